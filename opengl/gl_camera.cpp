@@ -224,6 +224,7 @@ void GLCamera::UpdateDepthRange() {
   // plane would fail the depth test and vanish.
   view.farDistance = float(furthest * 1.01 + 1.0);
   if (!std::isfinite(view.farDistance)) view.farDistance = 1e30f;
+  if (depthRangeChanged) depthRangeChanged();
 }
 
 // --- Eye and angles.
@@ -320,6 +321,30 @@ void GLCamera::KeepModelInView() {
   scene->ForEachViewPoint(
       [&](const Vector3D& p) { outermost = std::max(outermost, AngleAtEye(view.eye, view.target, p)); });
   const float whole = 1.1f * outermost * 2.0f * 180.0f / kPiF;
+  if (std::isfinite(whole) && view.fieldOfView < whole) view.fieldOfView = ClampFov(whole);
+}
+
+void GLCamera::KeepSunPathInView() {
+  const double r = 0.6 * Diagonal();
+  if (!(r > 0.0) || !std::isfinite(r)) return;
+  Vector3D o = GetModelCentre();
+  o.z = 0.0f;
+  float outermost = 0.0f;
+  auto take = [&](double x, double y, double z) {
+    outermost = std::max(outermost, AngleAtEye(view.eye, view.target, Vector3D{float(x), float(y), float(z)}));
+  };
+  constexpr int kSteps = 72;  // every 5 degrees of the horizon
+  for (int i = 0; i < kSteps; ++i) {
+    const double a = 2.0 * kPi * i / kSteps;
+    take(o.x + r * std::cos(a), o.y + r * std::sin(a), o.z);
+  }
+  take(o.x, o.y, o.z + r);  // the zenith
+  if (!(outermost < 1.3f)) return;  // the eye inside the dome, or some of it behind the eye
+  // The field of view is the vertical one: a panel narrower than high needs
+  // it wider, so that the horizontal field holds the dome as well.
+  const double aspect = view.aspect > 0.0f && view.aspect < 1.0f ? double(view.aspect) : 1.0;
+  const double half = std::atan(std::tan(1.05 * double(outermost)) / aspect);
+  const float whole = float(half * 2.0 * 180.0 / kPi);
   if (std::isfinite(whole) && view.fieldOfView < whole) view.fieldOfView = ClampFov(whole);
 }
 

@@ -68,6 +68,8 @@ class GLCamera {
   int lastMouseX = 0, lastMouseY = 0, pressMouseX = 0, pressMouseY = 0;
   int dragMoved = 0;
   GLSceneSource* scene = nullptr;  // not owned; none: only the view record counts
+  // After each new depth range: the window's near and far boxes follow it.
+  std::function<void()> depthRangeChanged;
   // Shift and Ctrl as the keyboard holds them now (tests put their own here).
   std::function<KeyModifiers()> modifierSource = QueryKeyModifiers;
 
@@ -119,6 +121,10 @@ class GLCamera {
                 const Vector3D& gridStep);
   void FitFieldOfView(float factor);
   void KeepModelInView();  // widens a perspective fit that cuts off the model
+  // Widens the view so that the sun paths' dome (radius 0.6 x the diagonal
+  // about the model's foot) stays whole in it, when every point of it lies
+  // in front of the eye.
+  void KeepSunPathInView();
   void FinishExtents();
   // 1 when the view changed. Shift and Ctrl are read from the keyboard;
   // modifier 16 forces Shift, 17 Ctrl.

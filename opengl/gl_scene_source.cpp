@@ -45,4 +45,5 @@ void FitViewToModel(GLCamera& camera, const GLSceneSource& source, const Vector3
   if (camera.view.extentsMax.z <= 0.0f) camera.view.extentsMax.z = camera.view.gridStep.z;
   const float factor = sunPaths ? 1.0f : camera.view.viewMode == kGLPerspective ? 0.65f : 0.85f;
   camera.FitFieldOfView(factor);
+  if (sunPaths) camera.KeepSunPathInView();
 }

@@ -114,6 +114,7 @@
 #include "common/settings.h"
 #include "common/sun_position.h"
 #include "common/widgets/file_dialog_widget.h"
+#include "common/widgets/dialog_owner.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/spin_box.h"
 #include "common/widgets/text_prompt.h"
@@ -163,7 +164,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   // Every question that asks for a typed text (an index, a distance, a
   // name, a count) is put to the user over this window.
   program_.Messages().inputText = [this](const std::string& title, const std::string& prompt, std::string& text) {
-    return AskText(this, title, prompt, text);
+    return AskText(DialogOwner(this), title, prompt, text);
   };
   errorLog_ = new ErrorLogWindow(this);
   program_.Messages().SetErrorLog(errorLog_);

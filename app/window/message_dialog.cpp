@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/widgets/dialog_owner.h"
 #include "common/widgets/window_place_widget.h"
 
 namespace olx::app {
@@ -36,7 +37,8 @@ int MessageDialogPresenter::PresentWithDontShow(const std::string& title, const 
 
 int MessageDialogPresenter::ShowForm(const std::string& title, const std::string& text,
                                      const ButtonLayout& buttons, int kind, bool* checked) {
-  QDialog dialog(parent_);
+  QWidget* const parent = DialogOwner(parent_);
+  QDialog dialog(parent);
   dialog.setObjectName("MessageForm");
   dialog.setWindowTitle(QString::fromLatin1(title.c_str()));
   auto* layout = new QVBoxLayout(&dialog);
@@ -84,15 +86,15 @@ int MessageDialogPresenter::ShowForm(const std::string& title, const std::string
   // button focused before it had a parent left the focus to the first one.
   if (answersEnter) answersEnter->setFocus();
   dialog.adjustSize();
-  if (parent_) CentreControlOn(parent_, &dialog);
-  QApplication::alert(parent_);
+  if (parent) CentreControlOn(parent, &dialog);
+  QApplication::alert(parent);
   // Closing the box activates its parent, the main window, which comes over
   // another window of the program the user was working in (the results
   // window's Recalculate asks): that window gets the keyboard back.
   const QPointer<QWidget> before = QApplication::activeWindow();
   dialog.exec();
   if (dontShow) *checked = dontShow->isChecked();
-  if (before && before != parent_ && before->isVisible()) {
+  if (before && before != parent && before->isVisible()) {
     before->raise();
     before->activateWindow();
   }

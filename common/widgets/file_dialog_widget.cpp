@@ -1,6 +1,7 @@
 #include "common/widgets/file_dialog_widget.h"
 
 #include "common/file_dialog.h"
+#include "common/widgets/dialog_owner.h"
 
 #include <QAbstractSpinBox>
 #include <QDir>
@@ -64,7 +65,7 @@ FileDialogAnswer RunDialog(QWidget* parent, const FileDialogRequest& request) {
 
 void InstallFileDialog(QWidget* parent) {
   QPointer<QWidget> owner = parent;
-  SetFileDialogFunction([owner](const FileDialogRequest& request) { return RunDialog(owner, request); });
+  SetFileDialogFunction([owner](const FileDialogRequest& request) { return RunDialog(DialogOwner(owner), request); });
 }
 
 int FocusAndSelectAll(QWidget* edit) {

@@ -432,6 +432,11 @@ void GLSettingsPanel::ShowInteractiveOptions() {
   if (host_.setBusyGuard) host_.setBusyGuard(guard);
 }
 
+void GLSettingsPanel::ShowDepthRange() {
+  SetLength(nearClip_, gl_.view.nearDistance);
+  SetLength(farClip_, gl_.view.farDistance);
+}
+
 void GLSettingsPanel::ShowAnalysisAvailability() {
   const int guard = host_.busyGuard ? host_.busyGuard() : 0;
   if (host_.setBusyGuard) host_.setBusyGuard(1);

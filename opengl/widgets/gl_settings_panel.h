@@ -87,6 +87,8 @@ class GLSettingsPanel : public QObject {
   // The six " Interactive Display " boxes from the options (after the
   // view menu's option items changed them).
   void ShowInteractiveOptions();
+  // The "Near Clip" and "Far Clip" boxes from the view (after a new depth range).
+  void ShowDepthRange();
 
   QWidget* DisplayPage() const { return displayPage_; }
   QWidget* AnalysisPage() const { return analysisPage_; }

@@ -58,6 +58,7 @@
 #include "opengl/gl_image.h"
 #include "opengl/gl_ray_animation.h"
 #include "opengl/widgets/gl_analysis_animation.h"
+#include "common/widgets/dialog_owner.h"
 #include "opengl/widgets/gl_date_time_controls.h"
 #include "analysis/grid/grid_hooks.h"
 #include "opengl/gl_grid_data.h"
@@ -84,13 +85,21 @@ class FrontAfterDialogs : public MessageSink {
  public:
   FrontAfterDialogs(MessageSink& program, QWidget& view) : program_(program), view_(view) {}
   int ShowMessageDialog(const std::string& text, int buttons, int icon) override {
-    const int answer = program_.ShowMessageDialog(text, buttons, icon);
+    int answer = 0;
+    {
+      const ScopedDialogOwner owner(&view_);
+      answer = program_.ShowMessageDialog(text, buttons, icon);
+    }
     BackToFront(view_);
     return answer;
   }
   void LogMessage(const std::string& text) override { program_.LogMessage(text); }
   bool InputText(const std::string& title, const std::string& prompt, std::string& text) override {
-    const bool taken = program_.InputText(title, prompt, text);
+    bool taken = false;
+    {
+      const ScopedDialogOwner owner(&view_);
+      taken = program_.InputText(title, prompt, text);
+    }
     BackToFront(view_);
     return taken;
   }
@@ -324,6 +333,7 @@ OpenGLWindow::~OpenGLWindow() {
   sunPaths_.reset();
   scene_.reset();
   gl_.renderScene = nullptr;
+  gl_.depthRangeChanged = nullptr;
   if (gl_.scene == &source_) gl_.scene = nullptr;
 }
 
@@ -426,6 +436,9 @@ void OpenGLWindow::BuildSettingsPages() {
   };
   auto page = [this](int i) { return static_cast<QScrollArea*>(pages_->widget(i))->widget(); };
   settings_ = std::make_unique<GLSettingsPanel>(gl_, std::move(h), page(0), page(1), autoApply_, apply_);
+  gl_.depthRangeChanged = [this] {
+    if (settings_) settings_->ShowDepthRange();
+  };
 
   // The date, time and place head the Analysis page.
   {
@@ -473,7 +486,11 @@ void OpenGLWindow::BuildSettingsPages() {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       return feedback.Cancelled() ? 1 : 0;
     };
-    if (host_.chooseFramesName) hooks.framesName = host_.chooseFramesName;
+    if (host_.chooseFramesName)
+      hooks.framesName = [this](std::string& base) {
+        const ScopedDialogOwner owner(this);
+        return host_.chooseFramesName(base);
+      };
     GridHooks* before = TheGrid.hooks;
     TheGrid.hooks = &hooks;
     ++loopsRunning_;
@@ -553,7 +570,11 @@ int OpenGLWindow::AnimateRays(bool saveFrames, int direction) {
     if (host_.showRayPosition) host_.showRayPosition(fraction);
     if (host_.showRayTime) host_.showRayTime(RayTravelTimeText(TheRayStore().animationDistance));
   };
-  h.chooseFramesName = host_.chooseFramesName;
+  if (host_.chooseFramesName)
+    h.chooseFramesName = [this](std::string& base) {
+      const ScopedDialogOwner owner(this);
+      return host_.chooseFramesName(base);
+    };
   h.saveFrame = [this](const std::string& file) { return SaveImage(file, kGLImageBitmap) != 0; };
   h.escape = [&feedback] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -1246,6 +1267,7 @@ void OpenGLWindow::SetViewProjection(int code, bool fromToolButton) {
   ViewKey(-99);
   gl_.FitFieldOfView(gl_.view.fitFactor);
   gl_.KeepModelInView();
+  if (SunPathsShown() || SunPathDataShown()) gl_.KeepSunPathInView();
   gl_.UpdateDepthRange();
   gl_.Redraw(1);
 }
@@ -1269,6 +1291,7 @@ void OpenGLWindow::ToggleOrthoPerspective() {
     gl_.UpdateCameraAngles();
   }
   gl_.FitFieldOfView(-v.fitFactor);
+  if (SunPathsShown() || SunPathDataShown()) gl_.KeepSunPathInView();
   gl_.UpdateDepthRange();
   gl_.Redraw(1);
 }
@@ -1393,7 +1416,8 @@ void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
   LibraryClass* library = host_.library;
   if (!library) return;
   int element = -1;
-  if (object < 0) {
+  const bool created = object < 0;
+  if (created) {
     std::string name = "View " + std::to_string(tabs_->count());
     if (!host_.messages || !host_.messages->InputText("Create New Camera", "Enter camera material name:", name))
       return;
@@ -1436,7 +1460,15 @@ void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
   }
   m.modified = 1;
   if (host_.modelChanged) host_.modelChanged(0);
-  if (tabs_->currentIndex() == 0 && object >= 0) storedModelView_ = gl_.view;
+  // Only a new camera gets a tab of its own, shown at once: an existing one
+  // is stored as its tab stands (also while the user leaves that tab).
+  if (!created) {
+    SetCameraModified(0);
+    return;
+  }
+  // Its tab is selected without a switch: the model view it was made on is
+  // kept for the way back to the model tab.
+  if (tabs_->currentIndex() == 0) storedModelView_ = gl_.view;
   const int guard = busyGuard_;
   busyGuard_ = 1;
   RebuildCameraTabs();
@@ -1514,9 +1546,13 @@ void OpenGLWindow::CopyAsBitmap() {
 
 void OpenGLWindow::SaveToDisk() {
   std::string path;
-  const int index = ShowFileDialog(path, kFileDialogSave,
-                                   "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||",
-                                   1, "Save Current View");
+  int index = 0;
+  {
+    const ScopedDialogOwner owner(this);
+    index = ShowFileDialog(path, kFileDialogSave,
+                           "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||", 1,
+                           "Save Current View");
+  }
   const bool inFront = isActiveWindow();
   const QString shownText = statusText_->text();
   BackToFront(*this);

@@ -1,0 +1,96 @@
+// The dialogs that the OpenGL window asks (its save dialog, its question
+// before storing the defaults) belong to that window while they are open, not
+// to the main window: a window manager keeps a dialog's owner just under it,
+// so the main window came over the view for as long as the dialog was open.
+// (Xvfb has no window manager: the owner is what is checked here; the
+// stacking itself was looked at under openbox.)
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/parts/tests/opengl_window_open.h"
+#include "app/window/message_dialog.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "opengl/widgets/opengl_window.h"
+
+namespace olx::app {
+namespace {
+
+struct OpenGLDialogOwnerTest : test_support::MainWindowTest {
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 0);
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+  }
+  // The item of the menu that also holds `beside` (two menus have a "&Save to Disk...").
+  static QAction* Item(QWidget& w, const QString& text, const QString& beside) {
+    for (QMenu* menu : w.findChildren<QMenu*>()) {
+      QAction* found = nullptr;
+      bool hasBeside = false;
+      for (QAction* a : menu->actions()) {
+        if (a->text() == text) found = a;
+        if (a->text() == beside) hasBeside = true;
+      }
+      if (found && hasBeside) return found;
+    }
+    return nullptr;
+  }
+};
+
+// Each item's dialog, seen while open: the window it belongs to and its
+// title; then cancelled.
+TEST_F(OpenGLDialogOwnerTest, TheViewsDialogsBelongToTheViewWhileOpen) {
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  MessageDialogPresenter form(window.get());
+  program.Messages().SetPresenter(&form);
+  struct Case {
+    const char* item;
+    const char* beside;
+    const char* title;
+  };
+  const Case cases[] = {{"&Save to Disk...", "Copy As &Bitmap", "Save Current View"},
+                        {"St&ore Default Settings...", "Reset OpenGL !!!", "ORIELUX: What To Do?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    QAction* item = Item(w, c.item, c.beside);
+    ASSERT_NE(item, nullptr);
+    QWidget* owner = nullptr;
+    QString title;
+    bool seen = false;
+    // Looked for every 50 ms until it shows (at most 5 s), so that a dialog
+    // slow to open never waits for a person.
+    QTimer look;
+    int looks = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        if (++looks > 100) look.stop();
+        return;
+      }
+      look.stop();
+      seen = true;
+      owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+      title = dialog->windowTitle();
+      dialog->reject();
+    });
+    look.start(50);
+    item->trigger();
+    look.stop();
+    ASSERT_TRUE(seen) << "no dialog was open";
+    EXPECT_EQ(owner, &w) << "the dialog belongs to " << (owner ? owner->windowTitle().toStdString() : "nothing");
+    EXPECT_EQ(title.toStdString(), c.title);
+  }
+  program.Messages().SetPresenter(&boxes);
+}
+
+}  // namespace
+}  // namespace olx::app
