@@ -33,8 +33,10 @@ TEST_F(VrmlLegendTextSizeTest, EveryLegendTextHasTheSizeOfFourMarkersInMetres) {
   M().displayMode = 8;  // the model view shows object attribute values: a legend
   M().valueRangeMin = 0.0f;
   M().valueRangeMax = 50.0f;
-  const double marker = window->Canvas().canvas.view.markerSize;
-  ASSERT_GT(marker, 0.0);
+  // The view's marker size at its default, 4 (model millimetres): 16 mm of
+  // text in the world, below what one decimal holds.
+  window->Canvas().canvas.view.markerSize = 4.0f;
+  const double marker = 4.0;
   const std::string folder = olx::testing::TestFolder() + "/legend_size";
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/legend.wrl";
