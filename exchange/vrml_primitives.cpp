@@ -281,7 +281,12 @@ void VrmlWriter::WriteText(const Vector3D& p, const std::string& text, int32_t c
   Put("\t\t\t}\n\n\t\tgeometry Text { \n");
   Put("\t\t\tstring \"" + VrmlStringText(text) + "\"\n");
   Put("\t\t\tfontStyle FontStyle { \n\t\t\t\tjustify \"BEGIN\"\n");
-  Fmt("\t\t\t\tsize %0.1f\n", 4.0 * double(in_.markerSize) * s_.scale);
+  // One decimal as long as it keeps the size: a model in millimetres scaled
+  // to metres gives a few millimetres, which "%0.1f" would print as 0.0, a
+  // size with which a reader draws no text at all.
+  const double size = 4.0 * double(in_.markerSize) * s_.scale;
+  if (size >= 0.05 || size <= 0.0) Fmt("\t\t\t\tsize %0.1f\n", size);
+  else Fmt("\t\t\t\tsize %0.3g\n", size);
   Put("\t\t\t\t}\n\t\t\t}\n\n\t\t}\n\n\t}\n");
 }
 

@@ -45,6 +45,8 @@ struct ScriptWindow {
   // display after a calculation changed the grid.
   std::function<void()> updateInfoDisplay;
   std::function<void()> gridChanged;
+  // The grid panel's offset box given a text of its own (the slice number).
+  std::function<void(const std::string& text)> gridBaseText;
   // The main window: brought to the front, its frame (left, top, width,
   // height), the screen's size, minimised or restored, maximised or
   // restored.

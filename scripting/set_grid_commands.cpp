@@ -6,6 +6,7 @@
 // 16 bits of their slot.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -191,7 +192,14 @@ int ScriptInterpreter::SetGrid(const Command& c, std::string_view key) {
       g.SetPlanePosition(lo + fraction * (hi - lo));
     }
     if (g.volumeMode) g.Update3DSlice(0, 0);
-    return changed(2);
+    changed(2);
+    // In slice mode the offset box names the slice line, not a length.
+    if (g.volumeMode == kVolumeSlice && window_.gridBaseText) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%0.1f", double(g.currentSlice));
+      window_.gridBaseText(text);
+    }
+    return 2;
   }
   if (MatchesWord(key, "axis", 4)) {
     int axis = h.planeAxis;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/grid/ui/grid_panel.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "analysis/solar/climate.h"
 #include "analysis/solar/ui/overshadowing_parts.h"
@@ -63,6 +65,7 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
   s.redrawView = [w] { w->RedrawCanvas(); };
   s.updateInfoDisplay = [w] { w->UpdateInfoDisplay(); };
   s.gridChanged = [g = &grid] { g->Refresh(); };
+  s.gridBaseText = [g = &grid](const std::string& text) { g->Panel().editBase->setText(QString::fromStdString(text)); };
   s.activate = [w] {
     QMainWindow* f = w->Frame();
     if (f->isMinimized()) f->showNormal();

@@ -104,3 +104,18 @@ TEST_F(PeerGridVolumeWordsTest, InSliceModeTheFractionPicksTheGridLine) {
     EXPECT_NEAR(NodeValue(4, 3), c.expected, 1e-4) << "fraction " << c.fraction;
   }
 }
+
+// In slice mode the offset box shows the slice line picked, "%0.1f": 0.9
+// of 3 lines is line 2, 0.5 line 1, 0 line 0.
+TEST_F(PeerGridVolumeWordsTest, InSliceModeTheOffsetBoxShowsTheSliceNumber) {
+  for (int32_t a : VolumePeerSend({"grid3d.setf 0", "set.grid3d.cell 4 3 1 40 0", "set.grid3d.cell 4 3 2 50 0"}))
+    EXPECT_EQ(a, olx::dde::kAcknowledged);
+  const struct {
+    const char* fraction;
+    const char* shown;
+  } cases[] = {{"0.9", "2.0"}, {"0.5", "1.0"}, {"0", "0.0"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(VolumePeerSend({std::string("set.grid.frac ") + c.fraction}).at(0), olx::dde::kAcknowledged);
+    EXPECT_EQ(window->Grid().Panel().editBase->text().toStdString(), c.shown) << "fraction " << c.fraction;
+  }
+}
