@@ -393,6 +393,26 @@ TEST_F(VrmlWriterRealReader, EveryVariantLoads) {
   }
 }
 
+// A wall with two windows bridged in from one corner: read by the real
+// reader without "Triangulation of concave polygon failed".
+TEST_F(VrmlWriterRealReader, AWallWithTwoWindowsIsDrawnWithoutTriangulationFailures) {
+  if (RealReaderProblems("/dev/null") == "skip") GTEST_SKIP() << "tovrmlx3d is not installed";
+  std::string zone = "Room";
+  room = model.AddZone(zone);
+  const int wall = Element("Brick Wall 2", kWall, 0xC0C0C0);
+  const int glass = Element("Glass", kWindow, 0xF0F0F0);
+  const int w = Wall(wall, 0, 6000);
+  Opening(w, glass, 800, 2000, 900, 2100);
+  Opening(w, glass, 3500, 5200, 900, 2100);
+  for (int32_t options : {0, int32_t(kVrmlVersion1)}) {
+    settings.options = options;
+    const std::string name = options ? "two_windows_v1" : "two_windows_v2";
+    fs::create_directories(Path(name));
+    Write(name + "/world");
+    EXPECT_EQ(RealReaderProblems(result.path), "") << name;
+  }
+}
+
 }  // namespace
 }  // namespace olx::exchange::testing
 
