@@ -111,7 +111,13 @@ std::string SaveFailureText(const std::string& target, int error) {
     case EACCES:
     case EPERM: return "you may not write in the folder " + folder;
     case EROFS: return "the folder " + folder + " is read-only";
-    case ENOENT: return "the folder " + folder + " does not exist";
+    case ENOENT: {
+      // A folder that is there but makes no new files (/proc) says ENOENT too.
+      struct stat seen {};
+      if (::stat(folder.c_str(), &seen) == 0 && S_ISDIR(seen.st_mode))
+        return "no new file can be made in the folder " + folder;
+      return "the folder " + folder + " does not exist";
+    }
     case ENOTDIR: return "part of the path " + folder + " is not a folder";
     case ENOSPC:
     case EDQUOT: return "the disk is full";

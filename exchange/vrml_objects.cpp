@@ -8,6 +8,7 @@
 
 #include "common/angles.h"
 #include "common/geometry.h"
+#include "exchange/dxf_faces.h"
 #include "exchange/vrml_writer.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
@@ -190,7 +191,39 @@ int VrmlWriter::Polygon(const char* kind, int index) {
         points.push_back(last);
       }
     }
+    // A face with openings bridged in touches itself along each bridge,
+    // which viewers cannot triangulate ("concave polygon failed") and so
+    // draw with the openings filled or the wall torn. Its triangles, made by
+    // the tessellator the OpenGL view uses, cover exactly the wall less its
+    // openings; the points stay the bridged list (plus any the tessellator
+    // made where a bridge crosses another opening).
+    std::vector<int> triangles;
+    if (surface && int(points.size()) > n) {
+      DxfFaceMesh mesh;
+      if (TriangulateOutline(points.data(), int(points.size()), mesh)) {
+        points = mesh.vertices;
+        for (const auto& face : mesh.faces)
+          for (int corner : face) triangles.push_back(std::abs(corner) - 1);
+      }
+    }
     const int count = int(points.size());
+    auto faceIndices = [&](const char* format, const char* end) {
+      if (triangles.empty()) {
+        Indices(count, format, false);
+        return;
+      }
+      // Each triangle then its end mark; wrapped as the plain list is.
+      int onLine = 0;
+      char buffer[24];
+      for (size_t t = 0; t < triangles.size(); ++t) {
+        if (++onLine > 16) {
+          Put("\n\t\t\t");
+          onLine = 0;
+        }
+        out.append(buffer, size_t(std::snprintf(buffer, sizeof(buffer), format, triangles[t])));
+        if (t % 3 == 2 && t + 1 < triangles.size()) Put(end);
+      }
+    };
     auto material = [&] {
       if (m_.displayMode == 8 && (o.state & 16)) {
         const int channel = std::clamp(4 + m_.valueChannel, 0, 7);
@@ -206,7 +239,7 @@ int VrmlWriter::Polygon(const char* kind, int index) {
       WritePointListEnd();
       Fmt("\n\t\t%s { # %d.\n", kind, index);
       Put("\t\t\tcoordIndex [ ");
-      Indices(count, "%d, ", false);
+      faceIndices("%d, ", "-1, ");
       Put("-1 ]\n\t\t\t}\n");
     } else {
       Fmt("\nShape { # Object: %d\n", index);
@@ -218,7 +251,10 @@ int VrmlWriter::Polygon(const char* kind, int index) {
       for (const Vector3D& p : points) WritePoint(p);
       Put("\t\t\t\t]\n\t\t\t}\n");
       Put("\n\t\tcoordIndex [\n\t\t\t");
-      Indices(count, "%d ", (o.flags & kObjClosed) && !surface);
+      if (triangles.empty())
+        Indices(count, "%d ", (o.flags & kObjClosed) && !surface);
+      else
+        faceIndices("%d ", "-1 ");
       Put("\n\t\t\t]\n");
       if (surface) {
         Put(count < 4 ? "\n\t\tconvex TRUE\n" : "\n\t\tconvex FALSE\n");

@@ -230,4 +230,9 @@ TEST(AtomicFile, AReadOnlyFolderIsNamedInTheError) {
   EXPECT_NE(error.find(folder.Words()), std::string::npos) << error;
   EXPECT_EQ(SaveFailureText("/x/y.dxf", ENOSPC), "the disk is full");
   EXPECT_EQ(SaveFailureText("/x/y.dxf", EROFS), "the folder /x is read-only");
+  // ENOENT from a folder that is there (/proc) is not a missing folder.
+  EXPECT_EQ(SaveFailureText("/no/such/y.dxf", ENOENT), "the folder /no/such does not exist");
+  EXPECT_EQ(SaveFailureText("/proc/y.dxf", ENOENT), "no new file can be made in the folder /proc");
+  EXPECT_FALSE(WriteFileAtomically("/proc/y.dxf", "x", &error));
+  EXPECT_NE(error.find("no new file can be made in the folder /proc"), std::string::npos) << error;
 }

@@ -253,6 +253,11 @@ TEST_F(DxfWriterTest, AWriteThatFailsIsReportedAndTheOldFileIsKept) {
   // A folder that cannot be written to: "Could not create DXF file."
   EXPECT_EQ(io.WriteDXFFile(model, "/proc/no/such/folder/x.dxf", nullptr, feedback), 0);
   EXPECT_NE(LastMessage().find("Could not create DXF file."), std::string::npos);
+  // /proc is there but makes no files: the cause names it so, not as missing.
+  EXPECT_EQ(io.WriteDXFFile(model, "/proc/x.dxf", nullptr, feedback), 0);
+  EXPECT_NE(LastMessage().find("Could not create DXF file."), std::string::npos);
+  EXPECT_EQ(LastMessage().find("does not exist"), std::string::npos) << LastMessage();
+  EXPECT_NE(LastMessage().find("no new file can be made in the folder /proc"), std::string::npos) << LastMessage();
 }
 
 // What ezdxf reads back, per layer: entity kinds and every vertex.

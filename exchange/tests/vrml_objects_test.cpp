@@ -3,7 +3,11 @@
 // index wrapping of long faces, and the OpenGL view's sketch style.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "exchange/tests/support/exchange_fixture.h"
 #include "exchange/vrml_writer.h"
@@ -99,7 +103,46 @@ TEST_F(VrmlObjects, OpeningsAreBridgedIntoTheirSurface) {
   // 3 + 3 + 2 points: the opening last to first (same facing), its last
   // node again, then the wall's last node.
   EXPECT_EQ(Occurrences(text, ",\n"), 8u) << text;
-  EXPECT_NE(text.find("0 1 2 3 4 5 6 7 \n"), std::string::npos) << text;
+  // Written as the triangles covering the wall less its opening (a face
+  // touching itself along the bridge is one viewers cannot triangulate):
+  // 4.5 m2 - 0.5 m2 = 4.0 m2, in the x-y plane of the written points.
+  std::vector<double> xs, ys;
+  {
+    size_t at = text.find("point [\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t end = text.find("]", at);
+    at += 8;
+    double x = 0, y = 0, z = 0;
+    int used = 0;
+    while (at < end && std::sscanf(text.c_str() + at, "%lf %lf %lf,%n", &x, &y, &z, &used) == 3) {
+      xs.push_back(x);
+      ys.push_back(y);
+      at += size_t(used);
+    }
+  }
+  std::vector<int> indices;
+  {
+    size_t at = text.find("coordIndex [") + 12;
+    const size_t end = text.find("]", at);
+    int value = 0, used = 0;
+    while (at < end && std::sscanf(text.c_str() + at, "%d%n", &value, &used) == 1) {
+      indices.push_back(value);
+      at += size_t(used);
+    }
+  }
+  double area = 0;
+  int triangles = 0;
+  for (size_t k = 0; k + 2 < indices.size(); k += 4) {
+    const int a = indices[k], b = indices[k + 1], c = indices[k + 2];
+    ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0 && size_t(std::max({a, b, c})) < xs.size()) << text;
+    if (k + 3 < indices.size()) {
+      EXPECT_EQ(indices[k + 3], -1) << text;
+    }
+    area += std::fabs((xs[b] - xs[a]) * (ys[c] - ys[a]) - (xs[c] - xs[a]) * (ys[b] - ys[a])) / 2;
+    ++triangles;
+  }
+  EXPECT_EQ(triangles, 6) << text;  // an outline of 3 around a hole of 3
+  EXPECT_NEAR(area, 4.0, 1e-6) << text;
   const size_t second = text.find("\t\t\t\t1.50000  3.00000  0.00000,\n\t\t\t\t1.50000  1.50000");
   EXPECT_NE(second, std::string::npos) << text;
 }

@@ -393,6 +393,61 @@ TEST_F(VrmlWriterRealReader, EveryVariantLoads) {
   }
 }
 
+// A wall with two windows bridged in from one corner: read by the real
+// reader without "Triangulation of concave polygon failed".
+TEST_F(VrmlWriterRealReader, AWallWithTwoWindowsIsDrawnWithoutTriangulationFailures) {
+  if (RealReaderProblems("/dev/null") == "skip") GTEST_SKIP() << "tovrmlx3d is not installed";
+  std::string zone = "Room";
+  room = model.AddZone(zone);
+  const int wall = Element("Brick Wall 2", kWall, 0xC0C0C0);
+  const int glass = Element("Glass", kWindow, 0xF0F0F0);
+  const int w = Wall(wall, 0, 6000);
+  Opening(w, glass, 800, 2000, 900, 2100);
+  Opening(w, glass, 3500, 5200, 900, 2100);
+  for (int32_t options : {0, int32_t(kVrmlVersion1)}) {
+    settings.options = options;
+    const std::string name = options ? "two_windows_v1" : "two_windows_v2";
+    fs::create_directories(Path(name));
+    Write(name + "/world");
+    EXPECT_EQ(RealReaderProblems(result.path), "") << name;
+  }
+  // The wall's face set alone, drawn head-on by view3dscene: lit pixels
+  // cover the wall less its windows, (18 - 1.44 - 2.04) / 18 = 0.807 of
+  // their bounding box (a bridged face it cannot triangulate came out torn).
+  const QString viewer = QStandardPaths::findExecutable(QStringLiteral("view3dscene"));
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (viewer.isEmpty() || xvfb.isEmpty()) GTEST_SKIP() << "view3dscene or xvfb-run is missing";
+  settings.options = 0;
+  const std::string text = Write("two_windows_v2/world");
+  size_t best = std::string::npos, bestLength = 0;
+  for (size_t at = text.find("geometry IndexedFaceSet"); at != std::string::npos;
+       at = text.find("geometry IndexedFaceSet", at + 1)) {
+    const size_t end = text.find("\n\t\t}\n", at);
+    if (end != std::string::npos && end - at > bestLength) best = at, bestLength = end + 5 - at;
+  }
+  ASSERT_NE(best, std::string::npos) << text;
+  const std::string alone = Path("wall_alone.wrl"), shot = Path("wall_alone.png");
+  olx::testing::WriteText(alone, "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { } }\n" +
+                                     text.substr(best, bestLength) + "}\n");
+  QProcess p;
+  p.start(xvfb, {QStringLiteral("-a"), viewer, QString::fromStdString(alone), QStringLiteral("--screenshot"),
+                 QStringLiteral("0"), QString::fromStdString(shot)});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  int lit = 0, x0 = image.width(), x1 = -1, y0 = image.height(), y1 = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) > 100) {
+        ++lit;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  ASSERT_GT(lit, 0);
+  const double share = double(lit) / (double(x1 - x0 + 1) * double(y1 - y0 + 1));
+  EXPECT_NEAR(share, 0.807, 0.03) << shot;
+  EXPECT_NEAR(double(x1 - x0 + 1) / double(y1 - y0 + 1), 2.0, 0.05) << shot;  // 6 m by 3 m
+}
+
 }  // namespace
 }  // namespace olx::exchange::testing
 
