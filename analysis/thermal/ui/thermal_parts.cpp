@@ -44,6 +44,13 @@ ThermalAnswer FromResult(int result) {
   return ThermalAnswer::kCancel;
 }
 
+// A window shown again in front of the main window and active.
+void BackInFront(QWidget* window) {
+  if (!window || !window->isVisible()) return;
+  window->raise();
+  window->activateWindow();
+}
+
 int ToResult(ThermalAnswer answer) {
   switch (answer) {
     case ThermalAnswer::kOk: return kResultOk;
@@ -72,9 +79,12 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
   feedback_->progress = [&program](float fraction) { program.Status().SetProgress(fraction); };
   l.feedback = feedback_.get();
   ThermalHost& h = engine_.host;
-  h.ask = [&program](const std::string& text, ThermalButtons buttons, ThermalAnswer unattended) {
+  h.ask = [this, &program](const std::string& text, ThermalButtons buttons, ThermalAnswer unattended) {
     const int set = buttons == ThermalButtons::kOkCancelSettings ? kSetOkCancelSettings : kSetOkCancel;
+    QWidget* over = QApplication::activeWindow();
+    if (over && !qobject_cast<QDialog*>(over)) askedOver_ = over;
     const ThermalAnswer answer = FromResult(program.Messages().Show(text, set, kKindQuestion, ToResult(unattended)));
+    BackInFront(askedOver_);
     // What the box covered (the error log, the results) is painted before
     // the work the answer starts.
     PaintPendingWindows();
@@ -99,13 +109,13 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
   // Recalculate runs outside any command): nested in it, never refused. Their
   // dialogs are the main window's, which then covers the window the question
   // was asked over (the results window): that one comes back in front.
-  auto withinCalculation = [&program](int command) {
-    QPointer<QWidget> asking = QApplication::activeWindow();
+  // Right after a box the window manager may not have handed the keyboard
+  // back yet (no window is active): the window the question was asked over
+  // is the one to bring back.
+  auto withinCalculation = [this, &program](int command) {
+    QPointer<QWidget> asking = askedOver_ ? askedOver_.data() : QApplication::activeWindow();
     const int done = program.Dispatcher().DoCommandWithinCalculation(command, 0);
-    if (asking && asking->isVisible()) {
-      asking->raise();
-      asking->activateWindow();
-    }
+    BackInFront(asking);
     return done;
   };
   h.adjacencySettings = [withinCalculation] { return withinCalculation(cmd::kInterZonalAdjacencies); };

@@ -5,11 +5,13 @@
 // to the program's model, libraries, climate, messages and error log for
 // the thermal pages, reports and exports that ask it first
 // (CheckAdjacencies).
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 
 #include "commands/widgets/installed_part.h"
 
-class QWidget;
 class ThermalAnalysisClass;
 class WorkFeedback;
 
@@ -41,6 +43,11 @@ class ThermalParts : public InstalledPart {
   QWidget* frame_;
   ThermalAnalysisClass& engine_;
   std::unique_ptr<WorkFeedback> feedback_;  // the engine's: its bar shown for remote commands too
+  // The window in front when the engine last asked (the results window
+  // whose Recalculate started the run): its boxes and the dialogs they
+  // open are the main window's, which the window manager raises with
+  // them, so this one is brought back in front after each.
+  QPointer<QWidget> askedOver_;
 };
 
 // Links the program's thermal engine to the program and binds its command.
