@@ -92,7 +92,9 @@ GraphExtents ExtentsOfGraph(const ExtentsInput& in, float& gmax, float& gmin) {
     }
     case kGraphResources:
     case 51:
-      margins(5, 1.5f, 1.5f, lm + 1.0f);
+      // Eight letters: the kWh labels run to "90000.0" and lost their first
+      // digits at the picture's edge in five.
+      margins(8, 1.5f, 1.5f, lm + 1.0f);
       box(0, 0, 12, gmax, 1, 100);
       break;
     default:

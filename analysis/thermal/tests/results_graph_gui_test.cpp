@@ -26,6 +26,7 @@ namespace {
 
 class ResultsWindowPictures : public ::testing::Test {
  protected:
+  void RunLampYear();
   void SetUp() override {
     zone = s.AddThermalZone("Office");
     first = s.AddBoxRoom(zone, 0, 0, 1000);
@@ -160,7 +161,9 @@ TEST_F(ResultsWindowPictures, SolarDayAndFullYear) {
   Compare(Draw(), "solar_year");
 }
 
-TEST_F(ResultsWindowPictures, ResourceUseOfAYear) {
+// A 2 kW lamp lit from 7:00 to 22:00 every day of the year, its daily energy
+// use on the resource graph.
+void ResultsWindowPictures::RunLampYear() {
   ElementRecord lamp = MakeElement(kElementLight, "Lamp2000", {{ElementProp::kAdmittance, 2000.0f}});
   lamp.costMeasure = 2;
   s.elements->AddElement(lamp, 0);
@@ -177,7 +180,29 @@ TEST_F(ResultsWindowPictures, ResourceUseOfAYear) {
   ASSERT_TRUE(r.ran);
   graph.form.displayKind = in.kind;
   graph.form.hint = kResourceKindNames[in.kind];
+}
+
+TEST_F(ResultsWindowPictures, ResourceUseOfAYear) {
+  RunLampYear();
+  if (HasFatalFailure()) return;
   Compare(Draw(), "resources");
+}
+
+// The monthly columns' value labels ("160.0" kWh and more) stand left of the
+// plot: at a narrow and a wide size none touches the picture's left edge.
+TEST_F(ResultsWindowPictures, TheResourceValueLabelsAreNotCutAtTheLeftEdge) {
+  RunLampYear();
+  if (HasFatalFailure()) return;
+  for (const float most : {160.0f, 2000.0f, 90000.0f})
+    for (const auto& [width, height] : {std::pair{640, 400}, std::pair{800, 500}, std::pair{1400, 700}}) {
+      s.engine.graphMaximum = most;
+      ResultsPicture sized{graph, width, height};
+      const QImage image = sized.Draw();
+      int touching = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 2; ++x) touching += qGray(image.pixel(x, y)) > 128;
+      EXPECT_EQ(touching, 0) << "most " << most << ", " << width << " x " << height;
+    }
 }
 
 TEST_F(ResultsWindowPictures, CostPieKeepsItsColoursOnEveryRedraw) {
