@@ -294,7 +294,9 @@ bool SkyvaneWindow::OpenFile(const QString& path, int type) {
                                   [this](const QString& text) { statusBar()->showMessage(text); }))
     return false;
   displays_->DataReplaced();
-  openedPath_ = path;
+  // A place taken from a location library leaves no file being worked on:
+  // the caption goes back to the program's own, naming the place.
+  openedPath_ = SaveKindOf(path) == SaveKind::LocationLibrary ? QString() : path;
   weatherPath_ = SaveKindOf(path) == SaveKind::Weather ? path : QString();
   // Only weather files are reopened: an imported file goes through its
   // import again, and reopened as a weather file it would be misread.
