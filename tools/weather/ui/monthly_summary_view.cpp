@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <algorithm>
@@ -154,6 +155,17 @@ void DrawWindOctagon(QPainter& p, const SummaryFrame& f, const WeatherDataClass&
   p.drawPolygon(octagon(s * 1.8284721));
   const int first = hour == 0 ? kRowWind9amFirst : kRowWind3pmFirst;
   const double a = s * 1.2071068;
+  // A spoke of a direction that holds most days is longer than the room
+  // around its octagon: it stops at the drawing's edge and at the frames of
+  // the two charts (with the labels beside them) instead of running off the
+  // canvas or through the charts.
+  p.save();
+  const double labelRoom = QFontMetricsF(p.font()).height() * 2.5;
+  QRegion room(QRectF(f.P(0, 10000.0), f.P(15000.0, 0)).normalized().toAlignedRect());
+  room -= QRectF(f.P(0, 10000.0), f.P(12 * f.U, 0)).normalized().adjusted(0, 0, labelRoom, 0).toAlignedRect();
+  room -= QRectF(f.P(15000.0 - 24 * f.U, 4 * f.V), f.P(15000.0, 0)).normalized()
+              .adjusted(-labelRoom, -labelRoom, 0, 0).toAlignedRect();
+  p.setClipRegion(room, Qt::IntersectClip);
   for (int d = 0; d < 8; ++d) {
     p.setPen(first + d == litRow ? kHighlight : kSeries);
     const double angle = d * kPi / 4.0;
@@ -166,6 +178,7 @@ void DrawWindOctagon(QPainter& p, const SummaryFrame& f, const WeatherDataClass&
       p.drawLine(at(x0, y0), at(x0 + nx * length, y0 + ny * length));
     }
   }
+  p.restore();
 }
 
 void DrawDegreeHours(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, int litRow) {
