@@ -34,6 +34,7 @@
 #include "common/widgets/window_place_widget.h"
 #include "common/drawing_output.h"
 #include "common/widgets/drawing_panel.h"
+#include "tools/weather/climate_class.h"
 #include "tools/weather/ui/companion_programs.h"
 #include "tools/weather/ui/display_switch.h"
 #include "tools/weather/ui/location_panel.h"
@@ -290,9 +291,11 @@ bool SkyvaneWindow::StartService(const QByteArray& name) {
 }
 
 bool SkyvaneWindow::OpenFile(const QString& path, int type) {
-  if (!OpenWeatherFileWithDialogs(this, weather_, path, type,
-                                  [this](const QString& text) { statusBar()->showMessage(text); }))
-    return false;
+  const bool opened = OpenWeatherFileWithDialogs(this, weather_, path, type,
+                                                 [this](const QString& text) { statusBar()->showMessage(text); });
+  // Whatever came of it, a rainless year of what is now shown warns afresh.
+  RearmClimateWarning();
+  if (!opened) return false;
   displays_->DataReplaced();
   // A place taken from a location library leaves no file being worked on:
   // the caption goes back to the program's own, naming the place.

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/side_panels.h"

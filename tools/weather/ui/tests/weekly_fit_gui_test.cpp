@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "testing/test_folder.h"
 #include "tools/weather/tests/support/weather_test_support.h"
