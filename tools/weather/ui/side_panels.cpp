@@ -129,7 +129,9 @@ void MonthlyPanel::ChooseItem(int tag) {
   weather_.requestedItem = tag + 1;
   const std::string text = UpdateMonthlyHighlight(weather_);
   Load();
-  if (status) status(QString::fromStdString(text));
+  // An item with no series (the deviation) has nothing to say: the status
+  // bar keeps its text.
+  if (status && !text.empty()) status(QString::fromStdString(text));
   if (changed) changed();
 }
 
