@@ -772,8 +772,11 @@ bool GLSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   auto* edit = qobject_cast<QLineEdit*>(watched);
   if (!edit) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
+  const auto* press = static_cast<QKeyEvent*>(event);
+  const int key = press->key();
   const bool up = key == Qt::Key_PageUp, down = key == Qt::Key_PageDown;
+  // Ctrl and Shift as they were with this key, not as the keyboard is now.
+  const SpinKeys keys{press->modifiers().testFlag(Qt::ControlModifier), press->modifiers().testFlag(Qt::ShiftModifier)};
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   if (!up && !down && !enter) return false;
   const float sign = up ? 1.0f : -1.0f;
@@ -781,7 +784,7 @@ bool GLSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
     const char* format = edit == lineWidth_ ? "%0.1f" : "%0.0f";
     const float low = edit == lineWidth_ ? 0.1f : 1.0f;
     if (!enter) {
-      SpinEditValue(edit, sign, format, low, 10.0f);  // the text only; Enter applies it
+      SpinEditValue(edit, sign, format, low, 10.0f, keys);  // the text only; Enter applies it
       return true;
     }
     SetControlNumber(edit, format, ReadControlNumber(edit));
@@ -792,7 +795,7 @@ bool GLSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
   if (!enter) {
     // The overshoot may be keyed below 0; the other lengths stop at 0.
     const float minimum = edit == extension_ ? std::numeric_limits<float>::lowest() : 0.0f;
-    SpinLengthEdit(Units(), edit, sign * 0.5f, minimum);
+    SpinLengthEdit(Units(), edit, sign * 0.5f, minimum, keys);
     return true;
   }
   SetLength(edit, Length(edit));
