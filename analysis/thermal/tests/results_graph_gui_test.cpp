@@ -24,6 +24,15 @@ using namespace thermaltest;
 
 namespace {
 
+// Light (text) pixels in the picture's two leftmost columns: a label cut at
+// the edge leaves some there.
+int LitPixelsAtTheLeftEdge(const QImage& image) {
+  int lit = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < 2; ++x) lit += qGray(image.pixel(x, y)) > 128;
+  return lit;
+}
+
 class ResultsWindowPictures : public ::testing::Test {
  protected:
   void RunLampYear();
@@ -112,9 +121,7 @@ TEST_F(ResultsWindowPictures, TheGainsAndLoadsValueLabelsAreNotCutAtTheLeftEdge)
       s.engine.graphMaximum = 1.9e6f;
       ResultsPicture sized{graph, width, height};
       const QImage image = sized.Draw();
-      int touching = 0;
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < 2; ++x) touching += qGray(image.pixel(x, y)) > 128;
+      const int touching = LitPixelsAtTheLeftEdge(image);
       EXPECT_EQ(touching, 0) << "code " << code << ", " << width << " x " << height;
     }
 }
@@ -198,9 +205,7 @@ TEST_F(ResultsWindowPictures, TheResourceValueLabelsAreNotCutAtTheLeftEdge) {
       s.engine.graphMaximum = most;
       ResultsPicture sized{graph, width, height};
       const QImage image = sized.Draw();
-      int touching = 0;
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < 2; ++x) touching += qGray(image.pixel(x, y)) > 128;
+      const int touching = LitPixelsAtTheLeftEdge(image);
       EXPECT_EQ(touching, 0) << "most " << most << ", " << width << " x " << height;
     }
 }
