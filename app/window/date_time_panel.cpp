@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QKeyEvent>
@@ -80,6 +81,9 @@ DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(paren
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     label->setFont(small);
+    // Room for the whole ink of the type: a line's height alone cuts the
+    // underscores, descenders and brackets of the names shown.
+    label->setMinimumHeight(QFontMetrics(small).boundingRect(QStringLiteral("(Ty_g)")).height());
     site->addWidget(label);
   }
   layout->addWidget(location);

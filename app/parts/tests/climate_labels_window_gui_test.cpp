@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -104,6 +105,33 @@ TEST_F(ClimateLabelsTest, TheWindDialogsClimateButtonNamesTheFileAndKeepsTheSite
   EXPECT_STREQ(TheCurrentClimate().data.name, "Lisbon");
   EXPECT_EQ(Label("LabelClimate"), "Lisbon.wea");
   EXPECT_EQ(Label("LabelLatitude"), QString::fromUtf8("-33.9\u00b0"));
+}
+
+}  // namespace
+
+namespace {
+
+// The three site labels stand one above the other in the short date bar:
+// each keeps the whole height of its type, so the underscores and the
+// descenders of a weather file's name ("tmy_45_8.wea") are not cut off.
+TEST_F(ClimateLabelsTest, TheSiteLabelsKeepTheWholeHeightOfTheirType) {
+  ShowWindow(1000, 700);
+  ChooseFile(WriteLabelledClimate("tmy_45_8", 45.0f, 8.0f, 15.0f));
+  boxes.answers = {kResultNo};
+  ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
+  ASSERT_EQ(Label("LabelClimate"), "tmy_45_8.wea");
+  QApplication::processEvents();
+  for (const char* name : {"LabelLatitude", "LabelLongitude", "LabelClimate"}) {
+    SCOPED_TRACE(name);
+    auto* label = window->findChild<QLabel*>(name);
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->isVisible());
+    const QFontMetrics metrics(label->font());
+    const QRect ink = metrics.boundingRect(label->text());
+    EXPECT_GE(label->contentsRect().height(), metrics.height());
+    EXPECT_GE(label->contentsRect().height(), ink.height());
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) label->grab().save(QString("%1/%2.png").arg(dir, name));
+  }
 }
 
 }  // namespace
