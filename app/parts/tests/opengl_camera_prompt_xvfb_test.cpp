@@ -21,7 +21,7 @@
 #include "opengl/draw_gl.h"
 #include "opengl/widgets/opengl_window.h"
 
-namespace olx::app {
+namespace olx::app::camera_prompt_test {
 namespace {
 
 struct OpenGLCameraPromptTest : test_support::MainWindowTest {
@@ -79,4 +79,4 @@ TEST_F(OpenGLCameraPromptTest, TheNewCameraQuestionIsWideEnoughForItsWholeCaptio
 }
 
 }  // namespace
-}  // namespace olx::app
+}  // namespace olx::app::camera_prompt_test

@@ -28,7 +28,7 @@
 #include "opengl/widgets/gl_settings_panel.h"
 #include "opengl/widgets/opengl_window.h"
 
-namespace olx::app {
+namespace olx::app::mouse_navigation_test {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
@@ -313,4 +313,4 @@ TEST_F(OpenGLMouseNavigationTest, AClickOnTheDailySunPathSetsTheTimeAndWithShift
 }
 
 }  // namespace
-}  // namespace olx::app
+}  // namespace olx::app::mouse_navigation_test
