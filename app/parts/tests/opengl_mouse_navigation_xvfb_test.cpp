@@ -248,6 +248,34 @@ TEST_F(OpenGLMouseNavigationTest, LookAtModelCentreAndStraightenTurnTheLineOfSig
   EXPECT_NEAR(gl.view.altitude, 0.0, 1e-3);
 }
 
+// With "&Auto-Optimise Depth" off, a walk forward brings the near clip in by
+// half of each step and the release shows the dragged clip in the boxes.
+TEST_F(OpenGLMouseNavigationTest, WithoutAutoOptimiseTheReleaseShowsTheDraggedClipInTheBoxes) {
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  GLPanel* panel = w.Panel();
+  QTest::keyClick(&w, Qt::Key_F8);
+  QAction* autoDepth = MenuItem(w.ViewMenu(), "&Auto-Optimise Depth");
+  ASSERT_NE(autoDepth, nullptr);
+  ASSERT_TRUE(gl.HasOption(kGLOptAutoDepth));
+  autoDepth->trigger();
+  ASSERT_FALSE(gl.HasOption(kGLOptAutoDepth));
+  auto* nearBox = qobject_cast<QLineEdit*>(w.Settings().Control("EditNearClip"));
+  auto* farBox = qobject_cast<QLineEdit*>(w.Settings().Control("EditFarClip"));
+  ASSERT_NE(nearBox, nullptr);
+  ASSERT_NE(farBox, nullptr);
+  const double near0 = gl.view.nearDistance, size = gl.view.textSize;
+  ASSERT_GT(near0, 3 * size);
+  const QPoint from = panel->rect().center();
+  QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, from);
+  for (int i = 1; i <= 4; ++i) Move(panel, from + QPoint(0, -10 * i), Qt::LeftButton);
+  QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -40));
+  // Four steps of one size each: the near clip 4 x 0.5 sizes nearer.
+  EXPECT_NEAR(gl.view.nearDistance, near0 - 2 * size, 0.01 * size);
+  EXPECT_NEAR(nearBox->text().toDouble(), gl.view.nearDistance, 0.051) << nearBox->text().toStdString();
+  EXPECT_NEAR(farBox->text().toDouble(), gl.view.farDistance, 0.051) << farBox->text().toStdString();
+}
+
 // The pixel at the middle of the yellow sun ball.
 QPoint SunBall(const QImage& image) {
   long sx = 0, sy = 0, n = 0;
