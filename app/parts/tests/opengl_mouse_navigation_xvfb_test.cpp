@@ -276,6 +276,27 @@ TEST_F(OpenGLMouseNavigationTest, WithoutAutoOptimiseTheReleaseShowsTheDraggedCl
   EXPECT_NEAR(farBox->text().toDouble(), gl.view.farDistance, 0.051) << farBox->text().toStdString();
 }
 
+// Anti-aliased lines ticked on the Display page: off while a drag moves the
+// camera, on again at the release.
+TEST_F(OpenGLMouseNavigationTest, AntiAliasedLinesAreOffDuringADragAndBackAfterIt) {
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  GLPanel* panel = w.Panel();
+  w.Pages()->setCurrentIndex(0);
+  auto* box = qobject_cast<QAbstractButton*>(w.Settings().Control("CheckBoxAliasing"));
+  ASSERT_NE(box, nullptr);
+  box->click();
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLAntiAlias));
+  const QPoint from = panel->rect().center();
+  QTest::mousePress(panel, Qt::RightButton, Qt::NoModifier, from);
+  EXPECT_TRUE(gl.HasDisplayFlag(kGLAntiAlias)) << "a press alone changes nothing";
+  for (int i = 1; i <= 3; ++i) Move(panel, from + QPoint(20 * i, 0), Qt::RightButton);
+  EXPECT_FALSE(gl.HasDisplayFlag(kGLAntiAlias));
+  QTest::mouseRelease(panel, Qt::RightButton, Qt::NoModifier, from + QPoint(60, 0));
+  EXPECT_TRUE(gl.HasDisplayFlag(kGLAntiAlias));
+  EXPECT_TRUE(box->isChecked());
+}
+
 // The pixel at the middle of the yellow sun ball.
 QPoint SunBall(const QImage& image) {
   long sx = 0, sy = 0, n = 0;
