@@ -1187,6 +1187,10 @@ void OpenGLWindow::Fit(bool fromSunViewButton) {
     gl_.view.fitFactor = -0.75f;
     gl_.SetCamera(-1, 1.5707964f - host_.sun->azimuth, host_.sun->altitude, 100.0f * gl_.Diagonal(), 1.0f,
                   gl_.GetModelCentre(), gl_.view.extentsMin, gl_.view.extentsMax, gl_.view.gridStep);
+    // The tight fit on the extents' corners cuts off a model seen from high
+    // above: the field of view widens to hold all of it.
+    gl_.KeepModelInView();
+    gl_.UpdateDepthRange();
   } else {
     ViewKey(-99);
     if (!fromSunViewButton) {
