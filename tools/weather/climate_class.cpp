@@ -94,7 +94,7 @@ int CollectClimateStatistics(ClimateStatistics& s, const int rainfall[12], const
   s.wettestMonth = s.driestMonth = float(rainfall[0]);
   for (int m = 0; m < 12; ++m) {
     const float t = float(temperature[m]) / 10.0f, r = float(rainfall[m]);
-    if (temperature[m] >= 100) ++s.warmMonths;
+    if (temperature[m] > 100) ++s.warmMonths;
     sumT += t;
     if (t < s.coldestMonth) s.coldestMonth = t;
     if (t > s.warmestMonth) s.warmestMonth = t;
@@ -116,12 +116,12 @@ int CollectClimateStatistics(ClimateStatistics& s, const int rainfall[12], const
 }
 
 int ClassifyTropical(ClimateStatistics& s) {
-  // The dry-season test looks at the driest month (rainforest when even it
-  // has 60 mm; monsoon when the year's rain makes up for a short dry season).
-  if (s.driestMonth >= 60.0f)
+  // Rainforest when the wettest month brings 60 mm; otherwise savanna unless
+  // the year's rain outweighs a short wet season.
+  if (s.wettestMonth >= 60.0f)
     s.climateClass = 0;
   else
-    s.climateClass = 2500.0f - 25.0f * s.driestMonth > s.annualRainMm ? 2 : 1;
+    s.climateClass = 2500.0f - 25.0f * s.wettestMonth > s.annualRainMm ? 2 : 1;
   return s.climateClass;
 }
 
@@ -147,7 +147,8 @@ int ClassifyTemperate(ClimateStatistics& s) {
     group = 10;
   else
     group = 13;
-  s.climateClass = group + SummerLetter(s);
+  // A temperate year without a month above 10 degrees has no letter.
+  s.climateClass = s.warmMonths > 0 ? group + SummerLetter(s) : -1;
   return s.climateClass;
 }
 
@@ -177,12 +178,15 @@ int ClassifyClimate(const int rainfall[12], const int temperature[12], float lat
   else if (s.summerQuarterRain > s.winterQuarterRain)
     threshold += 28.0f;
   if (s.annualRain < threshold) return ClassifyDry(s);
-  // Every year falls in a class: a warmest month below 10 degrees is polar
-  // whatever the winter; otherwise the coldest month decides.
-  if (s.warmestMonth < 10.0f) return ClassifyPolar(s);
-  if (s.coldestMonth >= 18.0f) return ClassifyTropical(s);
-  if (s.coldestMonth > -3.0f) return ClassifyTemperate(s);
-  return ClassifyContinental(s);
+  // The coldest month decides, then the warmest; a year right on a boundary
+  // (coldest exactly 18 or -3, warmest exactly 10 with a cold winter) has no
+  // class.
+  const float c = s.coldestMonth, h = s.warmestMonth;
+  if (c > 18.0f) return ClassifyTropical(s);
+  if (c > -3.0f && c < 18.0f) return ClassifyTemperate(s);
+  if (c < -3.0f && h > 10.0f) return ClassifyContinental(s);
+  if (h < 10.0f) return ClassifyPolar(s);
+  return -1;
 }
 
 void RearmClimateWarning() { warningShown = false; }

@@ -6,7 +6,7 @@
 
 struct ClimateStatistics {
   int climateClass = -1;
-  int warmMonths = 0;          // months of 10.0 degrees C or more
+  int warmMonths = 0;          // months above 10.0 degrees C
   float annualMean = 0.0f;     // degrees C
   float coldestMonth = 0.0f;   // degrees C
   float warmestMonth = 0.0f;   // degrees C
@@ -25,7 +25,9 @@ struct ClimateStatistics {
 // latitude decides the hemisphere (0 or more is northern).
 int CollectClimateStatistics(ClimateStatistics& stats, const int rainfall[12], const int meanTemperatureTenths[12],
                              float latitude);
-// The class 0..25, or -1 when the year holds less than 1 mm of rain. The
+// The class 0..25, or -1 when the year holds less than 1 mm of rain or lies
+// on a band boundary (coldest month exactly 18 or -3 degrees, warmest exactly
+// 10 with a winter below -3). The
 // first such refusal in a run puts its warning into `warning` (when given);
 // later ones are silent until RearmClimateWarning.
 int ClassifyClimate(const int rainfall[12], const int meanTemperatureTenths[12], float latitude,

@@ -253,6 +253,15 @@ int GridDataClass::Draw(Draw3DClass& d, int hideFlags, WorkFeedback* feedback) {
     // small scale's step is doubled first (rain: 2 mm, not 1.5).
     float step = WeeklyStatisticScale(statistic) * 0.1f;
     for (int i = 0; i < 20 && step < 0.1f * sizeZ; ++i) step *= 2.0f;
+    // Labels at least a line and a third apart on the screen: a small view
+    // (each grid of "Show All" in a small window) takes a coarser step.
+    float bottom[2], top[2];
+    d.ModelToScreen(bottom, 0.0f, 0.0f, 0.0f);
+    d.ModelToScreen(top, 0.0f, 0.0f, sizeZ);
+    const float pixels = std::hypot(top[0] - bottom[0], top[1] - bottom[1]);
+    const float line = 1.3f * d.GetTextHeight("X");
+    const float scale = WeeklyStatisticScale(statistic);
+    for (int i = 0; i < 20 && line > 0.0f && pixels * step < line * scale; ++i) step *= 2.0f;
     d.DrawScaleLine(0, 0, 0, sizeX, sizeY, sizeZ, 1, 1.0f / GetZScale(), step, 0);
     for (int a = 0; a < 3; ++a) d.axisLabels[a] = keptLabels[a];
     std::memcpy(d.numberFormat, keptFormat, sizeof keptFormat);

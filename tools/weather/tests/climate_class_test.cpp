@@ -23,26 +23,28 @@ int Classify(const Year& y, float latitude = 10.0f) {
   return ClassifyClimate(y.rain, y.temperature, latitude, &warning);
 }
 
-TEST(ClimateClass, TropicalSubtypesFollowTheDriestMonth) {
+TEST(ClimateClass, TropicalSubtypesFollowTheWettestMonth) {
   EXPECT_STREQ(ClimateDescription(Classify(Uniform(250, 200)), 0), "Af");
   Year savanna = Uniform(50, 200);  // driest month 50 mm
-  savanna.rain[6] = 900 - 11 * 50;  // 900 mm a year: 2500 - 1250 > 900
-  EXPECT_STREQ(ClimateDescription(Classify(savanna), 0), "Aw");
+  savanna.rain[6] = 900 - 11 * 50;  // but the wettest has 350 mm
+  EXPECT_STREQ(ClimateDescription(Classify(savanna), 0), "Af");
   Year monsoon = savanna;
   monsoon.rain[6] = 1300 - 11 * 50;
-  EXPECT_STREQ(ClimateDescription(Classify(monsoon), 0), "Am");
+  EXPECT_STREQ(ClimateDescription(Classify(monsoon), 0), "Af");
+  // Under 60 mm every month: 2500 - 25 x 55 = 1125 > 660 mm.
+  EXPECT_STREQ(ClimateDescription(Classify(Uniform(55, 200)), 0), "Aw");
 }
 
-TEST(ClimateClass, BoundaryValuesStillClassify) {
+TEST(ClimateClass, BoundaryValuesHaveNoClass) {
   Year y = Uniform(100, 180);  // coldest month exactly 18.0
   y.temperature[6] = 250;
-  EXPECT_STREQ(ClimateDescription(Classify(y), 0), "Af");
+  EXPECT_EQ(Classify(y), -1);
   Year cold = Uniform(60, -30);  // coldest exactly -3.0
   for (int m = 4; m < 9; ++m) cold.temperature[m] = 150;
-  EXPECT_GE(Classify(cold, 50.0f), 16);
+  EXPECT_EQ(Classify(cold, 50.0f), -1);
   Year tundra = Uniform(60, -100);
   tundra.temperature[6] = 100;  // warmest exactly 10.0
-  EXPECT_GE(Classify(tundra, 60.0f), 0);
+  EXPECT_EQ(Classify(tundra, 60.0f), -1);
 }
 
 TEST(ClimateClass, Table) {

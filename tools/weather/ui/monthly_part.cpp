@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "common/draw3d.h"
+#include "tools/weather/monthly_values.h"
 #include "tools/weather/passive_display.h"
 #include "tools/weather/ui/monthly_summary_view.h"
 #include "tools/weather/ui/side_panels.h"
@@ -30,10 +31,19 @@ class MonthlyPart : public SkyvaneDisplayPart {
     d.ModelToScreen(a, d.view.modelMin.x, d.view.modelMin.y, 0.0f);
     d.ModelToScreen(b, d.view.modelMax.x, d.view.modelMax.y, 0.0f);
     const QRect area{QPoint(int(a[0]), int(b[1])), QPoint(int(b[0]), int(a[1]))};
+    // A full redraw shows the item last asked for, also after the same item
+    // was asked for twice to take its highlight off.
+    WeatherDataClass& weather = host_.Weather();
+    auto* monthly = dynamic_cast<MonthlyPanel*>(host_.Panel("PanelMonthly"));
+    if (!monthly || !monthly->RedrawingHighlight()) {
+      weather.highlightedItem = weather.requestedItem;
+      const std::string text = weather.highlightedItem > 0 ? MonthlyHighlightText(weather.highlightedItem) : "";
+      if (!text.empty()) host_.ShowStatus(QString::fromStdString(text));
+    }
     QPainter& painter = canvas->Painter();
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    DrawMonthlySummary(painter, area, host_.Weather());
+    DrawMonthlySummary(painter, area, weather);
     painter.restore();
     DrawClimateLabel(host_.Weather(), d);
   }

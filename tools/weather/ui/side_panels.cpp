@@ -132,7 +132,9 @@ void MonthlyPanel::ChooseItem(int tag) {
   // An item with no series (the deviation) has nothing to say: the status
   // bar keeps its text.
   if (status && !text.empty()) status(QString::fromStdString(text));
+  highlightOnly_ = true;
   if (changed) changed();
+  highlightOnly_ = false;
 }
 
 void MonthlyPanel::CellEdited(int month, int column) {

@@ -54,6 +54,10 @@ class MonthlyPanel : public SidePanel {
   int ShownRow() const { return row_; }
   QMenu* DataMenu() const { return menu_; }
   QTableWidget* Grid() const { return grid_; }
+  // True while the summary is redrawn for a highlight change alone: that
+  // drawing shows the highlight as it now is, where every other full redraw
+  // brings back the item last asked for.
+  bool RedrawingHighlight() const { return highlightOnly_; }
 
   // A changed value or highlight: redraw the summary.
   std::function<void()> changed;
@@ -69,6 +73,7 @@ class MonthlyPanel : public SidePanel {
   QTableWidget* grid_ = nullptr;
   int row_ = 0;
   bool loading_ = false;
+  bool highlightOnly_ = false;
 };
 
 // Adds the six data panels to `stack` and returns the monthly one. Each of

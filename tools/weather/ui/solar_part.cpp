@@ -19,6 +19,7 @@
 
 #include "common/calendar.h"
 #include "common/draw3d.h"
+#include "common/escape.h"
 #include "common/geometry.h"
 #include "common/numeric_edit.h"
 #include "common/work_feedback.h"
@@ -462,7 +463,13 @@ void SolarPart::Animate(int frames) {
     diagram_.orientation = float(degrees) * kRadiansPerDegreeF;
     orientationLabel_->setText(QString::fromLatin1("%1\xB0").arg(degrees));
     host_.Redraw();
-    QApplication::processEvents();
+    // Every pending event runs (the button can be released, the display
+    // changed), but an Esc key press stops the animation wherever the
+    // keyboard focus is, rather than reaching a shortcut.
+    if (PumpMessagesCheckEscape()) {
+      AbortRequested = 0;
+      break;
+    }
   }
   animate_->setChecked(false);
   animating_ = false;

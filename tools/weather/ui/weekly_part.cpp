@@ -203,7 +203,7 @@ class WeeklyPart : public SkyvaneDisplayPart {
         d.view.origin.y += float((2 - i) * h / 3);
         host_.Feedback().Progress(float(3 * i + j) / 9.0f);
         grid_.DrawCaption(d, true, site, where);
-        grid_.Draw(d, hide | 8, nullptr);
+        grid_.Draw(d, hide, nullptr);
       }
     host_.Feedback().Progress(-1.0f);
     host_.ShowStatus("Idle");
