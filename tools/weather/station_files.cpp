@@ -179,6 +179,8 @@ ImportResult ReadLinearRows(std::string_view text, HourlyTable& hours, ImportedS
       v.Set(kSlotRain, 0.0);
       if (!store.Store(d, h, v, error))
         return ImportResult::Fail("ERROR: Day " + std::to_string(d + 1) + ": " + error);
+      // Below half a km/h the hour is calm, whatever direction it names.
+      if (hours.at(d, h, kSlotWindSpeed) < 5) hours.at(d, h, kSlotWindDirection) = int16_t(kCalmSector);
     }
   }
   site.latitude = sun.latitude;
