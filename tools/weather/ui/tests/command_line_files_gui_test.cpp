@@ -1,6 +1,6 @@
 // The real program started with each kind of file on its command line: a
-// weather file, a location library (its dialog taken as it
-// stands, with no place picked), separated values, a station file, two files (opened in
+// weather file, a location library (its dialog taken as it stands, with no
+// place picked), separated values, a station file, two files (opened in
 // turn, the last one shown) and a name that is no file (skipped without a
 // word). Each run is a screenshot run: it reads the files, shows the window
 // once and ends; its caption says what was opened.
