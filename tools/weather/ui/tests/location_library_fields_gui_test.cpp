@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -264,6 +265,34 @@ TEST_F(LocationLibraryFields, DamagedLibrariesAreRefusedWithTheirReasonAndNothin
     EXPECT_EQ(std::memcmp(before.monthly, weather.record.monthly, sizeof before.monthly), 0) << c.name;
     EXPECT_EQ(weather.modified, 0) << c.name;
   }
+}
+
+// The library taken away while its place dialog is open: OK then meets no
+// file, says so, and loads nothing.
+TEST_F(LocationLibraryFields, ALibraryGoneBeforeOkSaysItCouldNotBeOpened) {
+  const std::string path = weather_test::WriteTemp("gone.loc", Head(1) + Record(kPlaces[0]));
+  weather.modified = 0;
+  const LocationData before = weather.record;
+  std::vector<QString> said;
+  bool opened = true;
+  {
+    weather_test::ModalAnswers answers([&](QWidget* modal) {
+      if (auto* box = qobject_cast<LocationBox*>(modal)) {
+        box->List()->setCurrentRow(0);
+        std::remove(path.c_str());
+        box->accept();
+        return;
+      }
+      if (auto* message = qobject_cast<QMessageBox*>(modal)) said.push_back(message->text());
+      weather_test::Accept(modal);
+    });
+    opened = window->OpenFile(QString::fromStdString(path));
+  }
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0].startsWith("Error: Could not open location file.")) << said[0].toStdString();
+  EXPECT_EQ(std::memcmp(before.hourly, weather.record.hourly, sizeof before.hourly), 0);
+  EXPECT_EQ(weather.modified, 0);
 }
 
 }  // namespace library_fields_test
