@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -206,11 +208,20 @@ TEST_F(SynthesiserControls, SynthesiseWritesTypicalDaysWholeOrBlendedAndOnlyTheT
     for (int h = 0; h < 24; ++h) weather.record.hourly[d][h].slot[kSlotTemperature] = std::int16_t(100 * MonthOf(d));
   SynthesiseBox* box = Open();
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), "Skyvane: Synthesise Hourly Data...");
   EXPECT_FALSE(In<QPushButton>("ButtonGenerate")->isEnabled());
+  EXPECT_EQ(In<QPushButton>("ButtonType")->text(), "&Edit Daily Data >>");
+  EXPECT_EQ(In<QStatusBar>("StatusBarSynth")->currentMessage(), "Use the slider at the top to select the day to edit.");
+  EXPECT_TRUE(In<QSlider>("TrackBarDay")->isVisible());
+  EXPECT_FALSE(box->findChild<QWidget*>("PanelMonths")->isVisible());
   Mode("&Monthly Averages");
   ASSERT_TRUE(box->MonthlyMode());
   EXPECT_TRUE(In<QPushButton>("ButtonGenerate")->isEnabled());
   EXPECT_EQ(In<QPushButton>("ButtonType")->text(), "&Monthly Averages >>");
+  EXPECT_EQ(In<QStatusBar>("StatusBarSynth")->currentMessage(),
+            "Use the buttons along the top to edit each monthly average.");
+  EXPECT_FALSE(In<QSlider>("TrackBarDay")->isVisible());
+  EXPECT_TRUE(box->findChild<QWidget*>("PanelMonths")->isVisible());
   EXPECT_EQ(Cell(1, 0), "0.0");
   box->findChild<QWidget*>("PanelMonths")->findChildren<QToolButton*>()[5]->click();
   EXPECT_EQ(Cell(1, 0), "50.0");
@@ -319,6 +330,12 @@ TEST_F(SynthesiserControls, CopyPasteUndoClearSkyAndTheHiddenJitter) {
   QTest::keyRelease(window.get(), Qt::Key_Control, Qt::ShiftModifier);
   QTest::keyRelease(window.get(), Qt::Key_Shift, Qt::NoModifier);
   EXPECT_TRUE(shown) << "modifiers seen: " << int(QApplication::keyboardModifiers());
+  // Jitter moves the year's values a little; the data are then modified.
+  weather.modified = 0;
+  const LocationData before = weather.record;
+  QTest::mouseClick(In<QPushButton>("ButtonJitter"), Qt::LeftButton);
+  EXPECT_NE(std::memcmp(before.hourly, weather.record.hourly, sizeof before.hourly), 0);
+  EXPECT_EQ(weather.modified, 1);
 }
 
 }  // namespace synthesiser_controls_test
