@@ -8,9 +8,12 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSlider>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -220,6 +223,15 @@ TEST_F(LocationLibraryFields, ThreePlacesAreListedAndEachLoadsWhole) {
     EXPECT_FLOAT_EQ(r.timeZoneMeridian, p.meridian);
     EXPECT_FLOAT_EQ(r.altitude, p.altitude);
     EXPECT_EQ(r.currentDay, p.graphDay);
+    // The location panel shows the place; the hourly panel's day follows its
+    // graph day.
+    auto box = [&](const char* name) { return window->findChild<QLineEdit*>(name)->text(); };
+    EXPECT_EQ(box("EditName"), p.name);
+    EXPECT_EQ(box("EditWhere"), p.state);
+    EXPECT_EQ(box("EditLat").toDouble(), double(std::lround(p.latitude * 10)) / 10);
+    EXPECT_EQ(box("EditAlt").toDouble(), double(p.altitude));
+    EXPECT_EQ(box("EditSky").toInt(), p.designSky);
+    EXPECT_EQ(window->findChild<QSlider*>("TrackBarHourlyDate")->value(), p.graphDay);
     EXPECT_EQ(r.designSkyIlluminance, p.designSky);
     EXPECT_EQ(r.monthly[0][0], p.monthlyBase);
     EXPECT_EQ(r.monthly[27][11], p.monthlyBase + 28 * 12 - 1);
