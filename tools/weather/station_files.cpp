@@ -150,6 +150,8 @@ ImportResult ReadLinearRows(std::string_view text, HourlyTable& hours, ImportedS
         return ImportResult::Fail("ERROR: The file ends on day " + std::to_string(d + 1) +
                                   " of the year: a linear-row file holds 365 days.");
       if (r < 0) continue;
+      // A row written as "(null)" holds no values.
+      if (line == "(null)") line = std::string_view();
       for (int h = 0; h < 24; ++h) {
         const std::size_t at = std::size_t(4 * h);
         const std::string_view cell = at < line.size() ? TrimBlanks(line.substr(at, 4)) : std::string_view();

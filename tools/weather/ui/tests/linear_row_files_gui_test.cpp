@@ -139,6 +139,21 @@ TEST(LinearRowFiles, ADroppedFileFillsEveryColumnAndBadFilesChangeNothing) {
   }
   EXPECT_EQ(weather.modified, 1);
 
+  // A row written as "(null)" (day 2's cloud cover) holds no values: the
+  // year loads, that row reads 0 and the rows after it stay in place.
+  std::string nulled = LinearRowYear();
+  std::size_t cloud = nulled.find("DAY 2\n");
+  for (int line = 0; line < 4; ++line) cloud = nulled.find('\n', cloud) + 1;
+  nulled.replace(cloud, nulled.find('\n', cloud) - cloud, "(null)");
+  const std::string nulledPath = weather_test::WriteTemp("nulled.wfl", nulled);
+  const std::vector<QString> nothing = Messages([&] { window.DropFiles({QString::fromStdString(nulledPath)}); });
+  EXPECT_TRUE(nothing.empty()) << nothing.front().toStdString();
+  EXPECT_STREQ(r.name, "nulled.wfl");
+  EXPECT_EQ(r.hourly[1][9].slot[kSlotCloud], 0);
+  EXPECT_EQ(r.hourly[1][9].slot[kSlotTemperature], 209);
+  EXPECT_EQ(r.hourly[2][9].slot[kSlotCloud], 50);
+  ASSERT_TRUE(Messages([&] { window.DropFiles({QString::fromStdString(path)}); }).empty());  // the first year again
+
   // Cut short after 100 days, and a word in the fourth day's temperatures:
   // the program's own message, the year as it was.
   weather.modified = 0;
