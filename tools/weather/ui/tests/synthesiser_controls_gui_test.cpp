@@ -338,4 +338,25 @@ TEST_F(SynthesiserControls, CopyPasteUndoClearSkyAndTheHiddenJitter) {
   EXPECT_EQ(weather.modified, 1);
 }
 
+// In the daily mode a change pending on the shown day goes into the year
+// before the clear sky replaces the radiation; the day is then shown again
+// from the year, with the edit and the new radiation.
+TEST_F(SynthesiserControls, ClearSkyKeepsThePendingEditOfTheShownDay) {
+  DayNumberYear(-32.0f);
+  weather.record.longitude = 115.9f, weather.record.timeZoneMeridian = 120.0f;
+  SynthesiseBox* box = Open();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->EditedDay(), 0);
+  In<QTableWidget>("GridProfile")->item(1, 4)->setText("33");
+  EXPECT_TRUE(In<QPushButton>("ButtonUndo")->isEnabled());
+  EXPECT_EQ(weather.record.hourly[0][3].slot[kSlotTemperature], 0);  // still pending
+  QTest::mouseClick(In<QPushButton>("ButtonClearSky"), Qt::LeftButton);
+  EXPECT_EQ(weather.record.hourly[0][3].slot[kSlotTemperature], 330);
+  EXPECT_FALSE(In<QPushButton>("ButtonUndo")->isEnabled());
+  EXPECT_EQ(Cell(1, 3), "33.0");
+  EXPECT_EQ(Cell(3, 12), QString::number(weather.record.hourly[0][12].slot[kSlotDirect]));
+  EXPECT_EQ(Cell(3, 1), "0");
+  EXPECT_GT(weather.record.hourly[0][12].slot[kSlotDirect], 300);
+}
+
 }  // namespace synthesiser_controls_test
