@@ -154,6 +154,12 @@ TEST_F(SynthesiserControls, ObtainDataTakesEachSourceOverItsDates) {
   EXPECT_EQ(In<QLineEdit>("EditGetFrom")->text(), "27th");
   QTest::mouseClick(In<QToolButton>("SpinButtonPutToDown"), Qt::LeftButton);
   EXPECT_EQ(In<QLineEdit>("EditPutTo")->text(), "30th");
+  // A month chosen in the box with the keyboard: 31st December becomes the
+  // 30th of November.
+  Date("EditGetTo", "ComboBoxGetTo", 11, "31st");
+  QTest::keyClick(In<QComboBox>("ComboBoxGetTo"), Qt::Key_Up);
+  EXPECT_EQ(In<QComboBox>("ComboBoxGetTo")->currentText(), "Nov");
+  EXPECT_EQ(In<QLineEdit>("EditGetTo")->text(), "30th");
   // Enter with Ctrl held in a day box copies the range at once: 1st to 3rd
   // February's maximum is day 33, 3.3 degrees.
   In<QComboBox>("ComboBoxSource")->setCurrentIndex(1);
