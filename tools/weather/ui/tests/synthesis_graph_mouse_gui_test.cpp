@@ -1,6 +1,7 @@
 // The mouse on the synthesiser's graph as a user moves it: a rectangle drawn
 // with Shift held chooses the points inside it, and dragging one of them
-// moves them all by as much (the grid and Undo follow); a right click
+// moves them all by as much (the grid and Undo follow); with Ctrl a dragged
+// point takes its neighbours part of the way; a right click
 // without a drag opens the profile menu; and the window opened again takes
 // the day chosen meanwhile on the main window's hourly slider.
 #include <gtest/gtest.h>
@@ -66,6 +67,20 @@ TEST(SynthesisGraphMouse, ARectangleChoosesPointsThatThenMoveTogether) {
   EXPECT_EQ(grid->item(1, 7)->text(), "20.0");
   EXPECT_EQ(grid->item(2, 1)->text(), "90");
   EXPECT_TRUE(undo->isEnabled());
+  // With Ctrl the neighbours of a dragged point follow in part: 15:00 up
+  // by 7 degrees takes 14:00 and 16:00 part of the way, 11:00 stays.
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, at(15.0f, level));  // 15:00 alone chosen
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ControlModifier, at(15.0f, level));
+  for (float up : {0.05f, 0.1f})  // Ctrl held while the mouse moves
+    QTest::mouseEvent(QTest::MouseMove, canvas, Qt::NoButton, Qt::ControlModifier, at(15.0f, level + up));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ControlModifier, at(15.0f, level + 0.1f));
+  EXPECT_NEAR(grid->item(1, 16)->text().toDouble(), 27.0, 0.15);
+  for (int h : {14, 16}) {
+    const double moved = grid->item(1, h + 1)->text().toDouble();
+    EXPECT_GT(moved, 20.05) << h;
+    EXPECT_LT(moved, 26.95) << h;
+  }
+  EXPECT_EQ(grid->item(1, 12)->text(), "20.0");
   // A right click without a drag: the profile menu at the mouse.
   QMenu* profile = box->findChild<QMenu*>("PopupMenuProfile");
   ASSERT_NE(profile, nullptr);
