@@ -150,6 +150,8 @@ ImportResult ReadLinearRows(std::string_view text, HourlyTable& hours, ImportedS
         return ImportResult::Fail("ERROR: The file ends on day " + std::to_string(d + 1) +
                                   " of the year: a linear-row file holds 365 days.");
       if (r < 0) continue;
+      // A row written as "(null)" holds no values.
+      if (line == "(null)") line = std::string_view();
       for (int h = 0; h < 24; ++h) {
         const std::size_t at = std::size_t(4 * h);
         const std::string_view cell = at < line.size() ? TrimBlanks(line.substr(at, 4)) : std::string_view();
@@ -179,6 +181,8 @@ ImportResult ReadLinearRows(std::string_view text, HourlyTable& hours, ImportedS
       v.Set(kSlotRain, 0.0);
       if (!store.Store(d, h, v, error))
         return ImportResult::Fail("ERROR: Day " + std::to_string(d + 1) + ": " + error);
+      // Below half a km/h the hour is calm, whatever direction it names.
+      if (hours.at(d, h, kSlotWindSpeed) < 5) hours.at(d, h, kSlotWindDirection) = int16_t(kCalmSector);
     }
   }
   site.latitude = sun.latitude;

@@ -439,9 +439,7 @@ void SkyvaneWindow::DropFiles(const QStringList& paths) {
   }
   raise();
   activateWindow();
-  // Separated values and linear rows by their extension, the rest detected.
-  const QString suffix = QFileInfo(paths.front()).suffix().toLower();
-  OpenFile(paths.front(), suffix == "csv" ? kOpenSeparated : suffix == "wfl" ? kOpenLinearRows : kOpenDetect);
+  OpenFile(paths.front(), OpenTypeOfNamedFile(paths.front(), true));
 }
 
 void SkyvaneWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -418,9 +419,15 @@ void SynthesiseBox::BuildControls() {
   grid_->verticalHeader()->hide();
   grid_->setColumnWidth(0, 74);
   for (int c = 1; c < 25; ++c) grid_->setColumnWidth(c, 44);
+  // All seven rows whole in the grid's height, above the hours' scroll bar
+  // (the 24 hours are wider than the window).
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setFixedHeight(7 * 22 + 6);
+  const int rowHeight =
+      (grid_->height() - 2 * grid_->frameWidth() - grid_->horizontalScrollBar()->sizeHint().height()) / 7;
   for (int r = 0; r < 7; ++r) {
-    grid_->setRowHeight(r, 22);
+    grid_->setRowHeight(r, rowHeight);
     for (int c = 0; c < 25; ++c) grid_->setItem(r, c, new QTableWidgetItem);
   }
   connect(grid_, &QTableWidget::cellChanged, this, [this](int row, int column) {

@@ -13,6 +13,14 @@ int AskSeparatorQuestion(QWidget* parent, const std::string& text, const std::st
   return answer == QMessageBox::Yes ? kAnswerYes : answer == QMessageBox::No ? kAnswerNo : kAnswerCancel;
 }
 
+int OpenTypeOfNamedFile(const QString& path, bool dropped) {
+  const int dot = path.lastIndexOf('.');
+  const QString suffix = dot < 0 || path.indexOf('/', dot) >= 0 ? QString() : path.mid(dot + 1).toLower();
+  if (suffix == "wfl") return kOpenLinearRows;
+  if (dropped && suffix == "csv") return kOpenSeparated;
+  return kOpenDetect;
+}
+
 namespace {
 
 void ShowError(QWidget* parent, const std::string& text) {

@@ -17,6 +17,12 @@ class QWidget;
 enum OpenType : int { kOpenDetect = 0, kOpenWeatherFile = 1, kOpenFixed = 2, kOpenSeparated = 3, kOpenEnergyPlus = 4,
                       kOpenLinearRows = 5 };
 
+// How a file named on the command line or dropped on the window opens: a
+// linear-row file (".wfl") has no signature to be detected by, so its
+// extension chooses its reader; a dropped ".csv" goes straight to the
+// separated-values columns; the rest are detected.
+int OpenTypeOfNamedFile(const QString& path, bool dropped);
+
 // 1 when the data were replaced, 0 when nothing happened (cancelled,
 // refused or unreadable; the reason was shown). `status` hears what a text
 // file's import is doing ("Scanning File", "Loading EPW File...").

@@ -9,6 +9,7 @@
 #include "tools/weather/command_line.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/unattended_run.h"
+#include "tools/weather/ui/weather_open.h"
 #include "tools/weather/weather_data.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
     if (line.left || line.top)
       MoveWindowOnScreen(&window, line.left.value_or(window.x()), line.top.value_or(window.y()));
     const auto openArguments = [&] {
-      for (const std::string& file : line.files) window.OpenFile(QString::fromStdString(file));
+      for (const std::string& file : line.files) {
+        const QString path = QString::fromStdString(file);
+        window.OpenFile(path, OpenTypeOfNamedFile(path, false));
+      }
     };
     if (olx::FirstPaintHookWanted()) {
       // A timing or screenshot run: nobody answers dialogs, so they are
