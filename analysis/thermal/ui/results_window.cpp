@@ -282,7 +282,12 @@ void TFormGraph::FitGraphAndPage() {
 }
 
 void TFormGraph::TabChanged(int) {
-  if (!changingPage_) PageControlGraphChange();
+  if (changingPage_) return;
+  // A page chosen by its tab gets its controls whole, as one opened by a
+  // command does: a taller page than the one before would otherwise hide
+  // its lowest buttons below the fold.
+  if (isVisible()) FitGraphAndPage();
+  PageControlGraphChange();
 }
 
 void TFormGraph::PageControlGraphChange() {
@@ -318,7 +323,7 @@ void TFormGraph::GraphResized() {
   graph_.drawing.AttachImage(&ImageGraph->Canvas(), ImageGraph);
   if (graph_.engine.graphCode == kGraphCosts) graph_.SetGraphExtents();
   else {
-    graph_.drawing.ViewKey(-99, 0, KeyModifiers{});
+    graph_.FitView();
     graph_.Redraw();
   }
 }
@@ -332,7 +337,7 @@ void TFormGraph::ZoomOut() {
   graph_.Redraw();
 }
 void TFormGraph::ZoomFit() {
-  graph_.drawing.ViewKey(-99, 0, KeyModifiers{});
+  graph_.FitView();
   graph_.Redraw();
 }
 
