@@ -185,13 +185,17 @@ void ResultsGraph::SetGraphExtents() {
   drawing.SetMinExtents(e.minX, e.minY, 0.0f);
   drawing.SetMaxExtents(e.maxX, e.maxY, 0.0f);
   drawing.SetGridSteps(e.stepX, e.stepY, 1.0f);
-  ResetFont();  // the margins are in letters of the graph's own font
   if (e.legend) {
     const float span = e.legendMax - e.legendMin;
     legend.SetRange(e.legendMin, e.legendMax, span * 0.01f, 10);
   }
-  drawing.ViewKey(-99, 0, KeyModifiers{});
+  FitView();
   Redraw();
+}
+
+void ResultsGraph::FitView() {
+  ResetFont();  // the margins are in letters of the graph's own font
+  drawing.ViewKey(-99, 0, KeyModifiers{});
 }
 
 void ResultsGraph::Redraw() {

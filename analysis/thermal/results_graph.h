@@ -143,6 +143,10 @@ class ResultsGraph {
   void Setup();
   // Applies the extents of the current code, fits the view and redraws.
   void SetGraphExtents();
+  // Fits the view to the current extents (zoom to fit, a new picture size)
+  // as SetGraphExtents does, the margins in letters of the graph's own font
+  // whatever the last painter left set; does not redraw.
+  void FitView();
   // Redraws the current graph (a code of 0 or less is taken from the
   // thermal type first).
   void Redraw();

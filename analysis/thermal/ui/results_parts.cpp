@@ -83,8 +83,8 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
       frame->activateWindow();
     }
   };
-  h.customScale = [this](int kind, float& minimum, float& maximum) {
-    return ChooseColourScale(kind, minimum, maximum);
+  h.customScale = [this, keepInFront](int kind, float& minimum, float& maximum) {
+    return keepInFront([&] { return ChooseColourScale(kind, minimum, maximum); });
   };
   h.chooseImageFile = [](std::string& path, int& filter) {
     const std::string filters = GetFileFilter(kFileMetafile) + GetFileFilter(kFileBitmap) + GetFileFilter(kFileJpeg) +

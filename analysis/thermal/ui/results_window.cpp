@@ -29,6 +29,7 @@
 #include "common/evaluator.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
+#include "common/widgets/dialog_owner.h"
 #include "common/widgets/drawing_panel.h"
 #include "common/widgets/window_place_widget.h"
 #include "common/window_place.h"
@@ -66,6 +67,27 @@ constexpr int kLeastGraphHeight = 240;
 // The window's size when none is stored, within the screen.
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 680;
+
+// For the scope of a box or dialog the window opens: the box stands over
+// the window (not over the main window), and the window, when it was the
+// active one, is in front and active again once the box is gone (a window
+// manager may hand the focus to the main window instead).
+class BoxOverWindow {
+ public:
+  explicit BoxOverWindow(QWidget* window) : owner_(window), window_(window), active_(window->isActiveWindow()) {}
+  ~BoxOverWindow() {
+    if (!active_ || !window_->isVisible()) return;
+    window_->raise();
+    window_->activateWindow();
+  }
+  BoxOverWindow(const BoxOverWindow&) = delete;
+  BoxOverWindow& operator=(const BoxOverWindow&) = delete;
+
+ private:
+  ScopedDialogOwner owner_;
+  QWidget* window_;
+  bool active_;
+};
 
 // The page height when none was stored: by the screen's density.
 int DefaultPageHeight() {
@@ -282,7 +304,12 @@ void TFormGraph::FitGraphAndPage() {
 }
 
 void TFormGraph::TabChanged(int) {
-  if (!changingPage_) PageControlGraphChange();
+  if (changingPage_) return;
+  // A page chosen by its tab gets its controls whole, as one opened by a
+  // command does: a taller page than the one before would otherwise hide
+  // its lowest buttons below the fold.
+  if (isVisible()) FitGraphAndPage();
+  PageControlGraphChange();
 }
 
 void TFormGraph::PageControlGraphChange() {
@@ -318,7 +345,7 @@ void TFormGraph::GraphResized() {
   graph_.drawing.AttachImage(&ImageGraph->Canvas(), ImageGraph);
   if (graph_.engine.graphCode == kGraphCosts) graph_.SetGraphExtents();
   else {
-    graph_.drawing.ViewKey(-99, 0, KeyModifiers{});
+    graph_.FitView();
     graph_.Redraw();
   }
 }
@@ -332,7 +359,7 @@ void TFormGraph::ZoomOut() {
   graph_.Redraw();
 }
 void TFormGraph::ZoomFit() {
-  graph_.drawing.ViewKey(-99, 0, KeyModifiers{});
+  graph_.FitView();
   graph_.Redraw();
 }
 
@@ -350,10 +377,12 @@ void TFormGraph::SaveResults() {
 }
 
 int TFormGraph::CopyGraph(int kind) {
+  const BoxOverWindow box(this);  // a failure's box
   return SaveImage(graph_.drawing, windowTitle(), kind == 1 ? kCopyVector : kCopyPicture) ? 1 : 0;
 }
 
 int TFormGraph::SaveGraphImage() {
+  const BoxOverWindow box(this);  // the file dialog and any failure's box
   std::string path;
   int filter = 0;
   if (!host_.chooseImageFile || !host_.chooseImageFile(path, filter) || path.empty()) return 0;
@@ -367,6 +396,7 @@ int TFormGraph::SaveGraphImage() {
 int TFormGraph::PrintGraph(QPrinter* printer) {
   QPrinter own;
   QPrinter* p = printer ? printer : &own;
+  const BoxOverWindow box(this);
   if (!printer && host_.choosePrinter && !host_.choosePrinter(own)) return 0;
   return Print(graph_.drawing, "ORIELUX: Graphical Results", p);
 }
@@ -385,6 +415,7 @@ void TFormGraph::ToggleScaleLock() { graph_.engine.scaleLock = 1 - (graph_.engin
 
 void TFormGraph::SetGraphScale() {
   if (!host_.inputText) return;
+  const BoxOverWindow box(this);
   ThermalAnalysisClass& e = graph_.engine;
   const bool acoustic = ActivePage() == kPageAcoustic;
   char text[64];
@@ -400,6 +431,7 @@ void TFormGraph::SetGraphScale() {
 
 void TFormGraph::CustomiseScale() {
   if (!host_.customScale) return;
+  const BoxOverWindow box(this);
   ThermalAnalysisClass& e = graph_.engine;
   float minimum = e.graphMinimum, maximum = e.graphMaximum;
   const int kind = host_.customScale(SimpleLegendClass::GetColourScale(), minimum, maximum);
