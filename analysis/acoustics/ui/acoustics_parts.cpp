@@ -202,7 +202,7 @@ int AcousticsParts::GenerateRays(bool mayAnimate) {
   raysPage_->MemoryLabel()->repaint();
   RayGenerationOptions options;
   // The count follows the rays that will be stored while they are traced
-  // (painted a few times a second at most: a run in order reports each ray).
+  // (painted at most every 20 ms: a run in order reports each ray).
   QElapsedTimer sinceCount;
   options.counted = [this, &sinceCount](int rays) {
     if (sinceCount.isValid() && sinceCount.elapsed() < 20) return;
