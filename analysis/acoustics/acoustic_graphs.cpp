@@ -71,6 +71,19 @@ GraphInk BeginGraph(QPainter& p, const QRect& area, const QRectF& plot, bool pri
   return ink;
 }
 
+// How many grid lines go to one level label: every line while the lines
+// stand a text height apart, else every second, third ... so that in a short
+// graph window no two labels run into each other.
+int LinesPerLabel(QPainter& p, double spacingPx) {
+  const double h = QFontMetricsF(p.font()).height();
+  return spacingPx >= h ? 1 : int(std::ceil(h / std::max(spacingPx, 1e-3)));
+}
+
+// Whether a level label at this height clears the unit label at the top.
+bool ClearsTheTop(QPainter& p, const QPointF& at, const QPointF& top) {
+  return at.y() - top.y() >= QFontMetricsF(p.font()).height();
+}
+
 }  // namespace
 
 void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) {
@@ -96,12 +109,14 @@ void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) 
   }
   // Grid and labels.
   QPen dotted(grid, 1, Qt::DotLine);
+  const int perLabel = LinesPerLabel(p, f.plot.height() * 0.1);
   for (int i = 1; i < 10; ++i) {
     const double y = f.y1 * 0.1 * i;
     p.setPen(dotted);
     p.drawLine(f.At(f.x0, y), f.At(f.x1, y));
     p.setPen(line);
-    Text(p, f.At(f.x0, y) - QPointF(4, 0), QString::number(y, 'f', 0) + " ", Qt::AlignRight | Qt::AlignVCenter);
+    if (i % perLabel == 0 && ClearsTheTop(p, f.At(f.x0, y), f.At(f.x0, f.y1)))
+      Text(p, f.At(f.x0, y) - QPointF(4, 0), QString::number(y, 'f', 0) + " ", Qt::AlignRight | Qt::AlignVCenter);
   }
   Text(p, f.At(f.x0, f.y1) - QPointF(4, 0), "ms ", Qt::AlignRight | Qt::AlignVCenter);
   for (double hz = 50; hz <= 20000; hz += hz < 100 ? 10 : hz < 1000 ? 100 : hz < 10000 ? 1000 : 10000) {
@@ -173,12 +188,15 @@ namespace {
 // The level axis, time axis and frame of the response graphs (45, 46, 47).
 void ResponseAxes(QPainter& p, const Frame& f, double step, const QColor& line) {
   const QPen dotted(QColor(128, 128, 128), 1, Qt::DotLine);
-  for (double y = f.y0; y < f.y1 - 1e-6; y += step) {
+  const int perLabel = LinesPerLabel(p, step / (f.y1 - f.y0) * f.plot.height());
+  int i = 0;
+  for (double y = f.y0; y < f.y1 - 1e-6; y += step, ++i) {
     p.setPen(dotted);
     p.drawLine(f.At(f.x0, y), f.At(f.x1, y));
     p.setPen(line);
     p.drawLine(f.At(f.x0, y), f.At(f.x0, y) - QPointF(4, 0));
-    Text(p, f.At(f.x0, y) - QPointF(5, 0), QString::number(y, 'f', 0) + " ", Qt::AlignRight | Qt::AlignVCenter);
+    if (i % perLabel == 0 && ClearsTheTop(p, f.At(f.x0, y), f.At(f.x0, f.y1)))
+      Text(p, f.At(f.x0, y) - QPointF(5, 0), QString::number(y, 'f', 0) + " ", Qt::AlignRight | Qt::AlignVCenter);
   }
   Text(p, f.At(f.x0, f.y1) - QPointF(4, 0), "dB ", Qt::AlignRight | Qt::AlignVCenter);
   const double r = f.x1;

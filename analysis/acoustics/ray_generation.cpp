@@ -6,6 +6,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -193,6 +194,7 @@ bool TraceBundle(AnalysisClass& analysis, const Vector3D& origin, const std::vec
   });
   const int n = int(aims.size());
   const int total = std::max(n, 1);
+  std::atomic<int> hitting{0};
   return ForEachIndexPolled(
       options.parallel, 0, n, feedback,
       [&](int i) {
@@ -205,12 +207,16 @@ bool TraceBundle(AnalysisClass& analysis, const Vector3D& origin, const std::vec
         b.pathLength = 0;
         b.TraceRay(tagMask);
         const int hits = b.pathLength;
+        if (hits > 0) hitting.fetch_add(1, std::memory_order_relaxed);
         std::vector<RayManagementClass::Hit>& path = out[size_t(i)].hits;
         path.resize(size_t(hits) + 1);
         path[0] = {-1, origin};
         for (int k = 1; k <= hits; ++k) path[size_t(k)] = {b.GetHitObject(k), b.GetHitPoint(k)};
       },
-      [&](int done) { feedback.Progress(float(done) / float(total)); });
+      [&](int done) {
+        if (options.counted) options.counted(hitting.load(std::memory_order_relaxed));
+        feedback.Progress(float(done) / float(total));
+      });
 }
 
 int GenerateRays(RayManagementClass& store, Model3DClass& model, AnalysisClass& analysis,

@@ -53,6 +53,9 @@ struct RayGenerationOptions {
   // Each ray as it is stored, in ray order, with its hit list (entry 0 the
   // source): the window draws it when the rays are shown as traced.
   std::function<void(std::span<const RayManagementClass::Hit> hits)> stored;
+  // With each step of the progress, on the calling thread: the rays traced
+  // so far that hit a surface (those the run will store).
+  std::function<void(int rays)> counted;
 };
 
 // One direction of the bundle (unit vector in model space) and, for the

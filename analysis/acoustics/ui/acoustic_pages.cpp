@@ -477,6 +477,8 @@ void AcousticResponsePage::MethodChanged() {
   const int m = ComboBoxResponseMethod->currentIndex();
   EditResponseTime->setVisible(m == 0);
   EditResponseRay->setVisible(m == 1);
+  // No ray to pick and no time to step with the distributed response.
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelRayIndex, SpinUp, SpinDown}) w->setVisible(m != 2);
   LabelRayIndex->setText(m < 1 ? "Time (s):" : "Ray Index:");
   LabelResponse->setText(m < 1 ? "Graph Data" : "Selected Ray");
   GroupBoxResponse->setTitle(m < 1 ? " Graph Data " : " Selected Ray ");

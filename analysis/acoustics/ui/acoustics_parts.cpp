@@ -127,6 +127,10 @@ void AcousticsParts::RefreshPages() {
 
 void AcousticsParts::FollowSelection(int selected) {
   if (auto* source = raysPage_->findChild<QToolButton*>("SpeedButtonSource")) source->setEnabled(selected < 2);
+  // Reflector coverage and surface incidence show the selected surfaces'
+  // rays: a new selection draws them again.
+  const bool bySelection = rays_.displayMode == kRaysCoverage || rays_.displayMode == kRaysIncidence;
+  if (!busy_ && bySelection && program_.Model().displayMode == kDisplayGeneratedRays) Redraw();
 }
 
 void AcousticsParts::ShowCounts() {
@@ -197,6 +201,15 @@ int AcousticsParts::GenerateRays(bool mayAnimate) {
   raysPage_->MemoryLabel()->setText("<changing>");
   raysPage_->MemoryLabel()->repaint();
   RayGenerationOptions options;
+  // The count follows the rays that will be stored while they are traced
+  // (painted at most every 20 ms: a run in order reports each ray).
+  QElapsedTimer sinceCount;
+  options.counted = [this, &sinceCount](int rays) {
+    if (sinceCount.isValid() && sinceCount.elapsed() < 20) return;
+    sinceCount.start();
+    raysPage_->NumberLabel()->setText(QString::number(rays));
+    raysPage_->NumberLabel()->repaint();
+  };
   Draw3DClass& canvas = window_.Canvas().canvas;
   tracedDrawn = 0;
   if (rays_.flags & kRayShowTraced) {

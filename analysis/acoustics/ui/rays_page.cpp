@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/acoustics/ray_display.h"
 #include "analysis/grid/ui/edit_key_steps.h"
 #include "commands/command_ids.h"
 
@@ -376,6 +377,9 @@ void RaysPage::AnimationStepChanged() {
 void RaysPage::AnimationMoved(int position) {
   if (filling_) return;
   SetRayAnimationPosition(s_, position, animate_->maximum());
+  // Every particle to the bar's distance along its ray, back or on: the
+  // canvas shows them there and a run goes on from there.
+  SetAnimationDistance(s_, s_.animationDistance);
   distance_->setText(QString::fromStdString(RayTravelTimeText(s_.animationDistance)));
   distance_->repaint();
   RedrawIfShown();

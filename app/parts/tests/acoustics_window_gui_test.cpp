@@ -61,6 +61,11 @@ namespace {
 
 struct AcousticsWindow : MainWindowTest {
   void SetUp() override {
+    // The analysis grid outlives the windows of this process, as it
+    // outlives a model in the program; each test starts as the program
+    // does, with no grid yet, so that showing it spans this hall and not
+    // the model of a test before.
+    TheGrid = BaseGridClass();
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
     std::string name = "Hall";

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "analysis/solar/climate.h"
 #include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
