@@ -557,6 +557,7 @@ int GridParts::AdjustExtents(bool spacing) {
       TheGrid.ClearValues();
       TheGrid.ResetTitles();
       TheGrid.resultsPresent = 0;
+      TheModelLegend.Invalidate();  // its titles and units were the results.
       panel_->UpdateFromGrid();
     }
   }
