@@ -190,6 +190,7 @@ class GLGridAnimationHooks : public GridHooks {
     if (base) base->InfoChanged();
   }
   float SnapStep() override { return base ? base->SnapStep() : GridHooks::SnapStep(); }
+  std::string CursorPositionText() override { return base ? base->CursorPositionText() : std::string(); }
   int SaveFrame(const std::string& path) override { return saveFrame ? saveFrame(path) : 0; }
   bool ChooseFramesName(std::string& name) override {
     if (framesName) return framesName(name);
