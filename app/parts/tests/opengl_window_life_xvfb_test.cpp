@@ -15,9 +15,13 @@
 #include <string>
 
 #include "app/parts/tests/opengl_window_open.h"
+#include "common/dde_client.h"
+#include "common/dde_frame.h"
+#include "common/file_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/opengl_window.h"
+#include "testing/serve_while.h"
 #include "testing/test_folder.h"
 
 namespace olx::app {
@@ -89,6 +93,34 @@ TEST_F(OpenGLWindowLifeTest, AModelFileDroppedOnTheViewIsOpenedAndDrawn) {
   KeepLifePicture(before, "opengl-drop-before");
   KeepLifePicture(after, "opengl-drop-after");
   EXPECT_LT(HouseBrickPixels(after), brick / 2);
+}
+
+// While a peer's command runs the status line keeps what it said: a peer's
+// redraw leaves " Current view saved as bitmap." in place, the user's own
+// next frame (after a resize) clears it.
+TEST_F(OpenGLWindowLifeTest, APeersRedrawLeavesTheStatusLineAsItWas) {
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  QTest::qWait(200);
+  const std::string path = olx::testing::TestFolder() + "/opengl_life.bmp";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  w.SaveToDisk();
+  SetFileDialogFunction({});
+  QTest::qWait(200);
+  ASSERT_EQ(w.StatusText(), " Current view saved as bitmap.");
+  std::vector<int32_t> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
+    answers.push_back(c.Execute("opengl.red", 10000));
+    c.Disconnect(2000);
+  });
+  QApplication::processEvents();
+  ASSERT_EQ(answers, std::vector<int32_t>{olx::dde::kAcknowledged});
+  EXPECT_EQ(w.StatusText(), " Current view saved as bitmap.");
+  EXPECT_EQ(w.StatusState(), " Idle");
+  w.resize(w.width() - 40, w.height() - 30);
+  QTest::qWait(400);
+  EXPECT_EQ(w.StatusText(), "");
 }
 
 }  // namespace
