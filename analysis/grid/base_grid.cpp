@@ -375,7 +375,7 @@ void BaseGridClass::NudgeSelectedOffsets(int direction) {
   const float step = Hooks().SnapStep() * (direction < 0 ? -1.0f : 1.0f);
   for (size_t i = 0; i < nodes.size(); ++i)
     if (nodes[i].state == kNodeSelected || nodes[i].state == kNodeHiddenSelected) offsets[i] += step;
-  Hooks().Status("Resize Grid", "");
+  Hooks().Status("Resize Grid", Hooks().CursorPositionText());
   Hooks().Redraw();
 }
 

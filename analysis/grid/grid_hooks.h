@@ -35,6 +35,8 @@ class GridHooks {
   virtual void ModelModified() {}
   // The canvas's snap step, the step of the plane animation and nudges.
   virtual float SnapStep() { return 100.0f; }
+  // The canvas's cursor position as its status line shows it.
+  virtual std::string CursorPositionText() { return {}; }
   virtual int AskCfdLayout() { return kCfdNew; }
   // Saves the canvas as a picture file (animation frames); 1 when saved.
   virtual int SaveFrame(const std::string& path) {

@@ -71,6 +71,42 @@
 
 namespace {
 
+// The settings pages' tab bar: every tab as wide as the window asks for, so
+// that the two page tabs share the bar between them.
+class EvenTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+  void SetTabWidth(int width) {
+    tabWidth_ = width;
+    QEvent relayout(QEvent::FontChange);  // makes the bar measure its tabs again
+    QCoreApplication::sendEvent(this, &relayout);
+  }
+
+ protected:
+  QSize tabSizeHint(int index) const override {
+    QSize size = QTabBar::tabSizeHint(index);
+    if (tabWidth_ > 0) size.setWidth(tabWidth_);
+    return size;
+  }
+  QSize minimumTabSizeHint(int index) const override {
+    QSize size = QTabBar::minimumTabSizeHint(index);
+    if (tabWidth_ > 0) size.setWidth(tabWidth_);
+    return size;
+  }
+
+ private:
+  int tabWidth_ = 0;
+};
+
+class EvenTabPages : public QTabWidget {
+ public:
+  explicit EvenTabPages(QWidget* parent) : QTabWidget(parent), bar_(new EvenTabBar(this)) { setTabBar(bar_); }
+  EvenTabBar* Bar() const { return bar_; }
+
+ private:
+  EvenTabBar* bar_;
+};
+
 // How long a save waits for the window manager to bring the view back.
 constexpr int kBackInFrontMs = 1000;
 
@@ -154,6 +190,7 @@ class GLGridAnimationHooks : public GridHooks {
     if (base) base->InfoChanged();
   }
   float SnapStep() override { return base ? base->SnapStep() : GridHooks::SnapStep(); }
+  std::string CursorPositionText() override { return base ? base->CursorPositionText() : std::string(); }
   int SaveFrame(const std::string& path) override { return saveFrame ? saveFrame(path) : 0; }
   bool ChooseFramesName(std::string& name) override {
     if (framesName) return framesName(name);
@@ -356,7 +393,7 @@ void OpenGLWindow::BuildRightPanel() {
   right->setObjectName("PanelRight");
   auto* column = new QVBoxLayout(right);
   column->setContentsMargins(2, 2, 2, 2);
-  pages_ = new QTabWidget(right);
+  pages_ = new EvenTabPages(right);
   pages_->setObjectName("PageControlRender");
   for (const char* title : {"&Display", "&Analysis"}) {
     auto* scroll = new QScrollArea(pages_);
@@ -847,6 +884,8 @@ void OpenGLWindow::FirstShow() {
   gl_.SetBackgroundColour(ColourLuminance(m.backgroundColour) < 0.08f ? 0x151515 : m.backgroundColour, 1.0f);
   gl_.SetForegroundColour(m.baseColour);
   gl_.SetOption(kGLOptAnimated, animated);
+  // Each page's tab takes half the pages' width, less 2.
+  static_cast<EvenTabPages*>(pages_)->Bar()->SetTabWidth(pages_->width() / 2 - 2);
   Vector3D a, b;
   if (host_.gridBox && host_.gridBox(a, b)) gl_.SetOption(kGLOptShowGrid, true);
   else if (m.displayMode == 10) gl_.SetOption(kGLOptShowRays, true);

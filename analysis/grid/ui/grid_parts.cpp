@@ -73,6 +73,7 @@ class GridParts::Hooks : public GridHooks {
   void Status(const std::string& text, const std::string& detail) override {
     parts_.program_.Status().ShowStatus(text.c_str(), detail.c_str());
   }
+  std::string CursorPositionText() override { return parts_.window_.Cursor().GetCursorPositionText(); }
   void ClearStatus() override {
     parts_.program_.Status().ShowStatus(nullptr, "");
     parts_.program_.Status().SetProgress(-1.0f);
@@ -557,6 +558,7 @@ int GridParts::AdjustExtents(bool spacing) {
       TheGrid.ClearValues();
       TheGrid.ResetTitles();
       TheGrid.resultsPresent = 0;
+      TheModelLegend.Invalidate();  // its titles and units were the results.
       panel_->UpdateFromGrid();
     }
   }
