@@ -187,6 +187,7 @@ TEST_F(RadianceZoneObjectsTest, ReversedFacesPlanarLightsRailsAppliancesAndTheLi
   const int dark = Element("Dark", kLight, 50.0f, 0.0f);
   const int rail = Element("Rail", kLineType, 20.0f);
   const int desk = Element("Desk", kAppliance, 0.0f);
+  const int tube = Element("Tube", kLight, 13.0f, 1000.0f);
   // A wall whose normal is reversed: written from its fourth node to its first.
   const int wall = Add(kWall, kObjSurface | kObjClosed | kObjReversed, plain,
                        {{0, 8000, 0}, {4000, 8000, 0}, {4000, 8000, 3000}, {0, 8000, 3000}});
@@ -200,6 +201,8 @@ TEST_F(RadianceZoneObjectsTest, ReversedFacesPlanarLightsRailsAppliancesAndTheLi
   const int ring = Add(kLineType, kObjClosed, rail, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}});
   const int thinLight = Add(kLight, kObjPoint, thin, {{2000, 2000, 2400}});
   const int darkLight = Add(kLight, kObjPoint, dark, {{3000, 2000, 2400}});
+  // A tube light 1.2 m long: its area is its length.
+  const int tubeLight = Add(kLight, 0, tube, {{7000, 1000, 2500}, {8200, 1000, 2500}});
   // An appliance at (5, 5, 0) m aimed along +y: azimuth 90 degrees.
   const int unit = Add(kAppliance, kObjLine, desk, {{5000, 5000, 0}, {5000, 6000, 0}});
   (void)unit;
@@ -234,6 +237,14 @@ TEST_F(RadianceZoneObjectsTest, ReversedFacesPlanarLightsRailsAppliancesAndTheLi
   EXPECT_NE(Primitive(text, "cylinder", ring), "");
   EXPECT_NE(text.find(" \t0.00000  1.00000  0.00000\n \t0.00000  0.00000  0.00000\n \t0.020\n"), std::string::npos)
       << "the closing cylinder from the last node to the first";
+  // The tube light: its light is 1000 lm / 179 / pi / 1.2 m = 1.482, aimed
+  // down, then a cylinder of 13 mm from end to end.
+  EXPECT_NE(text.find("8 corr light"), std::string::npos) << text;
+  EXPECT_NE(text.find("Tube_dist light Tube\n0\n0\n3 \t1.482 1.482 1.482\n"), std::string::npos) << text;
+  EXPECT_NE(Primitive(text, "cylinder", tubeLight)
+                .find("7\n \t7.00000  1.00000  2.50000\n \t8.20000  1.00000  2.50000\n \t0.013"),
+            std::string::npos)
+      << Primitive(text, "cylinder", tubeLight);
   // The appliance is an instance of its octree: -ry 0 (level), -rz 90, at
   // its first node.
   EXPECT_NE(text.find("void instance "), std::string::npos) << text;
@@ -274,8 +285,8 @@ TEST_F(RadianceZoneObjectsTest, ReversedFacesPlanarLightsRailsAppliancesAndTheLi
     }
   const double byHand = 2000.0 / 179.0 / M_PI / 0.36 * (4.0 * M_PI / 19.0) * integral;
   EXPECT_NEAR(lit[0][0], byHand, 0.01 * byHand) << "below the panel shining down";
-  EXPECT_EQ(lit[1][0], 0.0) << "above the panel shining down";
-  EXPECT_EQ(lit[2][0], 0.0) << "below the panel shining up";
+  EXPECT_LT(lit[1][0], 1e-4 * byHand) << "above the panel shining down (the tube light far off gives a trace)";
+  EXPECT_LT(lit[2][0], 1e-4 * byHand) << "below the panel shining up";
   EXPECT_NEAR(lit[3][0], byHand, 0.01 * byHand) << "above the panel shining up";
 
   // The appliance's box, turned 90 degrees about z, spans x 4.6..5.0 and

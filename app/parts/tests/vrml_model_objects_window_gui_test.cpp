@@ -110,9 +110,10 @@ struct VrmlModelObjectsTest : VrmlExportWindowFixture {
     const double k = olx::exchange::TheVrmlSettings().scale;
     return {(p.x - o.x) * k, (p.z - o.z) * k, -(p.y - o.y) * k};
   }
-  int Element(float radius, float beam = 0.0f, float field = 0.0f) {
+  int Element(int32_t colour, float radius, float beam = 0.0f, float field = 0.0f) {
     LibraryClass& library = program.Library();
     const int e = library.AddElementSlot();
+    library.GetElement(e)->internalColour = colour;
     library.SetElementProperty(e, 8, radius);
     library.SetElementProperty(e, 3, beam);
     library.SetElementProperty(e, 2, field);
@@ -144,8 +145,8 @@ bool HasTube(const std::vector<Tube>& tubes, const P3& a, const P3& b, double ra
 }
 
 TEST_F(VrmlModelObjectsTest, TubesRunNodeToNodeAndEachKindWritesWhatItShould) {
-  const int thick = Element(100.0f), thin = Element(0.5f);
-  const int spot = Element(200.0f, 60.0f, 40.0f);  // beam wider than field
+  const int thick = Element(0x2060E0, 100.0f), thin = Element(0x20C020, 0.5f);
+  const int spot = Element(0xFFFFFF, 200.0f, 60.0f, 40.0f);  // beam wider than field
   // A closed thick line of four nodes, sloped and turned: four cylinders,
   // four spheres. An open one of three nodes: two cylinders, one sphere.
   const std::vector<Vector3D> loop = {{0, 0, 0}, {3000, 1000, 500}, {2000, 4000, 2500}, {-1000, 2000, 1000}};
