@@ -29,6 +29,9 @@
 #include "exchange/widgets/vrml_options_dialog.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "opengl/gl_view_record.h"
+#include "opengl/widgets/opengl_parts.h"
+#include "opengl/widgets/opengl_view.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -206,6 +209,89 @@ TEST_F(VrmlModelObjectsTest, TubesRunNodeToNodeAndEachKindWritesWhatItShould) {
     }
     EXPECT_EQ(Problems(file), "");
   }
+}
+
+}  // namespace vrml_model_objects_window
+
+namespace vrml_model_objects_window {
+
+// The points of every line the world draws for object `o` in VRML 2.0
+// ("Shape { # Line o."), one list per line.
+std::vector<std::vector<P3>> LinesOf(const std::string& text, int o) {
+  std::vector<std::vector<P3>> lines;
+  const std::string start = "\nShape { # Line " + std::to_string(o) + ".\n";
+  for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+    std::size_t p = text.find("point [\n", at) + 8;
+    const std::size_t end = text.find("]", p);
+    std::vector<P3> points;
+    while (p < end) {
+      P3 q{};
+      if (std::sscanf(text.c_str() + p, " %lf %lf %lf", &q.x, &q.y, &q.z) != 3) break;
+      points.push_back(q);
+      p = text.find('\n', p) + 1;
+    }
+    lines.push_back(points);
+  }
+  return lines;
+}
+
+// "&Simulate current OpenGL display settings" with surfaces not drawn and
+// outlines in the material's colour: a sloped tube is two rings round its
+// ends, square to its axis, joined by straight lines; a sphere is its three
+// axis lines and meridians and parallels 5 % outside it. All worked out here
+// from the nodes, not by the writer's rotation.
+TEST_F(VrmlModelObjectsTest, TheSketchedTubeAndSphereSitOnTheirNodes) {
+  const int thick = Element(0x2060E0, 200.0f);
+  const Vector3D p1{0, 0, 0}, p2{3000, 2000, 1500}, c{6000, 0, 1000};
+  const int tube = Add(kLineType, 0, thick, {p1, p2});
+  const int ball = Add(kWall, kObjPoint, thick, {c});
+  M().elementDetail = 2;
+  GLViewRecord& view = window->Part<OpenGLParts>()->View().Renderer().view;
+  view.surfaceMode = kGLColourOff;
+  view.outlineMode = kGLColourMaterial;
+  view.displayFlags &= ~(kGLSketchLines | kGLSegmentLines | kGLExtendLines);
+  const std::string folder = olx::testing::TestFolder() + "/sketched";
+  fs::create_directories(folder);
+  ExportWorld(folder + "/sketched.wrl", [](VrmlOptionsDialog& d) {
+    d.Box(olx::exchange::kVrmlSeparateFiles)->setChecked(false);
+    d.Box(olx::exchange::kVrmlSimulateOpenGL)->setChecked(true);
+    d.List("ComboBoxWrlVersion")->setCurrentIndex(0);
+  });
+  const std::string text = olx::testing::ReadText(folder + "/sketched.wrl");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find("Cylinder {"), std::string::npos) << "no solid with surfaces off";
+  EXPECT_EQ(text.find("Sphere {"), std::string::npos);
+  const double r = 0.2;
+  const P3 a = World(p1), b = World(p2), centre = World(c);
+  const P3 axis{b.x - a.x, b.y - a.y, b.z - a.z};
+  const double length = std::hypot(axis.x, axis.y, axis.z);
+  const auto tubeLines = LinesOf(text, tube);
+  ASSERT_GE(tubeLines.size(), 3u);
+  std::size_t ringPoints = 0;
+  for (const auto& line : tubeLines)
+    for (const P3& q : line) {
+      // Each point is on the ring round one end: r from it, square to the axis.
+      const P3& end = Distance(q, a) < Distance(q, b) ? a : b;
+      EXPECT_NEAR(Distance(q, end), r, 2e-4);
+      const double along = ((q.x - end.x) * axis.x + (q.y - end.y) * axis.y + (q.z - end.z) * axis.z) / length;
+      EXPECT_NEAR(along, 0.0, 2e-4) << "a ring point off the plane square to the axis";
+      ++ringPoints;
+    }
+  EXPECT_GT(ringPoints, 20u);
+  const auto ballLines = LinesOf(text, ball);
+  ASSERT_GE(ballLines.size(), 4u);
+  int axes = 0;
+  for (const auto& line : ballLines) {
+    if (line.size() == 2 && std::fabs(Distance(line[0], line[1]) - 2 * r) < 2e-4 &&
+        Distance({(line[0].x + line[1].x) / 2, (line[0].y + line[1].y) / 2, (line[0].z + line[1].z) / 2}, centre) <
+            2e-4) {
+      ++axes;
+      continue;
+    }
+    for (const P3& q : line) EXPECT_NEAR(Distance(q, centre), 1.05 * r, 2e-4);
+  }
+  EXPECT_EQ(axes, 3);
+  EXPECT_EQ(Problems(folder + "/sketched.wrl"), "");
 }
 
 }  // namespace vrml_model_objects_window
