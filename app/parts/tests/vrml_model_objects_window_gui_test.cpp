@@ -295,3 +295,48 @@ TEST_F(VrmlModelObjectsTest, TheSketchedTubeAndSphereSitOnTheirNodes) {
 }
 
 }  // namespace vrml_model_objects_window
+
+namespace vrml_model_objects_window {
+
+// A thin line in a VRML 2.0 world: lines are not lit, so a reader draws them
+// in a colour of their own or, without one, in the material's emissive
+// colour, which the element's material leaves black. The line carries its
+// element's colour, and view3dscene draws it in that colour.
+TEST_F(VrmlModelObjectsTest, AThinLineIsDrawnInItsElementsColour) {
+  const int green = Element(0x20C020, 0.5f);  // 0x00BBGGRR: a green
+  const int ring = Add(kLineType, kObjClosed, green, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  const std::string file = Export("thin2.wrl", 0);
+  const std::string text = olx::testing::ReadText(file);
+  char shape[48];
+  std::snprintf(shape, sizeof shape, "\nShape { # Object: %d\n", ring);
+  const std::size_t at = text.find(shape);
+  ASSERT_NE(at, std::string::npos) << text.substr(0, 3000);
+  const std::string block = text.substr(at, text.find("\nShape {", at + 1) - at);
+  EXPECT_NE(block.find("geometry IndexedLineSet"), std::string::npos);
+  EXPECT_NE(block.find("color Color {\n\t\t\tcolor [\n\t\t\t\t0.125  0.753  0.125\n"), std::string::npos) << block;
+  EXPECT_NE(block.find("colorPerVertex FALSE"), std::string::npos) << block;
+  EXPECT_EQ(Problems(file), "");
+  // The reader's picture of the line alone shows green pixels.
+  const QString viewer = QStandardPaths::findExecutable(QStringLiteral("view3dscene"));
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (viewer.isEmpty() || xvfb.isEmpty()) GTEST_SKIP() << "view3dscene or xvfb-run is missing";
+  const std::string alone = file + ".alone.wrl", shot = file + ".png";
+  olx::testing::WriteText(alone, "#VRML V2.0 utf8\n" + text.substr(text.find("\n# Materials."), text.find("\nShape {") -
+                                                                                                  text.find("\n# Materials.")) +
+                                     block + "\n");
+  QProcess p;
+  p.start(xvfb, {QStringLiteral("-a"), viewer, QString::fromStdString(alone), QStringLiteral("--screenshot"),
+                 QStringLiteral("0"), QString::fromStdString(shot)});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  int greens = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      greens += qGreen(c) > 120 && qRed(c) < 90 && qBlue(c) < 90;
+    }
+  EXPECT_GT(greens, 200) << shot;
+}
+
+}  // namespace vrml_model_objects_window
