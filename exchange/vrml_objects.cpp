@@ -242,12 +242,22 @@ int VrmlWriter::Polygon(const char* kind, int index) {
     };
     if (V1()) {
       material();
+      if (!surface) {
+        // Unlit lines take the emissive colour: the material's own colour.
+        const int32_t c = LineColour(index);
+        Fmt("\t\tMaterial {\n\t\t\tdiffuseColor  %0.3f  %0.3f  %0.3f\n", ChannelOf(c, 0), ChannelOf(c, 8),
+            ChannelOf(c, 16));
+        Fmt("\t\t\temissiveColor  %0.3f  %0.3f  %0.3f\n\t\t\t}\n", ChannelOf(c, 0), ChannelOf(c, 8),
+            ChannelOf(c, 16));
+      }
       PointListStart();
       for (const Vector3D& p : points) WritePoint(p);
       WritePointListEnd();
       Fmt("\n\t\t%s { # %d.\n", kind, index);
       Put("\t\t\tcoordIndex [ ");
       faceIndices("%d, ", "-1, ");
+      // A closed line goes back to its first point, as in 2.0.
+      if (!surface && (o.flags & kObjClosed)) Put("0, ");
       Put("-1 ]\n\t\t\t}\n");
     } else {
       Fmt("\nShape { # Object: %d\n", index);

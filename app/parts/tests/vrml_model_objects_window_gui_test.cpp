@@ -298,45 +298,64 @@ TEST_F(VrmlModelObjectsTest, TheSketchedTubeAndSphereSitOnTheirNodes) {
 
 namespace vrml_model_objects_window {
 
-// A thin line in a VRML 2.0 world: lines are not lit, so a reader draws them
-// in a colour of their own or, without one, in the material's emissive
-// colour, which the element's material leaves black. The line carries its
-// element's colour, and view3dscene draws it in that colour.
+// A thin line in a VRML world: lines are not lit, so a reader draws them in
+// a colour of their own or, without one, in the material's emissive colour,
+// which the element's material leaves black. The line carries its element's
+// colour (2.0: a Color node; 1.0: a material of that emissive colour after
+// the element's), goes back to its first point when closed, and view3dscene
+// draws it in that colour.
 TEST_F(VrmlModelObjectsTest, AThinLineIsDrawnInItsElementsColour) {
   const int green = Element(0x20C020, 0.5f);  // 0x00BBGGRR: a green
   const int ring = Add(kLineType, kObjClosed, green, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
-  const std::string file = Export("thin2.wrl", 0);
-  const std::string text = olx::testing::ReadText(file);
-  char shape[48];
-  std::snprintf(shape, sizeof shape, "\nShape { # Object: %d\n", ring);
-  const std::size_t at = text.find(shape);
-  ASSERT_NE(at, std::string::npos) << text.substr(0, 3000);
-  const std::string block = text.substr(at, text.find("\nShape {", at + 1) - at);
-  EXPECT_NE(block.find("geometry IndexedLineSet"), std::string::npos);
-  EXPECT_NE(block.find("color Color {\n\t\t\tcolor [\n\t\t\t\t0.125  0.753  0.125\n"), std::string::npos) << block;
-  EXPECT_NE(block.find("colorPerVertex FALSE"), std::string::npos) << block;
-  EXPECT_EQ(Problems(file), "");
-  // The reader's picture of the line alone shows green pixels.
   const QString viewer = QStandardPaths::findExecutable(QStringLiteral("view3dscene"));
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (viewer.isEmpty() || xvfb.isEmpty()) GTEST_SKIP() << "view3dscene or xvfb-run is missing";
-  const std::string alone = file + ".alone.wrl", shot = file + ".png";
-  olx::testing::WriteText(alone, "#VRML V2.0 utf8\n" + text.substr(text.find("\n# Materials."), text.find("\nShape {") -
-                                                                                                  text.find("\n# Materials.")) +
-                                     block + "\n");
-  QProcess p;
-  p.start(xvfb, {QStringLiteral("-a"), viewer, QString::fromStdString(alone), QStringLiteral("--screenshot"),
-                 QStringLiteral("0"), QString::fromStdString(shot)});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  const QImage image(QString::fromStdString(shot));
-  ASSERT_FALSE(image.isNull());
-  int greens = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb c = image.pixel(x, y);
-      greens += qGreen(c) > 120 && qRed(c) < 90 && qBlue(c) < 90;
+  for (const int version : {0, 1}) {
+    SCOPED_TRACE(version ? "VRML 1.0" : "VRML 2.0");
+    const std::string file = Export(version ? "thin1.wrl" : "thin2.wrl", version);
+    const std::string text = olx::testing::ReadText(file);
+    std::string world = text;
+    if (version == 0) {
+      char shape[48];
+      std::snprintf(shape, sizeof shape, "\nShape { # Object: %d\n", ring);
+      const std::size_t at = text.find(shape);
+      ASSERT_NE(at, std::string::npos) << text.substr(0, 3000);
+      const std::string block = text.substr(at, text.find("\nShape {", at + 1) - at);
+      EXPECT_NE(block.find("geometry IndexedLineSet"), std::string::npos);
+      EXPECT_NE(block.find("color Color {\n\t\t\tcolor [\n\t\t\t\t0.125  0.753  0.125\n"), std::string::npos) << block;
+      EXPECT_NE(block.find("colorPerVertex FALSE"), std::string::npos) << block;
+      EXPECT_NE(block.find("0 1 2 3 0  "), std::string::npos) << block;
+      // The line alone with the material definitions (no sky, no sun).
+      world = "#VRML V2.0 utf8\n" +
+              text.substr(text.find("\n# Materials."), text.find("\nShape {") - text.find("\n# Materials.")) + block +
+              "\n";
+    } else {
+      char set[48];
+      std::snprintf(set, sizeof set, "IndexedLineSet { # %d.\n", ring);
+      const std::size_t at = text.find(set);
+      ASSERT_NE(at, std::string::npos) << text.substr(0, 3000);
+      EXPECT_NE(text.find("coordIndex [ 0, 1, 2, 3, 0, -1 ]", at), std::string::npos) << text.substr(at, 200);
+      const std::size_t colour = text.rfind("\t\t\temissiveColor  0.125  0.753  0.125\n", at);
+      EXPECT_NE(colour, std::string::npos) << text.substr(0, at + 100);
+      EXPECT_LT(text.rfind("USE ", at), colour) << "the element's material first, then the line's colour";
     }
-  EXPECT_GT(greens, 200) << shot;
+    EXPECT_EQ(Problems(file), "");
+    if (viewer.isEmpty() || xvfb.isEmpty()) continue;
+    const std::string alone = file + ".alone.wrl", shot = file + ".png";
+    olx::testing::WriteText(alone, world);
+    QProcess p;
+    p.start(xvfb, {QStringLiteral("-a"), viewer, QString::fromStdString(alone), QStringLiteral("--screenshot"),
+                   QStringLiteral("0"), QString::fromStdString(shot)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    int greens = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        greens += qGreen(c) > 120 && qRed(c) < 90 && qBlue(c) < 90;
+      }
+    EXPECT_GT(greens, 200) << shot;
+  }
 }
 
 }  // namespace vrml_model_objects_window
