@@ -88,8 +88,8 @@ struct RadianceZoneObjectsTest : MainWindowTest {
     return o;
   }
   // File > Export to `path` with the Radiance filter: one scene file,
-  // luminaires as lights, user scene files looked for.
-  void Export(const std::string& path) {
+  // lights as `lightMode` gives (1: luminaires), user scene files looked for.
+  void Export(const std::string& path, int lightMode = 1) {
     SetFileDialogFunction([path](const FileDialogRequest& q) {
       for (std::size_t i = 0; i < q.filters.size(); ++i)
         if (q.filters[i].second == "*.rad") return FileDialogAnswer{int(i) + 1, path};
@@ -97,12 +97,12 @@ struct RadianceZoneObjectsTest : MainWindowTest {
       return FileDialogAnswer{};
     });
     bool asked = false;
-    WhenShown<RadianceExportDialog>([&asked](RadianceExportDialog* d) {
+    WhenShown<RadianceExportDialog>([&asked, lightMode](RadianceExportDialog* d) {
       asked = true;
       d->Box(kRadZoneFiles)->setChecked(false);
       d->Box(kRadMaterials)->setChecked(true);
       d->Box(kRadMaterialFiles)->setChecked(true);
-      d->List("ComboBoxRadLights")->setCurrentIndex(1);
+      d->List("ComboBoxRadLights")->setCurrentIndex(lightMode);
       d->List("ComboBoxRadAction")->setCurrentIndex(kRadSaveOnly);
       d->StoreControls();
       d->accept();
@@ -299,6 +299,39 @@ TEST_F(RadianceZoneObjectsTest, ReversedFacesPlanarLightsRailsAppliancesAndTheLi
   EXPECT_GT(std::abs(hits[1][0] - 2.3), 0.1);
   (void)down;
   (void)up;
+}
+
+// Every way of writing lights gives a scene Radiance compiles without a
+// word: "Turn Lights Off" (0: the lights are left out, as they get no
+// modifier), luminaires (1), luminaire spheres (2) and markers (3).
+TEST_F(RadianceZoneObjectsTest, EachLightModeGivesASceneOconvReadsSilently) {
+  if (bin.empty()) GTEST_SKIP() << "Radiance is not built (scripts/build-radiance)";
+  const int panel = Element("Panel", kLight, 0.0f, 2000.0f);
+  const int lamp = Element("Lamp", kLight, 50.0f, 1200.0f);
+  const int tube = Element("Tube", kLight, 13.0f, 1000.0f);
+  const int plain = Element("Plain", kFloor, 0.0f);
+  Add(kFloor, kObjSurface | kObjClosed, plain, {{0, 0, 0}, {9000, 0, 0}, {9000, 4000, 0}, {0, 4000, 0}});
+  Add(kLight, kObjSurface | kObjClosed | kObjReversed, panel,
+      {{1000, 1000, 2700}, {1600, 1000, 2700}, {1600, 1600, 2700}, {1000, 1600, 2700}});
+  Add(kLight, kObjPoint, lamp, {{3000, 2000, 2400}});
+  Add(kLight, kObjLine, lamp, {{4000, 2000, 2400}, {4000, 2000, 0}});
+  Add(kLight, 0, tube, {{7000, 1000, 2500}, {8200, 1000, 2500}});
+  for (const int mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE("light mode " + std::to_string(mode));
+    const std::string folder = olx::testing::TestFolder() + "/lights" + std::to_string(mode);
+    fs::create_directories(folder);
+    Export(folder + "/house.rad", mode);
+    const std::string text = olx::testing::ReadText(folder + "/house.rad");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("#LightMarker: ") != std::string::npos, mode == 3);
+    EXPECT_EQ(text.find(" brightdata ") != std::string::npos, mode == 1 || mode == 2);
+    // Turned off, the lights are left out (they have no modifier).
+    for (const char* fitting : {"\nPanel ", "\nLamp ", "\nTube "})
+      EXPECT_EQ(text.find(fitting) != std::string::npos, mode != 0) << fitting;
+    std::string octree;
+    ASSERT_EQ(Run(folder, "oconv", {"house.rad"}, octree), 0) << err;
+    EXPECT_EQ(err, "");
+  }
 }
 
 }  // namespace radiance_zone_objects_window
