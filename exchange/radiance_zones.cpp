@@ -94,7 +94,8 @@ int RadianceWriter::WriteZone(int zone, const std::string& prefix) {
       continue;
     }
     if (planar && o.type == kLight) {
-      if (o.NodeCount() < 3) continue;
+      // With the lights turned off a light has no modifier: it is left out.
+      if (o.NodeCount() < 3 || s_.lightMode == 0) continue;
       Vector3D aim;
       model_.GetObjectNormalPoint(i, aim, 1000.0f);
       const Vector3D c = model_.objects[i].center;
@@ -120,6 +121,9 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
   const double s = double(s_.scale);
   const float r = el ? el->properties[8] : 0.0f;
   const bool light = o.type == kLight;
+  // Lights turned off: no modifier is written for them, so neither is their
+  // geometry (a primitive naming a missing modifier stops oconv).
+  if (light && s_.lightMode == 0) return 0;
   auto node = [&](int k) { return model_.nodes[o.firstNode + k].position; };
   auto radiusLine = [&](const char* format) { Put(FormatInCLocale(format, double(r) * s)); };
 

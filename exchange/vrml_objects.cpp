@@ -106,6 +106,14 @@ void VrmlWriter::MaterialUse(int object) {
   Fmt(V1() ? "\t\tUSE %s\n" : "\t\tmaterial USE %s\n", MaterialName(o.material).c_str());
 }
 
+int32_t VrmlWriter::LineColour(int object) const {
+  const ObjectData& o = m_.objects[object];
+  if (m_.displayMode == 8 && (o.state & 16)) return m_.GetValueColour(o.Value(std::clamp(4 + m_.valueChannel, 0, 7)));
+  if (s_.Has(kVrmlSimulateOpenGL) && in_.gl.surfaceMode != kGLColourMaterial) return ModeColour(in_.gl.surfaceMode, object);
+  const ElementRecord* el = in_.library ? in_.library->GetElement(o.material) : nullptr;
+  return el ? el->internalColour : in_.gl.foreground;
+}
+
 int VrmlWriter::WriteObject(int index) {
   if (index < 0 || index >= m_.objects.Count()) return 0;
   const ObjectData& o = m_.objects[index];
@@ -234,12 +242,22 @@ int VrmlWriter::Polygon(const char* kind, int index) {
     };
     if (V1()) {
       material();
+      if (!surface) {
+        // Unlit lines take the emissive colour: the material's own colour.
+        const int32_t c = LineColour(index);
+        Fmt("\t\tMaterial {\n\t\t\tdiffuseColor  %0.3f  %0.3f  %0.3f\n", ChannelOf(c, 0), ChannelOf(c, 8),
+            ChannelOf(c, 16));
+        Fmt("\t\t\temissiveColor  %0.3f  %0.3f  %0.3f\n\t\t\t}\n", ChannelOf(c, 0), ChannelOf(c, 8),
+            ChannelOf(c, 16));
+      }
       PointListStart();
       for (const Vector3D& p : points) WritePoint(p);
       WritePointListEnd();
       Fmt("\n\t\t%s { # %d.\n", kind, index);
       Put("\t\t\tcoordIndex [ ");
       faceIndices("%d, ", "-1, ");
+      // A closed line goes back to its first point, as in 2.0.
+      if (!surface && (o.flags & kObjClosed)) Put("0, ");
       Put("-1 ]\n\t\t\t}\n");
     } else {
       Fmt("\nShape { # Object: %d\n", index);
@@ -250,12 +268,17 @@ int VrmlWriter::Polygon(const char* kind, int index) {
       Put("\n\t\tcoord Coordinate {\n\t\t\tpoint [\n");
       for (const Vector3D& p : points) WritePoint(p);
       Put("\t\t\t\t]\n\t\t\t}\n");
+      // Lines are not lit: readers draw them in their own colour or else in
+      // the material's emissive colour, which is black. A line set carries
+      // the colour its material gives it.
+      if (!surface) ColourNode(LineColour(index));
       Put("\n\t\tcoordIndex [\n\t\t\t");
       if (triangles.empty())
         Indices(count, "%d ", (o.flags & kObjClosed) && !surface);
       else
         faceIndices("%d ", "-1 ");
       Put("\n\t\t\t]\n");
+      if (!surface) Put("\n\t\tcolorPerVertex FALSE\n");
       if (surface) {
         Put(count < 4 ? "\n\t\tconvex TRUE\n" : "\n\t\tconvex FALSE\n");
         Put("\t\tsolid FALSE\n");

@@ -182,6 +182,8 @@ class VrmlWriter : public GridVrmlWriter {
  private:
   float Jitter();
   int32_t ModeColour(int mode, int object) const;
+  // The colour a line set of the object is drawn in: its material's.
+  int32_t LineColour(int object) const;
   bool SolidShown() const;
   bool SketchShown() const;
   float Radius(int object) const;

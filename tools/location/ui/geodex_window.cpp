@@ -1,5 +1,7 @@
 #include "tools/location/ui/geodex_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -92,7 +96,17 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   // The name takes what the three number columns leave.
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int column = 1; column < 4; ++column) list_->header()->resizeSection(column, 64);
+  // The number columns are 64 pixels, or as wide as their widest text
+  // needs in this font (a quarter-hour zone, a longitude of three digits),
+  // so that no value is cut short.
+  const QFontMetrics cellFont(list_->font()), headerFont(list_->header()->font());
+  const int cellMargin = 2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1) + 4;
+  const int headerMargin = 2 * list_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list_->header()) + 4;
+  const char* const widest[] = {"", "-90.00", "-180.00", "+12.75 hrs"};
+  for (int column = 1; column < 4; ++column)
+    list_->header()->resizeSection(
+        column, std::max({64, cellFont.horizontalAdvance(QString::fromLatin1(widest[column])) + cellMargin,
+                          headerFont.horizontalAdvance(list_->headerItem()->text(column)) + headerMargin}));
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   map_ = new WorldMapView(this);
   map_->SetMapPicture(QImage(dataFolder + "/worldmap.png"));

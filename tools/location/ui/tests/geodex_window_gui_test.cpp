@@ -428,8 +428,9 @@ TEST(GeodexWindow, TheOptionsMenuLoadsDownloadsAndSendsOnlyAChosenPlace) {
     window.resize(width, 648);
     QApplication::processEvents();
     QHeaderView* header = window.ResultList()->header();
-    EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3), 192);
-    EXPECT_EQ(header->sectionSize(0), window.ResultList()->viewport()->width() - 192) << width;
+    const int numbers = header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3);
+    EXPECT_GE(numbers, 192);
+    EXPECT_EQ(header->sectionSize(0), window.ResultList()->viewport()->width() - numbers) << width;
   }
   // Transmit is offered only while a place (not a message row) is chosen
   // and a program answers.
