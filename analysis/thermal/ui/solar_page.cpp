@@ -182,13 +182,16 @@ void SolarPage::Recalculate() {
     return !ctx_.program ||
            ctx_.program->Messages().Show(text, kSetOkCancel, kKindWarning, kResultOk) == kResultOk;
   };
-  {
+  // The place line is taken after the climate check: the run may load
+  // the climate it names.
+  in.locationTitleNow = [&g] {
     const int saved = g.engine.graphCode;
     g.engine.graphCode = kGraphSolarDay;  // the title's direct-only rule applies to the solar codes
     GraphContext c = MakeGraphContext(g);
-    in.locationTitle = GetLocationTitle(c);
+    std::string title = GetLocationTitle(c);
     g.engine.graphCode = saved;
-  }
+    return title;
+  };
   if (in.period > 0) g.form.displayKind = in.displayKind;
   in.startYear = [&g] {
     GraphContext c = MakeGraphContext(g);
