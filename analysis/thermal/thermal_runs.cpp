@@ -398,6 +398,7 @@ int ThermalAnalysisClass::CalcAnnualDistribution(int showProgress, int kind, boo
     ++daysCounted;
     if (ctrl && showProgress && host.showDay) {
       ApplyDay(*this, day, false);
+      SetGraphDay(day.day);  // the graph names the day it shows
       host.showDay(!shownOnce);
       shownOnce = true;
     }
@@ -516,6 +517,7 @@ int ThermalAnalysisClass::CalcMonthlyLoads(int showProgress, bool ctrl) {
         if (loadsFile) loadsFile->AddDay(day);
         if (ctrl && showProgress && host.showDay) {
           ApplyDay(*this, day, false);
+          SetGraphDay(day.day);  // the graph names the day it shows
           host.showDay(!shownOnce);
           shownOnce = true;
         }
