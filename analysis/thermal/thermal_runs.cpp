@@ -399,6 +399,7 @@ int ThermalAnalysisClass::CalcAnnualDistribution(int showProgress, int kind, boo
     if (ctrl && showProgress && host.showDay) {
       ApplyDay(*this, day, false);
       SetGraphDay(day.day);  // the graph names the day it shows
+      resultState = day.ok;  // and draws its zones, as after a daily solution
       host.showDay(!shownOnce);
       shownOnce = true;
     }
@@ -518,6 +519,7 @@ int ThermalAnalysisClass::CalcMonthlyLoads(int showProgress, bool ctrl) {
         if (ctrl && showProgress && host.showDay) {
           ApplyDay(*this, day, false);
           SetGraphDay(day.day);  // the graph names the day it shows
+          resultState = day.ok;  // and draws its zones, as after a daily solution
           host.showDay(!shownOnce);
           shownOnce = true;
         }

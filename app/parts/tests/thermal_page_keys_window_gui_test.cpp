@@ -121,14 +121,19 @@ TEST_F(ThermalPageKeysTest, CtrlShowsEachDayOfAYearRunAsItIsDone) {
     Page().ComboBoxType->setCurrentIndex(c.type);
     Page().ButtonCalculate->click();
     ASSERT_EQ(Engine().graphCode, c.code);
+    // A new day chosen: no results are held until the next run (the state a
+    // move of the date leaves).
+    Engine().SetGraphDay(10);
+    Engine().resultState = 0;
     Results().modifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
     WorkFeedback& fb = Engine().Feedback();
     const auto shown = fb.status;
-    std::vector<int> codes, days;
+    std::vector<int> codes, days, states;
     fb.status = [&](const char* message, const char* detail) {
       if (message && std::string(message).find("June") != std::string::npos) {
         codes.push_back(Engine().graphCode);
         days.push_back(Engine().GraphDay());
+        states.push_back(Engine().resultState);
       }
       if (shown) shown(message, detail);
     };
@@ -138,9 +143,10 @@ TEST_F(ThermalPageKeysTest, CtrlShowsEachDayOfAYearRunAsItIsDone) {
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.front(), kGraphTemperatures);
     EXPECT_GE(days.front(), 150);  // a day of June is the one shown
+    EXPECT_NE(states.front(), 0);  // with its zones' temperatures
     EXPECT_EQ(Engine().graphCode, c.code);
     EXPECT_NE(Engine().resultState, 0);
-    EXPECT_EQ(Engine().GraphDay(), 0);  // the page's day again after the run
+    EXPECT_EQ(Engine().GraphDay(), 10);  // the page's day again after the run
   }
 }
 
