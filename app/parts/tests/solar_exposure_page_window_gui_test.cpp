@@ -20,9 +20,12 @@
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/parts/tests/peer_commands.h"
+#include "app/window/file_drop.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "commands/file_types.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
@@ -188,6 +191,25 @@ TEST_F(SolarExposurePageTest, ASpeakerAmongTheChosenObjectsGetsNoExposedArea) {
     ++rows;
   }
   EXPECT_GT(rows, 4) << memo;
+}
+
+// A peer chooses the south wall (no exposed area before the adjacencies) and
+// starts the single day's calculation: the warning goes to the error log
+// instead of a box, and the day is calculated all the same.
+TEST_F(SolarExposurePageTest, APeersRunLogsTheExposureWarningAndGoesOn) {
+  boxes.answers = {kResultYes};
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  const int wall = ChooseSouthWall();
+  ASSERT_GE(wall, 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);
+  ASSERT_TRUE(ConnectPeer(program));
+  boxes.shown.clear();
+  EXPECT_EQ(PeerExecute(program, "calc.solar.day"), olx::dde::kAcknowledged);
+  EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.shown);
+  EXPECT_TRUE(ErrorLogHolds(*window, "One or more selected objects has no exposed surface area."));
+  const std::string memo = Memo();
+  EXPECT_EQ(memo.rfind("HOURLY SOLAR EXPOSURE\nunknown, unknown\nObject: " + std::to_string(wall), 0), 0u) << memo;
 }
 
 }  // namespace
