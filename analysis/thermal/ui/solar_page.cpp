@@ -82,6 +82,10 @@ SolarPage::SolarPage(ResultsPageContext context) : ctx_(std::move(context)) {
   connect(ComboBoxSolarPeriod, &QComboBox::currentIndexChanged, this, [this] { PeriodChanged(); });
   connect(ComboBoxDisplay, &QComboBox::currentIndexChanged, this, [this] { PeriodChanged(); });
   connect(ComboBoxOvershadowing, &QComboBox::activated, this, [this](int i) { OvershadowingChanged(i); });
+  // The graph titles follow the box as it stands, not as at the last run.
+  connect(CheckBoxDirect, &QCheckBox::toggled, this, [this](bool on) {
+    if (ctx_.window) Graph().form.directOnly = on;
+  });
   connect(TrackBarRadDate, &QSlider::valueChanged, this, [this](int v) {
     if (!filling_) DateMoved(v);
   });

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/solar/ui/shading_dialogs.h"
+#include "analysis/thermal/results_graph.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
@@ -210,6 +211,28 @@ TEST_F(SolarExposurePageTest, APeersRunLogsTheExposureWarningAndGoesOn) {
   EXPECT_TRUE(ErrorLogHolds(*window, "One or more selected objects has no exposed surface area."));
   const std::string memo = Memo();
   EXPECT_EQ(memo.rfind("HOURLY SOLAR EXPOSURE\nunknown, unknown\nObject: " + std::to_string(wall), 0), 0u) << memo;
+}
+
+// "Direct light only" ticked, the day calculated: the graph's date title
+// ends in " (Direct Only)"; the box unticked and the date moved (no Ctrl):
+// the title no longer says so, as the box now stands.
+TEST_F(SolarExposurePageTest, TheGraphTitleFollowsTheDirectLightBox) {
+  boxes.answers = {kResultYes};
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_GE(ChooseSouthWall(), 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);
+  Page().CheckBoxDirect->setChecked(true);
+  boxes.answer = kResultOk;  // the wall's exposure warning
+  Page().Recalculate();
+  ResultsGraph& graph = Results().Window().Graph();
+  const std::string direct = GetDateLocationTitle(MakeGraphContext(graph));
+  EXPECT_NE(direct.find(" (Direct Only)"), std::string::npos) << direct;
+  Page().CheckBoxDirect->setChecked(false);
+  Page().TrackBarRadDate->setValue(180);
+  const std::string all = GetDateLocationTitle(MakeGraphContext(graph));
+  EXPECT_EQ(all.find("Direct Only"), std::string::npos) << all;
+  EXPECT_NE(all.find("30th June"), std::string::npos) << all;
 }
 
 }  // namespace
