@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "analysis/thermal/thermal_engine.h"
 #include "commands/command_ids.h"
@@ -477,7 +478,13 @@ void TFormGraph::showEvent(QShowEvent* event) {
 }
 
 void TFormGraph::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) solarWarningMarker = false;
+  // The solar warning is asked again once the user has been elsewhere; the
+  // window's own boxes and dialogs (modal) hand the keyboard back without
+  // the user having left.
+  if (event->type() == QEvent::ActivationChange) {
+    if (!isActiveWindow()) leftForModal_ = QApplication::activeModalWidget() != nullptr;
+    else if (!std::exchange(leftForModal_, false)) solarWarningMarker = false;
+  }
   QWidget::changeEvent(event);
 }
 

@@ -151,6 +151,7 @@ class TFormGraph : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool leftForModal_ = false;  // the last loss of the keyboard was to a modal box or dialog
   void BuildSideButtons(QWidget* side);
   // The page whole and the graph at least its least height above it: the
   // window grows within its screen when the two need more than it has.
