@@ -71,6 +71,11 @@ ResourceResult RunResourceConsumption(ThermalAnalysisClass& e, SunPositionClass&
     if (!e.CheckClimateLoaded()) return out;
   }
   out.ran = true;
+  // What the results file names and how it lays out the rows: Daily Load
+  // Matching holds each day's electricity used and collected.
+  e.resourceLabel = kResourceKindNames[kind];
+  e.resourceIndex = kind;
+  e.resourceIsElectricity = kind == kResourceLoadMatching;
   std::vector<std::string>& lines = out.lines;
   lines.push_back(FormatInCLocale("RESOURCE USAGE - %s", kResourceKindNames[kind]));
   lines.push_back("Model: " + in.modelName);

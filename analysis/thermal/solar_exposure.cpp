@@ -168,7 +168,10 @@ int ThermalAnalysisClass::ExposureOfDay(int object, int dayOfMonth, int month, S
   }
 
   result.area = o.area;
-  const float exposedFraction = o.area > 0.0f ? o.exposed / o.area : 0.0f;
+  // Only a surface has an exposed area (other objects keep other values in
+  // that word, a speaker its power), and never more of it than its area.
+  const float exposedFraction =
+      (o.flags & kObjSurface) && o.area > 0.0f ? std::clamp(o.exposed / o.area, 0.0f, 1.0f) : 0.0f;
   const Vector3D Q = m.GetObjectCentre(object);
   const bool closed = (o.flags & kObjSurface) && (o.flags & kObjClosed);
   const float c = closed ? std::cos(kHalfPiF - m.GetObjectOrientation(object, 1)) : 0.0f;

@@ -38,6 +38,13 @@ struct BothSidesOff {
   ~BothSidesOff() { m.SetOption2(kOpt2BothSides, was ? 1 : 0); }
 };
 
+// The exposed area of a selected object: a surface's, at most its whole
+// area; other objects have none (the word holds other values for them).
+float ExposedSurfaceArea(const Model3DClass& m, int k) {
+  if (!(m.objects[k].flags & kObjSurface)) return 0.0f;
+  return std::clamp(m.GetObjectExposedArea(k), 0.0f, std::max(0.0f, m.GetObjectArea(k)));
+}
+
 void AddRecord(SolarExposureResult& sum, const SolarExposureResult& r) {
   sum.area += r.area;
   for (int h = 0; h < kHoursInDay; ++h) {
@@ -83,7 +90,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
   float exposed = 0.0f;
   for (int k = 0; k < m.GetObjectCount(); ++k) {
     if (m.objects[k].state != kSelected) continue;
-    const float a = m.GetObjectExposedArea(k);
+    const float a = ExposedSurfaceArea(m, k);
     if (a > 1e-12f) {
       exposed += a;
       continue;
@@ -100,6 +107,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     out.cancelled = true;
     return out;
   }
+  const std::string location = in.locationTitleNow ? in.locationTitleNow() : in.locationTitle;
   std::vector<std::string>& lines = out.lines;
   const char* sq = "\xb2";
   const char* deg = "\xb0";
@@ -122,7 +130,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     if (e.graphCode != kGraphSolarDay) e.scaleLock = 0;
     if (!e.scaleLock) e.graphMaximum = 1200.0f;
     e.graphCode = kGraphSolarDay;
-    lines.push_back(in.locationTitle);
+    lines.push_back(location);
     if (count == 1) {
       const int o = m.currentObject;
       out.hint = FormatInCLocale("Object %d", o);
@@ -184,7 +192,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
   }
   e.resultState = p;
   lines.push_back(p == 1 ? "AVERAGE DAILY SOLAR EXPOSURE" : "TOTAL MONTHLY SOLAR EXPOSURE");
-  lines.push_back(in.locationTitle);
+  lines.push_back(location);
   if (m.selectedCount == 1) {
     const int o = m.currentObject;
     lines.push_back(FormatInCLocale("Object: %d (%0.1f m%s) (Azi: %0.1f%s, Alt: %0.1f%s)", o, double(m.GetObjectArea(o)), sq,

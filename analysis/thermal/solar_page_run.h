@@ -19,6 +19,9 @@ struct SolarPageInput {
   bool directOnly = false;
   std::string periodText = "Single Day";
   std::string locationTitle;  // the climate's place line of the table
+  // When set, the place line is asked for once the climate is there (the
+  // run may load it), in place of locationTitle.
+  std::function<std::string()> locationTitleNow;
   // The warning marker of the window: set once the warning about objects
   // without exposed area was answered with OK.
   bool* warningMarker = nullptr;

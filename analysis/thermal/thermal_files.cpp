@@ -286,7 +286,8 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
           out += "\n";
         }
       } else {
-        out += resultState > 0 ? "// DATA, RADIATION MONTHLY SOLAR (Wh/m\xB2)\n//\n"
+        // Monthly totals (state 2) or the average day of each month (1).
+        out += resultState > 1 ? "// DATA, RADIATION MONTHLY SOLAR (Wh/m\xB2)\n//\n"
                                : "// DATA, RADIATION DAILY AVERAGE (Wh/m\xB2)\n//\n";
         AppendMonthRows(out, g);
       }

@@ -398,6 +398,8 @@ int ThermalAnalysisClass::CalcAnnualDistribution(int showProgress, int kind, boo
     ++daysCounted;
     if (ctrl && showProgress && host.showDay) {
       ApplyDay(*this, day, false);
+      SetGraphDay(day.day);  // the graph names the day it shows
+      resultState = day.ok;  // and draws its zones, as after a daily solution
       host.showDay(!shownOnce);
       shownOnce = true;
     }
@@ -516,6 +518,8 @@ int ThermalAnalysisClass::CalcMonthlyLoads(int showProgress, bool ctrl) {
         if (loadsFile) loadsFile->AddDay(day);
         if (ctrl && showProgress && host.showDay) {
           ApplyDay(*this, day, false);
+          SetGraphDay(day.day);  // the graph names the day it shows
+          resultState = day.ok;  // and draws its zones, as after a daily solution
           host.showDay(!shownOnce);
           shownOnce = true;
         }

@@ -329,9 +329,12 @@ TEST_F(ThermalFilesResults, SolarExposureOfTheYearByDayOrMonth) {
   std::string text = s.engine.ResultsText(0);
   EXPECT_EQ(text.substr(0, 46), "// DATA, RADIATION ANNUAL SOLAR (W/m\xC2\xB2)\n//\n001");
   EXPECT_NE(text.find("\n365, 0, 0, 0, 0, 0, 9, 0, "), std::string::npos);
-  s.engine.resultState = 1;
+  s.engine.resultState = 2;
   text = s.engine.ResultsText(0);
   EXPECT_EQ(text.substr(0, 53), "// DATA, RADIATION MONTHLY SOLAR (Wh/m\xC2\xB2)\n//\nJan, 0, ");
+  s.engine.resultState = 1;
+  text = s.engine.ResultsText(0);
+  EXPECT_EQ(text.substr(0, 53), "// DATA, RADIATION DAILY AVERAGE (Wh/m\xC2\xB2)\n//\nJan, 0, ");
 }
 
 TEST_F(ThermalFilesResults, MaterialCosts) {

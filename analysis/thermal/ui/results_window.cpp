@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "analysis/thermal/thermal_engine.h"
 #include "commands/command_ids.h"
@@ -509,7 +510,19 @@ void TFormGraph::showEvent(QShowEvent* event) {
 }
 
 void TFormGraph::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) solarWarningMarker = false;
+  // The solar warning is asked again once the user has been elsewhere; the
+  // window's own boxes and dialogs (modal) hand the keyboard back without
+  // the user having left, and so does the window manager's brief bounce to
+  // the main window as those close.
+  if (event->type() == QEvent::ActivationChange) {
+    if (!isActiveWindow()) {
+      leftForModal_ = QApplication::activeModalWidget() != nullptr;
+      inactiveSince_.start();
+    } else {
+      const bool bounced = inactiveSince_.isValid() && inactiveSince_.elapsed() < kBriefAbsenceMs;
+      if (!std::exchange(leftForModal_, false) && !bounced) solarWarningMarker = false;
+    }
+  }
   QWidget::changeEvent(event);
 }
 

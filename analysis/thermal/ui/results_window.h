@@ -7,6 +7,7 @@
 // scale menu), the date search menu, help, placement and closing. The
 // pages plug in by index (ResultsPage) and their painters by graph code
 // (ResultsGraph::SetPainter); a page not plugged in shows an empty graph.
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
@@ -151,6 +152,9 @@ class TFormGraph : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool leftForModal_ = false;  // the last loss of the keyboard was to a modal box or dialog
+  QElapsedTimer inactiveSince_;
+  static constexpr int kBriefAbsenceMs = 250;
   void BuildSideButtons(QWidget* side);
   // The page whole and the graph at least its least height above it: the
   // window grows within its screen when the two need more than it has.

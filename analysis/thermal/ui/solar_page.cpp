@@ -82,6 +82,10 @@ SolarPage::SolarPage(ResultsPageContext context) : ctx_(std::move(context)) {
   connect(ComboBoxSolarPeriod, &QComboBox::currentIndexChanged, this, [this] { PeriodChanged(); });
   connect(ComboBoxDisplay, &QComboBox::currentIndexChanged, this, [this] { PeriodChanged(); });
   connect(ComboBoxOvershadowing, &QComboBox::activated, this, [this](int i) { OvershadowingChanged(i); });
+  // The graph titles follow the box as it stands, not as at the last run.
+  connect(CheckBoxDirect, &QCheckBox::toggled, this, [this](bool on) {
+    if (ctx_.window) Graph().form.directOnly = on;
+  });
   connect(TrackBarRadDate, &QSlider::valueChanged, this, [this](int v) {
     if (!filling_) DateMoved(v);
   });
@@ -182,13 +186,16 @@ void SolarPage::Recalculate() {
     return !ctx_.program ||
            ctx_.program->Messages().Show(text, kSetOkCancel, kKindWarning, kResultOk) == kResultOk;
   };
-  {
+  // The place line is taken after the climate check: the run may load
+  // the climate it names.
+  in.locationTitleNow = [&g] {
     const int saved = g.engine.graphCode;
     g.engine.graphCode = kGraphSolarDay;  // the title's direct-only rule applies to the solar codes
     GraphContext c = MakeGraphContext(g);
-    in.locationTitle = GetLocationTitle(c);
+    std::string title = GetLocationTitle(c);
     g.engine.graphCode = saved;
-  }
+    return title;
+  };
   if (in.period > 0) g.form.displayKind = in.displayKind;
   in.startYear = [&g] {
     GraphContext c = MakeGraphContext(g);

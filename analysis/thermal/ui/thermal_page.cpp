@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "analysis/thermal/thermal_axis.h"
 #include "analysis/thermal/thermal_engine.h"
@@ -340,6 +341,24 @@ void ThermalPage::Recalculate() {
   g.form.hint = ComboBoxZone->currentText().toLatin1().toStdString();
   g.form.typeIndex = type - 1;
   g.form.typeText = ComboBoxType->currentText().toStdString();
+  // Keys held as the run starts: Ctrl shows each day of a year run as it is
+  // done (the hourly temperatures animate through the year); Ctrl and
+  // Shift show the gains graph with the admittance gains. A script or peer
+  // driving the page leaves the keyboard out.
+  Qt::KeyboardModifiers held;
+  if (!m.IsRemote()) held = ctx_.modifiers ? ctx_.modifiers() : QGuiApplication::queryKeyboardModifiers();
+  const bool ctrl = (held & Qt::ControlModifier) != 0;
+  const bool ctrlAndShift = ctrl && (held & Qt::ShiftModifier);
+  const std::function<void(bool)> keptShowDay = e.host.showDay;
+  e.host.showDay = [&e, &g, keptShowDay](bool first) {
+    if (keptShowDay) keptShowDay(first);
+    if (first) {
+      e.graphCode = kGraphTemperatures;
+      g.SetGraphExtents();
+    } else {
+      g.Redraw();
+    }
+  };
   {
     CalculationGuard guard;
     switch (type) {
@@ -347,11 +366,12 @@ void ThermalPage::Recalculate() {
         e.CalcDailyTemperatures();
         if (!e.scaleLock) e.graphMinimum = -10.0f, e.graphMaximum = 50.0f;
         break;
-      case kGraphHourlyGains: e.CalcDailyGains(kGraphHourlyGains); break;
-      case kGraphMonthlyLoads: e.CalcMonthlyLoads(1); break;
-      default: e.CalcAnnualDistribution(1, type - 4); break;
+      case kGraphHourlyGains: e.CalcDailyGains(kGraphHourlyGains, ctrlAndShift); break;
+      case kGraphMonthlyLoads: e.CalcMonthlyLoads(1, ctrl); break;
+      default: e.CalcAnnualDistribution(1, type - 4, ctrl); break;
     }
   }
+  e.host.showDay = keptShowDay;
   ZoneChanged(false);
   g.SetGraphExtents();
   if (ctx_.program) ctx_.program->CalculationEnded();

@@ -1,0 +1,109 @@
+// The results file of a Resource Consumption run, saved with the results
+// window's "Save full results to disk" on the community hall: the section
+// names the resource chosen on the page and lays its rows out by kind.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/file_drop.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "common/file_dialog.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ResourceResultsFileTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("community_hall", "resource-file.olx");
+    boxes.answer = kResultOk;
+    boxes.answers = {kResultYes};
+    const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+    SetFileDialogFunction([this](const FileDialogRequest&) { return FileDialogAnswer{1, saveAs}; });
+    ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
+  ResourcePage& Page() { return window->Part<ResultsParts>()->Resources(); }
+  // Runs the page for a resource and saves the results: the file's lines.
+  std::vector<std::string> RunAndSave(int kind) {
+    Page().ComboBoxResource->setCurrentIndex(kind);
+    Page().CheckBoxHVAC->setChecked(false);
+    Page().ButtonResourcesCalculate->click();
+    saveAs = olx::testing::TestFolder() + "/resource" + std::to_string(kind) + ".csv";
+    EXPECT_EQ(Do(cmd::kSaveResults), 1);
+    std::ifstream in(saveAs);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  std::string saveAs;
+};
+
+std::vector<double> Numbers(const std::string& line) {
+  std::vector<double> v;
+  std::istringstream cells(line);
+  for (std::string cell; std::getline(cells, cell, ',');) v.push_back(std::atof(cell.c_str()));
+  return v;
+}
+
+// Daily Energy Use: 24 values a day in watt hours; Daily Load Matching: one
+// line a day of the electricity used and collected, the used being the
+// electricity slot of the day's energy use; water in litres.
+TEST_F(ResourceResultsFileTest, TheSectionNamesTheResourceAndLaysOutItsRows) {
+  const std::vector<std::string> energy = RunAndSave(0);
+  ASSERT_GT(energy.size(), 8u);
+  EXPECT_EQ(energy[4], "// DATA, RESOURCE USE - Daily Energy Use");
+  EXPECT_EQ(energy[6], "// DAY, HOUR, WATT HOURS (W)");
+  EXPECT_EQ(energy.size(), 7u + 365u * 24u);
+  // Day -> the day's electricity (slot 3 of its row).
+  std::map<int, double> electricity;
+  for (std::size_t k = 7; k < energy.size(); ++k) {
+    const std::vector<double> v = Numbers(energy[k]);
+    ASSERT_EQ(v.size(), 3u) << energy[k];
+    if (int(v[1]) == 3) electricity[int(v[0])] = v[2];
+  }
+  const std::vector<std::string> matching = RunAndSave(1);
+  ASSERT_GT(matching.size(), 8u);
+  EXPECT_EQ(matching[4], "// DATA, RESOURCE USE - Daily Load Matching");
+  EXPECT_EQ(matching[6], "// JULIAN DATE, ELECTRICITY USED (Wh), ELECTRICITY COLLECTED (Wh)");
+  EXPECT_EQ(matching.size(), 7u + 365u);
+  double used = 0.0;
+  for (std::size_t k = 7; k < matching.size(); ++k) {
+    const std::vector<double> v = Numbers(matching[k]);
+    ASSERT_EQ(v.size(), 3u) << matching[k];
+    EXPECT_NEAR(v[1], electricity[int(v[0])], 1.0) << matching[k];
+    EXPECT_EQ(v[2], 0.0) << "the hall collects nothing";
+    used += v[1];
+  }
+  EXPECT_GT(used, 0.0);
+  const std::vector<std::string> water = RunAndSave(9);
+  ASSERT_GT(water.size(), 8u);
+  EXPECT_EQ(water[4], "// DATA, RESOURCE USE - Hourly Water Use");
+  EXPECT_EQ(water[6], "// DAY, HOUR, LITRES (lt)");
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The Solar Exposure page of the results window used on the community hall
+// as a user does: the object chosen, the period and options set on the
+// page, Recalculate pressed, the questions answered, the results saved.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/solar/ui/shading_dialogs.h"
+#include "analysis/thermal/results_graph.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/parts/tests/peer_commands.h"
+#include "app/window/file_drop.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "common/file_dialog.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct SolarExposurePageTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("community_hall", "solar-page.olx");
+    weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    SetFileDialogFunction([this](const FileDialogRequest& r) {
+      titles.push_back(r.title);
+      return FileDialogAnswer{1, r.title == "Save Results" ? saveAs : weather};
+    });
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
+  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  SolarPage& Page() { return Results().Solar(); }
+  std::string Memo() { return Results().Window().Memo(kPageSolar)->toPlainText().toStdString(); }
+  // The hall's south wall, chosen alone as a click leaves it.
+  int ChooseSouthWall() {
+    int wall = -1;
+    for (int k = 0; k < M().GetObjectCount() && wall < 0; ++k)
+      if (M().objects[k].type == kWall && std::abs(M().GetObjectOrientation(k, 3) - 3.14159265f) < 0.01f) wall = k;
+    if (wall >= 0) SelectOnly(wall);
+    return wall;
+  }
+  std::string weather, saveAs;
+  std::vector<std::string> titles;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Recalculate on the page loads the climate it lacks (the user answers the
+// question with OK and picks the weather file): the table's place line is
+// that climate's, not the "not yet loaded" text of before the run.
+TEST_F(SolarExposurePageTest, TheTableNamesTheClimateTheRunLoaded) {
+  ASSERT_FALSE(Engine().Climate().IsLoaded());
+  ASSERT_GE(ChooseSouthWall(), 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  for (int period : {0, 1}) {
+    SCOPED_TRACE(period);
+    if (period == 1) {
+      // A new model without a climate again, the average days of the year.
+      Engine().Climate().path.clear();
+      Engine().Climate().data.Reset();
+      ASSERT_FALSE(Engine().Climate().IsLoaded());
+    }
+    Page().ComboBoxSolarPeriod->setCurrentIndex(period);
+    Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+    // No exposed area yet: go on; no climate: look for some; the site moves.
+    boxes.answers = {kResultOk, kResultOk, kResultYes};
+    Page().Recalculate();
+    ASSERT_TRUE(Engine().Climate().IsLoaded());
+    const std::string memo = Memo();
+    std::istringstream lines(memo);
+    std::string title, place;
+    std::getline(lines, title);
+    std::getline(lines, place);
+    EXPECT_EQ(title, period == 0 ? "HOURLY SOLAR EXPOSURE" : "AVERAGE DAILY SOLAR EXPOSURE") << memo;
+    // The shipped weather file names neither its place nor its country.
+    EXPECT_EQ(place, "unknown, unknown") << memo;
+  }
+}
+
+// Average Daily results saved by the window's "Save full results to disk":
+// the section says they are the average day of each month; monthly totals
+// say they are monthly.
+TEST_F(SolarExposurePageTest, SavedSolarYearResultsNameTheirPeriod) {
+  const int wall = ChooseSouthWall();
+  ASSERT_GE(wall, 0);
+  boxes.answers = {kResultOk, kResultOk, kResultYes};
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);
+  struct Case {
+    int period;
+    const char* section;
+  } cases[] = {{1, "// DATA, RADIATION DAILY AVERAGE (Wh/m\xC2\xB2)\n//\nJan, "},
+               {2, "// DATA, RADIATION MONTHLY SOLAR (Wh/m\xC2\xB2)\n//\nJan, "},
+               {3, "// DATA, RADIATION ANNUAL SOLAR (W/m\xC2\xB2)\n//\n001, "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.period);
+    Page().ComboBoxSolarPeriod->setCurrentIndex(c.period);
+    boxes.answer = kResultOk;
+    Page().Recalculate();
+    saveAs = olx::testing::TestFolder() + "/solar" + std::to_string(c.period) + ".csv";
+    ASSERT_EQ(Do(cmd::kSaveResults), 1);
+    const std::string text = ReadAll(saveAs);
+    EXPECT_NE(text.find(c.section), std::string::npos) << text.substr(0, 400);
+    if (c.period == 1) {
+      // Each month's row is one average day: its hours add up to the day's
+      // Wh/m² of the table's COLLECTED column.
+      const std::string memo = Memo();
+      const std::size_t at = memo.find("\nJan:");
+      ASSERT_NE(at, std::string::npos) << memo;
+      std::istringstream cells(memo.substr(at + 6, memo.find('\n', at + 1) - at - 6));
+      std::vector<double> v;
+      std::string cell;
+      while (std::getline(cells, cell, '\t'))
+        if (cell.find_first_not_of(" %") != std::string::npos) v.push_back(std::atof(cell.c_str()));
+      ASSERT_EQ(v.size(), 5u) << memo;
+      const std::size_t row = text.find("\nJan, ");
+      std::istringstream hours(text.substr(row + 6, text.find('\n', row + 1) - row - 6));
+      double sum = 0.0;
+      while (std::getline(hours, cell, ',')) sum += std::atof(cell.c_str());
+      EXPECT_NEAR(sum, v[3], 24 * 0.5 + 1.0) << memo;
+    }
+  }
+}
+
+// The whole hall chosen (Ctrl+A) after its adjacencies, a single day: the
+// speaker among the objects has no surface, so the table's exposed area is
+// the surfaces' 332 m² (508 m² of surface less the 128 m² slab on the ground
+// and the 24 m² wall shared by the two zones, from each side), and no hour
+// of the objects' mean receives more than the sky and the ground give: the
+// global radiation plus a fifth of it reflected off the ground.
+TEST_F(SolarExposurePageTest, ASpeakerAmongTheChosenObjectsGetsNoExposedArea) {
+  boxes.answer = kResultOk;
+  ASSERT_EQ(WithDialog<AdjacencyDialog>(cmd::kInterZonalAdjacencies, 0, [](AdjacencyDialog& d) { d.accept(); }), 1);
+  int speakers = 0;
+  for (int k = 0; k < M().GetObjectCount(); ++k) {
+    M().objects[k].state = kSelected;
+    speakers += M().objects[k].type == kSpeaker;
+  }
+  M().selectedCount = M().GetObjectCount();
+  ASSERT_EQ(speakers, 1);
+  // The speaker has no exposed surface: go on; no climate: look for some;
+  // the site moves.
+  boxes.answers = {kResultOk, kResultOk, kResultYes};
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(0);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);
+  Page().TrackBarRadDate->setValue(2);  // 3rd January: a sunny morning
+  Page().Recalculate();
+  const std::string memo = Memo();
+  EXPECT_NE(memo.find("Objects: 18\t(Exposed Area: 332.0 m\xC2\xB2)"), std::string::npos) << memo;
+  std::istringstream lines(memo);
+  std::string line;
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    if (line.size() < 4 || line[2] != ':') continue;
+    std::vector<double> v;
+    std::istringstream cells(line.substr(3));
+    std::string cell;
+    while (std::getline(cells, cell, '\t'))
+      if (cell.find_first_not_of(" %") != std::string::npos) v.push_back(std::atof(cell.c_str()));
+    ASSERT_EQ(v.size(), 6u) << line;
+    EXPECT_LE(v[4], 1.2 * v[0] + 1.0) << line;  // received per m² against the global
+    ++rows;
+  }
+  EXPECT_GT(rows, 4) << memo;
+}
+
+// A peer chooses the south wall (no exposed area before the adjacencies) and
+// starts the single day's calculation: the warning goes to the error log
+// instead of a box, and the day is calculated all the same.
+TEST_F(SolarExposurePageTest, APeersRunLogsTheExposureWarningAndGoesOn) {
+  boxes.answers = {kResultYes};
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  const int wall = ChooseSouthWall();
+  ASSERT_GE(wall, 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);
+  ASSERT_TRUE(ConnectPeer(program));
+  boxes.shown.clear();
+  EXPECT_EQ(PeerExecute(program, "calc.solar.day"), olx::dde::kAcknowledged);
+  EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.shown);
+  EXPECT_TRUE(ErrorLogHolds(*window, "One or more selected objects has no exposed surface area."));
+  const std::string memo = Memo();
+  EXPECT_EQ(memo.rfind("HOURLY SOLAR EXPOSURE\nunknown, unknown\nObject: " + std::to_string(wall), 0), 0u) << memo;
+}
+
+// "Direct light only" ticked, the day calculated: the graph's date title
+// ends in " (Direct Only)"; the box unticked and the date moved (no Ctrl):
+// the title no longer says so, as the box now stands.
+TEST_F(SolarExposurePageTest, TheGraphTitleFollowsTheDirectLightBox) {
+  boxes.answers = {kResultYes};
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_GE(ChooseSouthWall(), 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);
+  Page().CheckBoxDirect->setChecked(true);
+  boxes.answer = kResultOk;  // the wall's exposure warning
+  Page().Recalculate();
+  ResultsGraph& graph = Results().Window().Graph();
+  const std::string direct = GetDateLocationTitle(MakeGraphContext(graph));
+  EXPECT_NE(direct.find(" (Direct Only)"), std::string::npos) << direct;
+  Page().CheckBoxDirect->setChecked(false);
+  Page().TrackBarRadDate->setValue(180);
+  const std::string all = GetDateLocationTitle(MakeGraphContext(graph));
+  EXPECT_EQ(all.find("Direct Only"), std::string::npos) << all;
+  EXPECT_NE(all.find("30th June"), std::string::npos) << all;
+}
+
+}  // namespace
