@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -170,6 +172,16 @@ void SolarPage::DateMoved(int position) {
 }
 
 void SolarPage::Recalculate() {
+  // The run's warning box, climate question and weather file dialog belong
+  // to the main window, which then covers this one: the results window the
+  // user pressed the button in comes back in front when the run is done.
+  const QPointer<QWidget> form = window();
+  const bool wasActive = form->isActiveWindow();
+  const auto backInFront = qScopeGuard([form, wasActive] {
+    if (!wasActive || !form || !form->isVisible()) return;
+    form->raise();
+    form->activateWindow();
+  });
   ThermalAnalysisClass& e = ctx_.engine();
   ResultsGraph& g = Graph();
   OvershadowingChanged(ComboBoxOvershadowing->currentIndex());

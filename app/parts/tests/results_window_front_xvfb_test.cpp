@@ -28,6 +28,7 @@
 #include "app/parts/tests/window_manager_ready.h"
 #include "app/window/message_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "model/model3d.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "testing/test_folder.h"
@@ -100,6 +101,35 @@ TEST_F(ResultsWindowFrontTest, TheResultsWindowIsInFrontAfterTheClimateQuestions
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 5000));
   ThermalPage& page = Results().Thermal();
   page.ComboBoxType->setCurrentIndex(0);
+  answered.clear();
+  page.Recalculate();
+  EXPECT_GE(answered.size(), 2u) << "the climate question and the place question";
+  EXPECT_TRUE(Engine().Climate().IsLoaded());
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return QApplication::activeWindow() == &form; }, 3000))
+      << "active: "
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+}
+
+// The same sequence from the Solar Exposure page: the exposed-area warning,
+// the climate question, the weather file dialog and the place question.
+TEST_F(ResultsWindowFrontTest, TheResultsWindowIsInFrontAfterTheQuestionsOfASolarRecalculate) {
+  Model3DClass& m = program.Model();
+  int wall = -1;
+  for (int k = 0; k < m.GetObjectCount() && wall < 0; ++k)
+    if (m.objects[k].type == kWall) wall = k;
+  ASSERT_GE(wall, 0);
+  for (int k = 0; k < m.GetObjectCount(); ++k) m.objects[k].state = kNotSelected;
+  m.objects[wall].state = kSelected;
+  m.selectedCount = 1;
+  m.currentObject = wall;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  ASSERT_FALSE(Engine().Climate().IsLoaded());
+  TFormGraph& form = Results().Window();
+  form.raise();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 5000));
+  SolarPage& page = Results().Solar();
+  page.ComboBoxSolarPeriod->setCurrentIndex(0);
   answered.clear();
   page.Recalculate();
   EXPECT_GE(answered.size(), 2u) << "the climate question and the place question";
