@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solar/climate.h"
 #include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/thermal/results_graph.h"
 #include "analysis/thermal/thermal_engine.h"
