@@ -2,7 +2,9 @@
 // ("Level", "Depth", "Index") is written in the user's base colour above the
 // entries (it was written in black, unseen on the black canvas), and the pale
 // colours of several selected surfaces in "Reflector Coverage" stay from one
-// drawing to the next until a drawing is made with Alt held.
+// drawing to the next until a drawing is made with Alt held. With the
+// analysis grid shown the ray legend moves to the bottom corner, leaving the
+// top one to the grid's legend (it stayed at the top, under the grid's).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,10 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/acoustics/ray_store.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
+#include "analysis/grid/base_grid.h"
+#include "commands/command_ids.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
@@ -35,6 +41,7 @@ namespace {
 
 struct RayLegendColoursWindow : MainWindowTest {
   void SetUp() override {
+    TheGrid = BaseGridClass();  // no grid yet, as the program starts
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
     StartWithSampleCopy("community_hall", "ray-legend.olx");
@@ -43,6 +50,10 @@ struct RayLegendColoursWindow : MainWindowTest {
     page->Generation()->setCurrentIndex(kRaysRandom);
     page->AngleEdit()->setText("300");
     page->findChild<QPushButton*>("ButtonRaySpray")->click();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    TheGrid = BaseGridClass();
   }
   RayManagementClass& Rays() { return window->Part<AcousticsParts>()->Rays(); }
   void Mode(int type) {
@@ -169,6 +180,33 @@ TEST_F(RayLegendColoursWindow, SelectedSurfacesKeepTheirColoursUntilAltIsHeld) {
   const QImage after = View("ray-colours-after");
   EXPECT_EQ(Rays().colourSeed, reseeded);
   for (QRgb c : PaleColours(reseeded, 2)) EXPECT_EQ(Count(after, c), Count(held, c));
+}
+
+// Static rays in the class colours, then Display > Analysis Grid > Show Grid:
+// the ray legend (its "Direct" entry) goes from the top right corner to the
+// bottom right one.
+TEST_F(RayLegendColoursWindow, WithTheGridShownTheRayLegendGoesToTheBottom) {
+  ASSERT_GT(Rays().GetCount(), 250);
+  Mode(kRaysStatic);
+  const TColor direct = RayClassColour(kClassDirect);
+  const QRgb green = qRgb(int(direct & 0xFF), int((direct >> 8) & 0xFF), int((direct >> 16) & 0xFF));
+  // Pixels of the "Direct" box in the right 120 columns, above and below the middle.
+  auto corner = [&](const QImage& image, bool bottom) {
+    int n = 0;
+    for (int y = bottom ? image.height() / 2 : 0; y < (bottom ? image.height() : image.height() / 2); ++y)
+      for (int x = image.width() - 120; x < image.width(); ++x) n += image.pixel(x, y) == green;
+    return n;
+  };
+  const QImage alone = View("ray-legend-no-grid");
+  EXPECT_GT(corner(alone, false), 150) << "the legend at the top without the grid";
+  EXPECT_EQ(corner(alone, true), 0);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid), 1);
+  ASSERT_NE(TheGrid.header.shownInViews, 0);
+  const QImage withGrid = View("ray-legend-with-grid");
+  EXPECT_GT(corner(withGrid, true), 150) << "the ray legend at the bottom";
+  const int box = FirstBoxRow(withGrid);  // the grid's legend now
+  ASSERT_GT(box, 6);
+  EXPECT_EQ(TitleInk(withGrid, box), 0) << "no ray legend's title left above the grid's legend";
 }
 
 }  // namespace
