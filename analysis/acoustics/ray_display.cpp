@@ -386,6 +386,7 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
   }
   const RayLegend legend = MakeRayLegend(s, selected);
   SimpleLegendClass key;
+  key.textColour = c.labelColour;  // the title, like the labels, in the base colour: black is lost on the canvas
   key.DrawColourKey(d, int(legend.entries.size()), QString::fromStdString(legend.title), legend.entries.data(),
                     c.legendAtBottom);
   return 1;

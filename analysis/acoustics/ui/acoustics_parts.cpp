@@ -15,6 +15,7 @@
 #include "analysis/acoustics/ray_generation.h"
 #include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/ui/rays_page.h"
+#include "analysis/grid/base_grid.h"
 #include "analysis/insolation/shading_potential.h"
 #include "analysis/solar/ui/options_dialog_run.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
@@ -147,6 +148,7 @@ void AcousticsParts::DrawRays(int full) {
   c.selectionColour = TColor(program_.Model().highlightColour);
   c.labelColour = TColor(program_.Model().baseColour);
   c.reseed = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+  c.legendAtBottom = TheGrid.header.shownInViews != 0;  // the grid's legend holds the top corner
   DrawRaysOnCanvas(rays_, window_.Canvas().canvas, c);
 }
 
