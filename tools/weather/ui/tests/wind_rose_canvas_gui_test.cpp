@@ -37,6 +37,7 @@ struct WindCase {
   const char* button;  // null: the single rose
   int direction;       // 16 sectors, -1: the year's own wind
   bool openOnTheRose;  // the year opened while the wind display shows
+  bool pressTwice = false;  // the layout's button pressed again: one rose
 };
 
 TEST(WindRoseCanvas, EveryRoseStaysOnTheCanvasWithItsSpokes) {
@@ -46,7 +47,9 @@ TEST(WindRoseCanvas, EveryRoseStaysOnTheCanvasWithItsSpokes) {
                             {"compare-north", "SpeedButtonTypes", 0, false},
                             {"months-west", "SpeedButtonMonthly", 12, false},
                             {"opened-on-rose", nullptr, -1, true},
-                            {"opened-on-months", "SpeedButtonMonthly", -1, true}};
+                            {"opened-on-months", "SpeedButtonMonthly", -1, true},
+                            {"compared-then-single", "SpeedButtonTypes", 0, false, true},
+                            {"months-then-single", "SpeedButtonMonthly", 0, false, true}};
   for (QSize size : {QSize(1500, 950), QSize(1000, 700)})
     for (const WindCase& c : cases) {
       SCOPED_TRACE(testing::Message() << size.width() << " " << c.name);
@@ -70,6 +73,7 @@ TEST(WindRoseCanvas, EveryRoseStaysOnTheCanvasWithItsSpokes) {
       if (!c.openOnTheRose) {
         QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
         if (c.button) QTest::mouseClick(window.findChild<QToolButton*>(c.button), Qt::LeftButton);
+        if (c.pressTwice) QTest::mouseClick(window.findChild<QToolButton*>(c.button), Qt::LeftButton);
         weather.windTableValid = 0.0f;
         window.Displays().Redraw();
       }
