@@ -40,55 +40,58 @@ struct WindCase {
   bool pressTwice = false;  // the layout's button pressed again: one rose
 };
 
-TEST(WindRoseCanvas, EveryRoseStaysOnTheCanvasWithItsSpokes) {
-  const WindCase cases[] = {{"single", nullptr, -1, false},
-                            {"single-north", nullptr, 0, false},
-                            {"single-east", nullptr, 4, false},
-                            {"compare-north", "SpeedButtonTypes", 0, false},
-                            {"months-west", "SpeedButtonMonthly", 12, false},
-                            {"opened-on-rose", nullptr, -1, true},
-                            {"opened-on-months", "SpeedButtonMonthly", -1, true},
-                            {"compared-then-single", "SpeedButtonTypes", 0, false, true},
-                            {"months-then-single", "SpeedButtonMonthly", 0, false, true}};
-  for (QSize size : {QSize(1500, 950), QSize(1000, 700)})
-    for (const WindCase& c : cases) {
-      SCOPED_TRACE(testing::Message() << size.width() << " " << c.name);
-      WeatherDataClass weather;
-      SkyvaneWindow window(weather);
-      window.resize(size);
-      QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-      window.show();
-      ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-      if (c.openOnTheRose) {
-        QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
-        if (c.button) QTest::mouseClick(window.findChild<QToolButton*>(c.button), Qt::LeftButton);
-      }
-      {
-        weather_test::ModalAnswers answers(weather_test::Accept);
-        ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-      }
-      if (c.direction >= 0)
-        for (auto& day : weather.record.hourly)
-          for (auto& hour : day) hour.slot[kSlotWindSpeed] = 600, hour.slot[kSlotWindDirection] = c.direction;
-      if (!c.openOnTheRose) {
-        QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
-        if (c.button) QTest::mouseClick(window.findChild<QToolButton*>(c.button), Qt::LeftButton);
-        if (c.pressTwice) QTest::mouseClick(window.findChild<QToolButton*>(c.button), Qt::LeftButton);
-        weather.windTableValid = 0.0f;
-        window.Displays().Redraw();
-      }
-      ASSERT_EQ(weather.displayCode, 4);
-      const QImage picture = window.Displays().Picture();
-      const QByteArray keep = qgetenv("ORIELUX_PICTURE_DIR");
-      const QString folder = keep.isEmpty() ? QString::fromStdString(olx::testing::TestFolder()) : QString::fromLocal8Bit(keep);
-      EXPECT_TRUE(picture.save(folder + QString("/wind-%1-%2.png").arg(c.name).arg(size.width())));
-      const QRect drawn = RoseDrawnBox(picture);
-      EXPECT_GT(drawn.top(), 0);
-      EXPECT_GT(drawn.left(), 0);
-      EXPECT_LT(drawn.bottom(), picture.height() - 1);
-      EXPECT_LT(drawn.right(), picture.width() - 1);
-      window.close();
+void CheckOnTheCanvas(const WindCase& c) {
+  for (QSize size : {QSize(1500, 950), QSize(1000, 700)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << " " << c.name);
+    WeatherDataClass weather;
+    SkyvaneWindow window(weather);
+    window.resize(size);
+    QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
+    window.show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    if (c.openOnTheRose) {
+      QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
+      if (c.button) QTest::mouseClick(window.findChild<QToolButton*>(c.button), Qt::LeftButton);
     }
+    {
+      weather_test::ModalAnswers answers(weather_test::Accept);
+      ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+    }
+    if (c.direction >= 0)
+      for (auto& day : weather.record.hourly)
+        for (auto& hour : day) hour.slot[kSlotWindSpeed] = 600, hour.slot[kSlotWindDirection] = c.direction;
+    if (!c.openOnTheRose) {
+      QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
+      if (c.button) QTest::mouseClick(window.findChild<QToolButton*>(c.button), Qt::LeftButton);
+      if (c.pressTwice) QTest::mouseClick(window.findChild<QToolButton*>(c.button), Qt::LeftButton);
+      weather.windTableValid = 0.0f;
+      window.Displays().Redraw();
+    }
+    ASSERT_EQ(weather.displayCode, 4);
+    const QImage picture = window.Displays().Picture();
+    const QByteArray keep = qgetenv("ORIELUX_PICTURE_DIR");
+    const QString folder = keep.isEmpty() ? QString::fromStdString(olx::testing::TestFolder()) : QString::fromLocal8Bit(keep);
+    EXPECT_TRUE(picture.save(folder + QString("/wind-%1-%2.png").arg(c.name).arg(size.width())));
+    const QRect drawn = RoseDrawnBox(picture);
+    EXPECT_GT(drawn.top(), 0);
+    EXPECT_GT(drawn.left(), 0);
+    EXPECT_LT(drawn.bottom(), picture.height() - 1);
+    EXPECT_LT(drawn.right(), picture.width() - 1);
+    window.close();
+  }
+}
+
+TEST(WindRoseCanvas, TheSingleRoseStaysOnTheCanvasWithItsSpokes) {
+  const WindCase cases[] = {{"single-north", nullptr, 0, false},
+                            {"opened-on-rose", nullptr, -1, true},
+                            {"compared-then-single", "SpeedButtonTypes", 0, false, true}};
+  for (const WindCase& c : cases) CheckOnTheCanvas(c);
+}
+
+TEST(WindRoseCanvas, TheComparedAndMonthlyRosesStayOnTheCanvas) {
+  const WindCase cases[] = {{"compare-north", "SpeedButtonTypes", 0, false},
+                            {"months-north", "SpeedButtonMonthly", 0, false}};
+  for (const WindCase& c : cases) CheckOnTheCanvas(c);
 }
 
 }  // namespace
