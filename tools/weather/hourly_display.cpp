@@ -144,6 +144,29 @@ void DrawRect(Draw3DClass& d, float x1, float y1, float x2, float y2) {
 
 TColor Ink(const Draw3DClass& d) { return d.IsPrinting() ? clBlack : clWhite; }
 
+// A polyline kept between the heights low and high: a value past a chart's
+// fixed scale stops at its frame. Unclipped stretches stay one line, so a
+// dotted pen keeps its pattern.
+void DrawPolylineBetweenHeights(Draw3DClass& d, const std::vector<std::array<float, 2>>& points, float low,
+                                float high) {
+  bool joined = false;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    float x0 = points[i - 1][0], y0 = points[i - 1][1], x1 = points[i][0], y1 = points[i][1];
+    if ((y0 < low && y1 < low) || (y0 > high && y1 > high)) {
+      joined = false;
+      continue;
+    }
+    const float ax = x0, ay = y0;
+    auto at = [&](float y) { return ax + (x1 - ax) * (y - ay) / (y1 - ay); };
+    const bool startCut = y0 < low || y0 > high, endCut = y1 < low || y1 > high;
+    if (startCut) x0 = at(std::clamp(y0, low, high)), y0 = std::clamp(y0, low, high);
+    if (endCut) x1 = at(std::clamp(y1, low, high)), y1 = std::clamp(y1, low, high);
+    if (!joined || startCut) d.MoveTo3D(x0, y0, 0.0f);
+    d.LineTo3D(x1, y1, 0.0f);
+    joined = !endCut;
+  }
+}
+
 }  // namespace
 
 float CalcNeutralTemperature(int model, float t) {
@@ -486,8 +509,9 @@ void DrawDiurnalAverages(const WeatherDataClass& weather, Draw3DClass& d) {
     }
     auto curve = [&](const double* v, double scale, double offset, TColor colour, TPenStyle style) {
       d.SetPen(colour, style, 1);
-      d.MoveTo3D(x(0), float(B + (v[0] * scale + offset)), 0.0f);
-      for (int h = 1; h < 24; ++h) d.LineTo3D(x(h), float(B + (v[h] * scale + offset)), 0.0f);
+      std::vector<std::array<float, 2>> points;
+      for (int h = 0; h < 24; ++h) points.push_back({x(h), float(B + (v[h] * scale + offset))});
+      DrawPolylineBetweenHeights(d, points, B, B + 600.0f * s);
     };
     curve(hi, s, 100.0 * s, RGBColour(68, 68, 204), psSolid);
     curve(mean, s, 100.0 * s, kBlue, psSolid);

@@ -345,6 +345,19 @@ void PsychChartClass::DrawLabel(float x, float y, float z, int horizontal, int v
   if (drawing) drawing->DrawLabel3D(x, y, z, QString::fromStdString(FormatNumber(format, value)), horizontal, vertical);
 }
 
+void PsychChartClass::DrawLabelLeftOf(float x, float y, int vertical, const QString& text) {
+  if (!drawing) return;
+  Draw3DClass& d = *drawing;
+  // Ends at the point, as far as the canvas allows: a chart drawn to the
+  // canvas' left edge keeps each label whole (its first digit was cut).
+  float p[2];
+  d.ModelToScreen(p, x, y, 0.0f);
+  const float h = d.GetTextHeight(text);
+  if (vertical == 6) p[1] -= h / 2.0f;
+  else if (vertical == 8) p[1] -= h;
+  d.DrawTextAt(std::max(p[0] - d.GetTextWidth(text), 1.0f), p[1], text);
+}
+
 void PsychChartClass::DrawFamily(const std::vector<ChartLine>& lines, bool highlight, bool dottedHighlight) {
   Draw3DClass& d = *drawing;
   const TColor normal = printing() ? clGray : clSilver;
@@ -425,10 +438,9 @@ void PsychChartClass::Draw() {
         const ChartPoint& u = line.points[1];
         if (line.value > hmax - 10.0)
           d.DrawLabel3D(float(u.t), float(u.w), 0.0f, "Enthalpy (kJ/kg)", 6, 8);
-        else if (line.value < firstH + 11.0)
-          DrawLabel(float(u.t), float(u.w), 0.0f, 2, 6, "%0.0lf", line.value);
         else
-          DrawLabel(float(u.t), float(u.w), 0.0f, 2, 8, "%0.0lf", line.value);
+          DrawLabelLeftOf(float(u.t), float(u.w), line.value < firstH + 11.0 ? 6 : 8,
+                          QString::fromStdString(FormatNumber("%0.0lf", line.value)));
       }
     }
   } else {

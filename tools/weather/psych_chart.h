@@ -11,6 +11,8 @@
 //
 // Chart coordinates: x the dry bulb in degrees C, y the moisture content in
 // g/kg, z 0. The chart draws through the program's one drawing in plan view.
+#include <QString>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,6 +119,8 @@ class PsychChartClass {
   // The value formatted and written at a chart point (alignment codes of
   // Draw3DClass::DrawLabel3D).
   void DrawLabel(float x, float y, float z, int horizontal, int vertical, const char* format, double value);
+  // A label ending at the point (x, y), kept whole on the canvas.
+  void DrawLabelLeftOf(float x, float y, int vertical, const QString& text);
 
   // The line families, in chart coordinates, as they are drawn. Each
   // family clips its lines to the chart as the drawing does.

@@ -199,8 +199,8 @@ void DrawWindRose(const WeatherDataClass& weather, Draw3DClass& d, int f) {
     const float g = rose.u * 2.0f / 3.0f;
     const float mx = d.view.modelMax.x, my = d.view.modelMax.y;
     const char* unit = statistic == 0 ? "hrs" : statistic <= 3 ? "\u00b0C" : statistic <= 6 ? "%" : "mm";
-    d.SetFontColour(ink);
-    d.DrawLabel3D(mx - g, my, 0.0f, QString::fromUtf8(unit), 6, 8);
+    TColor colours[10];
+    QString values[10];
     for (int i = 0; i < 10; ++i) {
       TColor colour;
       QString value;
@@ -220,12 +220,23 @@ void DrawWindRose(const WeatherDataClass& weather, Draw3DClass& d, int f) {
       }
       if (i == 0) value += "+";
       if (i == 9) value = "<" + value;
+      colours[i] = colour, values[i] = value;
+    }
+    // The boxes are 2g wide, or wider to the left when a label would not
+    // fit (thousands of hours): a label's ends would otherwise stand off
+    // its box, in black on the black canvas.
+    float width = 2.0f * g;
+    for (const QString& value : values) width = std::max(width, d.GetTextWidthInModel(value + "  "));
+    d.SetFontColour(ink);
+    d.DrawLabel3D(mx - width / 2.0f, my, 0.0f, QString::fromUtf8(unit), 6, 8);
+    for (int i = 0; i < 10; ++i) {
+      const TColor colour = colours[i];
       const float top = my - i * g;
-      const float box[4][2] = {{mx - 2 * g, top}, {mx, top}, {mx, top - g}, {mx - 2 * g, top - g}};
+      const float box[4][2] = {{mx - width, top}, {mx, top}, {mx, top - g}, {mx - width, top - g}};
       Fill(d, box, 4, colour);
       const int sum = int(colour & 0xFF) + int((colour >> 8) & 0xFF) + int((colour >> 16) & 0xFF);
       d.SetFontColour(sum > 200 ? clBlack : clWhite);
-      d.DrawLabel3D(mx - g, top - g / 2.0f, 0.0f, value, 6, 6);
+      d.DrawLabel3D(mx - width / 2.0f, top - g / 2.0f, 0.0f, values[i], 6, 6);
     }
   }
   d.SetFontColour(ink);

@@ -201,6 +201,18 @@ class WeeklyPart : public SkyvaneDisplayPart {
         d.width = w, d.height = h;
         d.view.origin.x += float(j * w / 3);
         d.view.origin.y += float((2 - i) * h / 3);
+        // The top row lowered, when need be, so that the units over its
+        // height axis (in the axes' small font) stand whole on the canvas.
+        if (i == 0 && d.Canvas()) {
+          DrawCanvas& canvas = *d.Canvas();
+          const int keptSize = canvas.font.pointSize;
+          canvas.font.pointSize = d.IsPrinting() ? 4 : 6;
+          const float room = 2.0f * d.GetTextHeight("X") + 2.0f;
+          canvas.font.pointSize = keptSize;
+          float top[2];
+          d.ModelToScreen(top, 0.0f, 0.0f, grid_.sizeZ);
+          if (top[1] < room) d.view.origin.y -= room - top[1];
+        }
         host_.Feedback().Progress(float(3 * i + j) / 9.0f);
         grid_.DrawCaption(d, true, site, where);
         grid_.Draw(d, hide, nullptr);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "testing/test_folder.h"
 #include "tools/weather/tests/support/weather_test_support.h"
