@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+#include <QTreeView>
 
 namespace {
 
@@ -35,9 +37,21 @@ class PathCheckedFileDialog : public QFileDialog {
   }
 };
 
+// The detail list's size, type and date columns take the width of their
+// texts: a narrow column cut a date such as "17 Dec 2026 06:17:18" in the
+// middle to "17 Dec...:17:18", which read as a time of 17:18.
+void FitDetailColumns(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>("treeView");
+  if (!list) return;
+  QHeaderView* header = list->header();
+  for (int column = 1; column < header->count(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 FileDialogAnswer RunDialog(QWidget* parent, const FileDialogRequest& request) {
   PathCheckedFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  FitDetailColumns(dialog);
   QStringList filters;
   for (const auto& [description, patterns] : request.filters)
     filters << QString::fromStdString(description + " (" + patterns + ")");
