@@ -54,7 +54,7 @@ std::vector<std::string> ClockTextsOf(const std::string& path) {
 }
 
 // What a cell of the view shows: its text cut to the cell's width as the
-// view's delegate cuts it.
+// view's delegate cuts it (the dialog's own scrolling is checked apart).
 QString ShownText(QTreeView* view, const QModelIndex& index) {
   const QString text = index.data(Qt::DisplayRole).toString();
   const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
@@ -110,6 +110,9 @@ TEST_F(LocateProgramDialogWindow, TheListShowsTheHourAndMinuteEachFileWasChanged
       for (const std::string& clock : ClockTextsOf(folder + "/" + name))
         clockShown = clockShown || shown.find(clock) != std::string::npos;
       ++checked;
+      const QRect cell = view->visualRect(dateCell);
+      if (cell.left() < 0 || cell.right() > view->viewport()->width())
+        problems.push_back(name + ": the date lies outside the list's visible part");
       if (!clockShown)
         problems.push_back(name + ": shown \"" + shown + "\" of \"" + full + "\" lacks its time " +
                            ClockTextsOf(folder + "/" + name).front());
