@@ -4,18 +4,13 @@
 #include "common/widgets/dialog_owner.h"
 
 #include <QAbstractSpinBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
-#include <QStyle>
-#include <QTreeView>
 
 namespace {
 
@@ -40,34 +35,9 @@ class PathCheckedFileDialog : public QFileDialog {
   }
 };
 
-// The detail list's size and date columns take the width of their texts: a
-// narrow column cut a date such as "17 Dec 2026 06:17:18" in the middle to
-// "17 Dec...:17:18", which read as a time of 17:18. The dialog grows by what
-// the date column needs beyond its old width, and the name column takes what
-// is left, so the dates are seen without scrolling whatever widths the
-// dialog kept from its last use.
-void FitDetailColumns(QFileDialog& dialog) {
-  auto* list = dialog.findChild<QTreeView*>("treeView");
-  if (!list) return;
-  QHeaderView* header = list->header();
-  constexpr int kNameColumn = 0, kSizeColumn = 1, kDateColumn = 3;
-  if (header->count() <= kDateColumn) return;
-  const QString sample = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)),
-                                                    QLocale::ShortFormat);
-  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-  const int needed = list->fontMetrics().horizontalAdvance(sample) + 4 * margin;
-  const int grow = needed - header->sectionSize(kDateColumn);
-  header->setStretchLastSection(false);
-  header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
-  header->setSectionResizeMode(kSizeColumn, QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
-  if (grow > 0) dialog.resize(dialog.sizeHint().width() + grow, dialog.sizeHint().height());
-}
-
 FileDialogAnswer RunDialog(QWidget* parent, const FileDialogRequest& request) {
   PathCheckedFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  FitDetailColumns(dialog);
   QStringList filters;
   for (const auto& [description, patterns] : request.filters)
     filters << QString::fromStdString(description + " (" + patterns + ")");
