@@ -73,3 +73,60 @@ TEST(HourlyDiurnalFrame, DirectRadiationPastTheScaleStopsAtTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+bool IsShadingRed(QRgb c) { return qRed(c) > 60 && qGreen(c) < 20 && qBlue(c) < 20; }
+
+// The frame's bottom side: the lowest row holding a white run of over a
+// third of the canvas' width.
+int FrameBottom(const QImage& picture) {
+  for (int y = picture.height() - 1; y >= 0; --y) {
+    int run = 0, longest = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+      run = IsFrameInk(picture.pixel(x, y)) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest > picture.width() / 3) return y;
+  }
+  return -1;
+}
+
+// A cold January (every hour at -30 °C, below the scale's -10 °C): the red
+// shading of its temperature range stops at the frame's bottom as the lines do.
+TEST(HourlyDiurnalFrame, AColdMonthsShadingStopsAtTheFrame) {
+  for (QSize size : {QSize(1500, 950), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    WeatherDataClass weather;
+    SkyvaneWindow window(weather);
+    window.resize(size);
+    QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
+    window.show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    {
+      weather_test::ModalAnswers answers(weather_test::Accept);
+      ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+    }
+    for (int day = 0; day < 31; ++day)
+      for (int h = 0; h < 24; ++h) weather.record.hourly[day][h].slot[kSlotTemperature] = -300 - 10 * (h % 5);
+    QTest::mouseClick(window.findChild<SidePanel*>("PanelHourly")->Header(), Qt::LeftButton);
+    ASSERT_EQ(weather.displayCode, 1);
+    ASSERT_EQ(weather.hourlyComponent, 0);
+    window.Displays().Redraw();
+    const QImage picture = window.Displays().Picture();
+    const QByteArray keep = qgetenv("ORIELUX_PICTURE_DIR");
+    const QString folder = keep.isEmpty() ? QString::fromStdString(olx::testing::TestFolder()) : QString::fromLocal8Bit(keep);
+    EXPECT_TRUE(picture.save(folder + QString("/diurnal-cold-%1.png").arg(size.width())));
+    const int bottom = FrameBottom(picture);
+    ASSERT_GT(bottom, 0);
+    int redBelow = 0, redInside = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (IsShadingRed(picture.pixel(x, y))) ++(y > bottom ? redBelow : redInside);
+    EXPECT_EQ(redBelow, 0) << "temperature shading drawn below the frame's bottom at row " << bottom;
+    EXPECT_GT(redInside, 0) << "the other months' shading is drawn inside the frame";
+    window.close();
+  }
+}
+
+}  // namespace
