@@ -745,6 +745,9 @@ void AcousticResponsePage::DistributedResponse() {
   if (TheGrid.hooks) TheGrid.hooks->InfoChanged();
   g.SetGraphExtents();
   if (redrawCanvas) redrawCanvas();
+  // The panels show what the run changed: the Rays page's level list the
+  // absolute levels the response worked on.
+  program_.CalculationEnded();
 }
 
 void AcousticResponsePage::FrequencyChanged() {

@@ -760,6 +760,30 @@ TEST_F(AcousticPagesTest, DistributedResponseNeedsTheGridAndDrawsItsDecay) {
   EXPECT_TRUE(page.EditSourceLevel->isHidden());
 }
 
+// A distributed response works on absolute levels: the Rays panel's level
+// list, which showed levels relative to the direct sound, says so at once
+// (not at the next animation).
+TEST_F(AcousticPagesTest, ADistributedResponseShowsAbsoluteLevelsOnTheRaysPanel) {
+  A().RaysPanel()->AngleEdit()->setText("300");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  auto* relative = window->findChild<QComboBox*>("ComboBoxResponseRelative");
+  ASSERT_NE(relative, nullptr);
+  A().Rays().results.levelReference = 1;
+  window->UpdateInfoDisplay();
+  ASSERT_EQ(relative->currentIndex(), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  AcousticResponsePage& page = Pages().Response();
+  page.ComboBoxResponseMethod->setCurrentIndex(2);
+  page.MethodChanged();
+  boxes.shown.clear();
+  page.Recalculate(false);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  ASSERT_EQ(Memo(kPageAcoustic).rfind("SPATIAL RESPONSE", 0), 0u);
+  EXPECT_EQ(A().Rays().results.levelReference, 0);
+  EXPECT_EQ(relative->currentIndex(), 0) << relative->currentText().toStdString();
+}
+
 // While the distributed response runs, the graph shows each listener
 // point's decay as it is rated, drawn over the axes in a pale colour of its
 // own, and starts afresh every 51st point; at the end the graph is drawn
