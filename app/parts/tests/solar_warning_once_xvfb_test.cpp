@@ -6,15 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QProcess>
-#include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
-#include <memory>
 #include <string>
 
 #include "analysis/solar/climate.h"
@@ -24,70 +17,15 @@
 #include "analysis/thermal/ui/results_window.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "model/model3d.h"
-#include "app/parts/tests/window_manager_ready.h"
-#include "app/window/message_dialog.h"
+#include "app/parts/tests/real_boxes_window_manager.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
-#include "common/file_dialog.h"
-#include "testing/test_folder.h"
 
 namespace olx::app {
 namespace {
 
-struct SolarWarningOnceTest : test_support::MainWindowTest {
-  QProcess manager;
-  std::unique_ptr<MessageDialogPresenter> realBoxes;
-  QTimer answering;
-  std::vector<std::string> answered;
-
-  void SetUp() override {
-    const QString openbox = QStandardPaths::findExecutable("openbox");
-    if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed";
-    MainWindowTest::SetUp();
-    manager.start(openbox, {});
-    ASSERT_TRUE(manager.waitForStarted(5000));
-    if (!test_support::WindowManagerFrames()) GTEST_SKIP() << "no window manager framed a window";
-    ShowWindow(1000, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window->Frame(), 5000));
-    StartWithSampleCopy("community_hall", "solar-warning.olx");
-    // The program's own boxes, shown over the main window; each is answered
-    // with its default button (OK, Yes) once it is up.
-    realBoxes = std::make_unique<MessageDialogPresenter>(window->Frame());
-    program.Messages().SetPresenter(realBoxes.get());
-    answering.setInterval(150);
-    QObject::connect(&answering, &QTimer::timeout, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != "MessageForm" || !w->isVisible()) continue;
-        for (QPushButton* button : w->findChildren<QPushButton*>())
-          if (button->isDefault()) {
-            answered.push_back(w->findChild<QLabel*>("MemoMessage")->text().toStdString());
-            button->click();
-            break;
-          }
-      }
-    });
-    answering.start();
-    // The weather file dialog: a real dialog of the main window, closed on
-    // its own, which answers with the shipped weather file.
-    const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
-    SetFileDialogFunction([this, weather](const FileDialogRequest&) {
-      QDialog dialog(window->Frame());
-      dialog.setWindowTitle("Load Climate Data File");
-      dialog.resize(400, 300);
-      QTimer::singleShot(600, &dialog, &QDialog::accept);
-      dialog.exec();
-      return FileDialogAnswer{1, weather};
-    });
-  }
-  void TearDown() override {
-    answering.stop();
-    SetFileDialogFunction({});
-    if (window) program.Messages().SetPresenter(&boxes);
-    if (window) MainWindowTest::TearDown();
-    test_support::StopWindowManager(manager);
-  }
-  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
-  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+struct SolarWarningOnceTest : test_support::RealBoxesUnderWindowManager {
+  SolarWarningOnceTest() : RealBoxesUnderWindowManager("solar-warning.olx") {}
 };
 
 TEST_F(SolarWarningOnceTest, TheExposureWarningIsAskedOnceWhileTheUserStaysInTheWindow) {
