@@ -123,6 +123,7 @@ void RayIndex::Clear() {
   slotPlanes_.clear();
   withPlanes_ = false;
   crossingTest_ = false;
+  top_.groups = 0;
 }
 
 void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>& boxesIn,
@@ -209,6 +210,33 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
       p.a[c] = item.a, p.b[c] = item.b, p.c[c] = item.c, p.d[c] = item.d;
     }
   }
+  BuildTop();
+}
+
+void RayIndex::BuildTop() {
+  top_.groups = 0;
+  if (wide_.empty() || wide_[0].items != 0) return;
+  int k = 0;
+  for (int c = 0; c < kWidth; ++c) {
+    if (!(wide_[0].used & (1 << c))) continue;
+    const WideNode& w = wide_[size_t(wide_[0].child[c])];
+    if (w.items != 0) return;
+    for (int slot = 0; slot < kWidth; ++slot) {
+      if (!(w.used & (1 << slot))) continue;
+      if (k == kTopSlots) return;
+      top_.minX[k] = w.minX[slot], top_.minY[k] = w.minY[slot], top_.minZ[k] = w.minZ[slot];
+      top_.maxX[k] = w.maxX[slot], top_.maxY[k] = w.maxY[slot], top_.maxZ[k] = w.maxZ[slot];
+      top_.child[k] = w.child[slot];
+      ++k;
+    }
+  }
+  // The rest empty, as in the nodes: no line meets them.
+  for (int r = k; r < kTopSlots; ++r) {
+    top_.minX[r] = top_.minY[r] = top_.minZ[r] = std::numeric_limits<float>::infinity();
+    top_.maxX[r] = top_.maxY[r] = top_.maxZ[r] = -std::numeric_limits<float>::infinity();
+    top_.child[r] = 0;
+  }
+  top_.groups = (k + 15) / 16;
 }
 
 // The collapse that fills the wide nodes best: a line enters a wide node
@@ -778,6 +806,20 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
   return false;
 }
 
+namespace {
+
+// The sixteen-lane minimum and maximum through their masked forms, whose
+// lanes are all defined (the plain forms leave GCC 12 warning of an
+// undefined pass-through operand).
+__attribute__((target("avx512f"), always_inline)) inline __m512 Max16(__m512 a, __m512 b) {
+  return _mm512_mask_max_ps(a, __mmask16(0xFFFF), a, b);
+}
+__attribute__((target("avx512f"), always_inline)) inline __m512 Min16(__m512 a, __m512 b) {
+  return _mm512_mask_min_ps(a, __mmask16(0xFFFF), a, b);
+}
+
+}  // namespace
+
 // The AVX walk with AVX-512's compress: the inner children hit go into the
 // queue with one store instead of a loop whose length the processor cannot
 // foresee. Each axis's near and far planes are chosen once per line by the
@@ -786,7 +828,10 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
 // form rounds once where the plain one rounds twice, so a box face that the
 // line only grazes may go either way (the boxes are widened well beyond what
 // can be hit). In a tree too big for the caches nodes are fetched when
-// queued (the first two) and a few places ahead of the queue's head.
+// queued (the first two) and a few places ahead of the queue's head. A
+// search from the root starts from the list of its grandchildren where the
+// index has one: the nodes a line enters there are queued without waiting on
+// the root's test and the tests of the nodes between.
 __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool RayIndex::QueryWideFromAvx512(
     int root, const float o[3], const float inv[3], float t0, float t1, const LineFilter& filter) const {
   const bool fetchAhead = wide_.size() * sizeof(WideNode) > kCacheable;
@@ -810,7 +855,34 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
   constexpr int kAhead = 4;
   alignas(32) int queue[kQueue + kWidth];
   int head = 0, tail = 0;
-  queue[tail++] = root;
+  if (root == 0 && top_.groups > 0) {
+    // The root's grandchildren that the line enters, sixteen slots at a
+    // time, straight into the queue.
+    constexpr int kTopPlanes = 3 * kTopSlots;
+    const int topX = inv[0] >= 0.0f ? 0 : kTopPlanes, topY = (inv[1] >= 0.0f ? 0 : kTopPlanes) + kTopSlots,
+              topZ = (inv[2] >= 0.0f ? 0 : kTopPlanes) + 2 * kTopSlots;
+    const int farTopX = topX ^ kTopPlanes, farTopY = ((topY - kTopSlots) ^ kTopPlanes) + kTopSlots,
+              farTopZ = ((topZ - 2 * kTopSlots) ^ kTopPlanes) + 2 * kTopSlots;
+    const __m512 ix16 = _mm512_set1_ps(inv[0]), iy16 = _mm512_set1_ps(inv[1]), iz16 = _mm512_set1_ps(inv[2]);
+    const __m512 oix16 = _mm512_set1_ps(o[0] * inv[0]), oiy16 = _mm512_set1_ps(o[1] * inv[1]),
+                 oiz16 = _mm512_set1_ps(o[2] * inv[2]);
+    for (int g = 0; g < top_.groups; ++g) {
+      const float* planes = top_.minX + 16 * g;
+      const __m512 nx = _mm512_fmsub_ps(_mm512_load_ps(planes + topX), ix16, oix16);
+      const __m512 fx = _mm512_fmsub_ps(_mm512_load_ps(planes + farTopX), ix16, oix16);
+      const __m512 ny = _mm512_fmsub_ps(_mm512_load_ps(planes + topY), iy16, oiy16);
+      const __m512 fy = _mm512_fmsub_ps(_mm512_load_ps(planes + farTopY), iy16, oiy16);
+      const __m512 nz = _mm512_fmsub_ps(_mm512_load_ps(planes + topZ), iz16, oiz16);
+      const __m512 fz = _mm512_fmsub_ps(_mm512_load_ps(planes + farTopZ), iz16, oiz16);
+      const __m512 lo = Max16(Max16(_mm512_set1_ps(t0), nx), Max16(ny, nz));
+      const __m512 hi = Min16(Min16(_mm512_set1_ps(t1), fx), Min16(fy, fz));
+      const __mmask16 hit = _mm512_cmp_ps_mask(lo, hi, _CMP_LE_OS);
+      _mm512_storeu_si512(queue + tail, _mm512_maskz_compress_epi32(hit, _mm512_load_si512(top_.child + 16 * g)));
+      tail += __builtin_popcount(unsigned(hit));
+    }
+  } else {
+    queue[tail++] = root;
+  }
   const char* base = reinterpret_cast<const char*>(wide_.data());
   // The items inside their boxes are noted and tested later, so that the
   // walk never waits on an outcome it cannot foresee: when the walk is done,

@@ -49,6 +49,9 @@ class RayIndex {
   // The searched tree's nodes and how many of their eight slots they use on
   // average (for benchmarks: fuller nodes, fewer visits).
   int WideNodeCount() const { return int(wide_.size()); }
+  // The groups of sixteen slots in the list of the root's grandchildren that
+  // the AVX-512 search starts from (0: it starts at the root). For tests.
+  int TopSlotGroups() const { return top_.groups; }
   double MeanSlotsUsed() const;
 
   // Appends to out the ids of every item whose box the line origin + t dir
@@ -240,6 +243,19 @@ class RayIndex {
   std::vector<ItemRecord> items_;     // in leaf order; planes zero when built without
   std::vector<EdgePlane> edges_;      // the outlines' further edge planes, in leaf order
   std::vector<SlotPlanes> slotPlanes_;  // by wide node
+  // The slots of the nodes right below the root in one list, tested sixteen
+  // at a time by the AVX-512 walk, which thus starts a level down (every
+  // line enters the root, and most enter a few of the nodes below it). Built
+  // when all of them hold nodes and there are few enough.
+  static constexpr int kTopSlots = 64;
+  struct alignas(64) TopSlots {
+    float minX[kTopSlots], minY[kTopSlots], minZ[kTopSlots];
+    float maxX[kTopSlots], maxY[kTopSlots], maxZ[kTopSlots];
+    int32_t child[kTopSlots];
+    int groups = 0;  // of sixteen slots; 0: no list, the walks start at the root
+  };
+  TopSlots top_;
+  void BuildTop();
   bool withPlanes_ = false;
   // Whether the crossing test runs (planes, a small tree, finite sizes), the
   // largest |normal| of a plane and the part of the test's margin that is

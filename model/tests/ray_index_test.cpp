@@ -66,7 +66,8 @@ TEST(RayIndexTest, FindsEveryBoxTheLineMeets) {
 
 // The eight-wide tests of a node (queued with AVX-512's compress or one by
 // one) and the four-wide ones find the same items, with and without the
-// plane filter.
+// plane filter; the AVX-512 search starts from the list of the root's
+// grandchildren, the others at the root.
 TEST(RayIndexTest, AvxAndFourWideSearchesAgree) {
   raytest::TestRandom rnd(11);
   std::vector<int> ids;
@@ -86,6 +87,7 @@ TEST(RayIndexTest, AvxAndFourWideSearchesAgree) {
   }
   RayIndex index;
   index.Build(ids, boxes, planes);
+  ASSERT_GT(index.TopSlotGroups(), 0);
   int found = 0;
   for (int r = 0; r < 500; ++r) {
     const Vector3D o(rnd.Uniform(-1200, 1200), rnd.Uniform(-1200, 1200), rnd.Uniform(-1200, 1200));
