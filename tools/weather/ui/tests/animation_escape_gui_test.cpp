@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -15,20 +14,13 @@
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 TEST(AnimationEscape, AnEscKeyPressStopsTheRunningAnimation) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
-  window.resize(1000, 700);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-  }
+  ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1000, 700)));
   QTest::mouseClick(window.findChild<SidePanel*>("PanelSolar")->Header(), Qt::LeftButton);
   QTest::mouseClick(window.findChild<QPushButton*>("SpeedButtonRadiation"), Qt::LeftButton);
   auto* animate = window.findChild<QPushButton*>("SpeedButtonAnimate");

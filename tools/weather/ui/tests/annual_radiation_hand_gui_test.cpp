@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,7 +20,7 @@
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -46,14 +45,7 @@ double NoonIncidence(int n, double facing, double lat, double lon, double meridi
 TEST(AnnualRadiationByHand, TheYearsTotalIsTheSumOfTheNoonBeamOnTheWall) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
-  window.resize(1100, 760);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-  }
+  ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1100, 760)));
   for (int d = 0; d < kClimateDays; ++d)
     for (int h = 0; h < 24; ++h) {
       weather.record.hourly[d][h].slot[kSlotDirect] = h == 12 ? 1000 : 0;

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QSignalSpy>
 
 #include "tools/weather/climate_class.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -74,14 +74,7 @@ QAction* PassiveAnalysisItem(SkyvaneWindow& window) {
 TEST(ClimateClassBounds, PassiveAnalysisGivesNoClassOnABoundaryAndTheWettestMonthPicksTheTropicalKind) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
-  window.resize(1100, 760);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-  }
+  ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1100, 760)));
   QAction* analysis = PassiveAnalysisItem(window);
   ASSERT_NE(analysis, nullptr);
   for (const BoundYear& year : kBoundYears) {

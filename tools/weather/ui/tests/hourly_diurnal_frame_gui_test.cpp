@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -13,7 +12,7 @@
 #include "tools/weather/ui/display_switch.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -40,14 +39,7 @@ TEST(HourlyDiurnalFrame, DirectRadiationPastTheScaleStopsAtTheFrame) {
     SCOPED_TRACE(size.width());
     WeatherDataClass weather;
     SkyvaneWindow window(weather);
-    window.resize(size);
-    QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-    window.show();
-    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-    {
-      weather_test::ModalAnswers answers(weather_test::Accept);
-      ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-    }
+    ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, size));
     // June's noon hours at 3000 W/m² direct: a monthly mean of 3000, more
     // than twice the scale's top.
     for (int day = 152; day < 181; ++day)
@@ -99,14 +91,7 @@ TEST(HourlyDiurnalFrame, AColdMonthsShadingStopsAtTheFrame) {
     SCOPED_TRACE(size.width());
     WeatherDataClass weather;
     SkyvaneWindow window(weather);
-    window.resize(size);
-    QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-    window.show();
-    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-    {
-      weather_test::ModalAnswers answers(weather_test::Accept);
-      ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-    }
+    ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, size));
     for (int day = 0; day < 31; ++day)
       for (int h = 0; h < 24; ++h) weather.record.hourly[day][h].slot[kSlotTemperature] = -300 - 10 * (h % 5);
     QTest::mouseClick(window.findChild<SidePanel*>("PanelHourly")->Header(), Qt::LeftButton);

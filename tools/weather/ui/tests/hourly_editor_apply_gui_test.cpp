@@ -6,7 +6,6 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
@@ -16,7 +15,7 @@
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/synthesise_box.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -24,14 +23,7 @@ namespace {
 TEST(HourlyEditorApply, TheMainDisplayShowsTheEditedDayOnceItGoesBackIntoTheYear) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
-  window.resize(1100, 760);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-  }
+  ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1100, 760)));
   QTest::mouseClick(window.findChild<SidePanel*>("PanelHourly")->Header(), Qt::LeftButton);
   ASSERT_EQ(weather.displayCode, 1);
   QTest::mouseClick(window.findChild<QPushButton*>("ButtonSynthesise"), Qt::LeftButton);

@@ -7,14 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -40,14 +39,7 @@ QAction* DataItem(QMenu* menu, int tag) {
 TEST(MonthlyHighlightRedraw, AResizeAfterTheHighlightWasTakenOffBringsItBack) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
-  window.resize(1100, 760);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-  }
+  ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1100, 760)));
   ASSERT_EQ(weather.displayCode, 0);
   MonthlyPanel* monthly = window.Monthly();
   const int plain = YellowCount(window.SummaryImage());

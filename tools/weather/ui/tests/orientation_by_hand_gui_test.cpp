@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,6 +31,7 @@
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -63,14 +63,7 @@ double Number(const QString& svg, const char* pattern) {
 TEST(OrientationByHand, TheCompromiseAndTheStressesOfAKnownYear) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
-  window.resize(1100, 760);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-  }
+  ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1100, 760)));
   for (int d = 0; d < kClimateDays; ++d)
     for (int h = 0; h < 24; ++h) {
       weather.record.hourly[d][h].slot[kSlotTemperature] = 100;

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -15,7 +14,7 @@
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/synthesise_box.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -31,14 +30,7 @@ QStringList TemperatureRow(QTableWidget* grid) {
 TEST(SynthesisRescaleFigures, TheAverageIsThePointsOwnAndRescaleKeepsTheDay) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
-  window.resize(1100, 760);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-  }
+  ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1100, 760)));
   // 1st January: 20.0 °C at midnight rising by 0.1 an hour to 22.3 at 23:00,
   // so the day's mean is 20 + 0.1 x 11.5 = 21.15 °C.
   for (int h = 0; h < 24; ++h) weather.record.hourly[0][h].slot[kSlotTemperature] = std::int16_t(200 + h);

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,7 +13,7 @@
 #include "tools/weather/ui/display_switch.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -32,14 +31,7 @@ TEST(WeeklyShowAllTop, TheTopRowsUnitsStandClearOfTheCanvasTop) {
     SCOPED_TRACE(size.width());
     WeatherDataClass weather;
     SkyvaneWindow window(weather);
-    window.resize(size);
-    QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-    window.show();
-    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-    {
-      weather_test::ModalAnswers answers(weather_test::Accept);
-      ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-    }
+    ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, size));
     QTest::mouseClick(window.findChild<SidePanel*>("PanelWeekly")->Header(), Qt::LeftButton);
     ASSERT_EQ(weather.displayCode, 3);
     QTest::mouseClick(window.findChild<QPushButton*>("SpeedButtonAll"), Qt::LeftButton);

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QSignalSpy>
 #include <QToolButton>
 #include <QTest>
 
@@ -13,7 +12,7 @@
 #include "tools/weather/ui/display_switch.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -35,14 +34,7 @@ TEST(WindRoseFit, TheSingleRoseStandsWholeOnTheCanvasAtTwoSizes) {
     SCOPED_TRACE(size.width());
     WeatherDataClass weather;
     SkyvaneWindow window(weather);
-    window.resize(size);
-    QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-    window.show();
-    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-    {
-      weather_test::ModalAnswers answers(weather_test::Accept);
-      ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-    }
+    ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, size));
     QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
     ASSERT_EQ(weather.displayCode, 4);
     ASSERT_LE(weather.windPanels, 1);
@@ -71,14 +63,7 @@ TEST(WindRoseFit, TheSingleRoseStandsWholeOnTheCanvasAtTwoSizes) {
 TEST(WindRoseFit, HomeTheFitButtonAndAResizeKeepTheRoseOffTheEdges) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
-  window.resize(1000, 700);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-  }
+  ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1000, 700)));
   QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
   ASSERT_EQ(weather.displayCode, 4);
   QWidget* canvas = window.findChild<QWidget*>("GraphCanvas");

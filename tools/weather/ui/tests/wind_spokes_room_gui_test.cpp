@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QSignalSpy>
 
 #include "common/draw3d.h"
 #include "testing/test_folder.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/display_switch.h"
 #include "tools/weather/ui/skyvane_window.h"
-#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/tests/support/sample_climate_window.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -41,14 +40,7 @@ TEST(WindSpokesRoom, AllDaysFromOneDirectionKeepTheSpokesOnTheDrawingAndOffTheCh
   for (QSize size : {QSize(1500, 950), QSize(1000, 700)}) {
     WeatherDataClass weather;
     SkyvaneWindow window(weather);
-    window.resize(size);
-    QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-    window.show();
-    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-    {
-      weather_test::ModalAnswers answers(weather_test::Accept);
-      ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
-    }
+    ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, size));
     ASSERT_EQ(weather.displayCode, 0);
     SetOneDirection(weather, -1);
     window.Displays().Redraw();
