@@ -10,9 +10,7 @@
 #include <QComboBox>
 #include <QProcess>
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +23,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "exchange/radiance_settings.h"
+#include "exchange/tests/support/radiance_programs.h"
 #include "exchange/widgets/radiance_export_dialog.h"
 #include "model/model3d.h"
 #include "testing/eventually.h"
@@ -41,15 +40,8 @@ namespace fs = std::filesystem;
 // The folder holding Radiance's bin and lib as the project's build script
 // made it, or "" when it has not been built on this machine.
 std::string BuiltRadianceFolder() {
-  QProcess where;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) env.insert("HOME", user->pw_dir);
-  where.setProcessEnvironment(env);
-  where.start(QString::fromStdString(olx::testing::SourceDir() + "/scripts/build-radiance"), {"--where"});
-  if (!where.waitForFinished(20000) || where.exitCode() != 0) return "";
-  std::string bin = where.readAllStandardOutput().toStdString();
-  while (!bin.empty() && (bin.back() == '\n' || bin.back() == '\r')) bin.pop_back();
-  if (!fs::exists(bin + "/oconv") || !fs::exists(bin + "/rad")) return "";
+  const std::string bin = olx::exchange::testing::RadianceBin();
+  if (bin.empty() || !fs::exists(bin + "/oconv") || !fs::exists(bin + "/rad")) return "";
   return fs::path(bin).parent_path().string();
 }
 

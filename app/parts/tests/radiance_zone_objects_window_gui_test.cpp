@@ -11,8 +11,6 @@
 #include <QComboBox>
 #include <QProcess>
 
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +26,7 @@
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "exchange/radiance_settings.h"
+#include "exchange/tests/support/radiance_programs.h"
 #include "exchange/widgets/radiance_export_dialog.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
@@ -41,18 +40,11 @@ namespace radiance_zone_objects_window {
 
 namespace fs = std::filesystem;
 
-// Radiance's bin folder as the project's build script made it ("" when it
-// has not been built on this machine).
+// Radiance's bin folder as the project's build script made it, with the
+// programs this test runs ("" when it has not been built on this machine).
 std::string RadianceBinFolder() {
-  QProcess where;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) env.insert("HOME", user->pw_dir);
-  where.setProcessEnvironment(env);
-  where.start(QString::fromStdString(olx::testing::SourceDir() + "/scripts/build-radiance"), {"--where"});
-  if (!where.waitForFinished(20000) || where.exitCode() != 0) return "";
-  std::string bin = where.readAllStandardOutput().toStdString();
-  while (!bin.empty() && (bin.back() == '\n' || bin.back() == '\r')) bin.pop_back();
-  return fs::exists(bin + "/oconv") && fs::exists(bin + "/rtrace") ? bin : "";
+  const std::string bin = olx::exchange::testing::RadianceBin();
+  return !bin.empty() && fs::exists(bin + "/oconv") && fs::exists(bin + "/rtrace") ? bin : "";
 }
 
 struct RadianceZoneObjectsTest : MainWindowTest {
