@@ -154,7 +154,9 @@ class TFormGraph : public QWidget {
  private:
   bool leftForModal_ = false;  // the last loss of the keyboard was to a modal box or dialog
   QElapsedTimer inactiveSince_;
-  static constexpr int kBriefAbsenceMs = 250;
+  // Longer than the window manager's bounce takes on a busy machine, shorter
+  // than a look at the model.
+  static constexpr int kBriefAbsenceMs = 1000;
   void BuildSideButtons(QWidget* side);
   // The page whole and the graph at least its least height above it: the
   // window grows within its screen when the two need more than it has.

@@ -61,7 +61,7 @@ TEST_F(SolarWarningOnceTest, TheExposureWarningIsAskedOnceWhileTheUserStaysInThe
   // The user goes to the main window and back: the warning is asked again.
   window->Frame()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window->Frame(), 5000));
-  QTest::qWait(600);  // a look at the model
+  QTest::qWait(1500);  // a look at the model
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 5000));
   QTest::qWait(300);
