@@ -1,7 +1,10 @@
 #include "tools/weather/fixed_columns.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+
+#include "common/calendar.h"
 
 #include "tools/weather/hour_values.h"
 #include "tools/weather/weather_text.h"
@@ -95,11 +98,15 @@ int FixedColumnReader::ReadDataLine(DataLine& line) {
                            format_.components[kComponentDay].state == kStateRead;
   if (!started_) {
     started_ = true;
-    if (format_.components[kComponentHour].state != kStateRead) runningHour_ = -1.0;
+    const bool countHours = format_.components[kComponentHour].state != kStateRead;
+    if (countHours) runningHour_ = -1.0;
     if (searchStart) {
       for (int i = 0; i < 25; ++i) {
         if (!lines_.Next(text)) break;
         if (i == 0) TakeHeader(text);
+        // Heading lines before the start are no hours: without an hour
+        // column the start line is hour 0 however many lines precede it.
+        if (countHours) runningHour_ = -1.0;
         DataLine candidate = line;
         if (!Extract(text, candidate)) {
           error_.clear();  // heading lines are not data
@@ -201,24 +208,28 @@ ImportResult ReadFixedColumns(const ImportFormatTable& format, std::string_view 
   ImportResult result;
   double nextHour = 0.0;
   int last = 1;
+  // Which line the current and pending values came from, and where the
+  // current line's values were first stored: after the end of the text the
+  // last line fills the rest of the year, and the note says from when.
+  int pendingLine = 0, currentLine = 0, storedLine = -1, endDay = -1;
+  int lastDay = 0, lastHour = 0;
   for (int d = 0; d < kWeatherDays; ++d) {
     nextHour = 0.0;
     for (int h = 0; h < kWeatherHours; ++h) {
       if (nextHour <= h) {
-        if (std::trunc(pending.values[kComponentHour]) == h) current = pending;
+        if (std::trunc(pending.values[kComponentHour]) == h) current = pending, currentLine = pendingLine;
         last = reader.ReadDataLine(pending);
         if (last == 0 || last == -2) return ImportResult::Fail(reader.Error());
-        if (last == -1 && d < kWeatherDays - 1)
-          return ImportResult::Fail("ERROR: The file ends on day " + std::to_string(d + 1) +
-                                    " of the year: a year of hourly data runs to 31 December.");
-        if (last == 1) ++result.linesRead;
+        if (last == -1 && endDay < 0) endDay = d;
+        if (last == 1) ++result.linesRead, pendingLine = result.linesRead;
         const double pendingHour = std::trunc(pending.values[kComponentHour]);
-        if (pendingHour == h) current = pending;
+        if (pendingHour == h) current = pending, currentLine = pendingLine;
         if (h > 0 && nextHour > pendingHour)
           nextHour = 24.0;
         else
           nextHour = pendingHour;
       }
+      if (currentLine != storedLine) storedLine = currentLine, lastDay = d, lastHour = h;
       std::string error;
       if (!store.Store(d, h, ToHour(format, current), error))
         return ImportResult::Fail("ERROR: Near line " + std::to_string(reader.LineNumber()) + ": " + error);
@@ -226,5 +237,16 @@ ImportResult ReadFixedColumns(const ImportFormatTable& format, std::string_view 
   }
   result.ok = true;
   result.missingValues = store.MissingValues();
+  // A text that stops before 31 December is read as far as it goes; its last
+  // reading holds to the end of the year, which the user is told.
+  if (endDay >= 0 && endDay < kWeatherDays - 1) {
+    int dayOfMonth = 0, month = 0;
+    DayOfYearToDate(lastDay + 1, &dayOfMonth, &month);
+    char when[64];
+    std::snprintf(when, sizeof when, "%d %s %02d:00", dayOfMonth, GetMonthName(month), lastHour);
+    result.message = std::string("The file ends before 31 December: its last reading, for ") + when +
+                     " (day " + std::to_string(lastDay + 1) +
+                     " of the year), fills every later hour of the year.";
+  }
   return result;
 }

@@ -12,7 +12,9 @@
 // Reads text into hours (which holds the loaded year on entry: components in
 // the "Ignore" state keep its values) and site (header values of TMY2,
 // NatHERS, WYEC2, CSIRO and BOM files). A file that holds no line for
-// 1 January, ends before 31 December, has a field past the end of a line or
-// a value that is not a number or out of range is refused with its reason.
+// 1 January, has a field past the end of a line or a value that is not a
+// number or out of range is refused with its reason. A file that ends
+// before 31 December is read: its last line's values fill the rest of the
+// year, and the result's message says so.
 ImportResult ReadFixedColumns(const ImportFormatTable& format, std::string_view text, const ImportSite& sun,
                               HourlyTable& hours, ImportedSite& site);

@@ -164,7 +164,6 @@ TEST(FixedColumns, BadFilesAreRefusedWithTheirReason) {
   const Case cases[] = {
       {"empty", "", "1 January"},
       {"no start line", february, "1 January"},
-      {"truncated", year.substr(0, year.size() / 2), "ends on day"},
       {"not a number", CustomYear(1, [](FixedLine& l, int d, int h) { if (d == 40 && h == 3) l.Put(9, 4, "2x3"); }),
        "not a number"},
       {"short line", year.substr(0, year.find('\n', year.size() / 3) + 1) + " 5  1  1\n" +
@@ -181,10 +180,26 @@ TEST(FixedColumns, BadFilesAreRefusedWithTheirReason) {
 }
 
 TEST(FixedColumns, ShortLastDayHoldsTheLastLine) {
-  // The year ends at 21 h of 31 December: the last line holds to midnight.
+  // The year ends at 21 h of 31 December: the last line holds to midnight,
+  // as every line holds to the next, and there is nothing to tell.
   const Import i = Read(CustomFormat(), CustomYear(3));
   ASSERT_TRUE(i.result.ok);
   EXPECT_EQ(i.hours.at(364, 23, kSlotTemperature), i.hours.at(364, 21, kSlotTemperature));
+  EXPECT_EQ(i.result.message, "");
+}
+
+TEST(FixedColumns, AYearThatStopsEarlyHoldsItsLastLineAndSaysSo) {
+  // Forty days, 1 January to 9 February: the last line, 23 h of 9 February,
+  // is 283 + 23 = 306 K, 33.0 C, and fills every later hour of the year.
+  const Import i = Read(CustomFormat(), CustomYear(1, nullptr, 40));
+  ASSERT_TRUE(i.result.ok) << i.result.message;
+  EXPECT_EQ(i.result.linesRead, 40 * 24);
+  EXPECT_EQ(i.hours.at(39, 22, kSlotTemperature), 320);
+  for (int d : {39, 40, 200, 364}) EXPECT_EQ(i.hours.at(d, 23, kSlotTemperature), 330) << d;
+  EXPECT_EQ(i.hours.at(40, 0, kSlotTemperature), 330);
+  EXPECT_EQ(i.result.message,
+            "The file ends before 31 December: its last reading, for 9 February 23:00 (day 40 of the year), fills "
+            "every later hour of the year.");
 }
 
 }  // namespace

@@ -92,5 +92,10 @@ int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const
     ShowError(parent, result.message);
     return 0;
   }
+  // An accepted file may carry a note on what was made of it (a year
+  // filled out from the last reading): the user hears it before relying on
+  // the numbers.
+  if (!result.message.empty())
+    QMessageBox::information(parent, "Skyvane: File Import.", QString::fromStdString(result.message));
   return 1;
 }

@@ -23,8 +23,9 @@ enum OpenType : int { kOpenDetect = 0, kOpenWeatherFile = 1, kOpenFixed = 2, kOp
 // separated-values columns; the rest are detected.
 int OpenTypeOfNamedFile(const QString& path, bool dropped);
 
-// 1 when the data were replaced, 0 when nothing happened (cancelled,
-// refused or unreadable; the reason was shown). `status` hears what a text
+// 1 when the data were replaced (a note on how, such as a short file's year
+// filled from its last reading, was shown), 0 when nothing happened
+// (cancelled, refused or unreadable; the reason was shown). `status` hears what a text
 // file's import is doing ("Scanning File", "Loading EPW File...").
 int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const QString& path, int type,
                                const std::function<void(const QString&)>& status = {});

@@ -110,6 +110,11 @@ TEST(WeatherReadersFuzz, FixedColumns) {
     return field == 67 ? 100 + h : field == 79 ? 40 + d % 50 : field == 95 ? 25 : field == 90 ? 200 : 3;
   });
   FuzzImport(ToBytes(text), kDetectFixedColumns, SeparatedClass{}, format, 2803, 8, 12, 3, 4);
+  // Lines counted as hours after the header, in a file that stops in May
+  // and so fills the rest of the year from its last line.
+  format.components[kComponentHour].state = kStateZero;
+  FuzzImport(ToBytes(text.substr(0, text.find("\n 880503"))), kDetectFixedColumns, SeparatedClass{}, format, 2807, 8,
+             12, 3, 4);
 }
 
 TEST(WeatherReadersFuzz, StationObservations) {
