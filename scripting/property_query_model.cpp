@@ -439,8 +439,9 @@ void ZoneKeys(ScriptInterpreter& s, std::string_view key, std::string_view args,
     a.Put("%d, %d, %d, %d", int(z->systemWeekdayStart), int(z->systemWeekdayStop), int(z->systemWeekendStart),
           int(z->systemWeekendStop));
   } else if (Is(key, "temp", 4)) {
-    const int h = Whole(next);
-    if (inRange(h, 24)) a.Put("%g", D(GetZoneHourlyTemp(m, zone, h)));
+    // An hour outside 0..23 has no stored temperature: 0, as for any hour
+    // the thermal calculation did not reach.
+    a.Put("%g", D(GetZoneHourlyTemp(m, zone, Whole(next))));
   } else if (Is(key, "heat", 4)) {
     const int mo = Whole(next);
     if (inRange(mo, 12)) a.Put("%g", D(z->heating[mo]));

@@ -57,9 +57,13 @@ int CurrentTable(ScriptInterpreter& s, int object) {
   return q.table;
 }
 
-// Percent shaded of the sky cell at the sun of `sun`.
+// Percent shaded of the sky cell at the sun of `sun`. A sun below the
+// table's lowest row (ten degrees or more under the horizon, as in a polar
+// night) lights nothing: fully shaded.
 float ShadedAt(const QueryShading& q, int table, const SunPositionClass& sun) {
-  return table < 0 ? 0.0f : float(std::abs(q.tables.GetShading(table, sun.azimuth, sun.altitude, sun.northAngle)));
+  if (table < 0) return 0.0f;
+  if (sun.altitude < 0.0f && FindSunCell(sun.azimuth, sun.altitude, sun.northAngle) < 0) return 100.0f;
+  return float(std::abs(q.tables.GetShading(table, sun.azimuth, sun.altitude, sun.northAngle)));
 }
 
 // Fresnel reflectance of unpolarised light entering a medium of index n at

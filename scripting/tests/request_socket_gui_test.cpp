@@ -156,6 +156,58 @@ TEST_F(RequestSocket, ItemsMatchByPrefixInAnyCaseAndOtherTopicsGetNoData) {
   EXPECT_TRUE(AskOne("get.zonedata 1", "REQUEST").has_value());
 }
 
+// A zone's temperature of an hour outside 0..23 is 0: no hour the thermal
+// calculation fills.
+TEST_F(RequestSocket, AZoneTemperatureOutsideTheDayIsZero) {
+  ASSERT_TRUE(server.Initialize(service));
+  model.zones[zoneA].temperature[5] = 21.5f;
+  const auto answers = Ask({"get.zone.temp 1 5", "get.zone.temp 1 24", "get.zone.temp 1 -1", "get.zone.temp 1 99999"});
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0], Text("21.5"));
+  EXPECT_EQ(answers[1], Text("0"));
+  EXPECT_EQ(answers[2], Text("0"));
+  EXPECT_EQ(answers[3], Text("0"));
+}
+
+// The shaded part of the sky at the sun for a roof over everything else:
+// its table's lowest row (0..10 degrees up) is open sky. A sun held at the
+// horizon at night, or under it by less than that row, reads the row; a sun
+// ten degrees or more under the horizon is fully shaded.
+TEST_F(RequestSocket, TheSunUnderTheHorizonIsFullyShaded) {
+  ASSERT_TRUE(server.Initialize(service));
+  // 3 m up, over the 1 m walls; its nodes run anticlockwise seen from above.
+  const int roof = model.AddObject(kRoof, kObjSurface | kObjClosed);
+  const float corners[4][2] = {{0, -500}, {1000, -500}, {1000, 500}, {0, 500}};
+  for (int k = 0; k < 4; ++k) model.AddObjectNode(roof, k, corners[k][0], corners[k][1], 3000.0f);
+  model.UpdateObjectGeometry(roof);
+  ASSERT_GT(model.objects[roof].normal.z, 0.99f);
+  model.currentObject = roof;
+  constexpr float kRadians = 3.14159265f / 180.0f;
+  struct Case {
+    const char* what;
+    float latitude;
+    int day;
+    float hour;
+    float altitude;  // degrees, by hand
+    const char* answer;
+  } cases[] = {
+      // Perth in June at 23:00: the sun object keeps the day's last hour of
+      // daylight, sunset, with the sun on the horizon.
+      {"Perth, 23:00", -32.0f, 172, 23.0f, 0.0f, "0"},
+      // A polar night's noon: 90 - latitude - 23.44 (the declination then).
+      {"71.5 N at noon on 21 December", 71.5f, 355, 12.0f, 90.0f - 71.5f - 23.44f, "0"},
+      {"80 N at noon on 21 December", 80.0f, 355, 12.0f, 90.0f - 80.0f - 23.44f, "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SunPosition = SunPositionClass();
+    if (c.latitude > 0.0f) SunPosition.SetLocation(c.latitude * kRadians, 0.0f, 0.0f);
+    SunPosition.SetDayAndHour(c.day, c.hour);
+    ASSERT_NEAR(SunPosition.altitude / kRadians, c.altitude, 0.1f);
+    EXPECT_EQ(AskOne("get.shading.sha"), Text(c.answer));
+  }
+}
+
 TEST_F(RequestSocket, TheModelScriptIsSentAsItsLinesWithoutANul) {
   ASSERT_TRUE(server.Initialize(service));
   p.project.notes = "plain\r\nthe !#SCRIPT-Start here\r\nabc\r\n!#SCRIPT-Stop\r\nafter";
