@@ -129,6 +129,15 @@ int Model3DClass::SelectCoincidentNodes(int node) {
   return 1;
 }
 
+namespace {
+
+// What an object's first four values measure: a surface's areas, a point's
+// size, or a line's length (its "exposed" value is that length in
+// millimetres, no area).
+int GeometryKind(const ObjectData& o) { return (o.flags & kObjPoint) ? 1 : (o.flags & kObjSurface) ? 2 : 0; }
+
+}  // namespace
+
 int Model3DClass::GatherObjectProperties(SelectionPropertySet& set, int start) {
   set.fieldMask = set.flagMask = set.tagMask = 0;
   ObjectData& s = set.object;
@@ -174,8 +183,14 @@ int Model3DClass::GatherObjectProperties(SelectionPropertySet& set, int start) {
     if (std::fabs(o.Value(7) - s.Value(7)) > 0.01f) set.fieldMask |= kFieldLastAttribute;
     if (o.startTime != s.startTime) s.startTime = 255;
     if (o.stopTime != s.stopTime) s.stopTime = 255;
-    s.Value(0) += o.area - o.panelArea;
-    for (int v = 1; v < 7; ++v) s.Value(v) += o.Value(v);
+    // The geometry sums add only objects measured as the first one is: the
+    // lines of a selection led by a surface add no area, and its surfaces
+    // no length to a selection led by a line.
+    if (GeometryKind(o) == GeometryKind(s)) {
+      s.Value(0) += o.area - o.panelArea;
+      for (int v = 1; v < 4; ++v) s.Value(v) += o.Value(v);
+    }
+    for (int v = 4; v < 7; ++v) s.Value(v) += o.Value(v);
     s.lastNode += nodeCount;
     set.flagMask |= (o.flags ^ s.flags) & 0xFFFF;
     set.tagMask |= (o.tags ^ s.tags) & 0xFFFF;

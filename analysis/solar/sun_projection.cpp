@@ -10,6 +10,7 @@
 #include "common/undo_step_codes.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
+#include "model/selection_count.h"
 
 namespace {
 
@@ -399,6 +400,9 @@ int ProjectSunPaths(Model3DClass& model, const SunPositionClass& sun, const Vect
   }
   if (mode == -1)
     for (int surface : targets) model.SetObjectSelection(surface, kNotSelected);
+  // The new lines are the selection now: the counts the status bar and the
+  // queries read follow it.
+  RecountSelection(model);
   model.UpdateInterface(kEventObjectChanged);
   return result;
 }

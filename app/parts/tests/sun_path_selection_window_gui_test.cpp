@@ -1,0 +1,137 @@
+// Calculate > Sun-Paths > as Full Annual Sun-Path onto a window of the
+// sample house: the lines it draws are the selection, and what the user
+// reads of the selection counts them: the status bar's "selected/objects",
+// a peer's get.selection.cou over the real socket, and the Selection panel,
+// which gives lines their length (not an area).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
+#include "commands/command_ids.h"
+#include "common/dde_client.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+#include "panels/widgets/selection_page.h"
+#include "testing/serve_while.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+std::string AskWord(const std::string& item) {
+  std::optional<QByteArray> answer;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    answer = c.Request(QByteArray::fromStdString(item), 5000);
+    c.Disconnect(2000);
+  });
+  return answer ? std::string(answer->constData()) : std::string("(no data)");
+}
+
+struct SunPathSelectionWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 800);
+    StartWithSampleCopy("small_house");
+  }
+  QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+  QTableWidget* Table() { return window->SidePanel().Selection().Table(); }
+  // The Selection panel's row of that caption (with the " #" of a zone not
+  // yet calculated, or without), -1 when none; the number or text it shows
+  // (without its units).
+  int Row(const char* caption) {
+    const QString plain = QString::fromLatin1(caption), marked = plain + " #";
+    for (int r = 0; r < Table()->rowCount(); ++r)
+      if (Table()->item(r, 0) && (Table()->item(r, 0)->text() == plain || Table()->item(r, 0)->text() == marked))
+        return r;
+    return -1;
+  }
+  QString Shown(const char* caption) {
+    const int r = Row(caption);
+    if (r < 0 || !Table()->item(r, 1)) return "(no row)";
+    const QString text = Table()->item(r, 1)->text().trimmed();
+    return text.startsWith("x ") ? text : text.section(' ', 0, 0);
+  }
+};
+
+TEST_F(SunPathSelectionWindow, TheAnnualPathsLinesAreCountedAndMeasuredAsLines) {
+  // London at midsummer noon: the sun stands in the south, where the
+  // window looks.
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  // The south window alone is selected, as a click on it selects it.
+  int south = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].type == kWindow && (south < 0 || M().objects[k].normal.y < M().objects[south].normal.y))
+      south = k;
+  ASSERT_GE(south, 0);
+  SelectOnly(south);
+  QApplication::processEvents();
+  const int before = M().GetObjectCount();
+  EXPECT_EQ(Panel(0).toStdString(), "1/" + std::to_string(before));
+  // The transformation origin 0.3 m inside and 0.3 m below the window's
+  // centre: the sun's rays through the window reach it all day.
+  const ObjectData w = M().objects[south];  // a copy: the lines may move the object table
+  window->Cursor().transform.origin = w.center - w.normal * 300.0f - Vector3D(0.0f, 0.0f, 300.0f);
+  QAction* annual = window->ActionFor(cmd::kProjectAnnualSunPath);
+  ASSERT_NE(annual, nullptr);
+  annual->trigger();
+  QApplication::processEvents();
+
+  // By hand: every object the command made is a line, selected, and the
+  // window no longer is; the lines' lengths are the sums of their segments.
+  const int after = M().GetObjectCount(), lines = after - before;
+  ASSERT_GT(lines, 1);
+  double length = 0.0;  // mm
+  for (int k = before; k < after; ++k) {
+    const ObjectData& o = M().objects[k];
+    ASSERT_EQ(o.type, kLineType);
+    ASSERT_EQ(o.state, kSelected);
+    for (int n = o.firstNode + 1; n < o.lastNode; ++n) {
+      const Vector3D a = M().nodes[n - 1].position, b = M().nodes[n].position;
+      length += std::sqrt(double(b.x - a.x) * (b.x - a.x) + double(b.y - a.y) * (b.y - a.y) +
+                          double(b.z - a.z) * (b.z - a.z));
+    }
+  }
+  ASSERT_NE(M().objects[south].state, kSelected);
+  EXPECT_EQ(Panel(0).toStdString(), std::to_string(lines) + "/" + std::to_string(after));
+  EXPECT_EQ(AskWord("get.selection.cou"), std::to_string(lines));
+  EXPECT_EQ(Shown("OBJECTS").toStdString(), "x " + std::to_string(lines));
+  EXPECT_NEAR(Shown("Length:").toDouble(), length, 0.5);
+  EXPECT_EQ(Row("Exposed Area:"), -1);
+
+  // The window added to them (a shift-click on it): the areas are the
+  // window's own, and the lines add none.
+  window->Editing().MarkObjectSelection(south, 1, 1, 0);
+  window->Editing().CommitSelection(0);
+  M().UpdateInterface(kEventObjectChanged);
+  QApplication::processEvents();
+  EXPECT_EQ(Panel(0).toStdString(), std::to_string(lines + 1) + "/" + std::to_string(after));
+  EXPECT_EQ(AskWord("get.selection.cou"), std::to_string(lines + 1));
+  EXPECT_EQ(Shown("OBJECTS").toStdString(), "x " + std::to_string(lines + 1));
+  // The window's area by hand: the cross product of two sides of its
+  // rectangle, mm2 to m2.
+  ASSERT_EQ(w.lastNode - w.firstNode, 4);
+  const Vector3D corner[3] = {M().nodes[w.firstNode].position, M().nodes[w.firstNode + 1].position,
+                              M().nodes[w.firstNode + 2].position};
+  const Vector3D u = corner[1] - corner[0], v = corner[2] - corner[1];
+  const Vector3D c(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+  const double area = std::sqrt(double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z) * 1e-6;
+  EXPECT_NEAR(Shown("Surface Area:").toDouble(), area, 0.001);
+  EXPECT_NEAR(Shown("Exposed Area:").toDouble(), double(w.exposed), 0.001);
+  EXPECT_LE(Shown("Exposed Area:").toDouble(), area + 0.001);
+}
+
+}  // namespace
