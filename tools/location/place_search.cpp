@@ -190,7 +190,9 @@ std::string PlaceSearch::StatusText(const Result& result, bool connected) {
 
 int FindNearestRow(const std::vector<PlaceRow>& rows, double latitude, double longitude, double radius) {
   int best = -1;
-  double bestDistance = radius * radius;
+  // The squared distance is held against the radius itself: a pick within
+  // the square root of the search radius (about 2.24 degrees for 5).
+  double bestDistance = radius;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const double dx = longitude - rows[i].longitude, dy = latitude - rows[i].latitude;
     const double d = dx * dx + dy * dy;

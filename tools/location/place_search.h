@@ -123,8 +123,9 @@ class PlaceSearch {
   TimeZonePicture timeZones_;
 };
 
-// The row of `rows` nearest to the point and closer than `radius` degrees
-// (plain distance in degrees; the earlier row on a tie), or -1.
+// The row of `rows` nearest to the point whose squared distance in degrees
+// is below `radius` (so within sqrt(radius) degrees: about 2.24 for the
+// search radius of 5; the earlier row on a tie), or -1.
 int FindNearestRow(const std::vector<PlaceRow>& rows, double latitude, double longitude, double radius);
 
 // The second status panel's text for a point of the map:

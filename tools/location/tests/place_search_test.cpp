@@ -217,11 +217,16 @@ TEST(PlaceSearch, AChangedDatabaseFileIsReadAgain) {
   EXPECT_EQ(search.Search("SECOND").rows.size(), 2u);
 }
 
-TEST(NearestRow, ComparesDistancesWithTheRadiusSquared) {
+TEST(NearestRow, ComparesSquaredDistancesWithTheRadius) {
   const std::vector<PlaceRow> rows = {{"A", 0.0, 0.0, 0}, {"B", 0.0, 3.0, 0}, {"C", 0.0, 3.0, 0}};
   EXPECT_EQ(FindNearestRow(rows, 0.0, 2.9, 5.0), 1);  // the earlier of two equal
   EXPECT_EQ(FindNearestRow(rows, 0.0, 0.5, 1.0), 0);
-  EXPECT_EQ(FindNearestRow(rows, 3.0, 0.0, 2.5), -1);  // 3 degrees away is beyond 2.5
+  EXPECT_EQ(FindNearestRow(rows, 3.0, 0.0, 2.5), -1);  // 3 x 3 = 9 is beyond 2.5
+  // With the search radius 5: 2.2 degrees away is 4.84, found; 2.3 is 5.29,
+  // and 2 and 1.5 (4 + 2.25 = 6.25) are beyond.
+  EXPECT_EQ(FindNearestRow(rows, 0.0, -2.2, 5.0), 0);
+  EXPECT_EQ(FindNearestRow(rows, 0.0, -2.3, 5.0), -1);
+  EXPECT_EQ(FindNearestRow(rows, 2.0, -1.5, 5.0), -1);
   EXPECT_EQ(FindNearestRow({}, 0.0, 0.0, 5.0), -1);
 }
 

@@ -23,7 +23,8 @@ class WorldMapView : public QWidget {
   void SetRows(const std::vector<PlaceRow>* rows);
   void SetHighlight(int row);
   int Highlight() const { return highlight_; }
-  // The pick tolerance in degrees.
+  // The pick tolerance: the search radius, which the squared distance in
+  // degrees must stay below.
   void SetPickRadius(double degrees) { pickRadius_ = degrees; }
 
   // A point of the world and the pixel of the widget it falls on.

@@ -175,6 +175,38 @@ TEST(GeodexWindow, TheMapsMouseSelectsSearchesAndSends) {
   }
 }
 
+// The map picks a listed place when the pointer's squared distance from it
+// in degrees is below the search radius (5): within about 2.24 degrees.
+TEST(GeodexWindow, TheMapPicksAPlaceWithinTheSquareRootOfTheRadius) {
+  GeodexWindow window("GEODEX_NOBODY", DataFolder());
+  const QString data = QString::fromStdString(olx::testing::TestFolder()) + "/one-place.dat";
+  olx::testing::WriteText(data.toStdString(), "0.000 20.000 EQUATOR PLACE\n");
+  window.UseDatabase(data);
+  window.resize(720, 700);
+  window.show();
+  QApplication::processEvents();
+  window.SetSearchText("equator");
+  window.RunSearch();
+  ASSERT_EQ(RowNamed(window, "EQUATOR PLACE"), 0);
+  WorldMapView* map = window.Map();
+  const struct {
+    double longitude;
+    bool picked;
+  } cases[] = {{21.5, true}, {23.0, false}, {17.0, false}, {18.6, true}};
+  for (const auto& c : cases) {
+    window.ResultList()->clearSelection();
+    const QPoint pixel = map->PixelOf(0.0, c.longitude).toPoint();
+    // The point the pixel stands for, and its squared distance by hand.
+    const QPointF at = map->PointAt(pixel);
+    const double d2 = (at.x() - 20.0) * (at.x() - 20.0) + at.y() * at.y();
+    ASSERT_EQ(d2 < 5.0, c.picked) << c.longitude << ": " << d2;
+    QTest::mouseMove(map, pixel);
+    EXPECT_EQ(window.StatusText(1) == "EQUATOR PLACE", c.picked) << c.longitude << ": " << window.StatusText(1).toStdString();
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, pixel);
+    EXPECT_EQ(!window.ResultList()->selectedItems().isEmpty(), c.picked) << c.longitude;
+  }
+}
+
 TEST(GeodexWindow, PositionSearchesAndTheirMistakes) {
   GeodexWindow window("GEODEX_NOBODY", DataFolder());
   window.SetSearchText("-32.5 116");
