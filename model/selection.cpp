@@ -134,7 +134,9 @@ namespace {
 // What an object's first four values measure: a surface's areas, a point's
 // size, or a line's length (its "exposed" value is that length in
 // millimetres, no area).
-int GeometryKind(const ObjectData& o) { return (o.flags & kObjPoint) ? 1 : (o.flags & kObjSurface) ? 2 : 0; }
+int GeometryKind(const ObjectData& o) {
+  return (o.flags & kObjPoint) ? 1 : (o.flags & kObjSurface) ? 2 : 0;
+}
 
 }  // namespace
 

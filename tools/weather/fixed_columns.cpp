@@ -244,9 +244,8 @@ ImportResult ReadFixedColumns(const ImportFormatTable& format, std::string_view 
     DayOfYearToDate(lastDay + 1, &dayOfMonth, &month);
     char when[64];
     std::snprintf(when, sizeof when, "%d %s %02d:00", dayOfMonth, GetMonthName(month), lastHour);
-    result.message = std::string("The file ends before 31 December: its last reading, for ") + when +
-                     " (day " + std::to_string(lastDay + 1) +
-                     " of the year), fills every later hour of the year.";
+    result.message = std::string("The file ends before 31 December: its last reading, for ") + when + " (day " +
+                     std::to_string(lastDay + 1) + " of the year), fills every later hour of the year.";
   }
   return result;
 }

@@ -7,13 +7,16 @@
 #include <QListWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
+#include "common/dde_client.h"
 #include "common/dde_frame.h"
+#include "testing/serve_while.h"
 
 namespace olx::app::test_support {
 
@@ -21,6 +24,19 @@ namespace olx::app::test_support {
 inline bool ConnectPeer(OrieluxProgram& program) {
   return olx::dde::DecodeFrame(program.Service().DDEServerProc(olx::dde::Frame{'C', {"ORIELUX_v5", "SYSTEM"}}, 7))
              .frame.kind == 'A';
+}
+
+// The text a peer is answered over the real socket when it requests `item`
+// on the "request" topic; "(no data)" when no answer came.
+inline std::string AskPeer(const std::string& item) {
+  std::optional<QByteArray> answer;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    answer = c.Request(QByteArray::fromStdString(item), 5000);
+    c.Disconnect(2000);
+  });
+  return answer ? std::string(answer->constData()) : std::string("(no data)");
 }
 
 // The answer's result word to an execute text sent by the peer.

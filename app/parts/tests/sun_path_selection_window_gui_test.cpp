@@ -11,34 +11,21 @@
 #include <QTableWidget>
 
 #include <cmath>
-#include <optional>
 #include <string>
 
+#include "app/parts/tests/peer_commands.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "commands/command_ids.h"
-#include "common/dde_client.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
-#include "testing/serve_while.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
 
 namespace {
-
-std::string AskWord(const std::string& item) {
-  std::optional<QByteArray> answer;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
-    answer = c.Request(QByteArray::fromStdString(item), 5000);
-    c.Disconnect(2000);
-  });
-  return answer ? std::string(answer->constData()) : std::string("(no data)");
-}
 
 struct SunPathSelectionWindow : MainWindowTest {
   void SetUp() override {
@@ -107,7 +94,7 @@ TEST_F(SunPathSelectionWindow, TheAnnualPathsLinesAreCountedAndMeasuredAsLines) 
   }
   ASSERT_NE(M().objects[south].state, kSelected);
   EXPECT_EQ(Panel(0).toStdString(), std::to_string(lines) + "/" + std::to_string(after));
-  EXPECT_EQ(AskWord("get.selection.cou"), std::to_string(lines));
+  EXPECT_EQ(AskPeer("get.selection.cou"), std::to_string(lines));
   EXPECT_EQ(Shown("OBJECTS").toStdString(), "x " + std::to_string(lines));
   EXPECT_NEAR(Shown("Length:").toDouble(), length, 0.5);
   EXPECT_EQ(Row("Exposed Area:"), -1);
@@ -119,7 +106,7 @@ TEST_F(SunPathSelectionWindow, TheAnnualPathsLinesAreCountedAndMeasuredAsLines) 
   M().UpdateInterface(kEventObjectChanged);
   QApplication::processEvents();
   EXPECT_EQ(Panel(0).toStdString(), std::to_string(lines + 1) + "/" + std::to_string(after));
-  EXPECT_EQ(AskWord("get.selection.cou"), std::to_string(lines + 1));
+  EXPECT_EQ(AskPeer("get.selection.cou"), std::to_string(lines + 1));
   EXPECT_EQ(Shown("OBJECTS").toStdString(), "x " + std::to_string(lines + 1));
   // The window's area by hand: the cross product of two sides of its
   // rectangle, mm2 to m2.

@@ -201,7 +201,8 @@ TEST(GeodexWindow, TheMapPicksAPlaceWithinTheSquareRootOfTheRadius) {
     const double d2 = (at.x() - 20.0) * (at.x() - 20.0) + at.y() * at.y();
     ASSERT_EQ(d2 < 5.0, c.picked) << c.longitude << ": " << d2;
     QTest::mouseMove(map, pixel);
-    EXPECT_EQ(window.StatusText(1) == "EQUATOR PLACE", c.picked) << c.longitude << ": " << window.StatusText(1).toStdString();
+    EXPECT_EQ(window.StatusText(1) == "EQUATOR PLACE", c.picked)
+        << c.longitude << ": " << window.StatusText(1).toStdString();
     QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, pixel);
     EXPECT_EQ(!window.ResultList()->selectedItems().isEmpty(), c.picked) << c.longitude;
   }

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTableWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,9 @@ using weather_test::ModalAnswers;
 // 8..10 (0.1 g/kg), wind 11..13 (0.1 m/s), cloud 14 (octas), diffuse
 // 15..17 and direct 18..21 (Wh). The header names the site at 22..36.
 const char* const kNatHersHeader = "  17 NatHERS climate  SYDNEY AIRPORT  -33.95 151.17";
-const char* const kNatHersFirst = "0101 2541220353  0   0";  // 1 January 00:00
-const char* const kNatHersSecond = "0101 2481210322  0   0";  // 1 January 01:00
-const char* const kNatHersLast = "1231 1830950428  0   0";  // 31 December 23:00
+const char* const kNatHersFirst = "0101 2541220353  0   0";    // 1 January 00:00
+const char* const kNatHersSecond = "0101 2481210322  0   0";   // 1 January 01:00
+const char* const kNatHersLast = "1231 1830950428  0   0";     // 31 December 23:00
 const char* const kNatHersMayLast = "0502 1521010251  0   0";  // 2 May 23:00
 
 // NatHERS lines from the first two to 31 December 23:00 (or to `days`
@@ -110,64 +111,69 @@ Opened Open(WeatherDataClass& weather, const std::string& name, const std::strin
   return o;
 }
 
-const HourRecord& At(const WeatherDataClass& w, int day, int hour) { return w.record.hourly[day][hour]; }
+const HourRecord& At(const WeatherDataClass& w, int day, int hour) {
+  return w.record.hourly[day][hour];
+}
+
+// Opens the year with its header line and without it: each time the dialog
+// shows `preset` with the hour in the "Zero" state (after the hour box is
+// cleared when `untickHour`), the file is read without a note (named after
+// `site` when the header is there), and `check` looks at the hours.
+void OpenBothForms(const std::string& name, const std::function<std::string(bool)>& year, bool untickHour,
+                   const char* preset, const char* site, const std::function<void(const WeatherDataClass&)>& check) {
+  for (bool header : {true, false}) {
+    SCOPED_TRACE(header ? "with the header line" : "without it");
+    WeatherDataClass weather;
+    const Opened o = Open(weather, name + (header ? ".txt" : "-bare.txt"), year(header), untickHour);
+    ASSERT_EQ(o.result, 1);
+    ASSERT_EQ(o.presets.size(), 1u);
+    EXPECT_EQ(o.presets[0], preset);
+    EXPECT_EQ(o.hourUnits, "Zero");
+    EXPECT_TRUE(o.notes.empty()) << o.notes.front().toStdString();
+    if (header) {
+      EXPECT_EQ(weather.Name(), site);
+    }
+    check(weather);
+  }
+}
 
 // A NatHERS file, with its header line and without: the preset reads no
 // hour, so each line is the next hour from 1 January 00:00.
 TEST(FixedFormatHours, NatHersLinesAreTheirOwnHoursWithAndWithoutTheHeader) {
-  for (bool header : {true, false}) {
-    SCOPED_TRACE(header ? "with the header line" : "without it");
-    WeatherDataClass weather;
-    const Opened o = Open(weather, header ? "sydney.txt" : "sydney-bare.txt", NatHersYear(header), false);
-    ASSERT_EQ(o.result, 1);
-    ASSERT_EQ(o.presets.size(), 1u);
-    EXPECT_EQ(o.presets[0], "NatHERS Climate Data");
-    EXPECT_EQ(o.hourUnits, "Zero");
-    EXPECT_TRUE(o.notes.empty()) << o.notes.front().toStdString();
-    if (header) {
-      EXPECT_EQ(weather.Name(), "SYDNEY AIRPORT");
-    }
-    // "0101 2541220353  0   0": 25.4 C; 12.2 g/kg, of the 20.6 g/kg that
-    // saturates air at 25.4 C (3.248 kPa of vapour at 101.325 kPa,
-    // 0.622 x 3.248 / (101.325 - 3.248)) is 59 %; 3.5 m/s = 12.6 km/h; 3
-    // octas = 37.5 %; no wind direction column: calm.
-    const HourRecord& first = At(weather, 0, 0);
-    EXPECT_EQ(first.slot[kSlotTemperature], 254);
-    EXPECT_NEAR(first.slot[kSlotHumidity], 59, 1);
-    EXPECT_EQ(first.slot[kSlotWindSpeed], 126);
-    EXPECT_EQ(first.slot[kSlotWindDirection], kCalmSector);
-    EXPECT_EQ(first.slot[kSlotCloud], 37);
-    // "0101 2481210322  0   0": 24.8 C, 3.2 m/s = 11.52 km/h, 2 octas = 25 %.
-    const HourRecord& second = At(weather, 0, 1);
-    EXPECT_EQ(second.slot[kSlotTemperature], 248);
-    EXPECT_EQ(second.slot[kSlotWindSpeed], 115);
-    EXPECT_EQ(second.slot[kSlotCloud], 25);
-    // "1231 1830950428  0   0": 18.3 C; 9.5 of 13.19 g/kg (2.1035 kPa) is
-    // 72 %; 4.2 m/s = 15.12 km/h; 8 octas = 100 %.
-    const HourRecord& last = At(weather, 364, 23);
-    EXPECT_EQ(last.slot[kSlotTemperature], 183);
-    EXPECT_NEAR(last.slot[kSlotHumidity], 72, 1);
-    EXPECT_EQ(last.slot[kSlotWindSpeed], 151);
-    EXPECT_EQ(last.slot[kSlotCloud], 100);
-    // The line before it, 31 December 22:00: 10.0 + 22 x 0.5 = 21.0 C.
-    EXPECT_EQ(At(weather, 364, 22).slot[kSlotTemperature], 210);
-  }
+  OpenBothForms(
+      "sydney", [](bool header) { return NatHersYear(header); }, false, "NatHERS Climate Data", "SYDNEY AIRPORT",
+      [](const WeatherDataClass& weather) {
+        // "0101 2541220353  0   0": 25.4 C; 12.2 g/kg, of the 20.6 g/kg that
+        // saturates air at 25.4 C (3.248 kPa of vapour at 101.325 kPa,
+        // 0.622 x 3.248 / (101.325 - 3.248)) is 59 %; 3.5 m/s = 12.6 km/h; 3
+        // octas = 37.5 %; no wind direction column: calm.
+        const HourRecord& first = At(weather, 0, 0);
+        EXPECT_EQ(first.slot[kSlotTemperature], 254);
+        EXPECT_NEAR(first.slot[kSlotHumidity], 59, 1);
+        EXPECT_EQ(first.slot[kSlotWindSpeed], 126);
+        EXPECT_EQ(first.slot[kSlotWindDirection], kCalmSector);
+        EXPECT_EQ(first.slot[kSlotCloud], 37);
+        // "0101 2481210322  0   0": 24.8 C, 3.2 m/s = 11.52 km/h, 2 octas = 25 %.
+        const HourRecord& second = At(weather, 0, 1);
+        EXPECT_EQ(second.slot[kSlotTemperature], 248);
+        EXPECT_EQ(second.slot[kSlotWindSpeed], 115);
+        EXPECT_EQ(second.slot[kSlotCloud], 25);
+        // "1231 1830950428  0   0": 18.3 C; 9.5 of 13.19 g/kg (2.1035 kPa) is
+        // 72 %; 4.2 m/s = 15.12 km/h; 8 octas = 100 %.
+        const HourRecord& last = At(weather, 364, 23);
+        EXPECT_EQ(last.slot[kSlotTemperature], 183);
+        EXPECT_NEAR(last.slot[kSlotHumidity], 72, 1);
+        EXPECT_EQ(last.slot[kSlotWindSpeed], 151);
+        EXPECT_EQ(last.slot[kSlotCloud], 100);
+        // The line before it, 31 December 22:00: 10.0 + 22 x 0.5 = 21.0 C.
+        EXPECT_EQ(At(weather, 364, 22).slot[kSlotTemperature], 210);
+      });
 }
 
 // A TMY2 file read with the "Hour of the Day" box cleared: the same, over
 // all 8,760 records, with the file's header line and without it.
 TEST(FixedFormatHours, Tmy2WithTheHourBoxClearedCountsItsLinesFromMidnight) {
-  for (bool header : {true, false}) {
-    SCOPED_TRACE(header ? "with the header line" : "without it");
-    WeatherDataClass weather;
-    const Opened o = Open(weather, header ? "boston.tm2" : "boston-bare.tm2", Tmy2Year(header), true);
-    ASSERT_EQ(o.result, 1);
-    ASSERT_EQ(o.presets.size(), 1u);
-    EXPECT_EQ(o.presets[0], "TMY2 Climate Data (TM2)");
-    EXPECT_EQ(o.hourUnits, "Zero");
-    if (header) {
-      EXPECT_EQ(weather.Name(), "BOSTON");
-    }
+  OpenBothForms("boston", Tmy2Year, true, "TMY2 Climate Data (TM2)", "BOSTON", [](const WeatherDataClass& weather) {
     // The first record: cloud 07 tenths = 70 %, -3.1 C, 78 %, 270 degrees
     // (sector 270 / 22.5 = 12, west), 4.6 m/s = 16.56 km/h.
     const HourRecord& first = At(weather, 0, 0);
@@ -188,7 +194,7 @@ TEST(FixedFormatHours, Tmy2WithTheHourBoxClearedCountsItsLinesFromMidnight) {
     EXPECT_EQ(last.slot[kSlotCloud], 100);
     // The record of 31 December 22:00 holds its own hour: 5.0 + 2.2 = 7.2 C.
     EXPECT_EQ(At(weather, 364, 22).slot[kSlotTemperature], 72);
-  }
+  });
 }
 
 // A NatHERS file that stops after 2 May 23:00 is read: that last reading
