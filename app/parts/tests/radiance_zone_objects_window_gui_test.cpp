@@ -499,7 +499,7 @@ TEST_F(RadianceZoneObjectsTest, ALightWithItsNodesTogetherIsASphereRadianceTrace
     const double r = 0.05, d = 2.4;
     const double L = 1000.0 / 179.0 / M_PI / (4.0 * M_PI * r * r);
     const double byHand = M_PI * L * (4.0 * M_PI / 19.0) * (r / d) * (r / d);
-    EXPECT_NEAR(lit[0][0], byHand, 0.02 * byHand);
+    EXPECT_NEAR(lit[0][0], byHand, 0.005 * byHand);
   }
 }
 
