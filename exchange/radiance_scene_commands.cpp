@@ -71,7 +71,8 @@ std::string VetXform(std::vector<std::string>& args) {
 // "cannot open/find file "FILE"", the name perhaps after the folder it
 // was found in), and the line number.
 std::string FailureText(const RadianceCommandStage& stage, const std::string& messages, bool crashed, int exitCode) {
-  std::string text = stage.program + (crashed ? " ended abnormally" : " stopped (exit code " + std::to_string(exitCode) + ")");
+  std::string text =
+      stage.program + (crashed ? " ended abnormally" : " stopped (exit code " + std::to_string(exitCode) + ")");
   auto lineOf = [&messages](size_t at) {
     const size_t start = messages.rfind('\n', at);
     const size_t from = start == std::string::npos ? 0 : start + 1;
@@ -92,8 +93,7 @@ std::string FailureText(const RadianceCommandStage& stage, const std::string& me
       const bool leading = before == '\n' && (after == ':' || after == ',');
       if (!bracketed && !quoted && !leading) continue;
       const std::string line = lineOf(at);
-      if (line.find("cannot") != std::string::npos)
-        return text + ": it cannot open the file \"" + a + "\"";
+      if (line.find("cannot") != std::string::npos) return text + ": it cannot open the file \"" + a + "\"";
       if (quoted) continue;  // a quoted word is the file only when it cannot be opened
       long number = 0;
       if (messages.compare(end, 7, ", line ") == 0) number = std::strtol(messages.c_str() + end + 7, nullptr, 10);

@@ -44,7 +44,9 @@ std::string RadianceWriter::VertexText(const Vector3D& p) const {
   return FormatInCLocale(" \t%0.5f  %0.5f  %0.5f\n", p.x * s, p.y * s, p.z * s);
 }
 
-void RadianceWriter::Vertex(const Vector3D& p) { Put(VertexText(p)); }
+void RadianceWriter::Vertex(const Vector3D& p) {
+  Put(VertexText(p));
+}
 
 void RadianceWriter::BuildOpenings() {
   if (indexed_) return;

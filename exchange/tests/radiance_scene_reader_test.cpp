@@ -350,8 +350,10 @@ TEST_F(RadianceSceneFailures, AFileThatIsNoSceneIsNamedWithItsLineAndNeverQuoted
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string scene = folder + "/scene.rad";
-    olx::testing::WriteText(scene, "void plastic grey 0 0 5 .5 .5 .5 0 0\n"
-                                   "grey polygon base 0 0 9 0 0 0 9 0 0 0 9 0\n" + c.line + "\n");
+    olx::testing::WriteText(scene,
+                            "void plastic grey 0 0 5 .5 .5 .5 0 0\n"
+                            "grey polygon base 0 0 9 0 0 0 9 0 0 0 9 0\n" +
+                                c.line + "\n");
     messages.shown.clear();
     EXPECT_EQ(Import(ForeignFormat::kRadiance, scene), 0);
     const std::string said = LastMessage();

@@ -178,8 +178,7 @@ TEST_F(StlReaderTest, RealReaderSamplesHaveAsManyFacetsAsAssimpReads) {
     EXPECT_EQ(model.GetObjectCount(), AssimpTriangleCount(path));
     if (leftOut > 0) {
       EXPECT_EQ(model.GetObjectCount(), 1312);
-      EXPECT_NE(LastMessage().find("56 objects were left out of the STL import: they have no area"),
-                std::string::npos)
+      EXPECT_NE(LastMessage().find("56 objects were left out of the STL import: they have no area"), std::string::npos)
           << LastMessage();
     } else {
       EXPECT_EQ(LastMessage(), "");
@@ -201,8 +200,8 @@ TEST_F(StlReaderTest, TrianglesLeftOutAreCountedWithWhyAndThoseWithoutAreaToo) {
   const float nan = std::nanf(""), inf = INFINITY;
   const std::string noNumber = Triangle("nan 0 0", "1 0 0", "1 1 0") + Triangle("0 0 0", "1e39 0 0", "1 1 0") +
                                Triangle("0 0 0", "1 0 0", "0 1 -inf");
-  const std::string noArea = Triangle("1 1 1", "1 1 1", "2 3 4") + Triangle("0 0 0", "1 2 3", "2 4 6") +
-                             Triangle("5 5 5", "5 5 5", "5 5 5");
+  const std::string noArea =
+      Triangle("1 1 1", "1 1 1", "2 3 4") + Triangle("0 0 0", "1 2 3", "2 4 6") + Triangle("5 5 5", "5 5 5", "5 5 5");
   const std::string empty = "  facet normal 0 0 1\n    outer loop\n    endloop\n  endfacet\n";
   struct Case {
     const char* name;
@@ -212,11 +211,13 @@ TEST_F(StlReaderTest, TrianglesLeftOutAreCountedWithWhyAndThoseWithoutAreaToo) {
   const Case refused[] = {
       {"text, every corner list at no number", "solid a\n" + noNumber + "endsolid a\n",
        "No objects were found in the STL file: 3 objects in it had coordinates that are undefined or endless."},
-      {"binary, at no number", BinaryStl("", 2, {{0, 0, 1, nan, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1, 0, 0, 0, inf, 0, 0, 1, 1, 0}}),
+      {"binary, at no number",
+       BinaryStl("", 2, {{0, 0, 1, nan, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1, 0, 0, 0, inf, 0, 0, 1, 1, 0}}),
        "No objects were found in the STL file: 2 objects in it had coordinates that are undefined or endless."},
       {"text, no area", "solid a\n" + noArea + "endsolid a\n",
        "No objects were found in the STL file: 3 objects in it had no area (corners at one point or on one line)."},
-      {"binary, no area", BinaryStl("", 2, {{0, 0, 1, 0, 0, 0, 1, 1, 1, 2, 2, 2}, {0, 0, 1, 7, 8, 9, 7, 8, 9, 0, 0, 0}}),
+      {"binary, no area",
+       BinaryStl("", 2, {{0, 0, 1, 0, 0, 0, 1, 1, 1, 2, 2, 2}, {0, 0, 1, 7, 8, 9, 7, 8, 9, 0, 0, 0}}),
        "No objects were found in the STL file: 2 objects in it had no area (corners at one point or on one line)."},
       {"every reason", "solid a\n" + empty + noNumber + noArea + Triangle("0 0 0", "1 0 0", "1 0 0") + "endsolid a\n",
        "No objects were found in the STL file: 1 object in it had no nodes, 3 objects in it had coordinates that are "

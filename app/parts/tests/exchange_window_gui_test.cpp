@@ -104,14 +104,16 @@ TEST_F(ExchangeWindowTest, FileImportReadsAnAsciiStlAndABinaryOne) {
   boxes.shown.clear();
   Pick(cmd::kImport);
   EXPECT_EQ(M().GetObjectCount(), before + 1368 - 56);
-  EXPECT_TRUE(boxes.Saw("56 objects were left out of the STL import: they have no area")) << ::testing::PrintToString(boxes.shown);
+  EXPECT_TRUE(boxes.Saw("56 objects were left out of the STL import: they have no area"))
+      << ::testing::PrintToString(boxes.shown);
   const int read = M().GetObjectCount();
   chosen = folder + "Spider_binary.stl";
   load();
   boxes.shown.clear();
   Pick(cmd::kImport);
   EXPECT_EQ(M().GetObjectCount(), read + 1368 - 56) << "the binary twin holds the same facets";
-  EXPECT_TRUE(boxes.Saw("56 objects were left out of the STL import: they have no area")) << ::testing::PrintToString(boxes.shown);
+  EXPECT_TRUE(boxes.Saw("56 objects were left out of the STL import: they have no area"))
+      << ::testing::PrintToString(boxes.shown);
 }
 
 // File > Export as DXF writes the model; the DXF reader reads the file back

@@ -5,7 +5,9 @@
 // a closed rail is a ring of cylinders and spheres; an appliance with an
 // octree beside the export is an instance of it, placed and turned as
 // aimed; lights without a radius or without output are reported in the
-// modelling-discrepancy log.
+// modelling-discrepancy log. On the sample house, reversing every normal
+// turns every polygon, the walls holding windows too; a light whose nodes
+// are at one spot is a sphere Radiance traces.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -413,8 +415,8 @@ TEST_F(RadianceZoneObjectsTest, ReversingTheWholeSampleHouseTurnsEveryPolygonIts
     // A point 2 % in from the object's first corner along its two edges.
     const int first = object.firstNode, n = object.NodeCount();
     const Vector3D c = M().nodes[first].position;
-    const Vector3D at = (c + (M().nodes[first + 1].position - c) * 0.02f +
-                         (M().nodes[first + n - 1].position - c) * 0.02f) * 0.001f;
+    const Vector3D at =
+        (c + (M().nodes[first + 1].position - c) * 0.02f + (M().nodes[first + n - 1].position - c) * 0.02f) * 0.001f;
     const Vector3D u = object.normal;
     normals.push_back(u);
     char line[256];
@@ -436,7 +438,8 @@ TEST_F(RadianceZoneObjectsTest, ReversingTheWholeSampleHouseTurnsEveryPolygonIts
     SCOPED_TRACE(after[i].id);
     std::string scene = "void plastic grey 0 0 5 .5 .5 .5 0 0\ngrey polygon " + after[i].id + " 0 0 " +
                         std::to_string(3 * after[i].points.size());
-    for (const Vector3D& q : after[i].points) scene += " " + std::to_string(q.x) + " " + std::to_string(q.y) + " " + std::to_string(q.z);
+    for (const Vector3D& q : after[i].points)
+      scene += " " + std::to_string(q.x) + " " + std::to_string(q.y) + " " + std::to_string(q.z);
     olx::testing::WriteText(folder + "/one.rad", scene + "\n");
     ASSERT_EQ(Run(folder, "oconv", {"one.rad"}, octree), 0) << err;
     olx::testing::WriteText(folder + "/scene.oct", octree);
