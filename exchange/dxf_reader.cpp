@@ -16,7 +16,6 @@
 
 #include "common/c_number_text.h"
 #include "common/file_helpers.h"
-#include "common/text_compare.h"
 #include "common/text_stream.h"
 #include "common/work_feedback.h"
 #include "exchange/import_export.h"
@@ -297,19 +296,25 @@ void DxfReader::ReadDXFEntity() {
 int DxfReader::ZoneForLayer(const std::string& name) {
   Model3DClass& m = *io.Model();
   const bool anyCase = io.HasDXFOption(kDxfLayerZones) != 0;
-  const std::string key = anyCase ? Upper(name) : name;
+  auto keyOf = [anyCase](const std::string& text) { return anyCase ? Upper(text) : text; };
+  // The zones the model gained since the last look (its own before the
+  // import, those of polylines with height, this reader's) join the index
+  // once each, a name standing for the first zone that has it: a drawing
+  // of many layers is then read in time linear in their number.
+  if (zonesIndexed_ > m.zones.Count()) {  // zones went: start afresh
+    zoneOfName_.clear();
+    zonesIndexed_ = 0;
+  }
+  for (; zonesIndexed_ < m.zones.Count(); ++zonesIndexed_)
+    zoneOfName_.emplace(keyOf(m.zones[zonesIndexed_].name), zonesIndexed_);
+  const std::string key = keyOf(name);
   auto it = zoneOfName_.find(key);
   if (it != zoneOfName_.end() && m.IsValidZone(it->second)) {
     m.currentZone = it->second;
     return it->second;
   }
-  int zone = -1;
-  for (int z = 0; z < m.zones.Count() && zone < 0; ++z)
-    if (anyCase ? EqualsIgnoringCase(m.zones[z].name, name) : name == m.zones[z].name) zone = z;
-  if (zone < 0) {
-    std::string copy = name;
-    zone = m.AddZone(copy);
-  }
+  std::string copy = name;
+  const int zone = m.AddZone(copy);
   if (zone >= 0) {
     m.currentZone = zone;
     zoneOfName_[key] = zone;

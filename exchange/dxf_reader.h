@@ -192,8 +192,11 @@ class DxfReader {
   bool damaged_ = false;
   bool ended_ = false;  // reached the end of the file
   std::string codeLine_;
-  // The zones found for layer and pen names (the names as read).
+  // The zones by name (upper case when layers make zones, as their names
+  // match in any case): those found for layer and pen names, and the
+  // model's first zones of each name, indexed up to zonesIndexed_.
   std::unordered_map<std::string, int> zoneOfName_;
+  int zonesIndexed_ = 0;
   // Entities passed over, by what they are, for the import's message.
   std::map<std::string, int> skipped_;
   int acis_ = 0;

@@ -80,7 +80,7 @@ void ImportExportClass::Bind(Model3DClass* model, LibraryClass* library, WorkFee
   currentObject = -1;
   nodeCount = 0;
   currentBad_ = false;
-  if (model) droppedObjects = emptyObjects = 0;
+  if (model) droppedObjects = emptyObjects = zeroAreaObjects = 0;
 }
 
 int ImportExportClass::StartObject(int elementType, int objectFlags, const char* elementName) {

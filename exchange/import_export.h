@@ -104,9 +104,11 @@ class ImportExportClass {
   int currentObject = -1;
   int nodeCount = 0;
   // Objects dropped during the run for coordinates that were not finite,
-  // and for having no node.
+  // for having no node, and for having no area (STL facets whose corners
+  // are at one point or on one line).
   int droppedObjects = 0;
   int emptyObjects = 0;
+  int zeroAreaObjects = 0;
 
   // --- The input file of a reader: its length, for the progress display.
   std::FILE* file = nullptr;

@@ -1,6 +1,7 @@
 #include "exchange/import_run.h"
 
 #include <string>
+#include <vector>
 
 #include "common/undo_step_codes.h"
 #include "common/work_feedback.h"
@@ -89,7 +90,7 @@ int ReadInto(ImportExportClass& io, Model3DClass& m, LibraryClass* library, Fore
   io.Bind(&m, library, &feedback);
   int result = RunReader(io, format, path);
   io.FinishCurrentObject();
-  const int dropped = io.droppedObjects, empty = io.emptyObjects;
+  const int dropped = io.droppedObjects, empty = io.emptyObjects, flat = io.zeroAreaObjects;
   io.Bind(nullptr, nullptr, nullptr);
   m.nodeEditing = nodeEditing;
   m.drawNodeType = drawNodeType;
@@ -98,8 +99,14 @@ int ReadInto(ImportExportClass& io, Model3DClass& m, LibraryClass* library, Fore
 
   const bool added = m.objects.Count() > before.objects;
   if (result && !added) {
+    // Every object the file held was left out: how many, and why.
+    std::vector<std::string> reasons;
+    if (empty > 0) reasons.push_back(Objects(empty) + " in it had no nodes");
+    if (dropped > 0) reasons.push_back(Objects(dropped) + " in it had coordinates that are undefined or endless");
+    if (flat > 0) reasons.push_back(Objects(flat) + " in it had no area (corners at one point or on one line)");
     std::string why;
-    if (empty > 0) why = ": " + Objects(empty) + " in it had no nodes";
+    for (size_t i = 0; i < reasons.size(); ++i)
+      why += (i == 0 ? ": " : i + 1 == reasons.size() ? " and " : ", ") + reasons[i];
     m.ShowMessage(std::string("No objects were found in the ") + ForeignFormatName(format) + " file" + why +
                       ".\n\n" + path,
                   MessageSink::kButtonsOk, MessageSink::kIconWarning);
@@ -131,13 +138,15 @@ int ReadInto(ImportExportClass& io, Model3DClass& m, LibraryClass* library, Fore
   m.ShowStatus(nullptr, "");
   // What was left out, counted: never a silent loss.
   std::string left;
-  if (dropped > 0)
-    left = Objects(dropped) + (dropped == 1 ? " was" : " were") + " left out of the " + ForeignFormatName(format) +
-           " import: its coordinates are undefined or endless.";
-  if (empty > 0)
-    left += std::string(left.empty() ? "" : "\n") + Objects(empty) + (empty == 1 ? " was" : " were") +
-            " left out of the " + ForeignFormatName(format) + " import: " + (empty == 1 ? "it has" : "they have") +
-            " no nodes.";
+  auto leftOut = [&](int n, const std::string& why) {
+    if (n > 0)
+      left += std::string(left.empty() ? "" : "\n") + Objects(n) + (n == 1 ? " was" : " were") + " left out of the " +
+              ForeignFormatName(format) + " import: " + why + ".";
+  };
+  leftOut(dropped, std::string(dropped == 1 ? "its" : "their") + " coordinates are undefined or endless");
+  leftOut(empty, std::string(empty == 1 ? "it has" : "they have") + " no nodes");
+  leftOut(flat, std::string(flat == 1 ? "it has no area (its" : "they have no area (their") +
+                    " corners lie at one point or on one line)");
   if (!left.empty()) m.ShowMessage(left + "\n\n" + path, MessageSink::kButtonsOk, MessageSink::kIconWarning);
   return 1;
 }

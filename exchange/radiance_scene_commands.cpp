@@ -61,6 +61,50 @@ std::string VetXform(std::vector<std::string>& args) {
   return "";
 }
 
+// Why a stage failed, in words of our own and of the command line alone.
+// Radiance's programs quote what they could not read (xform the word it
+// took for a type, a calculation file's line with a caret under it, a data
+// file's bad value), so a scene naming any file the user may read would
+// show its lines: their messages are never shown. Kept from them are the
+// file they name, when it is one of the stage's own arguments in one of
+// the shapes they name files in ("(FILE)", "FILE, line N", "FILE: ...",
+// "cannot open/find file "FILE"", the name perhaps after the folder it
+// was found in), and the line number.
+std::string FailureText(const RadianceCommandStage& stage, const std::string& messages, bool crashed, int exitCode) {
+  std::string text =
+      stage.program + (crashed ? " ended abnormally" : " stopped (exit code " + std::to_string(exitCode) + ")");
+  auto lineOf = [&messages](size_t at) {
+    const size_t start = messages.rfind('\n', at);
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    return messages.substr(from, messages.find('\n', at) - from);
+  };
+  for (const std::string& a : stage.args) {
+    if (a.empty() || a.find('\n') != std::string::npos) continue;
+    for (size_t at = messages.find(a); at != std::string::npos; at = messages.find(a, at + 1)) {
+      // The name may follow the folder the program found it in ("./a.cal").
+      size_t start = at;
+      while (start > 0 && !std::strchr(" \t\n\"'(", messages[start - 1])) --start;
+      if (start < at && messages[at - 1] != '/') continue;
+      const char before = start == 0 ? '\n' : messages[start - 1];
+      const size_t end = at + a.size();
+      const char after = end < messages.size() ? messages[end] : '\n';
+      const bool bracketed = before == '(' && after == ')';
+      const bool quoted = before == '"' && after == '"';
+      const bool leading = before == '\n' && (after == ':' || after == ',');
+      if (!bracketed && !quoted && !leading) continue;
+      const std::string line = lineOf(at);
+      if (line.find("cannot") != std::string::npos) return text + ": it cannot open the file \"" + a + "\"";
+      if (quoted) continue;  // a quoted word is the file only when it cannot be opened
+      long number = 0;
+      if (messages.compare(end, 7, ", line ") == 0) number = std::strtol(messages.c_str() + end + 7, nullptr, 10);
+      return text + " on what it read " + (number > 0 ? "at line " + std::to_string(number) + " of" : "from") +
+             " the file \"" + a + "\"";
+    }
+  }
+  if (messages.find("sage:") != std::string::npos) return text + ": its arguments are not those it takes";
+  return text;
+}
+
 }  // namespace
 
 const std::vector<std::string>& RadianceScenePrograms() {
@@ -302,16 +346,17 @@ RadianceCommandOutput RunRadianceCommand(const RadianceCommand& command, const s
     r.error = "it writes more than " + std::to_string(maxBytes >> 20) + " MB";
     return r;
   }
-  std::string said;
-  bool failed = false;
+  std::string why;
   for (size_t i = 0; i < count; ++i) {
+    const bool crashed = stages[i]->exitStatus() != QProcess::NormalExit;
+    if (!crashed && stages[i]->exitCode() == 0) continue;
     errors[i]->seek(0);
-    const QByteArray text = errors[i]->readAll().left(2000).trimmed();
-    if (!text.isEmpty()) said += (said.empty() ? "" : "\n") + text.toStdString();
-    if (stages[i]->exitStatus() != QProcess::NormalExit || stages[i]->exitCode() != 0) failed = true;
+    const QByteArray said = errors[i]->read(64 * 1024);
+    why += (why.empty() ? ": " : "; ") +
+           FailureText(command.stages[i], said.toStdString(), crashed, stages[i]->exitCode());
   }
-  if (failed) {
-    r.error = "it failed" + (said.empty() ? std::string() : ":\n" + said);
+  if (!why.empty()) {
+    r.error = "it failed" + why;
     return r;
   }
   r.ok = true;

@@ -46,7 +46,7 @@ struct RadianceCommandOutput {
   bool tooLong = false;     // ended after maxSeconds
   bool tooMuch = false;     // ended after maxBytes of output
   std::string output;       // the scene text the last stage wrote
-  std::string error;        // why it failed, with what the programs said
+  std::string error;        // why it failed, in words that quote no file it read
 };
 
 // The folder that holds bin/xform from the program's stored Radiance folder

@@ -45,6 +45,8 @@ class RadianceWriter {
   int WriteObject(int object, const std::string& prefix);
   void PrimitiveHeader(const std::string& modifier, const char* type, const std::string& prefix, int number);
   void Vertex(const Vector3D& p);
+  // The vertex line of a point, as Vertex writes it.
+  std::string VertexText(const Vector3D& p) const;
   void BuildOpenings();
 
   ImportExportClass& io_;

@@ -39,9 +39,13 @@ void RadianceWriter::PrimitiveHeader(const std::string& modifier, const char* ty
   ++io_.writtenCount;
 }
 
-void RadianceWriter::Vertex(const Vector3D& p) {
+std::string RadianceWriter::VertexText(const Vector3D& p) const {
   const double s = double(s_.scale);
-  Put(FormatInCLocale(" \t%0.5f  %0.5f  %0.5f\n", p.x * s, p.y * s, p.z * s));
+  return FormatInCLocale(" \t%0.5f  %0.5f  %0.5f\n", p.x * s, p.y * s, p.z * s);
+}
+
+void RadianceWriter::Vertex(const Vector3D& p) {
+  Put(VertexText(p));
 }
 
 void RadianceWriter::BuildOpenings() {
@@ -76,11 +80,17 @@ int RadianceWriter::WriteZone(int zone, const std::string& prefix) {
       if (!io_.OutputFile()) continue;
       PrimitiveHeader(modifier, "polygon", prefix, i);
       Put(FormatInCLocale("%d\n", 3 * count));
-      for (int k = 0; k < o.NodeCount(); ++k) Vertex(node(k));
-      // Each opening is bridged in from the parent's last node and back,
-      // wound against the parent so that it cuts a hole (its area
+      // A Reversed parent runs its nodes backwards, as any Reversed surface
+      // does, so that the polygon faces where the model's normal points.
+      const int parentCount = o.NodeCount();
+      const bool reversed = o.flags & kObjReversed;
+      auto outline = [&](int k) { return node(reversed ? parentCount - 1 - k : k); };
+      for (int k = 0; k < parentCount; ++k) Vertex(outline(k));
+      // Each opening is bridged in from the outline's last node and back,
+      // wound against the outline so that it cuts a hole (its area
       // subtracts from the polygon's).
-      const Vector3D outer = LoopAreaVector(model_, o.firstNode, o.lastNode);
+      Vector3D outer = LoopAreaVector(model_, o.firstNode, o.lastNode);
+      if (reversed) outer = outer * -1.0f;
       for (int j : holes) {
         const ObjectData& h = model_.objects[j];
         const Vector3D inner = LoopAreaVector(model_, h.firstNode, h.lastNode);
@@ -88,9 +98,9 @@ int RadianceWriter::WriteZone(int zone, const std::string& prefix) {
         const int n = h.NodeCount();
         for (int k = 0; k < n; ++k) Vertex(model_.nodes[h.firstNode + (reverse ? n - 1 - k : k)].position);
         Vertex(model_.nodes[h.firstNode + (reverse ? n - 1 : 0)].position);
-        Vertex(node(o.NodeCount() - 1));
+        Vertex(outline(parentCount - 1));
       }
-      Vertex(node(0));
+      Vertex(outline(0));
       continue;
     }
     if (planar && o.type == kLight) {
@@ -127,7 +137,18 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
   auto node = [&](int k) { return model_.nodes[o.firstNode + k].position; };
   auto radiusLine = [&](const char* format) { Put(FormatInCLocale(format, double(r) * s)); };
 
-  if (n == 1) {
+  // A line or polyline whose nodes are all at one spot as written (a light
+  // drawn with its two nodes together) has no length for a tube: a cylinder
+  // there has no axis, which oconv cannot orient and rtrace refuses as a
+  // light source. It is written as an object of one node is, a sphere of
+  // its radius.
+  bool oneSpot = n == 1;
+  if (!oneSpot && !(o.flags & kObjLine) && !((o.flags & kObjSurface) && n > 2)) {
+    const std::string first = VertexText(node(0));
+    oneSpot = true;
+    for (int k = 1; k < n && oneSpot; ++k) oneSpot = VertexText(node(k)) == first;
+  }
+  if (oneSpot) {
     if (r <= 0.5f) {
       if (light) Warn(3010, index);
       return 0;
@@ -226,6 +247,7 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
     radiusLine(" \t%0.3f\n");
   };
   auto cylinder = [&](int a, int b) {
+    if (VertexText(node(a)) == VertexText(node(b))) return;  // two nodes together: no axis
     PrimitiveHeader(modifier, "cylinder", prefix, index);
     Put("7\n");
     Vertex(node(a));

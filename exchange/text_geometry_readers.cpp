@@ -17,6 +17,7 @@
 #include "common/work_feedback.h"
 #include "exchange/import_export.h"
 #include "model/model3d.h"
+#include "model/object_geometry.h"
 
 namespace {
 
@@ -162,6 +163,36 @@ std::string StlTooLarge(const ImportExportClass& io, long long triangles) {
          "  Nothing was imported.\n\n";
 }
 
+// One facet from its corners (scaled), an object in the group of its solid
+// (`head`, its first object: -1 before it). A facet is left out and counted
+// when it has no corner, when a corner is at no number (AddNode drops the
+// object), or when it has no area (its corners at one point or on one
+// line): a surface that faces nowhere.
+void AddFacet(ImportExportClass& io, const Vector3D* corners, int count, int& head) {
+  if (count == 0) {
+    ++io.emptyObjects;
+    return;
+  }
+  bool defined = true;
+  for (int k = 0; k < count; ++k) defined = defined && IsModelPoint(corners[k]);
+  if (defined) {
+    double turn[3] = {0.0, 0.0, 0.0};
+    for (int k = 2; k < count; ++k) AddFanCross(turn, corners[0], corners[k - 1], corners[k]);
+    if (turn[0] == 0.0 && turn[1] == 0.0 && turn[2] == 0.0) {
+      ++io.zeroAreaObjects;
+      return;
+    }
+  }
+  Model3DClass& m = *io.Model();
+  if (!io.StartObject(kWall, kObjSurface | kObjClosed, nullptr)) return;
+  const int object = io.currentObject;
+  if (head < 0) head = object;
+  m.SetObjectGroup(object, head);
+  // The stored normal is left aside: the corners' order gives the side.
+  for (int k = 0; k < count; ++k) io.AddNode(corners[k].x, corners[k].y, corners[k].z, 0.0f);
+  if (!io.FinishCurrentObject() && head == object) head = -1;
+}
+
 // The triangles of a binary file, one object each in one group.
 int ReadBinaryStl(ImportExportClass& io, std::FILE* f, const std::string& path) {
   Model3DClass& m = *io.Model();
@@ -201,15 +232,12 @@ int ReadBinaryStl(ImportExportClass& io, std::FILE* f, const std::string& path) 
     }
     for (uint32_t t = 0; t < n; ++t) {
       const unsigned char* r = block.data() + size_t(t) * kStlRecord;
-      if (!io.StartObject(kWall, kObjSurface | kObjClosed, nullptr)) continue;
-      if (headObject < 0) headObject = io.currentObject;
-      m.SetObjectGroup(io.currentObject, headObject);
-      // The stored normal is left aside: the corners' order gives the side.
+      Vector3D corners[3];
       for (int k = 0; k < 3; ++k) {
         const unsigned char* c = r + 12 + 12 * k;
-        io.AddNode(LittleEndianFloat(c) * s, LittleEndianFloat(c + 4) * s, LittleEndianFloat(c + 8) * s, 0.0f);
+        corners[k] = {LittleEndianFloat(c) * s, LittleEndianFloat(c + 4) * s, LittleEndianFloat(c + 8) * s};
       }
-      io.FinishCurrentObject();
+      AddFacet(io, corners, 3, headObject);
     }
     done += n;
     if (io.Feedback() && io.Feedback()->Cancelled()) break;  // Esc keeps what was read
@@ -237,6 +265,7 @@ int ReadSTLFile(ImportExportClass& io, const std::string& path) {
   bool inSolid = false, inFacet = false, escaped = false;
   int64_t facets = 0;
   int vertices = 0;
+  std::vector<Vector3D> corners;  // of the facet being read
   auto damaged = [&](const std::string& what) {
     io.ShowImportMessage("The STL file is damaged at line " + std::to_string(in.Line()) + ": " + what +
                          ".  Nothing was imported.\n\n" + path);
@@ -260,9 +289,7 @@ int ReadSTLFile(ImportExportClass& io, const std::string& path) {
         io.ShowImportMessage(StlTooLarge(io, 0) + path);
         return 0;
       }
-      if (!io.StartObject(kWall, kObjSurface | kObjClosed, nullptr)) continue;
-      if (head < 0) head = io.currentObject;
-      m.SetObjectGroup(io.currentObject, head);
+      corners.clear();
     } else if (word == "vertex") {
       if (!inFacet) return damaged("a vertex outside a facet");
       // A facet is a triangle; a few more corners are taken as a polygon,
@@ -272,18 +299,11 @@ int ReadSTLFile(ImportExportClass& io, const std::string& path) {
       const size_t at = line.find("vertex") + 6;
       if (Numbers(line.c_str() + at, p, 3) != 3) return damaged("a vertex without three coordinates");
       const float s = io.ImportScale();
-      io.AddNode(p[0] * s, p[1] * s, p[2] * s, 0.0f);
+      corners.push_back({p[0] * s, p[1] * s, p[2] * s});
     } else if (word == "endfacet") {
       if (!inFacet) return damaged("an endfacet without its facet");
       inFacet = false;
-      const int object = io.currentObject;
-      if (m.IsValidObject(object) && m.GetObjectNodeCount(object) == 0) {
-        m.DeleteObject(object);
-        io.currentObject = -1;
-        if (head == object) head = -1;
-      } else {
-        io.FinishCurrentObject();
-      }
+      AddFacet(io, corners.data(), int(corners.size()), head);
       if (in.Cancelled()) {
         escaped = true;
         break;

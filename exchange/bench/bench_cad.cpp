@@ -3,7 +3,8 @@
 // thickness that become rooms with walls, and small polyfaces with an
 // invisible edge, tiled across the plan), N references to a block of 100
 // faces against the same faces written out flat, a drawing that repeats a
-// large outline past what an import may make, a 3DS file of 100,000
+// large outline past what an import may make, a drawing of one face on
+// each of N layers read as a zone per layer, a 3DS file of 100,000
 // triangles, and exporting N objects as DXF.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -139,6 +140,39 @@ void BM_ImportDxf(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(BM_ImportDxf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A drawing of N 3DFACEs each on a layer of its own ("L0" ... "L<N-1>",
+// 12 MB at 100,000), read with a zone per layer: the time against the
+// number of layers (and so of zones).
+std::string LayerDrawing(int layers) {
+  std::string out = "  0\nSECTION\n  2\nENTITIES\n";
+  char buffer[512];
+  for (int i = 0; i < layers; ++i) {
+    const double x = (i % 300) * 2000.0, y = (i / 300) * 2000.0;
+    std::snprintf(buffer, sizeof(buffer),
+                  "  0\n3DFACE\n  8\nL%d\n 10\n%.1f\n 20\n%.1f\n 30\n0.0\n 11\n%.1f\n 21\n%.1f\n 31\n0.0\n"
+                  " 12\n%.1f\n 22\n%.1f\n 32\n0.0\n 13\n%.1f\n 23\n%.1f\n 33\n0.0\n",
+                  i, x, y, x + 1000, y, x + 1000, y + 1000, x, y + 1000);
+    out += buffer;
+  }
+  return out + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+void BM_DxfImportLayers(benchmark::State& state) {
+  const int layers = int(state.range(0));
+  const std::string path = TempPath("layers.dxf");
+  const std::string drawing = LayerDrawing(layers);
+  Write(path, drawing);
+  Target t;
+  t.io.SetDXFOptions(kDxfDefaultOptions | kDxfLayerZones);
+  ImportEachTime(state, t, path);
+  t.io.SetDXFOptions(kDxfDefaultOptions);
+  state.counters["zones"] = t.model.zones.Count();
+  state.counters["file_mb"] = double(drawing.size()) / 1e6;
+  state.SetItemsProcessed(state.iterations() * layers);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_DxfImportLayers)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The block: a 10 x 10 grid of 1 m faces at 3 m up, its base point at its
 // middle; reference k stands at (k % 100, k / 100) x 20 m, turned by

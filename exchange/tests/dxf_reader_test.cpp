@@ -166,6 +166,83 @@ TEST_F(DxfReaderTest, ManyRoomsLeaveTheTablesSizedAsTheModelsOwnStepsWould) {
   EXPECT_EQ(model.objects.Capacity(), byHand.objects.Capacity());
 }
 
+// A zone per layer: a layer finds the first zone of its name in any case,
+// among the model's zones before the import and those the import makes
+// (a room's own zone from a closed polyline with height too), and makes a
+// zone when there is none; a pen's zone is found by its name exactly.
+class DxfLayerZones : public ExchangeTest {};
+
+TEST_F(DxfLayerZones, LayersFindTheFirstZoneOfTheirNameInAnyCaseAndMakeTheOthers) {
+  std::string walls = "Walls", wallsAgain = "WALLS", pen = "dxf_pen3";
+  const int firstWalls = model.AddZone(walls);
+  model.AddZone(wallsAgain);
+  model.AddZone(pen);
+  const int zonesBefore = model.GetZoneCount();
+  std::string room = "  0\nPOLYLINE\n  8\nROOM\n 66\n1\n 70\n1\n 39\n3000\n";
+  const float corners[4][2] = {{0, 0}, {4000, 0}, {4000, 3000}, {0, 3000}};
+  for (const auto& c : corners) room += "  0\nVERTEX\n  8\nROOM\n" + Point(0, c[0], c[1], 0);
+  room += "  0\nSEQEND\n";
+  // "Roof" and "ROOM" make zones, then the room its own: "Zone <its index>".
+  const int roomZone = zonesBefore + 2;
+  io.SetDXFOptions(kDxfDefaultOptions | kDxfLayerZones);
+  const std::string drawing = DxfFile(Line("walls") + Line("Roof") + room + Line("roof") + Line("WALLS") +
+                                      Line("ZONE " + std::to_string(roomZone)) + Line("New"));
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "layers.dxf", drawing), 1) << LastMessage();
+  // Two lines, the room's six surfaces, four lines.
+  ASSERT_EQ(model.GetObjectCount(), 12);
+  EXPECT_EQ(model.objects[0].zone, firstWalls);
+  EXPECT_STREQ(model.GetZoneName(model.objects[1].zone, 0), "Roof");
+  EXPECT_EQ(model.objects[1].zone, zonesBefore);
+  EXPECT_EQ(model.objects[2].zone, roomZone);
+  EXPECT_STREQ(model.GetZoneName(roomZone, 0), ("Zone " + std::to_string(roomZone)).c_str());
+  EXPECT_EQ(model.objects[8].zone, zonesBefore);
+  EXPECT_EQ(model.objects[9].zone, firstWalls);
+  EXPECT_EQ(model.objects[10].zone, roomZone);
+  EXPECT_STREQ(model.GetZoneName(model.objects[11].zone, 0), "New");
+  EXPECT_EQ(model.GetZoneCount(), zonesBefore + 4);  // Roof, ROOM, the room's, New
+
+  // A pen's zone by its name exactly: "dxf_pen3" is not "DXF_PEN3".
+  model.NewModel();
+  const int lower = model.AddZone(pen);
+  io.SetDXFOptions(kDxfPenZones);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "pens.dxf", DxfFile(Line("A", " 62\n3\n") + Line("B", " 62\n3\n"))), 1)
+      << LastMessage();
+  ASSERT_EQ(model.GetObjectCount(), 2);
+  EXPECT_NE(model.objects[0].zone, lower);
+  EXPECT_EQ(model.objects[1].zone, model.objects[0].zone);
+  EXPECT_STREQ(model.GetZoneName(model.objects[0].zone, 0), "DXF_PEN3");
+}
+
+// A drawing of one face on each of 100,000 layers (15 MB): every layer
+// makes its zone, and a layer named again in another case finds its own.
+// Each new layer once looked through every zone before it.
+class DxfManyLayers : public ExchangeTest {};
+
+TEST_F(DxfManyLayers, AHundredThousandLayersEachMakeTheirZone) {
+  constexpr int kLayers = 100000;
+  std::string entities;
+  entities.reserve(size_t(kLayers) * 160);
+  char face[400];
+  for (int i = 0; i <= kLayers; ++i) {
+    const int layer = i < kLayers ? i : 77777;
+    std::snprintf(face, sizeof face,
+                  "  0\n3DFACE\n  8\n%s%d\n 10\n%d\n 20\n0\n 30\n0\n 11\n%d\n 21\n0\n 31\n0\n 12\n%d\n 22\n"
+                  "1000\n 32\n0\n 13\n%d\n 23\n1000\n 33\n0\n",
+                  i < kLayers ? "L" : "l", layer, i * 2000, i * 2000 + 1000, i * 2000 + 1000, i * 2000);
+    entities += face;
+  }
+  const int zonesBefore = model.GetZoneCount();
+  io.SetDXFOptions(kDxfDefaultOptions | kDxfLayerZones);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "layers.dxf", DxfFile(entities)), 1) << LastMessage();
+  ASSERT_EQ(model.GetObjectCount(), kLayers + 1);
+  EXPECT_EQ(model.GetZoneCount(), zonesBefore + kLayers);
+  for (int i : {0, 1, 4999, 77777, kLayers - 1}) {
+    EXPECT_EQ(model.objects[i].zone, zonesBefore + i);
+    EXPECT_EQ(std::string(model.GetZoneName(model.objects[i].zone, 0)), "L" + std::to_string(i));
+  }
+  EXPECT_EQ(model.objects[kLayers].zone, zonesBefore + 77777);
+}
+
 TEST_F(DxfReaderTest, CirclesAndArcsBecomePolygonsAtTheirElevation) {
   const std::string circle = "  0\nCIRCLE\n  8\nC\n" + Point(0, 0, 0, 0) + " 38\n500\n 40\n1000\n";
   const std::string arc = "  0\nARC\n  8\nA\n" + Point(0, 0, 0, 0) + " 40\n1000\n 50\n350\n 51\n10\n";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -304,6 +305,75 @@ TEST_F(RadianceScene, DamagedScenesAreRefusedWholeAndTheModelKept) {
     EXPECT_EQ(model.GetObjectCount(), before + 1);
     EXPECT_EQ(model.GetZoneCount(), zones);
     EXPECT_EQ(library.GetCount(), elements);
+  }
+}
+
+// A command line that has a generator read a file that is no scene (here a
+// file of the user's own elsewhere, and the system's user list) is refused
+// with the file and, where the program gives it, the line it stopped at;
+// not a word of the file shows, and the open model is kept. The lines are
+// those the notes file holds as written here: its line 2 is the first that
+// is no calculation (gensurf -f), its first word no number (a data file).
+class RadianceSceneFailures : public RadianceScene {};
+
+TEST_F(RadianceSceneFailures, AFileThatIsNoSceneIsNamedWithItsLineAndNeverQuoted) {
+  if (!UseRadiance()) GTEST_SKIP() << "Radiance is not built (scripts/build-radiance)";
+  const std::string elsewhere = Folder("elsewhere");
+  const std::string notes = elsewhere + "/notes.txt";
+  olx::testing::WriteText(notes, "a = 1;\nowner:x:1000:secret-canary-word\n(alpha) beta: gamma-canary\n");
+  const std::string folder = Folder("scene");
+  const struct {
+    std::string line;
+    std::string says;
+  } cases[] = {
+      {"!xform " + notes, "xform stopped (exit code 1) on what it read from the file \"" + notes + "\""},
+      {"!xform -rz 90 " + notes + " | xform -t 1 0 0",
+       "xform stopped (exit code 1) on what it read from the file \"" + notes + "\""},
+      {"!gensurf grey s 1 1 1 2 2 -f " + notes,
+       "gensurf stopped (exit code 1) on what it read at line 2 of the file \"" + notes + "\""},
+      {"!gensurf grey s 0 0 " + notes + " 2 2",
+       "gensurf stopped (exit code 1) on what it read from the file \"" + notes + "\""},
+      {"!xform /etc/passwd", "xform stopped (exit code 1) on what it read from the file \"/etc/passwd\""},
+      {"!gensurf grey s 1 1 1 2 2 -f /etc/passwd",
+       "gensurf stopped (exit code 1) on what it read at line 1 of the file \"/etc/passwd\""},
+      {"!xform missing.rad", "xform stopped (exit code 1): it cannot open the file \"missing.rad\""},
+      {"!gensky 3 21", "gensky stopped (exit code 1): its arguments are not those it takes"},
+  };
+  std::string passwd;
+  if (FILE* f = std::fopen("/etc/passwd", "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) passwd += line;
+    std::fclose(f);
+  }
+  const int before = Object(kWall, kObjSurface | kObjClosed, 0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  const int zones = model.GetZoneCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string scene = folder + "/scene.rad";
+    olx::testing::WriteText(scene,
+                            "void plastic grey 0 0 5 .5 .5 .5 0 0\n"
+                            "grey polygon base 0 0 9 0 0 0 9 0 0 0 9 0\n" +
+                                c.line + "\n");
+    messages.shown.clear();
+    EXPECT_EQ(Import(ForeignFormat::kRadiance, scene), 0);
+    const std::string said = LastMessage();
+    EXPECT_NE(said.find("The command at line 3 of the Radiance scene, " + c.line.substr(0, 61)), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(", it failed: " + c.says + "."), std::string::npos) << said;
+    EXPECT_NE(said.find("Nothing was imported"), std::string::npos) << said;
+    for (const char* word : {"canary", "owner", "alpha", "gamma", "expected", "unknown", "garbled", "root:", "Usage"})
+      EXPECT_EQ(said.find(word), std::string::npos) << word << " shows in:\n" << said;
+    // No line of the user list shows either.
+    for (size_t at = 0, end; at < passwd.size(); at = end + 1) {
+      end = passwd.find('\n', at);
+      if (end == std::string::npos) end = passwd.size();
+      const std::string line = passwd.substr(at, end - at);
+      if (line.size() > 8) {
+        EXPECT_EQ(said.find(line.substr(0, 8)), std::string::npos) << line;
+      }
+    }
+    EXPECT_EQ(model.GetObjectCount(), before + 1);
+    EXPECT_EQ(model.GetZoneCount(), zones);
   }
 }
 

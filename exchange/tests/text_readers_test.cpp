@@ -145,15 +145,19 @@ TEST_F(StlReaderTest, BinaryFilesAreReadTriangleByTriangleAndDamagedOnesRefusedW
   }
 
   // A real binary sample: as many triangles as assimp reads, and as its
-  // text twin holds.
+  // text twin holds; 56 of its 1368 faces have no area and are left out
+  // (assimp's own import makes them points and lines).
   const std::string spider = AssimpSample("STL/Spider_binary.stl");
   if (spider.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
   model.NewModel();
   ASSERT_EQ(Import(ForeignFormat::kStl, spider), 1) << LastMessage();
-  EXPECT_EQ(model.GetObjectCount(), 1368);
+  EXPECT_EQ(model.GetObjectCount(), 1312);
+  EXPECT_NE(LastMessage().find("56 objects were left out of the STL import: they have no area"), std::string::npos)
+      << LastMessage();
   const long faces = AssimpInfoCount(spider, "Faces");
   if (faces >= 0) {
-    EXPECT_EQ(model.GetObjectCount(), faces);
+    EXPECT_EQ(model.GetObjectCount() + 56, faces);
+    EXPECT_EQ(model.GetObjectCount(), AssimpTriangleCount(spider));
   }
 }
 
@@ -163,14 +167,93 @@ TEST_F(StlReaderTest, RealReaderSamplesHaveAsManyFacetsAsAssimpReads) {
     const std::string path = AssimpSample(std::string("STL/") + name);
     if (path.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
     model.NewModel();
+    messages.shown.clear();
     ASSERT_EQ(Import(ForeignFormat::kStl, path), 1) << LastMessage();
     const long faces = AssimpInfoCount(path, "Faces");
     if (faces < 0) GTEST_SKIP() << "assimp is not installed";
-    EXPECT_EQ(model.GetObjectCount(), faces);
-    if (std::string(name) == "Spider_ascii.stl") {
-      EXPECT_EQ(model.GetObjectCount(), 1368);
+    // The faces with no area are left out and counted; assimp's own import
+    // makes them points and lines, keeping the others as triangles.
+    const int leftOut = std::string(name) == "Spider_ascii.stl" ? 56 : 0;
+    EXPECT_EQ(model.GetObjectCount() + leftOut, faces);
+    EXPECT_EQ(model.GetObjectCount(), AssimpTriangleCount(path));
+    if (leftOut > 0) {
+      EXPECT_EQ(model.GetObjectCount(), 1312);
+      EXPECT_NE(LastMessage().find("56 objects were left out of the STL import: they have no area"), std::string::npos)
+          << LastMessage();
+    } else {
+      EXPECT_EQ(LastMessage(), "");
     }
   }
+}
+
+// A text facet through three corners.
+std::string Triangle(const char* a, const char* b, const char* c) {
+  return std::string("  facet normal 0 0 1\n    outer loop\n      vertex ") + a + "\n      vertex " + b +
+         "\n      vertex " + c + "\n    endloop\n  endfacet\n";
+}
+
+// A file whose every triangle is left out says how many went and why; a
+// triangle without area (two corners at one point, or all three on a line)
+// is left out and counted as one at no number is. The counts are those of
+// the files as written here.
+TEST_F(StlReaderTest, TrianglesLeftOutAreCountedWithWhyAndThoseWithoutAreaToo) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  const std::string noNumber = Triangle("nan 0 0", "1 0 0", "1 1 0") + Triangle("0 0 0", "1e39 0 0", "1 1 0") +
+                               Triangle("0 0 0", "1 0 0", "0 1 -inf");
+  const std::string noArea =
+      Triangle("1 1 1", "1 1 1", "2 3 4") + Triangle("0 0 0", "1 2 3", "2 4 6") + Triangle("5 5 5", "5 5 5", "5 5 5");
+  const std::string empty = "  facet normal 0 0 1\n    outer loop\n    endloop\n  endfacet\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  const Case refused[] = {
+      {"text, every corner list at no number", "solid a\n" + noNumber + "endsolid a\n",
+       "No objects were found in the STL file: 3 objects in it had coordinates that are undefined or endless."},
+      {"binary, at no number",
+       BinaryStl("", 2, {{0, 0, 1, nan, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1, 0, 0, 0, inf, 0, 0, 1, 1, 0}}),
+       "No objects were found in the STL file: 2 objects in it had coordinates that are undefined or endless."},
+      {"text, no area", "solid a\n" + noArea + "endsolid a\n",
+       "No objects were found in the STL file: 3 objects in it had no area (corners at one point or on one line)."},
+      {"binary, no area",
+       BinaryStl("", 2, {{0, 0, 1, 0, 0, 0, 1, 1, 1, 2, 2, 2}, {0, 0, 1, 7, 8, 9, 7, 8, 9, 0, 0, 0}}),
+       "No objects were found in the STL file: 2 objects in it had no area (corners at one point or on one line)."},
+      {"every reason", "solid a\n" + empty + noNumber + noArea + Triangle("0 0 0", "1 0 0", "1 0 0") + "endsolid a\n",
+       "No objects were found in the STL file: 1 object in it had no nodes, 3 objects in it had coordinates that are "
+       "undefined or endless and 4 objects in it had no area (corners at one point or on one line)."},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    model.NewModel();
+    EXPECT_EQ(ImportText(ForeignFormat::kStl, "left-out.stl", c.bytes), 0);
+    EXPECT_EQ(model.GetObjectCount(), 0);
+    EXPECT_EQ(model.GetNodeCount(), 0);
+    EXPECT_EQ(model.GetZoneCount(), 1);
+    EXPECT_NE(LastMessage().find(c.says), std::string::npos) << LastMessage();
+  }
+
+  // Beside two whole triangles of one solid (the first its group head), the
+  // left-out ones are named in the import's message.
+  model.NewModel();
+  const std::string mixed = "solid a\n" + Triangle("0 0 0", "0 0 0", "1 1 1") + Triangle("0 0 0", "1 0 0", "1 1 0") +
+                            Triangle("nan 0 0", "1 0 0", "1 1 0") + Triangle("0 0 0", "1 1 0", "0 1 0") +
+                            Triangle("0 0 0", "1 0 0", "2 0 0") + "endsolid a\n";
+  ASSERT_EQ(ImportText(ForeignFormat::kStl, "mixed.stl", mixed), 1) << LastMessage();
+  ASSERT_EQ(model.GetObjectCount(), 2);
+  EXPECT_EQ(Nodes(0), (std::vector<Vector3D>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+  EXPECT_EQ(Nodes(1), (std::vector<Vector3D>{{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+  EXPECT_EQ(model.GetObjectGroup(0), 0);
+  EXPECT_EQ(model.GetObjectGroup(1), 0);
+  EXPECT_NEAR(model.objects[0].area + model.objects[1].area, 1e-6f, 1e-12f);  // 1 mm2 in m2
+  const std::string said = LastMessage();
+  EXPECT_NE(said.find("1 object was left out of the STL import: its coordinates are undefined or endless."),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("2 objects were left out of the STL import: they have no area (their corners lie at one "
+                      "point or on one line)."),
+            std::string::npos)
+      << said;
 }
 
 class RadianceSceneReaderTest : public ExchangeTest {};

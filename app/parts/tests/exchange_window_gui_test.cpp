@@ -80,7 +80,8 @@ TEST_F(ExchangeWindowTest, FileImportOfADxfAsksItsOptionsAndAddsTheDrawingAsOneS
 
 // File > Import of an ASCII STL, loaded from the geometry dialog, adds a
 // surface per facet (assimp's sample holds 1,368), and so does its binary
-// twin.
+// twin; the 56 facets with no area (assimp's own import makes them points
+// and lines) are left out, and the import says so.
 TEST_F(ExchangeWindowTest, FileImportReadsAnAsciiStlAndABinaryOne) {
   const std::string folder = "/usr/share/assimp/models/STL/";
   if (!std::filesystem::exists(folder + "Spider_ascii.stl")) GTEST_SKIP() << "assimp-testmodels is not installed";
@@ -100,13 +101,19 @@ TEST_F(ExchangeWindowTest, FileImportReadsAnAsciiStlAndABinaryOne) {
     });
   };
   load();
+  boxes.shown.clear();
   Pick(cmd::kImport);
-  EXPECT_EQ(M().GetObjectCount(), before + 1368);
+  EXPECT_EQ(M().GetObjectCount(), before + 1368 - 56);
+  EXPECT_TRUE(boxes.Saw("56 objects were left out of the STL import: they have no area"))
+      << ::testing::PrintToString(boxes.shown);
   const int read = M().GetObjectCount();
   chosen = folder + "Spider_binary.stl";
   load();
+  boxes.shown.clear();
   Pick(cmd::kImport);
-  EXPECT_EQ(M().GetObjectCount(), read + 1368) << "the binary twin holds the same facets";
+  EXPECT_EQ(M().GetObjectCount(), read + 1368 - 56) << "the binary twin holds the same facets";
+  EXPECT_TRUE(boxes.Saw("56 objects were left out of the STL import: they have no area"))
+      << ::testing::PrintToString(boxes.shown);
 }
 
 // File > Export as DXF writes the model; the DXF reader reads the file back

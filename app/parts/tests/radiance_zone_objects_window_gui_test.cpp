@@ -5,7 +5,9 @@
 // a closed rail is a ring of cylinders and spheres; an appliance with an
 // octree beside the export is an instance of it, placed and turned as
 // aimed; lights without a radius or without output are reported in the
-// modelling-discrepancy log.
+// modelling-discrepancy log. On the sample house, reversing every normal
+// turns every polygon, the walls holding windows too; a light whose nodes
+// are at one spot is a sphere Radiance traces.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,7 @@
 #include "exchange/widgets/radiance_export_dialog.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "model/model_records.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -323,6 +327,182 @@ TEST_F(RadianceZoneObjectsTest, EachLightModeGivesASceneOconvReadsSilently) {
     std::string octree;
     ASSERT_EQ(Run(folder, "oconv", {"house.rad"}, octree), 0) << err;
     EXPECT_EQ(err, "");
+  }
+}
+
+// The polygons of a scene text: each primitive's identifier with its
+// vertices (metres), in file order.
+struct WrittenPolygon {
+  std::string id;
+  std::vector<Vector3D> points;
+};
+std::vector<WrittenPolygon> Polygons(const std::string& text) {
+  std::vector<WrittenPolygon> out;
+  for (std::size_t at = text.find(" polygon "); at != std::string::npos; at = text.find(" polygon ", at + 1)) {
+    const std::size_t idStart = at + 9, idEnd = text.find('\n', idStart);
+    WrittenPolygon p;
+    p.id = text.substr(idStart, idEnd - idStart);
+    // "0", "0", the count of reals, the reals.
+    const char* c = text.c_str() + idEnd;
+    char* next = nullptr;
+    std::strtol(c, &next, 10);
+    std::strtol(next, &next, 10);
+    const long n = std::strtol(next, &next, 10);
+    for (long k = 0; k + 2 < n; k += 3) {
+      const double x = std::strtod(next, &next), y = std::strtod(next, &next), z = std::strtod(next, &next);
+      p.points.push_back({float(x), float(y), float(z)});
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+// Twice the area vector of a loop (Newell), in double: the way it faces.
+std::vector<double> AreaVector(const std::vector<Vector3D>& loop) {
+  std::vector<double> a(3, 0.0);
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const Vector3D& p = loop[k];
+    const Vector3D& q = loop[(k + 1) % loop.size()];
+    a[0] += (double(p.y) - q.y) * (double(p.z) + q.z);
+    a[1] += (double(p.z) - q.z) * (double(p.x) + q.x);
+    a[2] += (double(p.x) - q.x) * (double(p.y) + q.y);
+  }
+  return a;
+}
+
+double Cosine(const std::vector<double>& a, const Vector3D& b) {
+  const double dot = a[0] * b.x + a[1] * b.y + a[2] * b.z;
+  const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  const double lb = std::sqrt(double(b.x) * b.x + double(b.y) * b.y + double(b.z) * b.z);
+  return la > 0 && lb > 0 ? dot / (la * lb) : 0.0;
+}
+
+// The sample house, all of it selected and its normals reversed (Ctrl+A,
+// Modify > Reverse Normals), then File > Export as Radiance: every polygon
+// faces where its object's normal now points, the walls holding windows
+// too (before, those three kept their old facing while the other polygons
+// turned). Checked on the written vertices (their winding's area vector
+// against the model's normal) and by rtrace: a ray from 1 mm in front of
+// each surface meets that surface, whose own normal (rtrace's unflipped
+// -oN) points back at the ray; one from 1 mm behind meets its back.
+TEST_F(RadianceZoneObjectsTest, ReversingTheWholeSampleHouseTurnsEveryPolygonItsWallsWithWindowsToo) {
+  if (bin.empty()) GTEST_SKIP() << "Radiance is not built (scripts/build-radiance)";
+  StartWithSampleCopy("small_house");
+  const std::string folder = olx::testing::TestFolder() + "/reversed";
+  fs::create_directories(folder);
+  Export(folder + "/before.rad");
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);  // Edit > Select > All (Ctrl+A)
+  ASSERT_EQ(Do(cmd::kReverseNormals), 1);
+  Export(folder + "/house.rad");
+  const std::vector<WrittenPolygon> before = Polygons(olx::testing::ReadText(folder + "/before.rad"));
+  const std::vector<WrittenPolygon> after = Polygons(olx::testing::ReadText(folder + "/house.rad"));
+  ASSERT_EQ(after.size(), 29u);
+  ASSERT_EQ(before.size(), after.size());
+  int turned = 0, withWindows = 0;
+  std::vector<std::string> rays;  // a polygon's two: from in front, from behind
+  std::vector<Vector3D> normals;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const WrittenPolygon& p = after[i];
+    SCOPED_TRACE(p.id);
+    ASSERT_EQ(p.id, before[i].id);
+    const int o = std::atoi(p.id.substr(p.id.size() - 5).c_str());
+    ASSERT_TRUE(M().IsValidObject(o));
+    const ObjectData& object = M().objects[o];
+    EXPECT_TRUE(object.flags & kObjSurface);
+    withWindows += (object.flags & kObjHasChildren) != 0;
+    EXPECT_GT(Cosine(AreaVector(p.points), object.normal), 0.999) << "the polygon does not face its normal";
+    turned += Cosine(AreaVector(before[i].points), object.normal) < -0.999;
+    // A point 2 % in from the object's first corner along its two edges.
+    const int first = object.firstNode, n = object.NodeCount();
+    const Vector3D c = M().nodes[first].position;
+    const Vector3D at =
+        (c + (M().nodes[first + 1].position - c) * 0.02f + (M().nodes[first + n - 1].position - c) * 0.02f) * 0.001f;
+    const Vector3D u = object.normal;
+    normals.push_back(u);
+    char line[256];
+    std::snprintf(line, sizeof line, "%.6f %.6f %.6f %.6f %.6f %.6f\n%.6f %.6f %.6f %.6f %.6f %.6f\n",
+                  double(at.x + u.x * 0.001f), double(at.y + u.y * 0.001f), double(at.z + u.z * 0.001f), double(-u.x),
+                  double(-u.y), double(-u.z), double(at.x - u.x * 0.001f), double(at.y - u.y * 0.001f),
+                  double(at.z - u.z * 0.001f), double(u.x), double(u.y), double(u.z));
+    rays.push_back(line);
+  }
+  EXPECT_EQ(turned, 29) << "of 29 polygons, these turned with their normals";
+  EXPECT_EQ(withWindows, 3);
+
+  std::string octree;
+  ASSERT_EQ(Run(folder, "oconv", {"house.rad"}, octree), 0) << err;
+  EXPECT_EQ(err, "");
+  // Each polygon as written, alone in a scene of its own (walls of two
+  // zones lie on one another), traced from in front and from behind.
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(after[i].id);
+    std::string scene = "void plastic grey 0 0 5 .5 .5 .5 0 0\ngrey polygon " + after[i].id + " 0 0 " +
+                        std::to_string(3 * after[i].points.size());
+    for (const Vector3D& q : after[i].points)
+      scene += " " + std::to_string(q.x) + " " + std::to_string(q.y) + " " + std::to_string(q.z);
+    olx::testing::WriteText(folder + "/one.rad", scene + "\n");
+    ASSERT_EQ(Run(folder, "oconv", {"one.rad"}, octree), 0) << err;
+    olx::testing::WriteText(folder + "/scene.oct", octree);
+    std::string out;
+    ASSERT_EQ(Run(folder, "rtrace", {"-h", "-ab", "0", "-oNs", "scene.oct"}, out, rays[i]), 0) << err;
+    std::istringstream rows(out);
+    for (const char* side : {"from the front", "from behind"}) {
+      double nx = 0, ny = 0, nz = 0;
+      std::string surface;
+      ASSERT_TRUE(rows >> nx >> ny >> nz >> surface) << out;
+      EXPECT_EQ(surface, after[i].id) << side;
+      // rtrace gives the surface's own normal, whichever side the ray met.
+      EXPECT_GT(Cosine({nx, ny, nz}, normals[i]), 0.999) << side;
+    }
+  }
+}
+
+// A light whose two nodes are at one spot has no length for a tube: it is
+// written as a light of one node is, a sphere of its radius (a zero-length
+// cylinder stopped rtrace with "illegal source for cylinder"); a repeated
+// node inside a tube light's polyline writes no cylinder either. Radiance
+// compiles and traces the scene without a word, and the floor 2.4 m under
+// the lamp gets by hand pi L f (r / d)^2, with L = 1000 lm / 179 / pi /
+// (4 pi r^2), the flat profile's factor f = 4 pi / 19, r = 0.05 m and
+// d = 2.4 m.
+TEST_F(RadianceZoneObjectsTest, ALightWithItsNodesTogetherIsASphereRadianceTraces) {
+  if (bin.empty()) GTEST_SKIP() << "Radiance is not built (scripts/build-radiance)";
+  const int lamp = Element("Lamp", kLight, 50.0f, 1000.0f);
+  const int tube = Element("Tube", kLight, 13.0f, 1000.0f);
+  const int plain = Element("Plain", kFloor, 0.0f);
+  Add(kFloor, kObjSurface | kObjClosed, plain, {{0, 0, 0}, {9000, 0, 0}, {9000, 4000, 0}, {0, 4000, 0}});
+  const int together = Add(kLight, 0, lamp, {{2000, 2000, 2400}, {2000, 2000, 2400}});
+  // Far off, so that it adds nothing to be seen at the lamp's test point.
+  const int bent =
+      Add(kLight, 0, tube, {{60000, 1000, 2500}, {61000, 1000, 2500}, {61000, 1000, 2500}, {61000, 2000, 2500}});
+  for (const int mode : {1, 2, 3}) {
+    SCOPED_TRACE("light mode " + std::to_string(mode));
+    const std::string folder = olx::testing::TestFolder() + "/together" + std::to_string(mode);
+    fs::create_directories(folder);
+    Export(folder + "/house.rad", mode);
+    const std::string text = olx::testing::ReadText(folder + "/house.rad");
+    EXPECT_EQ(Primitive(text, "cylinder", together), "");
+    EXPECT_NE(Primitive(text, "sphere", together).find("4\n \t2.00000 2.00000 2.40000\n \t0.05000"), std::string::npos)
+        << text;
+    // The bent tube: one cylinder to the corner, the sphere there (twice:
+    // at each node of the two), one cylinder on.
+    std::string kinds;
+    for (std::size_t at = text.find("\nTube "); at != std::string::npos; at = text.find("\nTube ", at + 1))
+      kinds += text.substr(at + 6, 2);
+    EXPECT_EQ(kinds, "cyspspcy");
+    EXPECT_NE(Primitive(text, "cylinder", bent), "");
+    std::string octree;
+    ASSERT_EQ(Run(folder, "oconv", {"house.rad"}, octree), 0) << err;
+    EXPECT_EQ(err, "");
+    if (mode == 3) continue;  // markers: no light until the run control puts fittings in
+    olx::testing::WriteText(folder + "/scene.oct", octree);
+    const auto lit = Trace(folder, {"-I", "-ab", "0", "-ov"}, "2 2 0 0 0 1\n");
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(lit.size(), 1u);
+    const double r = 0.05, d = 2.4;
+    const double L = 1000.0 / 179.0 / M_PI / (4.0 * M_PI * r * r);
+    const double byHand = M_PI * L * (4.0 * M_PI / 19.0) * (r / d) * (r / d);
+    EXPECT_NEAR(lit[0][0], byHand, 0.005 * byHand);
   }
 }
 

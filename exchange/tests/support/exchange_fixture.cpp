@@ -111,4 +111,17 @@ long AssimpInfoCount(const std::string& file, const std::string& label) {
   return std::strtol(out.c_str() + at + label.size() + 1, nullptr, 10);
 }
 
+long AssimpTriangleCount(const std::string& file) {
+  std::string out;
+  if (RunProgram("assimp", {"info", file}, out) != 0) return -1;
+  // Mesh lines read "    2 (name): [vertices / bones / faces | triangle]".
+  long count = -1;
+  for (size_t at = out.find("| triangle]"); at != std::string::npos; at = out.find("| triangle]", at + 1)) {
+    const size_t slash = out.rfind('/', at);
+    if (slash == std::string::npos) continue;
+    count = std::max(count, 0L) + std::strtol(out.c_str() + slash + 1, nullptr, 10);
+  }
+  return count;
+}
+
 }  // namespace olx::exchange::testing

@@ -104,5 +104,9 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
 // `assimp info <file> -r` (raw): the number after "label:" in its summary,
 // -1 when assimp is missing or says nothing of it.
 long AssimpInfoCount(const std::string& file, const std::string& label);
+// The faces of the meshes of triangles in `assimp info <file>` (its import
+// with the usual processing, which makes the faces whose corners collapse
+// points and lines), -1 when assimp is missing or lists none.
+long AssimpTriangleCount(const std::string& file);
 
 }  // namespace olx::exchange::testing
