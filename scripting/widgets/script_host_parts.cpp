@@ -203,12 +203,14 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
   });
   commands.Bind(cmd::kScriptOutput, [this, frame](int) {
     // Offered only once a script or a report made the window.
+    const char* const none = " No script has written anything yet: Tools > Run Script File... runs one.";
     if (!dialog_->Exists()) {
-      program_.Status().ShowStatus(nullptr, " No script output yet: Tools > Run Script File... runs a script.");
+      program_.Status().ShowStatus(nullptr, none);
       return olx::app::Recorded(0);
     }
     dialog_->ShowScriptResults();
     CentreControlOn(frame, dialog_);
+    if (dialog_->LineCount() == 0) program_.Status().ShowStatus(nullptr, none);
     return olx::app::Recorded(1);
   });
   DroppedScriptRunner() = [this](const std::string& path) { return host_->RunScriptFile(path); };
