@@ -7,15 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -143,12 +140,7 @@ TEST_F(FirstHourWindow, ScriptOutputShowsTheLastScriptsLinesAfterASummary) {
 
   const std::string path = olx::testing::TestFolder() + "/hello.scr";
   olx::testing::WriteText(path, "print('hello', 2)\nprint('done')");
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window.get(), &enter);
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window.get(), &drop);
+  DropOnWindow(path);
   ASSERT_EQ(out.OutputMemo->toPlainText().toStdString(), "hello, 2\ndone");
   out.hide();
 

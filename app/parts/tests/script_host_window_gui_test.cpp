@@ -56,14 +56,7 @@ struct ScriptWindowTest : MainWindowTest {
     parts->Host().Reports().privateFolder = olx::testing::TestFolder();
     parts->Host().Excel().privateFolder = olx::testing::TestFolder();
   }
-  void Drop(const std::string& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &drop);
-  }
+  void Drop(const std::string& path) { DropOnWindow(path); }
   std::string Script(const std::string& name, const std::string& text) {
     const std::string path = olx::testing::TestFolder() + "/" + name;
     olx::testing::WriteText(path, text);
