@@ -56,7 +56,8 @@ int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model, Draw3DC
   if (model.zones.Count() <= 1)
     std::snprintf(detail, sizeof detail, " No zones to work out: the model has only the Outside zone.");
   else if (zones == 0 && others > 0)
-    std::snprintf(detail, sizeof detail, " No thermal zones: only the zones' floor and surface areas were worked out.");
+    std::snprintf(detail, sizeof detail, " No thermal zones: only the zones' floor and surface areas were worked out (a zone set "
+                  "Thermal gets its volume).");
   else
     std::snprintf(detail, sizeof detail,
                   " Zone volumes worked out: %d %s, %.1f m3 in all; Model > Zone Management... lists each zone's.",

@@ -194,6 +194,12 @@ TEST_F(FirstHourWindow, CommandsWhoseWorkDoesNotShowSayWhatTheyDid) {
   EXPECT_TRUE(M().objects[wall].tags & kTagAcousticReflector);
   EXPECT_EQ(Detail(), " 1 object is now tagged as acoustic reflector.");
 
+  // Only a thermal zone gets a volume (as a zone the user draws is).
+  M().ClearZoneFlag(zone, kZoneThermal);
+  Pick(cmd::kZoneVolumes);
+  EXPECT_EQ(Detail(), " No thermal zones: only the zones' floor and surface areas were worked out (a zone set "
+                      "Thermal gets its volume).");
+  M().SetZoneFlag(zone, kZoneThermal);
   Pick(cmd::kZoneVolumes);
   EXPECT_NEAR(M().GetZoneValue(zone, 0), 60.0f, 0.01f);  // 5 x 4 x 3
   EXPECT_EQ(Detail(), " Zone volumes worked out: 1 zone, 60.0 m3 in all; Model > Zone Management... lists each zone's.");
