@@ -1,6 +1,7 @@
 #include "app/calculate_commands.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,8 @@
 #include "commands/interface_events.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
+#include "model/model_records.h"
+#include "model/zone_operation.h"
 #include "model/object_transforms.h"
 
 namespace olx::app {
@@ -35,6 +38,31 @@ int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model, Draw3DC
     analysis.SetCanvas(before);
   }
   model.UpdateInterface(kEvObjects);
+  // The volumes go into the zones' records: the user is told what came out
+  // and where each zone's figure is shown.
+  // Only thermal zones get a volume; the others their areas.
+  int zones = 0, others = 0;
+  double total = 0.0;
+  for (int zone = 1; zone < model.zones.Count(); ++zone) {
+    if (!model.IsZoneFlagSet(zone, kZoneVolumeDone)) continue;
+    if (!model.IsActiveThermalZone(zone)) {
+      ++others;
+      continue;
+    }
+    ++zones;
+    total += model.GetZoneValue(zone, kZoneVolume);
+  }
+  char detail[200];
+  if (model.zones.Count() <= 1)
+    std::snprintf(detail, sizeof detail, " No zones to work out: the model has only the Outside zone.");
+  else if (zones == 0 && others > 0)
+    std::snprintf(detail, sizeof detail, " No thermal zones: only the zones' floor and surface areas were worked out (a zone set "
+                  "Thermal gets its volume).");
+  else
+    std::snprintf(detail, sizeof detail,
+                  " Zone volumes worked out: %d %s, %.1f m3 in all; Model > Zone Management... lists each zone's.",
+                  zones, zones == 1 ? "zone" : "zones", total);
+  model.ShowStatus(nullptr, detail);
   return done;
 }
 

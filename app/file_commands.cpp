@@ -1,6 +1,8 @@
 #include "app/file_commands.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -450,7 +452,17 @@ int FileCommands::QuickExport(int command) {
 
 int FileCommands::Print() {
   if (!h_.view) return 0;
-  return ::Print(*h_.view, QStringLiteral("ORIELUX"), h_.printer);
+  // With no printer chosen and none installed, Print offers what Print
+  // Setup offers (printing to a PDF file) instead of failing until Print
+  // Setup has been confirmed once.
+  if (!h_.printer && !Remote() && h_.printSetup && QPrinterInfo::defaultPrinter().isNull() && !h_.printSetup())
+    return 0;
+  const int printed = ::Print(*h_.view, QStringLiteral("ORIELUX"), h_.printer);
+  if (printed && h_.printer && h_.model && h_.printer->outputFormat() == QPrinter::PdfFormat) {
+    const std::string detail = " The view was printed to " + h_.printer->outputFileName().toStdString() + ".";
+    h_.model->ShowStatus(nullptr, detail.c_str());
+  }
+  return printed;
 }
 
 int FileCommands::NewWindow() {

@@ -142,6 +142,22 @@ int ModifyCommands::Join() {
 }
 
 int ModifyCommands::FloatOrDrop(int mode) {
+  // Only selected nodes of selected objects move: without them the user is
+  // told so before being asked for a distance.
+  const Model3DClass& m = *h_.model;
+  bool nodes = false;
+  for (int i = 0; m.nodeEditing && !nodes && i < m.objects.Count(); ++i) {
+    const ObjectData& o = m.objects[i];
+    if (o.state != kSelected) continue;
+    for (int n = o.firstNode; !nodes && n < o.lastNode; ++n) nodes = m.nodes[n].state == kSelected;
+  }
+  const char* const noNodes =
+      "ERROR: No selected nodes found.\nTo use this function, enter node mode and select the nodes you want to be "
+      "floated/dropped.";
+  if (!nodes) {
+    h_.messages->Show(noNodes, kSetOk, kKindWarning);
+    return 0;
+  }
   std::string text = h_.formatLength ? h_.formatLength(0.0f) : "0";
   if (!Prompt("Float/Drop Nodes", "Enter offset distance:", text)) return 0;
   float distance = 0.0f;
@@ -155,10 +171,7 @@ int ModifyCommands::FloatOrDrop(int mode) {
     Redraw();
     return 1;
   }
-  h_.messages->Show(
-      "ERROR: No selected nodes found.\nTo use this function, enter node mode and select the nodes you want to be "
-      "floated/dropped.",
-      kSetOk, kKindWarning);
+  h_.messages->Show(noNodes, kSetOk, kKindWarning);
   return 0;
 }
 

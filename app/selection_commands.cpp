@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
@@ -183,21 +184,40 @@ int SelectionCommands::SnapSettings() {
   return result;
 }
 
+int SelectionCommands::SelectRelated(int rule) {
+  Model3DClass& m = *h_.model;
+  const bool children = rule == -4;
+  if (!children && rule != -5) return Update(rule, 0);
+  // Only a parent has children and only a child a parent: the others are
+  // passed over, so a selection of neither stays as it is.
+  const int32_t kind = children ? kObjHasChildren : kObjLinkedChild;
+  const int selected = m.selectedCount;
+  int related = 0;
+  for (int i = 0; i < m.objects.Count(); ++i)
+    if (m.objects[i].state == kSelected && (m.objects[i].flags & kind)) ++related;
+  const int result = Update(rule, 0);
+  std::string detail;
+  if (selected <= 0) {
+    detail = children ? " Nothing selected: select the objects whose windows, doors, panels or voids you want."
+                      : " Nothing selected: select the windows, doors, panels or voids whose parents you want.";
+  } else if (related == 0) {
+    detail = children ? " None of the selected objects holds windows, doors, panels or voids: the selection is unchanged."
+                      : " None of the selected objects is a window, door, panel or void in a surface: the selection "
+                        "is unchanged.";
+  } else {
+    detail = " " + std::to_string(m.selectedCount) + (children ? " child" : " parent") +
+             (m.selectedCount == 1 ? " object" : " objects") + " selected.";
+  }
+  m.ShowStatus(nullptr, detail.c_str());
+  return result;
+}
+
 int SelectionCommands::SelectNext() { return h_.cursor ? h_.cursor->SelectNextObject(1) : 0; }
 
 bool SelectionCommands::HasSelection(const char* verb) {
   if (h_.model->selectedCount > 0) return true;
   h_.model->ShowMessage(CatalogueText(verb, 9), MessageSink::kButtonsOk, MessageSink::kIconWarning);
   return false;
-}
-
-void SelectionCommands::ShowDisplayMode(int mode) {
-  if (h_.showDisplayMode) {
-    h_.showDisplayMode(mode);
-    return;
-  }
-  h_.model->displayMode = mode;
-  if (h_.redraw) h_.redraw();
 }
 
 int SelectionCommands::Tag(int mode, int32_t bits, int32_t filter) {
@@ -207,7 +227,15 @@ int SelectionCommands::Tag(int mode, int32_t bits, int32_t filter) {
   m.StoreUndo(TagUndoStep(bits), -1);
   const int result = TagSelection(*h_.cursor, filter, bits, mode);
   if (bits == kTagShaded && h_.shadowFlags && (h_.shadowFlags() & kShowShadedShadows)) Update(-1, -1);
-  ShowDisplayMode(bits == kTagAcousticReflector ? 7 : 1);
+  // The tags show in the shadow display (the acoustic display for
+  // reflectors): redrawn when the view shows it, never switched to it.
+  if (m.displayMode == (bits == kTagAcousticReflector ? 7 : 1) && h_.redraw) h_.redraw();
+  int tagged = 0;
+  for (int i = 0; i < m.objects.Count(); ++i) tagged += (m.objects[i].tags & bits) != 0;
+  const char* kind = bits == kTagShaded ? "shaded surface" : bits == kTagSolarReflector ? "solar reflector" : "acoustic reflector";
+  const std::string detail = " " + std::to_string(tagged) + (tagged == 1 ? " object is" : " objects are") +
+                             " now tagged as " + kind + (tagged == 1 ? "." : "s.");
+  m.ShowStatus(nullptr, detail.c_str());
   return result;
 }
 
@@ -215,6 +243,10 @@ int SelectionCommands::SetRaySource() {
   const Model3DClass& m = *h_.model;
   raySource_ = m.selectedCount > 0 && m.IsValidObject(m.currentObject) ? m.currentObject : -1;
   if (h_.raySourceChanged) h_.raySourceChanged(raySource_);
+  const std::string detail =
+      raySource_ >= 0 ? " The acoustic rays now start from object " + std::to_string(raySource_) + "."
+                      : " Nothing selected: the acoustic rays start from the model's first sound source.";
+  h_.model->ShowStatus(nullptr, detail.c_str());
   return 1;
 }
 
@@ -264,7 +296,7 @@ void BindSelectionCommands(CommandSet& set, SelectionCommands& c) {
   set.Bind(cmd::kPolarCoordinates, [&c](int) { return Recorded(c.ToggleCoordinateDisplay()); });
   set.Bind(cmd::kSelectByRule, [&c](int a) { return Direct(c.SelectByRule(a)); });
   set.Bind(cmd::kSelectAdjacent, [&c](int) { return Direct(c.SelectNext()); });
-  set.Bind(cmd::kSelectRelated, [&c](int a) { return Direct(c.Update(a, 0)); });
+  set.Bind(cmd::kSelectRelated, [&c](int a) { return Direct(c.SelectRelated(a)); });
   set.Bind(cmd::kSelectPrevious, [&c](int a) { return Direct(c.Update(a ? a : -12, 0)); });
   set.Bind(cmd::kSelectZone,
            [&c, model](int zone) { return Recorded(model && model->IsValidZone(zone) ? c.Update(-6, zone) : 0); });

@@ -34,9 +34,6 @@ struct SelectionCommandHost {
   // The shadow display flags (8192: shaded surfaces show their shadows, so
   // tagging them clears the selection); 0 without it.
   std::function<int32_t()> shadowFlags;
-  // Redraws the model in a display mode (1 shading, 7 acoustics); without
-  // it the mode is set on the model and the canvas redrawn.
-  std::function<void(int mode)> showDisplayMode;
   // The don't-ask bits of the preferences (1: fixing links asks nothing).
   std::function<int32_t()> dontAsk;
   // The ray source object changed (-1 for none).
@@ -74,6 +71,9 @@ class SelectionCommands {
   int SnapsOffOrOn();
   int SnapSettings();
   int SelectNext();
+  // Children (-4), parents (-5) or the previous pick (-11) of the
+  // selection; the status says what the first two found.
+  int SelectRelated(int rule);
   // The tag commands: mode 0 tag (the modifier held picks add or remove),
   // 16 add, 17 remove, -1 clear; bits 32, 256 or 512, anything else does
   // nothing; only selected objects with a flag of `filter` (0: any) take
@@ -95,7 +95,6 @@ class SelectionCommands {
   void SnapsChanged();
   // False, after the message with the verb, when nothing is selected.
   bool HasSelection(const char* verb);
-  void ShowDisplayMode(int mode);
 
   SelectionCommandHost h_;
   int raySource_ = -1;

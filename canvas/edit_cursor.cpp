@@ -400,7 +400,10 @@ int EditCursorClass::ShowModeStatus(int mode, const char* detail) {
       hint = " Click to select grid nodes - SHIFT to add, CTRL to remove...";
       break;
     case kDragNode: caption = toolMode == kToolAddObject ? "Adding Node" : "Moving Node"; break;
-    case kDragRectangle: caption = "Resize Grid"; break;
+    case kDragRectangle:
+      // The same drag sizes a new roof's footprint and the grid's area.
+      caption = toolArgument == 302 || toolArgument == 303 ? "Add Roof" : "Resize Grid";
+      break;
     case kDragNudge: caption = "Nudge Selection"; break;
     case kDragOrigin: caption = "Moving Origin"; break;
     default: host.ShowStatus("", ""); return 1;

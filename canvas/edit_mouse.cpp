@@ -391,6 +391,13 @@ int EditCursorClass::MouseUp() {
       dragState = kDragNone;
       return 0;
     case kDragCycle: dragState = kDragNone; return 0;
+    case kDragRectangle:
+      // A roof's footprint dragged out with the button held is taken when
+      // the button comes up: the corner would otherwise go on following the
+      // mouse to wherever it leaves the view. A click without a drag still
+      // leaves the corner to follow the mouse to the next click.
+      if (toolArgument == 303 && Distance3D(rectangle[0], rectangle[1]) >= 1.0f) return CompleteAction(0);
+      return 0;
     default: return 0;
   }
 }

@@ -200,7 +200,7 @@ TEST_F(SelectionCommandsTest, TagCommandsFilterAddRemoveSelectAndClear) {
   SelectThese(plane, polyline);
   EXPECT_EQ(Run(4031), 1);
   EXPECT_EQ(TaggedWith(model, 32), std::vector<int>{plane});
-  EXPECT_EQ(model.displayMode, 1);
+  EXPECT_EQ(model.displayMode, 0) << "tagging never switches the display";
   EXPECT_EQ(ui.undo.back(), (std::pair<int, int>{4031, -1}));
   // Tagging the other square alone moves the tag there (mode 0, no key).
   SelectOnly(other);
@@ -216,14 +216,15 @@ TEST_F(SelectionCommandsTest, TagCommandsFilterAddRemoveSelectAndClear) {
   SelectOnly(other);
   Run(4037, 32);
   EXPECT_EQ(TaggedWith(model, 32), std::vector<int>{plane});
-  // Solar reflectors may be lines; acoustic reflectors redraw in mode 7.
+  // Solar reflectors may be lines; acoustic reflectors leave the display as
+  // it is.
   SelectOnly(polyline);
   Run(4032);
   EXPECT_EQ(TaggedWith(model, 256), std::vector<int>{polyline});
   SelectOnly(plane);
   Run(4033);
   EXPECT_EQ(TaggedWith(model, 512), std::vector<int>{plane});
-  EXPECT_EQ(model.displayMode, 7);
+  EXPECT_EQ(model.displayMode, 0);
   // Clear takes the bits from every object, selected or not.
   cursor.UpdateSelection(-1, -1);
   Run(4039, 256);

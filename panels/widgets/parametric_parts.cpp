@@ -12,6 +12,7 @@
 
 #include "commands/command_ids.h"
 #include "commands/program_interface.h"
+#include "commands/status_progress.h"
 #include "commands/user_settings.h"
 #include "commands/widgets/window_interface.h"
 #include "panels/widgets/child_object_dialog.h"
@@ -189,6 +190,15 @@ void ParametricParts::RectangleDone() {
     if (page_->Kinds()->currentIndex() != 0) page_->ShowKind(0);
     else page_->Refresh();
   }
+  // The table now holds the footprint: the user is told so, and how to go on.
+  const auto length = [](float mm) {
+    std::string text = FormatLengthText(GlobalLengthUnits, mm);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+  const std::string detail = " Roof footprint " + length(p[0]) + " x " + length(p[1]) + " from (" + length(p[7]) +
+                             ", " + length(p[8]) + ") taken: Create New Object builds the roof...";
+  program_.Status().ShowStatus("Add Roof", detail.c_str());
 }
 
 void ParametricParts::CreateRoof() {

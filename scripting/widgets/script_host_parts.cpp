@@ -18,6 +18,7 @@
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
+#include "commands/status_progress.h"
 #include "commands/widgets/window_interface.h"
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
@@ -201,9 +202,15 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
     return olx::app::Recorded(1);
   });
   commands.Bind(cmd::kScriptOutput, [this, frame](int) {
-    if (!dialog_->Exists()) dialog_->Prepare(0, false);
-    dialog_->ShowKeepingText(dialog_->Mode());
+    // Offered only once a script or a report made the window.
+    const char* const none = " No script has written anything yet: Tools > Run Script File... runs one.";
+    if (!dialog_->Exists()) {
+      program_.Status().ShowStatus(nullptr, none);
+      return olx::app::Recorded(0);
+    }
+    dialog_->ShowScriptResults();
     CentreControlOn(frame, dialog_);
+    if (dialog_->LineCount() == 0) program_.Status().ShowStatus(nullptr, none);
     return olx::app::Recorded(1);
   });
   DroppedScriptRunner() = [this](const std::string& path) { return host_->RunScriptFile(path); };

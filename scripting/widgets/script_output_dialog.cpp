@@ -196,8 +196,17 @@ void ScriptOutputDialog::GenerateClick() {
 }
 
 void ScriptOutputDialog::SetMode(int mode, bool keepText) {
+  const int was = mode_;
   mode_ = mode == 1 ? 1 : 0;
   const bool report = mode_ == 1;
+  // A model report that clears the window keeps the script's lines aside
+  // for "&Script Output..."; a new script's results start afresh.
+  if (!keepText && report && was == 0) {
+    ShowWaitingLines();
+    keptScriptText_ = OutputMemo->toPlainText();
+  } else if (!keepText && !report) {
+    keptScriptText_.clear();
+  }
   PanelTop->setVisible(!report);
   MenuFileEdit->setVisible(!report);
   MenuOptions->menuAction()->setVisible(report);
@@ -225,6 +234,21 @@ void ScriptOutputDialog::ShowKeepingText(int mode) {
   if (mode_ == 0) LabelScript->setText(label);
   show();
   raise();
+}
+
+void ScriptOutputDialog::ShowScriptResults() {
+  if (mode_ == 1) {
+    // The window holds a model report: the last script's lines come back.
+    const QString kept = keptScriptText_;
+    keptScriptText_.clear();
+    ClearText();
+    if (!kept.isEmpty()) {
+      OutputMemo->setPlainText(kept);
+      OutputMemo->moveCursor(QTextCursor::End);
+      lines_ = OutputMemo->document()->blockCount();
+    }
+  }
+  ShowKeepingText(0);
 }
 
 void ScriptOutputDialog::AddLine(const std::string& line) {

@@ -6,6 +6,7 @@
 // instance, kept hidden when closed; its place is kept between runs.
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QString>
 
 #include <cstdint>
 #include <deque>
@@ -22,7 +23,6 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QString;
 class QTimer;
 class QWidget;
 
@@ -44,6 +44,9 @@ class ScriptOutputDialog : public QDialog, public ScriptOutputWindow {
   void BatchLines(bool on) override;
 
   int Mode() const { return mode_; }
+  // "&Script Output...": the window as the script output window, with what
+  // the last script wrote (set aside while a model report had the window).
+  void ShowScriptResults();
   // The report kind and options the window shows and sets, and what the
   // generate button and the editor item do.
   std::function<int()> reportKind;
@@ -91,6 +94,8 @@ class ScriptOutputDialog : public QDialog, public ScriptOutputWindow {
   // Since lines were last shown: a line after a pause shows at once.
   QElapsedTimer sinceShown_;
   int mode_ = 0;
+  // The script lines the window held when a model report took it over.
+  QString keptScriptText_;
   bool placed_ = false;
   int lines_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "analysis/acoustics/ui/acoustics_parts.h"
 
+#include <algorithm>
+#include <string>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -26,6 +29,7 @@
 #include "commands/interface_events.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
+#include "commands/status_progress.h"
 #include "commands/widgets/window_interface.h"
 #include "common/draw3d.h"
 #include "common/drawing_output.h"
@@ -336,6 +340,10 @@ int AcousticsParts::Animate(int saveFrames) {
   if ((rays_.GetCount() == 0 || ctrl) && !GenerateRays(false)) return 0;
   if (rays_.displayMode < 3) {
     Redraw();
+    // Only the moving display types have frames to play or save.
+    const std::string detail = std::string(" The rays show as \"") + kRayDisplayTypeNames[std::max(rays_.displayMode, 0)] +
+                               "\": choose \"Animated Particles\" or \"Animated Rays\" on the Rays page to animate them.";
+    program_.Status().ShowStatus(nullptr, detail.c_str());
     return 0;
   }
   std::string base;

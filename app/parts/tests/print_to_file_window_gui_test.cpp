@@ -29,9 +29,10 @@ struct PrintToFileWindowTest : MainWindowTest {
     ShowWindow(900, 650);
     OpenSample("small_house");
   }
-  // Chooses the PDF file printer in Print Setup with `path` as its file.
-  int SetUpPdfPrinter(const QString& path) {
-    return WithDialog<QPrintDialog>(cmd::kPrintSetup, 0, [&path](QPrintDialog& d) {
+  // Chooses the PDF file printer in the print dialog that `command` (Print
+  // Setup, or Print with no printer) opens, with `path` as its file.
+  int SetUpPdfPrinter(const QString& path, int command = cmd::kPrintSetup) {
+    return WithDialog<QPrintDialog>(command, 0, [&path](QPrintDialog& d) {
       // The file field of the dialog (the printer's name list offers the PDF
       // file printer whether or not a printer is installed).
       QLineEdit* file = nullptr;
@@ -75,18 +76,26 @@ TEST_F(PrintToFileWindowTest, PrintSetupOffersThePdfFilePrinterAndPrintWritesThe
   EXPECT_EQ(view.optionBits, options);
 }
 
-TEST_F(PrintToFileWindowTest, PrintWithoutAPrinterChosenSaysSoAndWritesNothing) {
+// With no printer chosen and none installed, Print offers Print Setup's
+// dialog with its PDF file at once, prints there and says where.
+TEST_F(PrintToFileWindowTest, PrintWithoutAPrinterChosenOffersThePdfFilePrinterAtOnce) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
-  EXPECT_EQ(Do(cmd::kPrint), 0);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], "ERROR: Could not initialise printer.\nAborting print...");
+  const QString path = QString::fromStdString(olx::testing::TestFolder() + "/first.pdf");
+  QFile::remove(path);
+  EXPECT_EQ(SetUpPdfPrinter(path, cmd::kPrint), 1);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0];
+  QFile pdf(path);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << path.toStdString();
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+  EXPECT_EQ(window->PanelText(3), " The view was printed to " + path.toStdString() + ".");
 }
 
 TEST_F(PrintToFileWindowTest, CancellingPrintSetupKeepsNoPrinter) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
   EXPECT_EQ(WithDialog<QPrintDialog>(cmd::kPrintSetup, 0, [](QPrintDialog& d) { d.reject(); }), 0);
-  EXPECT_EQ(Do(cmd::kPrint), 0);
-  EXPECT_TRUE(boxes.Saw("Could not initialise printer"));
+  // Print offers the dialog again; cancelled, nothing is printed or said.
+  EXPECT_EQ(WithDialog<QPrintDialog>(cmd::kPrint, 0, [](QPrintDialog& d) { d.reject(); }), 0);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0];
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST_F(RepeatLastWindowTest, RightAfterTheStartThereIsNothingToRepeat) {
 }
 
 TEST_F(RepeatLastWindowTest, AnUnknownNumberBecomesTheLastCommandAndRepeatsAsNothing) {
+  ModalDialogsSeen dialogs;  // Print without a printer offers its dialog
   Do(cmd::kPrint);  // something to repeat
   boxes.asked.clear();
   EXPECT_EQ(Do(99999), 0);
@@ -61,10 +62,12 @@ TEST_F(RepeatLastWindowTest, ADirectCommandLeavesTheOneBeforeToRepeat) {
   Do(cmd::kSelectByRule, -2);     // so does this
   QAction* repeat = RepeatItem();
   EXPECT_EQ(repeat->text().toStdString().substr(0, 12), "Repeat Print");
+  // Print again: without a printer it offers the print dialog again.
   boxes.asked.clear();
+  const size_t shown = dialogs.titles.size();
   repeat->trigger();
-  ASSERT_EQ(boxes.asked.size(), 1u);
-  EXPECT_NE(boxes.asked[0].find("printer"), std::string::npos) << boxes.asked[0];
+  EXPECT_EQ(dialogs.titles.size(), shown + 1);
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0];
 }
 
 TEST_F(RepeatLastWindowTest, AQuickDuplicateIsRepeatedThroughTheDuplicateDialog) {

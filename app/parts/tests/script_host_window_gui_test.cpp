@@ -56,14 +56,7 @@ struct ScriptWindowTest : MainWindowTest {
     parts->Host().Reports().privateFolder = olx::testing::TestFolder();
     parts->Host().Excel().privateFolder = olx::testing::TestFolder();
   }
-  void Drop(const std::string& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &drop);
-  }
+  void Drop(const std::string& path) { DropOnWindow(path); }
   std::string Script(const std::string& name, const std::string& text) {
     const std::string path = olx::testing::TestFolder() + "/" + name;
     olx::testing::WriteText(path, text);
@@ -141,11 +134,13 @@ TEST_F(ScriptWindowTest, SummaryOpensTheModelReportAndGenerates) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(fs::path(opened[0]).extension(), ".html");
   EXPECT_NE(olx::testing::ReadText(opened[0]).find("<caption>Zone Summary</caption>"), std::string::npos);
-  // Closed, "&Script Output..." shows it again with its text.
+  // Closed, "&Script Output..." shows it again as the script output window:
+  // no script has written anything yet.
   out.hide();
   ASSERT_EQ(Do(cmd::kScriptOutput), 1);
   EXPECT_TRUE(out.isVisible());
-  EXPECT_NE(Memo().find("ZONE SUMMARY"), std::string::npos);
+  EXPECT_EQ(out.windowTitle(), "ORIELUX: Script Results");
+  EXPECT_EQ(Memo(), "");
   // A script that set the spreadsheet kind: the window shows it selected.
   Drop(Script("kind.scr", "reportOpen('exc', '')\nreportAddLine('x')\nprint('done')"));
   out.hide();

@@ -1,10 +1,13 @@
 #include "app/window/tests/main_window_fixture.h"
 
+#include <QDropEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -216,6 +219,15 @@ void MainWindowTest::ClickAt(const Vector3D& p) {
   send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
   QApplication::processEvents();
+}
+
+void MainWindowTest::DropOnWindow(const std::string& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
 }
 
 void MainWindowTest::SelectOnly(int object) {

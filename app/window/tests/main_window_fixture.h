@@ -171,6 +171,8 @@ struct MainWindowTest : ::testing::Test {
   void DrawByClicks(std::initializer_list<Vector3D> points);
   // One such click (the mouse moved there, pressed and released).
   void ClickAt(const Vector3D& p);
+  // Drops the file on the main window, as from a file manager.
+  void DropOnWindow(const std::string& path);
 };
 
 // data/samples/<name>.olx in the source tree.

@@ -196,7 +196,11 @@ TEST_F(MenusWindow, TheCalculateMenuFollowsTheGridAndTheScriptOutputWindow) {
   EXPECT_TRUE(comfort->isEnabled());
   TheGrid.header.shownInViews = shown;
 
+  // Without the window the command shows nothing; a report makes it.
   Do(cmd::kScriptOutput);
+  OpenedMenu("MenuCalculate");
+  EXPECT_FALSE(output->isVisible());
+  Do(cmd::kModelSummary);
   OpenedMenu("MenuCalculate");
   EXPECT_TRUE(output->isVisible()) << "the script output window exists now";
   for (QWidget* w : QApplication::topLevelWidgets())

@@ -199,10 +199,14 @@ TEST_F(UserWindow, TheRecentListHoldsEachFileOnceByItsAbsolutePath) {
   EXPECT_LT(e[2].size(), 4u);  // nothing else
 }
 
-TEST_F(UserWindow, PrintingWithoutAPrinterTellsTheUser) {
+TEST_F(UserWindow, PrintingWithoutAPrinterOffersPrintSetupsPdfFile) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+  // Print offers the print dialog (printing to a PDF file) at once.
+  bool printSeen = false;
+  CloseWhenShown<QPrintDialog>(printSeen, QDialog::Rejected);
   program.Dispatcher().DoCommand(1041, 0);
-  EXPECT_TRUE(boxes.Saw("Could not initialise printer"));
+  EXPECT_TRUE(printSeen);
+  EXPECT_FALSE(boxes.Saw("Could not initialise printer"));
   // Print Setup still offers printing to a PDF file.
   bool seen = false;
   CloseWhenShown<QPrintDialog>(seen, QDialog::Rejected);

@@ -36,7 +36,7 @@ TEST(OrieluxWindowPlaces, StartsOnTheScreenWithPlacesAtTheIntLimits) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << what;
     olx::testing::ExpectOnScreen(*window, what + ": main window");
     // The windows and dialogs that restore a stored place when shown.
-    for (int command : {cmd::kErrorLog, cmd::kScriptOutput}) program.Dispatcher().DoCommand(command, 0);
+    for (int command : {cmd::kErrorLog, cmd::kModelSummary}) program.Dispatcher().DoCommand(command, 0);
     if (program.Hooks().showProjectInfo) program.Hooks().showProjectInfo();
     program.CommandLanguage().ExecuteRemote("graph.show");
     QApplication::processEvents();
