@@ -109,15 +109,18 @@ int ScriptInterpreter::Calc(const Command& c) {
       return outcome(window_.resourceCalculation(LookupKeyword(FirstWord(kindWord), words::kResourceKinds)));
     }
     case CalcSubject::kSolar: {
-      // The exposure of the selected surfaces.
-      if (m.selectedCount <= 0) return nothingToDo("The solar exposure was", "no object is selected");
+      // The exposure of the selected objects: without any the page's
+      // controls are still set and its Recalculate pressed (which finds
+      // nothing to calculate), and the answer says so.
+      const bool noneSelected = m.selectedCount <= 0;
       const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 6));
       const int kind = LookupKeyword(FirstWord(kindWord), words::kSolarKinds);
-      if (IsBlankText(c.args)) return outcome(window_.solarCalculation(-1, nullptr));
       // Unread numbers keep the window's choices (-1).
       int v[3] = {-1, -1, -1};
-      ReadInts(c.args, v, 3);
-      return outcome(window_.solarCalculation(kind, v));
+      if (!IsBlankText(c.args)) ReadInts(c.args, v, 3);
+      const CalcOutcome o = IsBlankText(c.args) ? window_.solarCalculation(-1, nullptr) : window_.solarCalculation(kind, v);
+      if (o.result >= 0 && noneSelected) return nothingToDo("The solar exposure was", "no object is selected");
+      return outcome(o);
     }
     case CalcSubject::kReverberation:
       // The page reports why it could not (no zone, no volume); the answer
