@@ -7,13 +7,17 @@
 #include <QListWidget>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
+#include "common/dde_client.h"
 #include "common/dde_frame.h"
+#include "testing/serve_while.h"
 
 namespace olx::app::test_support {
 
@@ -30,6 +34,34 @@ inline int32_t PeerExecute(OrieluxProgram& program, const char* text) {
       olx::dde::DecodeFrame(program.Service().DDEServerProc(olx::dde::Frame{'E', {"SYSTEM", text}}, 7)).frame,
       &result, nullptr);
   return result;
+}
+
+// The texts sent one after another on one conversation over the real
+// socket, as another program sends them; their answers (fewer when the
+// connection failed).
+inline std::vector<int32_t> SocketExecute(const std::vector<std::string>& texts, int timeoutMs = 10000) {
+  std::vector<int32_t> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
+    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), timeoutMs));
+    c.Disconnect(2000);
+  });
+  return answers;
+}
+
+// A request on the "request" topic over the real socket: its text up to the
+// first NUL; nothing when it failed.
+inline std::optional<std::string> SocketRequest(const std::string& item) {
+  std::optional<QByteArray> data;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    data = c.Request(QByteArray::fromStdString(item), 5000);
+    c.Disconnect(2000);
+  });
+  if (!data) return std::nullopt;
+  return std::string(data->constData(), strnlen(data->constData(), std::size_t(data->size())));
 }
 
 // Whether a line of the window's error log holds `part`.

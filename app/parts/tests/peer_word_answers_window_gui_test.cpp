@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,6 @@
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
-#include "common/dde_client.h"
 #include "common/dde_frame.h"
 #include "common/sun_position.h"
 #include "exchange/import_export.h"
@@ -40,8 +40,8 @@
 #include "exchange/widgets/dxf_options_dialog.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
+#include "scripting/script_host.h"
 #include "testing/file_contents.h"
-#include "testing/serve_while.h"
 #include "testing/test_folder.h"
 
 // A namespace of its own: the test programs are built in unity files.
@@ -53,36 +53,12 @@ constexpr int32_t kDone = olx::dde::kAcknowledged;
 constexpr int32_t kFailed = olx::dde::kBusy;
 constexpr int32_t kNothing = olx::dde::kNotProcessed;
 
-// The texts sent one after another on one conversation over the real
-// socket, as another program sends them; their answers.
-std::vector<int32_t> SendAll(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
-    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 10000));
-    c.Disconnect(2000);
-  });
-  return answers;
-}
-
 int32_t Send(const std::string& text) {
-  const std::vector<int32_t> answers = SendAll({text});
+  const std::vector<int32_t> answers = SocketExecute({text});
   return answers.empty() ? -1 : answers.front();
 }
 
-// A request on the "request" topic: its text up to the first NUL.
-std::optional<std::string> Ask(const std::string& item) {
-  std::optional<QByteArray> data;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
-    data = c.Request(QByteArray::fromStdString(item), 5000);
-    c.Disconnect(2000);
-  });
-  if (!data) return std::nullopt;
-  return std::string(data->constData(), strnlen(data->constData(), std::size_t(data->size())));
-}
+std::optional<std::string> Ask(const std::string& item) { return SocketRequest(item); }
 
 struct PeerWordAnswersTest : MainWindowTest {
   void SetUp() override {
@@ -161,6 +137,31 @@ TEST_F(PeerWordAnswersTest, TheMenusFileDialogWordsWriteAndOpenNothingAndAnswerF
   ASSERT_EQ(Send("model.new"), kDone);
   Expect(*this, {{"menu.file.save", kFailed, {"the model has no file name yet, so nothing was written"}}});
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+}
+
+// The same words from a script, run as Tools > Run Script File... runs it:
+// Save As writes nothing and the script goes on (a failed command does not
+// stop it), and the cutting plane is assigned by its menu item's name.
+TEST_F(PeerWordAnswersTest, AScriptsMenuWordsDoWhatTheSocketsDo) {
+  const std::string path = StartWithSampleCopy("small_house");
+  const std::string saved = olx::testing::ReadText(path);
+  int surface = -1;
+  for (int i = 0; i < M().GetObjectCount() && surface < 0; ++i)
+    if (M().objects[i].flags & kObjSurface) surface = i;
+  ASSERT_GE(surface, 0);
+  ASSERT_TRUE(olx::scripting::DroppedScriptRunner());
+  const std::string script = out + "/words.scr";
+  std::ofstream(script) << "cmd(\"set.zone.name 1 Renamed\")\n"
+                           "cmd(\"menu.file.saveas\")\n"
+                           "cmd(\"select.obj " << surface << "\")\n"
+                           "cmd(\"select.tag.cutting\")\n";
+  ClearLog();
+  olx::scripting::RunDroppedScript(script);
+  QApplication::processEvents();
+  EXPECT_EQ(olx::testing::ReadText(path), saved) << "the open model's file was written over";
+  EXPECT_TRUE(Logged("\"Save Model As...\" was not shown")) << Log();
+  EXPECT_STREQ(M().GetZoneName(1, 0), "Renamed");
+  EXPECT_EQ(M().cuttingPlane, surface);
 }
 
 // The analyses with nothing to work on: no zones, nothing selected, no
