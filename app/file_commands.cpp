@@ -282,7 +282,10 @@ int FileCommands::SaveModelFileAs(const std::string& path) {
 }
 
 int FileCommands::Open() {
-  if (Remote()) return 0;
+  if (Remote()) {
+    h_.messages->NotAsked("Load ORIELUX Model", "nothing was opened (model.load <file> opens a file it names)");
+    return -1;
+  }
   std::string name;
   if (path_.size() > 1) name = path_;
   else if (h_.modelFolder) name = h_.modelFolder() + "/";
@@ -349,7 +352,11 @@ int FileCommands::Save() {
 }
 
 int FileCommands::SaveAs() {
-  if (Remote()) return 0;
+  if (Remote()) {
+    h_.messages->NotAsked("Save ORIELUX Model", std::string(path_.size() < 2 ? "the model has no file name yet, so " : "") +
+                                                    "nothing was written (model.savea <file> saves it under a name)");
+    return -1;
+  }
   std::string name = path_.size() > 1 ? path_ : std::string();
   const int index = ShowFileDialog(name, kFileDialogSave, GetFileFilter(1) + GetFileFilter(10) + GetFileFilter(99),
                                    1, "Save ORIELUX Model");

@@ -427,7 +427,14 @@ int OrieluxProgram::NewModel() {
 int OrieluxProgram::Save(bool askName) {
   std::string path = currentFile_;
   if (askName || path.empty()) {
-    if (!hooks_.chooseFile || messages_.IsRemote()) return 0;
+    // Nobody can choose a name for another program's or a script's
+    // command: nothing is written and the caller hears that it failed.
+    if (messages_.IsRemote()) {
+      messages_.NotAsked("Save Model As...", std::string(path.empty() ? "the model has no file name yet, so " : "") +
+                                                 "nothing was written (model.savea <file> saves it under a name)");
+      return -1;
+    }
+    if (!hooks_.chooseFile) return 0;
     path = hooks_.chooseFile("Save Model As...", GetFileFilter(1) + GetFileFilter(99), true);
     if (path.empty()) return 0;
     if (std::filesystem::path(path).extension().empty()) path += ".olx";
@@ -443,7 +450,10 @@ void BindProgramCommands(CommandSet& set, OrieluxProgram& program) {
   // script can tell.
   set.Bind(cmd::kNew, [p](int) { return Direct(p->NewModel()); });
   set.Bind(cmd::kOpen, [p, hooks](int) {
-    if (p->Messages().IsRemote()) return Direct(0);
+    if (p->Messages().IsRemote()) {
+      p->Messages().NotAsked("Open Model File...", "nothing was opened (model.load <file> opens a file it names)");
+      return Direct(-1);
+    }
     if (hooks->openDialog) return Direct(hooks->openDialog());
     if (!hooks->chooseFile) return Direct(0);
     std::string path = hooks->chooseFile("Open Model File...", GetFileFilter(1) + GetFileFilter(99), false);

@@ -164,7 +164,8 @@ class OrieluxProgram : public ProgramInterface {
   std::string Caption() const;
 
   // The program's own commands: New (0 when the save question was refused)
-  // and Save or Save As (1 when saved).
+  // and Save or Save As (1 when saved; -1 when a name would have to be asked
+  // while nobody may be asked, which the error log says).
   int NewModel();
   int Save(bool askName);
 

@@ -334,10 +334,18 @@ int DxfReader::StartDXFObject(int objectFlags) {
     for (int t = 0; t < kElementTypeCount && type < 0; ++t)
       if (layer.find(Upper(LibraryClass::GetTypeName(t))) != std::string::npos) type = t;
   }
+  // An outline that makes a zone of its own (a closed polyline with height)
+  // gives that zone the name its layer or pen colour would give: the zone
+  // is the layer's, not a second, empty one beside it.
+  std::string ownZoneName;
+  const bool ownZone = (objectFlags & kObjOwnZone) != 0;
   if (type < 0 && io.HasDXFOption(kDxfLayerZones)) {
-    ZoneForLayer(layer);
+    if (ownZone) ownZoneName = layer;
+    else ZoneForLayer(layer);
   } else if (type < 0 && io.HasDXFOption(kDxfPenZones)) {
-    ZoneForLayer("DXF_PEN" + std::to_string(colour));
+    const std::string pen = "DXF_PEN" + std::to_string(colour);
+    if (ownZone) ownZoneName = pen;
+    else ZoneForLayer(pen);
   } else if (!io.HasDXFOption(kDxfLayerZones | kDxfPenZones) && m.IsValidZone(fileZone_)) {
     m.currentZone = fileZone_;  // the file's zone, even after a polyline made its own
   }
@@ -352,7 +360,18 @@ int DxfReader::StartDXFObject(int objectFlags) {
     else
       type = kLineType;
   }
-  return io.StartObject(type, objectFlags, nullptr);
+  if (!io.StartObject(type, objectFlags, nullptr)) return 0;
+  if (!ownZoneName.empty() && m.IsValidObject(io.currentObject)) {
+    const int zone = m.objects[io.currentObject].zone;
+    if (zone > 0 && m.IsValidZone(zone)) {
+      std::string name = ownZoneName;
+      m.SetZoneName(zone, name);
+      // Later entities of the layer join the first zone it named.
+      const std::string key = io.HasDXFOption(kDxfLayerZones) ? Upper(ownZoneName) : ownZoneName;
+      zoneOfName_.emplace(key, zone);
+    }
+  }
+  return 1;
 }
 
 bool DxfReader::UseOcs(const Vector3D& extrusion) {

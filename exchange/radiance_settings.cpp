@@ -37,22 +37,26 @@ std::string FormatRadianceData(const RadianceExportSettings& s) {
 
 bool ParseRadianceData(const std::string& text, RadianceExportSettings& s) {
   if (text.size() <= 2) return false;
+  // The integers as far as they go: a shorter text sets the leading values
+  // and leaves the others as they were.
   long v[11];
+  int read = 0;
   const char* p = text.c_str();
-  for (long& x : v) {
+  for (; read < 11; ++read) {
     char* end = nullptr;
-    x = std::strtol(p, &end, 10);
-    if (end == p) return false;
+    v[read] = std::strtol(p, &end, 10);
+    if (end == p) break;
     p = end;
   }
+  if (read == 0) return false;
   auto in = [](long x, long lo, long hi) { return x >= lo && x <= hi; };
-  if (!in(v[0], 0, 4095) || !in(v[1], 0, 99) || !in(v[2], 0, 3) || !in(v[3], 0, 1) || !in(v[4], 1, 100000) ||
-      !in(v[5], 1, 100000) || !in(v[6], 0, 2) || !in(v[7], 0, 2) || !in(v[8], 0, 2) || !in(v[9], 0, 9) ||
-      !in(v[10], 0, 4))
-    return false;
+  const long ranges[11][2] = {{0, 4095}, {0, 99}, {0, 3}, {0, 1}, {1, 100000}, {1, 100000},
+                              {0, 2},    {0, 2},  {0, 2}, {0, 9}, {0, 4}};
+  for (int i = 0; i < read; ++i)
+    if (!in(v[i], ranges[i][0], ranges[i][1])) return false;
   int32_t* fields[11] = {&s.flags,       &s.skyType,     &s.lightMode, &s.viewType, &s.imageWidth, &s.imageHeight,
                          &s.variability, &s.detail,      &s.quality,   &s.indirect, &s.action};
-  for (int i = 0; i < 11; ++i) *fields[i] = int32_t(v[i]);
+  for (int i = 0; i < read; ++i) *fields[i] = int32_t(v[i]);
   return true;
 }
 

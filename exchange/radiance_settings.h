@@ -71,9 +71,10 @@ inline bool DesignSkyEnabled(int sky, int imageItem) { return sky > 0 && imageIt
 inline bool SunAnglesEnabled(int sky) { return sky > 0; }
 
 std::string FormatRadianceData(const RadianceExportSettings& s);
-// Reads the eleven integers when the text is longer than 2 characters and
-// holds them all with every list item in its range; false and `s`
-// unchanged otherwise.
+// Reads the integers the text begins with, up to eleven, over the leading
+// values of `s` when the text is longer than 2 characters, holds at least
+// one and every one read is in its range (a shorter text leaves the later
+// values as they were); false and `s` unchanged otherwise.
 bool ParseRadianceData(const std::string& text, RadianceExportSettings& s);
 
 // The model file's chunk.

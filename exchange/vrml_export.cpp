@@ -272,6 +272,10 @@ int WriteVrmlFile(ImportExportClass& io, Model3DClass& model, VrmlExportSettings
   r = VrmlWriteResult{};
   if (model.objects.Count() == 0) {
     model.ShowStatus(nullptr, "VRML ERROR: Nothing to display.");
+    // Another program or a script sees no status bar: the error log says it.
+    if (model.IsRemote())
+      model.ShowMessage("VRML ERROR: Nothing to display: the model has no objects.", MessageSink::kButtonsOk,
+                        MessageSink::kIconWarning);
     return 0;
   }
   CNumericLocale cLocale;

@@ -449,14 +449,20 @@ int WriteModelFile(ModelProject& project, std::string path) {
   }
   const int wasModified = model.modified;
   ChunkFileSaver saver(path, &model.writeError);
+  // The message names the file and why it was not written (the folder is
+  // not there, the disk is full ...).
+  auto notSaved = [&] {
+    const std::string why = saver.Error().empty() ? std::string("it could not be written") : saver.Error();
+    model.ShowErrorMessage("The model was not saved to " + path + ": " + why + ".", 0);
+  };
   if (!saver.Open()) {
-    model.ShowErrorMessage(path, 0);
+    notSaved();
     return 0;
   }
   WriteProject(saver.Writer(), project);
   if (!saver.Commit()) {
     model.modified = wasModified;  // nothing was saved
-    model.ShowErrorMessage(path, 0);
+    notSaved();
     return 0;
   }
   model.modified = 0;

@@ -135,6 +135,21 @@ int ScriptInterpreter::RunMenuPath(std::string_view path, std::string_view argum
   return program_.Dispatcher().DoCommand(command, argument) < 0 ? -1 : 1;
 }
 
+bool ScriptInterpreter::NamesMenuPath(std::string_view text, const CommandWord* family) {
+  // The menu items go by their paths ("modify.trim", "select.tag.cutting"):
+  // typed as such they run as menu.<path> does. A family's own words keep
+  // their texts: a path the family has a prefix for is the menu's only
+  // where its part after the prefix is dotted ("select.tag.cutting",
+  // "display.zone.toggle"), which no word of those families is, while
+  // "select.object" or "view.set" stay the families' words.
+  const MenuCommandEntry* row = MenuPathOfWord(FirstWord(text));
+  if (!row) return false;
+  if (!family) return true;
+  const std::string_view path(row->name);
+  return path.size() > std::size_t(family->significant) &&
+         path.find('.', std::size_t(family->significant)) != std::string_view::npos;
+}
+
 int ScriptInterpreter::Menu(const Command& c) {
   // "menu.<path> <argument>": the path is the rest of the command word.
   return RunMenuPath(FirstWord(c.verb), FirstWord(NextWord(c.verb)));
@@ -153,12 +168,17 @@ int ScriptInterpreter::Weather(const Command& c) {
       if (testMode) return 1;
       std::string path = ResolvePath(name, baseFolder_);
       if (!FileExists(path)) {
+        const std::string given = path;
         std::string bare(name);
         StripPath(bare);
         std::string folder = program_.Settings().weatherDir;
         if (folder.size() < 2) folder = ProgramFolder() + "/Weather Data";
         path = (fs::path(folder) / bare).string();
-        if (!FileExists(path)) return 0;
+        if (!FileExists(path)) {
+          Log("The weather file was not loaded: there is no file " + given + ", nor " + bare +
+              " in the weather folder " + folder + ".");
+          return 0;
+        }
       }
       const int loaded = program_.ForeignFiles().Has(olx::app::kFileWeather, true)
                              ? program_.ForeignFiles().Read(olx::app::kFileWeather, path, -1)
@@ -260,7 +280,10 @@ int ScriptInterpreter::ModelFiles(const Command& c) {
       return program_.SaveModelFileAs(path) ? 1 : -1;
     case ModelVerb::kSave: {
       const std::string current = program_.CurrentFile();
-      if (current.size() <= 1) return 0;
+      if (current.size() <= 1) {
+        Log("The model was not saved: it has no file name yet (model.savea <file> saves it under a name).");
+        return 0;
+      }
       if (testMode) return 1;
       return program_.SaveModelFileAs(current) ? 1 : -1;
     }

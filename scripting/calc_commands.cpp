@@ -79,53 +79,65 @@ int ScriptInterpreter::Calc(const Command& c) {
     Log(olx::app::NotAvailableYetText(pending, 0));
     return 0;
   }
-  // The results pages' subjects do not honour test mode: they answer 1
-  // whatever the calculation reports (it reports its own errors); the
-  // reverberation page tells whether it calculated.
+  // What the analyses work on: a calculation that finds nothing there
+  // answers 0, nothing to do, and the error log says why (the menus'
+  // runs would calculate nothing and show an empty graph).
+  auto nothingToDo = [this](const char* what, const char* why) {
+    Log(std::string(what) + " not calculated: " + why + ".");
+    return 0;
+  };
+  const bool noZones = m.GetZoneCount() < 2;  // zone 0 is the outside
+  constexpr const char* kNoZones = "the model has no zones";
+  // The results pages' subjects do not honour test mode: they answer as the
+  // page's Recalculate ended, with its reason in the error log.
+  auto outcome = [this](const CalcOutcome& o) {
+    if (!o.why.empty()) Log(o.why);
+    return o.result;
+  };
   switch (subject) {
     case CalcSubject::kThermal: {
+      if (noZones) return nothingToDo("The thermal analysis was", kNoZones);
       const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 8));
       const CommandWord* kind = FindCommandWord(words::ThermalKinds(), kindWord);
       int zone = -1;
       if (!IsBlankText(c.args)) ReadInts(c.args, &zone, 1);
-      window_.thermalCalculation(kind ? kind->id : 0, zone);
-      return 1;
+      return outcome(window_.thermalCalculation(kind ? kind->id : 0, zone));
     }
     case CalcSubject::kResources: {
+      if (noZones) return nothingToDo("The resource consumption was", kNoZones);
       const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 10));
-      window_.resourceCalculation(LookupKeyword(FirstWord(kindWord), words::kResourceKinds));
-      return 1;
+      return outcome(window_.resourceCalculation(LookupKeyword(FirstWord(kindWord), words::kResourceKinds)));
     }
     case CalcSubject::kSolar: {
+      // The exposure of the selected objects: without any the page's
+      // controls are still set and its Recalculate pressed (which finds
+      // nothing to calculate), and the answer says so.
+      const bool noneSelected = m.selectedCount <= 0;
       const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 6));
       const int kind = LookupKeyword(FirstWord(kindWord), words::kSolarKinds);
-      if (IsBlankText(c.args)) {
-        window_.solarCalculation(-1, nullptr);
-      } else {
-        // Unread numbers keep the window's choices (-1).
-        int v[3] = {-1, -1, -1};
-        ReadInts(c.args, v, 3);
-        window_.solarCalculation(kind, v);
-      }
-      return 1;
+      // Unread numbers keep the window's choices (-1).
+      int v[3] = {-1, -1, -1};
+      if (!IsBlankText(c.args)) ReadInts(c.args, v, 3);
+      const CalcOutcome o = IsBlankText(c.args) ? window_.solarCalculation(-1, nullptr) : window_.solarCalculation(kind, v);
+      if (o.result >= 0 && noneSelected) return nothingToDo("The solar exposure was", "no object is selected");
+      return outcome(o);
     }
     case CalcSubject::kReverberation:
       // The page reports why it could not (no zone, no volume); the answer
       // says whether it did.
       return window_.reverberationCalculation() ? 1 : 0;
     case CalcSubject::kAcoustics: {
-      if (IsBlankText(c.args)) {
-        window_.acousticCalculation(nullptr);
-      } else {
-        int v[2] = {-1, -1};
-        ReadInts(c.args, v, 2);
-        if (const std::string refused = window_.acousticCalculation(v); !refused.empty()) {
-          Log(refused);
-          return 0;
-        }
-      }
-      return 1;
+      if (IsBlankText(c.args)) return outcome(window_.acousticCalculation(nullptr));
+      int v[2] = {-1, -1};
+      ReadInts(c.args, v, 2);
+      return outcome(window_.acousticCalculation(v));
     }
+    case CalcSubject::kVolumes:
+      if (noZones) return nothingToDo("The zone volumes were", kNoZones);
+      break;
+    case CalcSubject::kAdjacencies:
+      if (noZones) return nothingToDo("The inter-zonal adjacencies were", kNoZones);
+      break;
     default: break;
   }
   if (testMode) return 1;

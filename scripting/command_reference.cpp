@@ -76,17 +76,20 @@ ReferencePage MenuPage() {
       "(failed) when it ran and did not do its work (an export that wrote nothing: the error log says why), "
       "else 0. A row whose command this program does not carry runs nothing: the answer is 0 and the error log "
       "says so. In test mode the command is not run and the answer is 1.</p>\n"
-      "<p>A path matches every text that begins with it, rows tried in order, so a row whose path begins with an "
-      "earlier row's path is never reached (its text runs the earlier row).</p>\n";
+      "<p>A path matches every text that begins with it (what follows it is ignored); of the rows that match, "
+      "the longest path wins, so <code>menu.file.saveas</code> is Save As and not Save. While another program's "
+      "or a script's command runs, a command that would ask for a file (Open, Save As, Import, Export) "
+      "does nothing: the answer is -1 and the error log names the dialog that was not shown. A path of the "
+      "table typed without <code>menu.</code> in front runs as it does with it, unless a family's word takes the "
+      "text (<code>select.object</code> is the selection mode; <code>select.tag.cutting</code> is the menu "
+      "command).</p>\n";
   page.html += kTable;
   page.html += "<tr><th>Word</th><th>Command</th><th>Argument</th><th>Menu item</th></tr>\n";
   const auto rows = MenuCommandTable();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const MenuCommandEntry& r = rows[i];
     const olx::app::CommandEntry* e = olx::app::FindCommand(r.command, r.argument);
-    std::string item = e ? Escape(olx::app::PlainCaption(e->caption)) : std::string();
-    if (Hidden(rows.data(), i, [](const MenuCommandEntry& m) { return std::string(m.name); }))
-      item += " (Reached through an earlier row's path: use the number.)";
+    const std::string item = e ? Escape(olx::app::PlainCaption(e->caption)) : std::string();
     page.html += "<tr><td>" + ReferenceWordHtml(std::string("menu.") + r.name) + "</td><td>" +
                  std::to_string(r.command) + "</td><td>" + (r.argument ? std::to_string(r.argument) : "") +
                  "</td><td>" + item + "</td></tr>\n";

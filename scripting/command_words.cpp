@@ -74,7 +74,7 @@ constexpr CommandWord kApp[] = {
 };
 
 constexpr CommandWord kWeather[] = {
-  {"loa", 3, I(WeatherVerb::kLoad), "weather file name or path", "Loads the weather file (a bare name not found as given is looked for in the weather folder) and moves the site to it; a name shorter than 3 characters checks that a climate is loaded.", "1 when loaded (or a climate is loaded), else 0", S},
+  {"loa", 3, I(WeatherVerb::kLoad), "weather file name or path", "Loads the weather file (a bare name not found as given is looked for in the weather folder) and moves the site to it; a name shorter than 3 characters checks that a climate is loaded.", "1 when loaded (or a climate is loaded), else 0 (the error log says why when the file is not there)", S},
   {"name", 4, I(WeatherVerb::kName), "text", "The climate's place name (31 characters at most).", "1", S},
   {"coun", 4, I(WeatherVerb::kCountry), "text", "The climate's country or state (31 characters at most).", "1", S},
   {"stat", 4, I(WeatherVerb::kCountry), "text", "The climate's country or state (31 characters at most).", "1", S},
@@ -85,10 +85,10 @@ constexpr CommandWord kModel[] = {
   {"loa", 3, I(ModelVerb::kLoad), "model file path", "Opens the model file; unsaved changes are first kept in a recovery file named in the error log.", "1 when opened, -1 when the file could not be read", S},
   {"rev", 3, I(ModelVerb::kRevert), "", "Reads the model's file again (a model without a file starts a new one); unsaved changes are first kept in a recovery file named in the error log.", "1, -1 when the file could not be read", S},
   {"export", 6, I(ModelVerb::kExport), "file type after \"export.\" (model.export.dxf ...), then the output path", "Writes the model in that file type.", "1 when written, -1 when the writer failed, 0 for an unknown type or no path", S},
-  {"savea", 5, I(ModelVerb::kSaveAs), "model file path", "Saves the model under a new name and goes on with that file.", "1 when saved, -1 when the save failed", S},
+  {"savea", 5, I(ModelVerb::kSaveAs), "model file path", "Saves the model under a new name and goes on with that file.", "1 when saved, -1 when the save failed (the error log says why)", S},
   {"save.a", 6, I(ModelVerb::kSaveAs), "model file path", "As model.savea.", "1 when saved, -1 when the save failed", S},
-  {"save", 4, I(ModelVerb::kSave), "", "Saves the model to its file.", "1 when saved, -1 when the save failed, 0 without a file name", S},
-  {"dump", 4, I(ModelVerb::kDump), "model file path", "Writes a copy of the model to the path; the model keeps its own file and its unsaved mark.", "1 when written, -1 when the write failed", S},
+  {"save", 4, I(ModelVerb::kSave), "", "Saves the model to its file.", "1 when saved, -1 when the save failed, 0 without a file name (the error log says so)", S},
+  {"dump", 4, I(ModelVerb::kDump), "model file path", "Writes a copy of the model to the path; the model keeps its own file and its unsaved mark.", "1 when written, -1 when the write failed (the error log says why)", S},
 };
 
 constexpr CommandWord kSite[] = {
@@ -151,22 +151,22 @@ constexpr CommandWord kOpenGL[] = {
   {"max", 3, I(OpenGLVerb::kMaximise), "truth value, default 1", "Maximises the visible OpenGL window (false: normal).", "1"},
   {"res", 3, I(OpenGLVerb::kReset), "", "Fits the view to the model, fits its field of view and recomputes its clipping distances.", "1"},
   {"mou", 3, I(OpenGLVerb::kMouse), "mouse action (the mouse actions table), x y", "A mouse action at that point of the visible view's panel, posted to the panel only.", "1 when sent, else 0"},
-  {"camera.", 7, I(OpenGLVerb::kCamera), "camera.index tab force, camera.store, camera.reset", "index selects a camera tab (the same tab again restores its stored camera when it was moved, or is selected anew with force 1); store keeps the current view in the tab's camera; reset puts the tab's stored camera back.", "1; 0 for another word"},
+  {"camera.", 7, I(OpenGLVerb::kCamera), "camera.index tab force, camera.store, camera.reset", "index selects a camera tab (the same tab again restores its stored camera when it was moved, or is selected anew with force 1); store keeps the current view in the tab's camera; reset puts the tab's stored camera back.", "1; 0 for a tab the view does not have or while it is not open (the error log says so), or for another word"},
   {"draw.", 5, I(OpenGLVerb::kDraw), "draw.title on|off, draw.pixel x y z, draw.point x y z size, draw.node x y z size, draw.move x y z, draw.line x y z, draw.arrow x y z head, draw.sphere x y z radius, draw.text2 x y z text, draw.text x y z size alignment text", "Sketches over the view's last frame in the sketch colour; the drawing shows at once and goes with the next frame. The view's context stays held until abort, done or end.", "1; 0 for another word or without a view"},
   {"save", 4, I(OpenGLVerb::kSave), "opengl.save.jpg path or opengl.save path", "Saves the view's picture: .jpg after save makes a JPEG file, anything else a bitmap, the extension forced.", "1; 0 without a path or when the file could not be written"},
   {"copy", 4, I(OpenGLVerb::kCopy), "", "Copies the view's picture to the clipboard.", "1; 0 when it could not be copied"},
 };
 
 constexpr CommandWord kCalc[] = {
-  {"thermal.", 8, I(CalcSubject::kThermal), "kind after \"thermal.\" (temp ... inter), zone", "The results window's thermal page: the graph type and zone chosen, then Recalculate.", "1; 0 without the results window", S},
-  {"resources.", 10, I(CalcSubject::kResources), "resource kind after \"resources.\"", "The results window's resource page: the resource chosen, then Recalculate.", "1; 0 without the results window", S},
-  {"solar.", 6, I(CalcSubject::kSolar), "solar kind after \"solar.\", then overshadowing, ground and direct flags", "The results window's solar exposure page: the period and options set (kept without numbers), then Recalculate.", "1; 0 without the results window", S},
+  {"thermal.", 8, I(CalcSubject::kThermal), "kind after \"thermal.\" (temp ... inter), zone", "The results window's thermal page: the graph type and zone chosen, then Recalculate.", "1 when calculated; 0 with nothing to calculate with (the model has no zones, no climate is loaded: the error log says which) or without the results window; -1 when it stopped", S},
+  {"resources.", 10, I(CalcSubject::kResources), "resource kind after \"resources.\"", "The results window's resource page: the resource chosen, then Recalculate.", "1 when calculated; 0 with nothing to calculate with (the model has no zones, no climate is loaded: the error log says which) or without the results window; -1 when it stopped", S},
+  {"solar.", 6, I(CalcSubject::kSolar), "solar kind after \"solar.\", then overshadowing, ground and direct flags", "The results window's solar exposure page: the period and options set (kept without numbers), then Recalculate on the selected objects.", "1 when calculated; 0 with nothing to calculate (no object selected, no climate loaded: the error log says which) or without the results window; -1 when it stopped", S},
   {"shading.", 8, I(CalcSubject::kShading), "shading kind after \"shading.\": per, tot, dif, dir", "The shading of the selected surface on the sun-path diagram, with the kind shown.", "1 when calculated, 0 without a single selected surface, -1 when stopped", S},
-  {"acous", 5, I(CalcSubject::kAcoustics), "method band", "The results window's acoustic response page: the method (0 Estimated Reverberation, 1 Existing Rays/Particles, 2 Distributed Response) and frequency band set (kept without numbers), then Recalculate.", "1; 0 without the results window, or for a method or band not in its lists (the error log says which)", S},
+  {"acous", 5, I(CalcSubject::kAcoustics), "method band", "The results window's acoustic response page: the method (0 Estimated Reverberation, 1 Existing Rays/Particles, 2 Distributed Response) and frequency band set (kept without numbers), then Recalculate.", "1 when calculated; 0 without the results window, for a method or band not in its lists, or when it found nothing to work on (no sound source, no grid); the error log says which", S},
   {"insol", 5, I(CalcSubject::kInsolation), "first day, last day (0..364), 3-D flag", "The insolation analysis over those days, on the analysis grid when it is shown, else on the surfaces.", "the analysis' result: 1 done, 0 refused or stopped", S},
   {"rever", 5, I(CalcSubject::kReverberation), "", "The results window's reverberation page: Recalculate (the zone's times from its volume and surfaces).", "1 when calculated, 0 when refused or without the results window", S},
-  {"vol", 3, I(CalcSubject::kVolumes), "", "The zone volumes.", "1 when calculated, -1 when stopped", S},
-  {"adj", 3, I(CalcSubject::kAdjacencies), "", "The inter-zonal adjacencies and shading tables (menu command 9001).", "1 when calculated, -1 when it failed", S},
+  {"vol", 3, I(CalcSubject::kVolumes), "", "The zone volumes.", "1 when calculated, 0 when the model has no zones (the error log says so), -1 when stopped", S},
+  {"adj", 3, I(CalcSubject::kAdjacencies), "", "The inter-zonal adjacencies and shading tables (menu command 9001).", "1 when calculated, 0 when the model has no zones (the error log says so), -1 when it failed", S},
   {"plume", 5, I(CalcSubject::kPlume), "truth value: add to the current channel (default false)", "Plume shadowing on the analysis grid at the sun's position.", "1 when calculated, -1 when stopped", S},
 };
 
@@ -359,7 +359,8 @@ constexpr FamilyReference kReferences[] = {
     {"objects", "object., select., display., selection. and redraw",
      "Editing one object by its index, or the selected objects. select.<mode> changes the selection by a "
      "word of the selection modes (select.all, select.none, select.invert, select.index 1 4 7, ...; any other "
-     "word clears it), with the number after it where the mode takes one: result 1. display.<mode> switches "
+     "word clears it), with the number after it where the mode takes one: result 1; select.index and "
+     "select.object with an index of no object change nothing and answer 0, the error log naming it. display.<mode> switches "
      "the model view's display mode by a word of the display modes (display.shadows, display.model, ...): "
      "result 1, 0 for another word. redraw redraws the model view: result 1. The keyword tables page lists "
      "both tables.",

@@ -2,7 +2,11 @@
 // the selection and its editing operations, and the model view's display.
 // The operations are the model's and the editing cursor's own, which the
 // menus use; the transform settings they leave are the window tools' ones.
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 #include "common/angles.h"
 
@@ -202,8 +206,45 @@ int ScriptInterpreter::Select(const Command& c) {
   EditCursorClass* cursor = window_.cursor;
   if (!cursor) return 0;
   const int mode = LookupKeyword(c.verb, words::kSelectionModes);
+  const int value = ReadWhole(c.args, 0);
+  // Objects by index: an index of no object is refused before anything
+  // changes, as every word that takes an index does.
+  if (mode == -9 || mode == -10) {
+    const Model3DClass& m = program_.Model();
+    std::string missing;
+    auto check = [&](long index) {
+      if (index >= 0 && index < m.GetObjectCount()) return;
+      missing += (missing.empty() ? "" : ", ") + std::to_string(index);
+    };
+    if (mode == -10) {
+      check(value);
+    } else {
+      // The list as the cursor reads it: whole numbers between commas and
+      // blanks (other words are passed over).
+      const std::string list(c.args);
+      std::size_t at = 0;
+      while (at < list.size()) {
+        at = list.find_first_not_of(", \t\r\n\v\f", at);
+        if (at == std::string::npos) break;
+        const std::size_t end = std::min(list.find_first_of(", \t\r\n\v\f", at), list.size());
+        const std::string token = list.substr(at, end - at);
+        char* stop = nullptr;
+        errno = 0;
+        const long index = std::strtol(token.c_str(), &stop, 10);
+        if (stop && *stop == '\0' && errno == 0) check(index);
+        else if (errno == ERANGE) missing += (missing.empty() ? "" : ", ") + token;
+        at = end;
+      }
+    }
+    if (!missing.empty()) {
+      const int count = m.GetObjectCount();
+      Log("The selection was left as it was: the model has no object " + missing +
+          (count > 0 ? " (its objects are 0 to " + std::to_string(count - 1) + ")." : " (it has no objects)."));
+      return 0;
+    }
+  }
   if (mode == -9) cursor->text = std::string(c.args);
-  cursor->UpdateSelection(mode, ReadWhole(c.args, 0));
+  cursor->UpdateSelection(mode, value);
   return 1;
 }
 

@@ -42,6 +42,22 @@ int ScriptInterpreter::OpenGL(const Command& c) {
       }
       case OpenGLVerb::kCamera: {
         const std::string word = Text(verb.substr(7));
+        if (MatchesWord(word, "inde", 4)) {
+          // A tab that is not there is refused, as every word that takes an
+          // index does; without the window there are no tabs to choose.
+          int index = 0;
+          ReadInts(c.args, &index, 1);
+          if (!t.WindowExists()) {
+            Log("No camera tab was chosen: the OpenGL view is not open (opengl.show opens it).");
+            return 0;
+          }
+          const int tabs = t.CameraTabCount();
+          if (index < 0 || index >= tabs) {
+            Log("The OpenGL view has no camera tab " + std::to_string(index) +
+                (tabs > 0 ? " (its tabs are 0 to " + std::to_string(tabs - 1) + ")." : "."));
+            return 0;
+          }
+        }
         return openglcmd::Camera(t, word.c_str(), args.c_str());
       }
       case OpenGLVerb::kDraw: {

@@ -155,6 +155,7 @@ int ScriptInterpreter::Control(int word, const Command& c) {
 
 int ScriptInterpreter::Families(const Command& c) {
   const CommandWord* w = FindCommandWord(words::Families(), c.text);
+  if (NamesMenuPath(c.text, w)) return RunMenuPath(FirstWord(c.text), FirstWord(c.args));
   if (!w) return 0;
   Command f = c;
   f.verb = c.text.substr(std::min<std::size_t>(std::size_t(w->significant), c.text.size()));

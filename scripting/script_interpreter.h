@@ -32,7 +32,17 @@ class ProgramInterface;
 
 namespace olx::scripting {
 
+struct CommandWord;
 struct QueryShading;
+
+// How a results page's Recalculate pressed by a calc. word ended: 1
+// calculated, 0 nothing to work on, -1 failed or stopped; `why`, when not
+// empty, goes to the error log (a page that showed its own message leaves
+// it empty).
+struct CalcOutcome {
+  int result = 1;
+  std::string why;
+};
 
 // What the interpreter asks of the main window; each member may be empty.
 struct ScriptWindow {
@@ -83,13 +93,12 @@ struct ScriptWindow {
   // Thermal: the graph type and the zone (-1 keeps the list's); resources:
   // the kind (-1 keeps it); solar: the period kind (-1 keeps it) and, when
   // given, overshadowing, ground and direct-only; acoustics: the response
-  // method and frequency band, when given. Empty: those words answer 0.
-  std::function<void(int type, int zone)> thermalCalculation;
-  std::function<void(int kind)> resourceCalculation;
-  std::function<void(int kind, const int* numbers)> solarCalculation;
-  // The acoustics' refusal of a method or band number not in its lists
-  // (empty when it calculated).
-  std::function<std::string(const int* numbers)> acousticCalculation;
+  // method and frequency band, when given (a number not in its list is
+  // refused). Empty: those words answer 0.
+  std::function<CalcOutcome(int type, int zone)> thermalCalculation;
+  std::function<CalcOutcome(int kind)> resourceCalculation;
+  std::function<CalcOutcome(int kind, const int* numbers)> solarCalculation;
+  std::function<CalcOutcome(const int* numbers)> acousticCalculation;
   // The reverberation page's Recalculate: true when it calculated.
   std::function<bool()> reverberationCalculation;
   // The thermal engine's adjacency check, as the insolation menu runs it:
@@ -183,6 +192,9 @@ class ScriptInterpreter {
   int App(const Command& c);
   int Menu(const Command& c);
   int RunMenuPath(std::string_view path, std::string_view argumentText);
+  // Whether the text is a path of the menu table typed without "menu." that
+  // runs as menu.<path> (`family`: the family whose prefix it begins with).
+  static bool NamesMenuPath(std::string_view text, const CommandWord* family);
   int Weather(const Command& c);
   int ModelFiles(const Command& c);
   bool KeepUnsavedWork();

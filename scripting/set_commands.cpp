@@ -383,10 +383,23 @@ int ScriptInterpreter::SetObject(const Command& c, std::string_view key) {
       float v[3] = {0.0f, 0.0f, 0.0f};
       ReadFloats(rest, v, 3);
       const std::int32_t all = kObjExtrusionParent | kObjExtrudeDefault | kObjHasChildren;
-      if (std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > 0.1f || (m.objects[object].flags & all) == all)
+      if (std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > 0.1f || (m.objects[object].flags & all) == all) {
         ExtrudeObject(m, object, v[0], v[1], v[2]);
-      // The extrusion selects its base: the counts follow.
+        // A new vector of an extrusion moves its sides through their node
+        // constraints, as the Selection page's vector cells do.
+        m.UpdateLinks(1);
+      }
+      // The extrusion selects its base and marks what it made as being
+      // selected (the sides it kept as not selected): settled here as a
+      // click settles them, so that nothing is left half selected, and
+      // the counts follow.
+      for (int i = 0; i < m.GetObjectCount(); ++i) {
+        ObjectData& o = m.objects[i];
+        if (o.state == kBeingSelected) o.state = kSelected;
+        else if (o.state == kBeingDeselected) o.state = kNotSelected;
+      }
       RecountSelection(m);
+      m.UpdateInterface(olx::app::kEvSelection);
       return 2;
     }
     case ObjectKey::kGeometry:

@@ -10,8 +10,9 @@ namespace cmd = olx::app::cmd;
 
 namespace {
 
-// The menu paths in the order they are tried ("modify.xform.mirror" runs
-// Mirror: 5014, not Scale).
+// The menu paths ("modify.xform.mirror" runs Mirror: 5014, not Scale). A
+// path takes the longest row that begins it, so "file.saveas" is Save As,
+// not Save, and "file.new.window" a new window, not New.
 // clang-format off
 constexpr MenuCommandEntry kMenuCommands[] = {
     {"file.new", cmd::kNew, 0}, {"file.new.window", cmd::kNewWindow, 0}, {"file.open", cmd::kOpen, 0},
@@ -221,16 +222,23 @@ int ParseFlag(std::string_view text, int defaultValue) {
   return value < 0 ? defaultValue : value;
 }
 
+const MenuCommandEntry* MenuPathOfWord(std::string_view text) {
+  const MenuCommandEntry* best = nullptr;
+  for (const MenuCommandEntry& row : kMenuCommands)
+    if (StartsWithIgnoringCase(text, row.name) &&
+        (!best || std::string_view(row.name).size() > std::string_view(best->name).size()))
+      best = &row;
+  return best;
+}
+
 int LookupMenuCommand(std::string_view text, int& argument) {
   if (text.empty()) return -1;
   const WordSpan w = FindFirstWord(text);
   if (w.Size() < 2 || (text[w.begin] >= '0' && text[w.begin] <= '9')) return ReadDecimal(text);
-  for (const MenuCommandEntry& row : kMenuCommands) {
-    if (!StartsWithIgnoringCase(text, row.name)) continue;
-    if (row.argument != 0) argument = row.argument;
-    return row.command;
-  }
-  return -1;
+  const MenuCommandEntry* best = MenuPathOfWord(text);
+  if (!best) return -1;
+  if (best->argument != 0) argument = best->argument;
+  return best->command;
 }
 
 std::span<const MenuCommandEntry> MenuCommandTable() { return kMenuCommands; }

@@ -34,11 +34,14 @@ int LookupKeyword(std::string_view text, KeywordTable table);
 // A truth value: a truth word or a number; "non", an unknown word or a
 // negative number give the default.
 int ParseFlag(std::string_view text, int defaultValue);
-// The command number of a menu path (a row with a non-zero argument
-// replaces `argument`), or the number a numeric first word gives (the
+// The command number of a menu path, by the longest row that begins it (a
+// row with a non-zero argument replaces `argument`), or the number a numeric first word gives (the
 // argument kept); -1 when nothing matches.
 int LookupMenuCommand(std::string_view text, int& argument);
 std::span<const MenuCommandEntry> MenuCommandTable();
+// The row of the menu table a text names: the longest row it begins with
+// (as LookupMenuCommand finds it); null for none.
+const MenuCommandEntry* MenuPathOfWord(std::string_view word);
 // Whether the menu table names the command number.
 bool IsMenuTableCommand(int command);
 

@@ -185,7 +185,7 @@ TEST_F(FileCommandsTest, WhileARemoteCommandRunsRevertDiscardsNothingAndNoDialog
   EXPECT_EQ(dispatcher.DoCommand(1013, 0), 0);
   EXPECT_EQ(model.GetObjectCount(), objects - 1);
   const size_t asked = dialogs.requests.size();
-  EXPECT_EQ(dispatcher.DoCommand(1012, 0), 0);
+  EXPECT_EQ(dispatcher.DoCommand(1012, 0), -1);  // Save As cannot ask: failed, nothing written
   EXPECT_EQ(dialogs.requests.size(), asked);
   EXPECT_FALSE(log.lines.empty());  // the question went to the error log
 }

@@ -123,9 +123,11 @@ TEST_F(OpenGLWordsTest, TheViewKeysMoveTheCameraAndAnswerTwo) {
 
 TEST_F(OpenGLWordsTest, WithoutTheWindowTheWindowsWordsDoNothingAndAnswerOne) {
   view.exists = view.shown = false;
-  for (const char* t : {"opengl.redraw", "opengl.reset", "opengl.camera.index 1", "opengl.camera.store"}) {
+  for (const char* t : {"opengl.redraw", "opengl.reset", "opengl.camera.store"}) {
     EXPECT_EQ(Run(t), 1) << t;
   }
+  // A camera tab cannot be chosen: nothing to do.
+  EXPECT_EQ(Run("opengl.camera.index 1"), 0);
   EXPECT_EQ(Run("opengl.mouse leftdown 1 1"), 0);
   EXPECT_TRUE(view.calls.empty());
   // show opens it.
@@ -133,9 +135,10 @@ TEST_F(OpenGLWordsTest, WithoutTheWindowTheWindowsWordsDoNothingAndAnswerOne) {
   EXPECT_TRUE(view.exists && view.shown);
   EXPECT_EQ(Run("opengl.show off"), 1);
   EXPECT_FALSE(view.shown);
-  // A camera tab beyond the tabs is left alone.
+  // A camera tab beyond the tabs is left alone and refused.
   view.exists = view.shown = true;
-  EXPECT_EQ(Run("opengl.camera.index 9"), 1);
+  EXPECT_EQ(Run("opengl.camera.index 9"), 0);
+  EXPECT_EQ(Run("opengl.camera.index -1"), 0);
   EXPECT_TRUE(view.calls.empty());
   // The same tab again restores its camera when it was moved.
   view.selected = 1;

@@ -68,8 +68,11 @@ TEST(WordTables, MenuPathsGiveTheirCommandAndArgument) {
       {"file.open", 5, 1010, 5},  // a row without one keeps the caller's
       {"1230", 3, 1230, 3},
       {"FILE.OPEN", 0, 1010, 0},
-      {"file.saveas", 0, 1011, 0},  // "file.save" comes first
-      {"file.new.window", 0, 1000, 0},  // "file.new" comes first
+      {"file.saveas", 0, 1012, 0},  // the longest row: Save As, not Save
+      {"file.save", 0, 1011, 0},
+      {"file.savex", 0, 1011, 0},  // what follows a row's name is ignored
+      {"file.new.window", 0, 1001, 0},  // not New
+      {"file.new", 0, 1000, 0},
       {"modify.xform.mirror", 0, 5014, 0},  // Mirror, not Scale
       {"modify.xform.scale", 0, 5013, 0},
       {"modify.zone.on", 0, 5053, -16},

@@ -53,6 +53,15 @@ void GrowBy(QWidget* window, int dw, int dh) {
   if (dw != 0 || dh != 0) window->resize(HeldToScreen(window, QSize(window->width() + dw, window->height() + dh)));
 }
 
+// How a page's Recalculate that did not calculate is told to the caller:
+// without a climate there was nothing to calculate with; otherwise it
+// stopped (its own message, if any, is in the error log already).
+CalcOutcome NotCalculated(const char* what, const CurrentClimate& climate) {
+  if (!climate.IsLoaded())
+    return {0, std::string(what) + " not calculated: no climate data is loaded (weather.load <file> loads one)."};
+  return {-1, std::string(what) + " not calculated."};
+}
+
 }  // namespace
 
 ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window,
@@ -324,7 +333,7 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
   };
 
   ScriptWindow& s = language_.Window();
-  s.thermalCalculation = [r = &results](int type, int zone) {
+  s.thermalCalculation = [r = &results](int type, int zone) -> CalcOutcome {
     olx::app::ThermalPage& page = r->Thermal();
     if (zone >= 0) {
       const int item = page.ComboBoxZone->findData(zone);
@@ -332,14 +341,16 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
     }
     if (type >= 0 && type < page.ComboBoxType->count() && page.ComboBoxType->currentIndex() != type)
       page.ComboBoxType->setCurrentIndex(type);
-    page.Recalculate();
+    if (page.Recalculate()) return {};
+    return NotCalculated("The thermal analysis was", r->Graph().engine.Climate());
   };
-  s.resourceCalculation = [r = &results](int kind) {
+  s.resourceCalculation = [r = &results](int kind) -> CalcOutcome {
     olx::app::ResourcePage& page = r->Resources();
     if (kind >= 0 && kind < page.ComboBoxResource->count()) page.ComboBoxResource->setCurrentIndex(kind);
-    page.Recalculate();
+    if (page.Recalculate()) return {};
+    return NotCalculated("The resource consumption was", r->Graph().engine.Climate());
   };
-  s.solarCalculation = [r = &results](int kind, const int* numbers) {
+  s.solarCalculation = [r = &results](int kind, const int* numbers) -> CalcOutcome {
     olx::app::SolarPage& page = r->Solar();
     if (numbers) {
       if (kind >= 0 && kind < page.ComboBoxSolarPeriod->count()) page.ComboBoxSolarPeriod->setCurrentIndex(kind);
@@ -348,12 +359,13 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
       if (numbers[1] >= 0) page.CheckBoxGround->setChecked(numbers[1] != 0);
       if (numbers[2] >= 0) page.CheckBoxDirect->setChecked(numbers[2] != 0);
     }
-    page.Recalculate();
+    if (page.Recalculate()) return {};
+    return NotCalculated("The solar exposure was", r->Graph().engine.Climate());
   };
 }
 
 void ScriptingParts::ConnectAcoustics(olx::app::AcousticPages& pages) {
-  language_.Window().acousticCalculation = [p = &pages](const int* numbers) -> std::string {
+  language_.Window().acousticCalculation = [p = &pages](const int* numbers) -> CalcOutcome {
     olx::app::AcousticResponsePage& page = p->Response();
     if (numbers) {
       // A number not in its list is refused (-1: not given, the choice
@@ -367,15 +379,17 @@ void ScriptingParts::ConnectAcoustics(olx::app::AcousticPages& pages) {
         std::string known;
         for (int i = 0; i < choices[k].list->count(); ++i)
           known += (i ? ", " : "") + std::to_string(i) + " " + choices[k].list->itemText(i).toStdString();
-        return "The acoustic response has no " + std::string(choices[k].what) + " " + std::to_string(numbers[k]) +
-               " (" + known + "): nothing was calculated.";
+        return {0, "The acoustic response has no " + std::string(choices[k].what) + " " + std::to_string(numbers[k]) +
+                       " (" + known + "): nothing was calculated."};
       }
       if (numbers[0] >= 0) page.ComboBoxResponseMethod->setCurrentIndex(numbers[0]);
       if (numbers[1] >= 0) page.ComboBoxFrequency->setCurrentIndex(numbers[1]);
       page.MethodChanged();
     }
-    page.Recalculate(true);  // as a press of the button
-    return {};
+    // As a press of the button; a run that found nothing to work on (no
+    // sound source, no grid) showed why in the error log.
+    if (page.Recalculate(true)) return {};
+    return {0, {}};
   };
   language_.Window().reverberationCalculation = [p = &pages] { return p->Reverberation().Recalculate(); };
 }

@@ -539,17 +539,14 @@ void AcousticResponsePage::PageShown() {
   }
 }
 
-void AcousticResponsePage::Recalculate(bool byButton) {
+bool AcousticResponsePage::Recalculate(bool byButton) {
   const int m = ComboBoxResponseMethod->currentIndex();
-  if (m == 0)
-    EstimatedReverberation(byButton);
-  else if (m == 1)
-    ExistingRays();
-  else
-    DistributedResponse();
+  if (m == 0) return EstimatedReverberation(byButton);
+  if (m == 1) return ExistingRays();
+  return DistributedResponse();
 }
 
-void AcousticResponsePage::EstimatedReverberation(bool byButton) {
+bool AcousticResponsePage::EstimatedReverberation(bool byButton) {
   ThermalAnalysisClass& e = Engine();
   RayManagementClass& rays = TheRayStore();
   AnalysisClass& analysis = program_.Analysis();
@@ -560,7 +557,7 @@ void AcousticResponsePage::EstimatedReverberation(bool byButton) {
     const int depth = std::max(1, int(ReadControlNumber(EditBounces)) + 1);
     // A negative answer: the tracer's buffer cannot take the depth (the
     // tracer said so); memo and graph stay as they were.
-    if (analysis.SetMaxReflections(depth) < 0) return;
+    if (analysis.SetMaxReflections(depth) < 0) return false;
     DecayEstimateSettings settings;
     settings.timeRangeMs = rangeMs > 0.0 ? rangeMs : 1500.0;
     settings.depth = depth;
@@ -575,7 +572,7 @@ void AcousticResponsePage::EstimatedReverberation(bool byButton) {
     ButtonAcousticResponse->setText("&Recalculate");
     if (!done) {
       program_.Messages().Show(message, kSetOk, kKindWarning);
-      return;
+      return false;
     }
     estimate = std::move(out);
     // The estimate may have widened the range and deepened the trace.
@@ -595,11 +592,12 @@ void AcousticResponsePage::EstimatedReverberation(bool byButton) {
   SetUtf8Lines(MemoResponse, derivedTimes.lines);
   if (reuse) {
     ShowDerivedCurve();
-    return;
+    return true;
   }
   ShowRayCurveButton();
   g.form.rangeIndex = ComboBoxRange->currentIndex();
   g.SetGraphExtents();
+  return true;
 }
 
 void AcousticResponsePage::ShowDerivedCurve() {
@@ -621,7 +619,7 @@ void AcousticResponsePage::ShowDerivedCurve() {
   g.SetGraphExtents();
 }
 
-void AcousticResponsePage::ExistingRays() {
+bool AcousticResponsePage::ExistingRays() {
   ThermalAnalysisClass& e = Engine();
   RayManagementClass& rays = TheRayStore();
   ResultsGraph& g = results_.Graph();
@@ -642,9 +640,10 @@ void AcousticResponsePage::ExistingRays() {
   histogram = BuildResponseHistogram(rays, x.timeMs, e.scaleLock ? double(g.drawing.view.modelMin.y) : x.floorDb);
   SelectTypedRay();
   g.SetGraphExtents();
+  return true;
 }
 
-void AcousticResponsePage::DistributedResponse() {
+bool AcousticResponsePage::DistributedResponse() {
   // Reached through the command language: the stored rays rated at every
   // node of the displayed analysis grid.
   ThermalAnalysisClass& e = Engine();
@@ -669,12 +668,12 @@ void AcousticResponsePage::DistributedResponse() {
   SpatialSettings st;
   if (!FindSource(rays, model) || !GetSourceAim(rays, model, st.aim)) {
     program_.Messages().Show(kNoSourceMessage, kSetOk, kKindWarning);
-    return;
+    return false;
   }
-  if (!SetSourceDepth(rays, program_.Analysis(), model)) return;  // the tracer said why
+  if (!SetSourceDepth(rays, program_.Analysis(), model)) return false;  // the tracer said why
   if (!TheGrid.header.shownInViews || !TheGrid.HasNodes()) {
     program_.Messages().Show(kNoGridMessage, kSetOk, kKindWarning);
-    return;
+    return false;
   }
   const LibraryClass& library = program_.Library();
   const int element = model.GetObjectMaterial(rays.source);
@@ -748,6 +747,7 @@ void AcousticResponsePage::DistributedResponse() {
   // The panels show what the run changed: the Rays page's level list the
   // absolute levels the response worked on.
   program_.CalculationEnded();
+  return done > 0;
 }
 
 void AcousticResponsePage::FrequencyChanged() {

@@ -91,8 +91,9 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   std::string HelpTopic() const override { return "technical/dialog-boxes/calc-acoustic-tab.htm"; }
   void PageLeft() override {}
 
-  // "&Recalculate" (byButton: a click, which always runs a new estimate).
-  void Recalculate(bool byButton);
+  // "&Recalculate" (byButton: a click, which always runs a new estimate);
+  // true when it calculated, false when it showed why not or was stopped.
+  bool Recalculate(bool byButton);
   void MethodChanged();
   void FrequencyChanged();
   // Selects the typed ray and shows its end values.
@@ -156,9 +157,9 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
 
  private:
   ThermalAnalysisClass& Engine();
-  void EstimatedReverberation(bool byButton);
-  void ExistingRays();
-  void DistributedResponse();
+  bool EstimatedReverberation(bool byButton);
+  bool ExistingRays();
+  bool DistributedResponse();
   void ShowRayCurveButton();
   void ToleranceChanged();
   ProgramInterface& program_;

@@ -254,7 +254,7 @@ void ResourcePage::PageShown() {
   g.SetGraphExtents();
 }
 
-void ResourcePage::Recalculate() {
+bool ResourcePage::Recalculate() {
   ThermalAnalysisClass& e = ctx_.engine();
   ResultsGraph& g = Graph();
   ResourceInput in;
@@ -271,7 +271,7 @@ void ResourcePage::Recalculate() {
     CalculationGuard guard;
     r = RunResourceConsumption(e, e.Sun(), in, g.form.resourceStoredKind);
   }
-  if (!r.ran) return;
+  if (!r.ran) return false;
   if (e.storedGraphCode != kGraphResources) g.form.resourceStoredKind = -1;
   g.form.displayKind = in.kind;
   g.form.co2Tag = in.co2 ? 1 : 0;
@@ -279,6 +279,7 @@ void ResourcePage::Recalculate() {
   SetMemoLines(MemoResources, r.lines);
   g.SetGraphExtents();
   if (ctx_.program) ctx_.program->CalculationEnded();
+  return true;
 }
 
 }  // namespace olx::app

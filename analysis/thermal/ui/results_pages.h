@@ -50,8 +50,9 @@ class ThermalPage : public QWidget, public ResultsPage {
   void WindowShown() override;
   void DateChanged() override;
 
-  // The handlers.
-  void Recalculate();
+  // The handlers. Recalculate: true when it calculated (false when the
+  // adjacencies or the climate were not there to calculate with).
+  bool Recalculate();
   void TypeChanged();
   void ZoneChanged(bool fromControl);
   void DateMoved(int position);
@@ -88,7 +89,8 @@ class SolarPage : public QWidget, public ResultsPage {
   std::string HelpTopic() const override { return "technical/dialog-boxes/calc-solar-tab.htm"; }
   void DateChanged() override;
 
-  void Recalculate();
+  // True when it calculated (false: no climate, the warning cancelled, Esc).
+  bool Recalculate();
   void PeriodChanged();
   void OvershadowingChanged(int item);
   void DateMoved(int position);
@@ -140,7 +142,9 @@ class ResourcePage : public QWidget, public ResultsPage {
   void PageShown() override;
   std::string HelpTopic() const override { return "technical/dialog-boxes/calc-consumption-tab.htm"; }
 
-  void Recalculate();
+  // True when it calculated (false: the adjacencies or the climate it
+  // needed were not there).
+  bool Recalculate();
   void ResourceChanged();
   // The period: a step of -1, 0 or +1 days on the From (or To) controls.
   void FromChanged(int step);

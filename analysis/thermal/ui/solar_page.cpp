@@ -171,7 +171,7 @@ void SolarPage::DateMoved(int position) {
   }
 }
 
-void SolarPage::Recalculate() {
+bool SolarPage::Recalculate() {
   // The run's warning box, climate question and weather file dialog belong
   // to the main window, which then covers this one: the results window the
   // user pressed the button in comes back in front when the run is done.
@@ -226,7 +226,7 @@ void SolarPage::Recalculate() {
     CalculationGuard guard;
     r = RunSolarExposurePage(e, e.Sun(), in);
   }
-  if (r.cancelled) return;
+  if (r.cancelled) return false;
   if (r.written) {
     SetMemoLines(MemoRad, r.lines);
     g.form.hint = r.hint;
@@ -234,6 +234,7 @@ void SolarPage::Recalculate() {
   g.SetGraphExtents();
   if (ctx_.program) ctx_.program->CalculationEnded();
   if (TrackBarRadDate->isVisible()) TrackBarRadDate->setFocus();
+  return !r.aborted;
 }
 
 }  // namespace olx::app

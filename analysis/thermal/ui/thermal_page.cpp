@@ -325,7 +325,7 @@ void ThermalPage::DateMoved(int position) {
   }
 }
 
-void ThermalPage::Recalculate() {
+bool ThermalPage::Recalculate() {
   ThermalAnalysisClass& e = ctx_.engine();
   Model3DClass& m = e.Model();
   ResultsGraph& g = Graph();
@@ -333,7 +333,7 @@ void ThermalPage::Recalculate() {
   m.SetOption2(kOpt2SaveLoads, CheckBoxSaveLoads->isChecked() ? 1 : 0);
   m.SetOption2(kOpt2InterZonalGains, CheckBoxInterZonal->isChecked() ? 1 : 0);
   m.SetOption2(kOpt2SolarRadiation, CheckBoxSolar->isChecked() ? 1 : 0);
-  if (!e.CheckAdjacencies(0) || !e.CheckClimateLoaded()) return;
+  if (!e.CheckAdjacencies(0) || !e.CheckClimateLoaded()) return false;
   const int value = ComboBoxComfortValue->currentIndex();
   e.thermalOptions = (e.thermalOptions & ~3) | (value == 1 ? kDiscomfortPercentage : 0) | (value > 0 ? kDiscomfortHours : 0);
   e.comfortModel = std::max(0, ComboBoxComfort->currentIndex());
@@ -377,6 +377,7 @@ void ThermalPage::Recalculate() {
   if (ctx_.program) ctx_.program->CalculationEnded();
   // A script or peer driving the page leaves the keyboard where the user had it.
   if (m.remoteCommand < kRemoteCommand && TrackBarDate->isVisible() && TrackBarDate->isEnabled()) TrackBarDate->setFocus();
+  return true;
 }
 
 void ThermalPage::ZoneSettings() {

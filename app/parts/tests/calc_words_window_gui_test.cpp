@@ -56,7 +56,9 @@ TEST_F(CalcWordsWindowTest, ThermalWithoutAKindRecalculatesTheFirstGraphType) {
   Do(cmd::kThermalAnalysis);  // the results window with its pages
   ThermalPage& page = window->Part<ResultsParts>()->Thermal();
   page.ComboBoxType->setCurrentIndex(2);
-  EXPECT_EQ(PeerExecute(program, "calc.thermal"), olx::dde::kAcknowledged);
+  // No climate is loaded: the type is chosen and Recalculate pressed, which
+  // calculates nothing, and the answer says so.
+  EXPECT_EQ(PeerExecute(program, "calc.thermal"), olx::dde::kNotProcessed);
   EXPECT_EQ(page.ComboBoxType->currentIndex(), 0);
   page.ComboBoxType->setCurrentIndex(2);
   EXPECT_EQ(PeerExecute(program, "calc.thermalx"), olx::dde::kNotProcessed) << "not a subject";

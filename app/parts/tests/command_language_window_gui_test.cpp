@@ -345,13 +345,16 @@ TEST_F(CommandLanguageWindowTest, ViewMaxGraphSizeAndTheResultsPagesThroughTheRe
   struct Calc {
     const char* text;
     int command;
+    int32_t answer = olx::dde::kAcknowledged;
   };
+  // The house has no sound source: the acoustic response has nothing to
+  // work on (its message in the error log) and answers not processed.
   for (const Calc& c : {Calc{"calc.thermal.gains 1", cmd::kThermalAnalysis}, Calc{"calc.resources.energy", cmd::kResourceAnalysis},
-                        Calc{"calc.acoustics", cmd::kAcousticResponse}, Calc{"calc.reverb", cmd::kReverberationTime}}) {
+                        Calc{"calc.acoustics", cmd::kAcousticResponse, olx::dde::kNotProcessed}, Calc{"calc.reverb", cmd::kReverberationTime}}) {
     ASSERT_NE(FindCommand(c.command, 0), nullptr) << c.command;
     ASSERT_TRUE(program.Dispatcher().IsBound(c.command)) << c.command;
     ASSERT_EQ(std::find(pending.begin(), pending.end(), c.command), pending.end()) << c.command;
-    EXPECT_EQ(AnswerOf(Execute(s, c.text)), olx::dde::kAcknowledged) << c.text;
+    EXPECT_EQ(AnswerOf(Execute(s, c.text)), c.answer) << c.text;
     const std::string log = window->ErrorLogView()->Text().toStdString();
     EXPECT_EQ(log.find("not available"), std::string::npos) << c.text << ": " << log;
   }

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 
 #include <cmath>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "app/parts/tests/opengl_window_open.h"
+#include "app/window/error_log_window.h"
+#include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
@@ -191,6 +194,23 @@ TEST_F(OpenGLPeerWordsTest, TheOpenGLWindowsSizeIsHeldToTheScreen) {
   EXPECT_EQ(Send({"set.opengl.siz 400 300"}), (std::vector<int32_t>{kAck}));
   EXPECT_TRUE(QTest::qWaitFor([&] { return w.Panel()->size() == QSize(400, 300); }, 3000))
       << w.Panel()->width() << " x " << w.Panel()->height();
+}
+
+// A camera tab the open view does not have is refused and named; one it has
+// is chosen.
+TEST_F(OpenGLPeerWordsTest, ACameraTabTheViewDoesNotHaveIsRefused) {
+  OpenGLWindow& w = OpenView();
+  const int tabs = w.CameraTabs()->count();
+  ASSERT_GT(tabs, 0);
+  window->ErrorLogView()->Reset();
+  EXPECT_EQ(Send({"opengl.camera.index 99", "opengl.camera.index -1"}),
+            (std::vector<int32_t>{olx::dde::kNotProcessed, olx::dde::kNotProcessed}));
+  const std::string log = window->ErrorLogView()->Text().toStdString();
+  EXPECT_NE(log.find("The OpenGL view has no camera tab 99 (its tabs are 0 to " + std::to_string(tabs - 1) + ")."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(Send({"opengl.camera.index " + std::to_string(tabs - 1)}), (std::vector<int32_t>{kAck}));
+  EXPECT_EQ(w.CameraTabs()->currentIndex(), tabs - 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QListWidget>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,19 +27,6 @@ inline bool ConnectPeer(OrieluxProgram& program) {
              .frame.kind == 'A';
 }
 
-// The text a peer is answered over the real socket when it requests `item`
-// on the "request" topic; "(no data)" when no answer came.
-inline std::string AskPeer(const std::string& item) {
-  std::optional<QByteArray> answer;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
-    answer = c.Request(QByteArray::fromStdString(item), 5000);
-    c.Disconnect(2000);
-  });
-  return answer ? std::string(answer->constData()) : std::string("(no data)");
-}
-
 // The answer's result word to an execute text sent by the peer.
 inline int32_t PeerExecute(OrieluxProgram& program, const char* text) {
   int32_t result = -1;
@@ -47,6 +35,38 @@ inline int32_t PeerExecute(OrieluxProgram& program, const char* text) {
       &result, nullptr);
   return result;
 }
+
+// The texts sent one after another on one conversation over the real
+// socket, as another program sends them; their answers (fewer when the
+// connection failed).
+inline std::vector<int32_t> SocketExecute(const std::vector<std::string>& texts, int timeoutMs = 10000) {
+  std::vector<int32_t> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
+    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), timeoutMs));
+    c.Disconnect(2000);
+  });
+  return answers;
+}
+
+// A request on the "request" topic over the real socket: its text up to the
+// first NUL; nothing when it failed.
+inline std::optional<std::string> SocketRequest(const std::string& item) {
+  std::optional<QByteArray> data;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    data = c.Request(QByteArray::fromStdString(item), 5000);
+    c.Disconnect(2000);
+  });
+  if (!data) return std::nullopt;
+  return std::string(data->constData(), strnlen(data->constData(), std::size_t(data->size())));
+}
+
+// The text a peer is answered over the real socket when it requests `item`
+// on the "request" topic; "(no data)" when no answer came.
+inline std::string AskPeer(const std::string& item) { return SocketRequest(item).value_or("(no data)"); }
 
 // Whether a line of the window's error log holds `part`.
 inline bool ErrorLogHolds(const MainWindow& window, const std::string& part) {

@@ -70,9 +70,11 @@ TEST_F(ResultsCommandsTest, SolarAndResourceWordsSetTheirControlsOrKeepThem) {
   solar.ComboBoxSolarPeriod->setCurrentIndex(0);
   solar.CheckBoxGround->setChecked(true);
   solar.CheckBoxDirect->setChecked(false);
-  EXPECT_EQ(Run("calc.solar.tot"), 1);
+  // Nothing is selected: the controls are set and Recalculate pressed, and
+  // the answer is 0, nothing to calculate.
+  EXPECT_EQ(Run("calc.solar.tot"), 0);
   EXPECT_EQ(solar.ComboBoxSolarPeriod->currentIndex(), 0) << "no numbers: the controls stay";
-  EXPECT_EQ(Run("calc.solar.tot 1 0 1"), 1);
+  EXPECT_EQ(Run("calc.solar.tot 1 0 1"), 0);
   EXPECT_EQ(solar.ComboBoxSolarPeriod->currentIndex(), 2);
   EXPECT_EQ(solar.ComboBoxOvershadowing->currentIndex(), 1);
   EXPECT_FALSE(solar.CheckBoxGround->isChecked());
