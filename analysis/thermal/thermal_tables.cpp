@@ -67,6 +67,12 @@ void WriteZoneSummary(ThermalAnalysisClass& e, SunPositionClass& sun, int zone, 
   const float lower = z.values[kValueComfortLower], upper = z.values[kValueComfortUpper];
   if (zone <= 0) {
     lines.push_back("Comfort: " + (comfort.empty() ? std::string("Zonal Bands") : comfort));
+  } else if ((z.flags & kZoneDiscomfort) && z.occupants == 0) {
+    // Discomfort counts only the hours people are in the zone: with nobody
+    // in it every month is 0, whatever its operating hours.
+    lines.push_back("Zone is not air-conditioned or occupied.");
+    lines.push_back("Nobody is in it (0 occupants), so no hour counts as discomfort and every month is 0.");
+    lines.push_back("Set its occupants in Zone Settings... to count its discomfort.");
   } else if (z.flags & kZoneDiscomfort) {
     lines.push_back("Zone is not air-conditioned.");
     lines.push_back("Occupancy: " + Hours(z));
