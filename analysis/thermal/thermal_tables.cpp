@@ -71,8 +71,9 @@ void WriteZoneSummary(ThermalAnalysisClass& e, SunPositionClass& sun, int zone, 
     // Discomfort counts only the hours people are in the zone: with nobody
     // in it every month is 0, whatever its operating hours.
     lines.push_back("Zone is not air-conditioned or occupied.");
-    lines.push_back("Nobody is in it (0 occupants), so no hour counts as discomfort and every month is 0.");
-    lines.push_back("Set its occupants in Zone Settings... to count its discomfort.");
+    lines.push_back("Occupants: 0. Discomfort counts only");
+    lines.push_back("occupied hours, so every month is 0.");
+    lines.push_back("Set occupants in Zone Settings...");
   } else if (z.flags & kZoneDiscomfort) {
     lines.push_back("Zone is not air-conditioned.");
     lines.push_back("Occupancy: " + Hours(z));

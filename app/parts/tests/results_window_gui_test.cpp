@@ -679,9 +679,8 @@ TEST_F(ResultsWindowTest, AnUnoccupiedFreeRunningZoneSaysWhyItsDiscomfortIsNothi
   QTest::mouseClick(page.ButtonCalculate, Qt::LeftButton);
   std::string text = Memo(kPageThermal);
   EXPECT_EQ(text.rfind("DISCOMFORT DEGREE HOURS\n", 0), 0u) << text;
-  EXPECT_NE(text.find("Zone: Living\nZone is not air-conditioned or occupied.\n"
-                      "Nobody is in it (0 occupants), so no hour counts as discomfort and every month is 0.\n"
-                      "Set its occupants in Zone Settings... to count its discomfort.\n"),
+  EXPECT_NE(text.find("Zone: Living\nZone is not air-conditioned or occupied.\nOccupants: 0. Discomfort counts only\n"
+                      "occupied hours, so every month is 0.\nSet occupants in Zone Settings...\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("Occupancy:"), std::string::npos) << text;
@@ -692,7 +691,7 @@ TEST_F(ResultsWindowTest, AnUnoccupiedFreeRunningZoneSaysWhyItsDiscomfortIsNothi
   EXPECT_NE(text.find("Zone: Living\nZone is not air-conditioned.\nOccupancy: Weekdays 00-24, Weekends 00-24.\n"),
             std::string::npos)
       << text;
-  EXPECT_EQ(text.find("Nobody is in it"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Occupants: 0."), std::string::npos) << text;
   EXPECT_GT(M().zones[1].cooling[0], 100.0f);  // January, below the band
 }
 
