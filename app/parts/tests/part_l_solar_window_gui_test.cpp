@@ -152,23 +152,13 @@ std::string SolarSection(const std::string& page) {
   return page.substr(section, next == std::string::npos ? std::string::npos : next - section);
 }
 
-TEST_F(PartLSolarWindowTest, TheFloorWithinReachOfEachFacadeTakesItsGainsAndTheRooflightsAbove) {
-  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
-  const std::string page = Report();
-  const std::size_t section = page.find("Solar Gains by Orientation: Multi-Sided Zones");
-  ASSERT_NE(section, std::string::npos) << page.substr(0, 2000);
-  const std::size_t next = page.find("Full Material Schedule", section);
-  const std::string part = page.substr(section, next == std::string::npos ? std::string::npos : next - section);
-  for (const char* heading : {"<b>Zone Name</b>", "<b>Orientation</b>", "Glazing/Floor", "Window/SkyLt.", "(MAX: 25)"})
-    EXPECT_NE(part.find(heading), std::string::npos) << heading;
-  struct Row {
-    const char* sector;
-    double glazing, floor, windowGain, skylightGain;
-  };
-  const double skylight = 0.7 * 1.0 * 327.0;
-  for (const Row& r : {Row{"North", 2.4, 24.0, 0.7 * 2.4 * 125.0 / 24.0, 0.0},
-                       Row{"South", 2.4, 24.0, 0.7 * 2.4 * 156.0 / 24.0, skylight / 24.0},
-                       Row{"Internal", 1.0, 8.0, 0.0, 0.0}}) {
+// A row of the solar gains table as worked out by hand.
+struct SolarRow {
+  const char* sector;
+  double glazing, floor, windowGain, skylightGain;
+};
+void ExpectSolarRows(const std::string& part, std::initializer_list<SolarRow> rows) {
+  for (const SolarRow& r : rows) {
     SCOPED_TRACE(r.sector);
     const std::vector<double> v = SectorRow(part, r.sector, 0);
     ASSERT_EQ(v.size(), 5u) << part;
@@ -178,6 +168,21 @@ TEST_F(PartLSolarWindowTest, TheFloorWithinReachOfEachFacadeTakesItsGainsAndTheR
     EXPECT_NEAR(v[3], r.skylightGain, 0.051);
     EXPECT_NEAR(v[4], r.windowGain + r.skylightGain, 0.051);
   }
+}
+
+TEST_F(PartLSolarWindowTest, TheFloorWithinReachOfEachFacadeTakesItsGainsAndTheRooflightsAbove) {
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  const std::string page = Report();
+  const std::size_t section = page.find("Solar Gains by Orientation: Multi-Sided Zones");
+  ASSERT_NE(section, std::string::npos) << page.substr(0, 2000);
+  const std::size_t next = page.find("Full Material Schedule", section);
+  const std::string part = page.substr(section, next == std::string::npos ? std::string::npos : next - section);
+  for (const char* heading : {"<b>Zone Name</b>", "<b>Orientation</b>", "Glazing/Floor", "Window/SkyLt.", "(MAX: 25)"})
+    EXPECT_NE(part.find(heading), std::string::npos) << heading;
+  const double skylight = 0.7 * 1.0 * 327.0;
+  ExpectSolarRows(part, {{"North", 2.4, 24.0, 0.7 * 2.4 * 125.0 / 24.0, 0.0},
+                         {"South", 2.4, 24.0, 0.7 * 2.4 * 156.0 / 24.0, skylight / 24.0},
+                         {"Internal", 1.0, 8.0, 0.0, 0.0}});
   for (const char* other : {"East", "West", "North-East", "South-East", "South-West", "North-West"})
     EXPECT_TRUE(SectorRow(part, other, 0).empty()) << other;
 }
@@ -234,22 +239,9 @@ TEST_F(PartLCornerTest, TheCornerTwoFacadesServeCountsInBothStrips) {
   ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
   const std::string part = SolarSection(Report());
   ASSERT_FALSE(part.empty());
-  struct Row {
-    const char* sector;
-    double glazing, floor, windowGain, skylightGain;
-  };
-  for (const Row& r : {Row{"South", 2.4, 48.0, 0.7 * 2.4 * 156.0 / 48.0, 0.0},
-                       Row{"East", 2.4, 60.0, 0.7 * 2.4 * 205.0 / 60.0, 0.0},
-                       Row{"Internal", 1.0, 8.0, 0.0, 0.7 * 1.0 * 327.0 / 8.0}}) {
-    SCOPED_TRACE(r.sector);
-    const std::vector<double> v = SectorRow(part, r.sector, 0);
-    ASSERT_EQ(v.size(), 5u) << part;
-    EXPECT_NEAR(v[0], r.glazing, 0.006);
-    EXPECT_NEAR(v[1], r.floor, 0.006);
-    EXPECT_NEAR(v[2], r.windowGain, 0.051);
-    EXPECT_NEAR(v[3], r.skylightGain, 0.051);
-    EXPECT_NEAR(v[4], r.windowGain + r.skylightGain, 0.051);
-  }
+  ExpectSolarRows(part, {{"South", 2.4, 48.0, 0.7 * 2.4 * 156.0 / 48.0, 0.0},
+                         {"East", 2.4, 60.0, 0.7 * 2.4 * 205.0 / 60.0, 0.0},
+                         {"Internal", 1.0, 8.0, 0.0, 0.7 * 1.0 * 327.0 / 8.0}});
   // The internal corner's 28.6 W/m2 is over 25: the check fails, in red.
   EXPECT_NE(part.find("FF0000\">FAILED"), std::string::npos) << part;
   EXPECT_NE(part.find("( 28.6 )"), std::string::npos) << part;

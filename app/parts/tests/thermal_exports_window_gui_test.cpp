@@ -30,6 +30,7 @@
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
 #include "model/project_info.h"
+#include "app/parts/tests/idf_entries.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
@@ -91,33 +92,7 @@ struct ThermalExportsWindowTest : MainWindowTest {
   }
 };
 
-// One object of an input file: its keyword and its fields, comments and
-// blanks taken out (read here, apart from the program's own reader).
-struct IdfEntry {
-  std::string keyword;
-  std::vector<std::string> fields;
-};
-std::vector<IdfEntry> IdfEntries(const std::string& text) {
-  std::string clean;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) clean += line.substr(0, line.find('!')) + "\n";
-  std::vector<IdfEntry> out;
-  std::size_t start = 0;
-  for (std::size_t end = clean.find(';'); end != std::string::npos; start = end + 1, end = clean.find(';', start)) {
-    IdfEntry e;
-    std::istringstream parts(clean.substr(start, end - start));
-    bool first = true;
-    for (std::string f; std::getline(parts, f, ',');) {
-      f.erase(0, f.find_first_not_of(" \t\n"));
-      f.erase(f.find_last_not_of(" \t\n") + 1);
-      if (first) e.keyword = f;
-      else e.fields.push_back(f);
-      first = false;
-    }
-    if (!e.keyword.empty()) out.push_back(std::move(e));
-  }
-  return out;
-}
+using idf_test::IdfEntry;
 
 TEST_F(ThermalExportsWindowTest, FileExportAsEnergyPlusAsksItsOptionsAndWritesASoundFile) {
   const std::string path = olx::testing::TestFolder() + "/house.idf";
@@ -343,7 +318,7 @@ TEST_F(ThermalExportsWindowTest, ASixNodeWallIsWrittenAsSurfacesOfItsWholeArea) 
   std::snprintf(name, sizeof name, "Obj:%04d", wall);
   double area = 0.0;
   int surfaces = 0;
-  for (const IdfEntry& e : IdfEntries(text)) {
+  for (const IdfEntry& e : idf_test::IdfObjects(text)) {
     if (e.keyword != "SURFACE:HeatTransfer" || e.fields[0].rfind(name, 0) != 0) continue;
     ++surfaces;
     EXPECT_EQ(e.fields[1], "WALL");
@@ -388,7 +363,7 @@ TEST_F(ThermalExportsWindowTest, ThreeDaylightPointsInTheSecondZoneAreNamedByIts
   const std::string line = "2070: WARNING: Zone 3 has more than 2 daylight reference points, ignoring the rest.";
   EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << ::testing::PrintToString(lines);
   int daylighting = 0;
-  for (const IdfEntry& e : IdfEntries(text))
+  for (const IdfEntry& e : idf_test::IdfObjects(text))
     if (e.keyword == "DAYLIGHTING:DETAILED") {
       ++daylighting;
       ASSERT_GE(e.fields.size(), 8u);
@@ -411,7 +386,7 @@ TEST_F(ThermalExportsWindowTest, AZoneWhoseGainsComeToNoWattsHasNoEquipment) {
   const std::string text = ExportIdf();
   std::vector<std::string> zones;
   double livingWatts = -1.0;
-  for (const IdfEntry& e : IdfEntries(text)) {
+  for (const IdfEntry& e : idf_test::IdfObjects(text)) {
     if (e.keyword == "ZONE") zones.push_back(e.fields[0]);
     if (e.keyword != "ELECTRIC EQUIPMENT") continue;
     EXPECT_NE(e.fields[0], "Roof_space");
