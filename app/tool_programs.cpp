@@ -30,7 +30,10 @@ const ToolProgram kTools[] = {
     {"MenuToolsLocations", "&World Locations...", 0, "Geodex",
      "Starts Geodex, the place search: a place chosen there becomes the model's site.", true},
     {"MenuToolsResults", "&HTB2 Results Viewer...", 0, "Heatlens",
-     "Starts Heatlens, the viewer of thermal simulation results.", true},
+     "Starts Heatlens, the viewer of the hourly results of HTB2 and EnergyPlus simulations (of the files this "
+     "program exports for them). This program's own thermal results are shown in its results window: "
+     "Calculate > Thermal Analysis...",
+     true},
     {"MenuToolsLifemet", "Lifemet...", kLifemetTag, "Lifemet",
      "Hands the model to Lifemet, the life-cycle assessment tool, as an ASCII model file that is removed five "
      "seconds after the start.",

@@ -98,6 +98,7 @@ class IdfExporter {
   void Zones();
   void ZoneObjects(int z);
   void Vertices(const std::vector<Vector3D>& polygon, const Vector3D& outward);
+  void SplitNote(const std::string& name, int object, std::size_t surfaces);
   const std::vector<std::string>& TargetNames(int object, const SurfacePart& part) const;
   void HeatTransfer(const std::string& name, const char* word, int construction, int zone, const char* environment,
                     const std::string& target, bool exterior, float view, const std::vector<Vector3D>& polygon,
@@ -556,6 +557,16 @@ void IdfExporter::Vertices(const std::vector<Vector3D>& polygon, const Vector3D&
   out_.text.Print(";\n");
 }
 
+// A surface of more nodes than a surface of the file takes goes in as
+// several that cover it whole: said in the file before them, so that a
+// reader who finds its name with four corners knows where the rest is.
+void IdfExporter::SplitNote(const std::string& name, int object, std::size_t surfaces) {
+  const int nodes = m_.objects[object].NodeCount();
+  if (nodes <= 4 || surfaces < 2) return;
+  out_.text.Print("\n ! %s has %d nodes: it is written as %d surfaces named after it, which cover its whole area.\n",
+                  name.c_str(), nodes, int(surfaces));
+}
+
 void IdfExporter::HeatTransfer(const std::string& name, const char* word, int construction, int zone,
                                const char* environment, const std::string& target, bool exterior, float view,
                                const std::vector<Vector3D>& polygon, const Vector3D& outward) {
@@ -620,12 +631,14 @@ void IdfExporter::ZoneObjects(int z) {
     RealField(0.0f, "Fraction Replaceable", true);
   }
   const float s = zone.values[kValueSensibleGains] + zone.values[kValueLatentGains];
-  if (std::fabs(s) > 0.1f) {
-    // The gains are held per m2 of floor; the object takes watts.
+  // The gains are held per m2 of floor; the object takes watts, so a zone
+  // without floor has no equipment to write.
+  const float watts = s * zone.values[kValueFloorArea];
+  if (std::fabs(s) > 0.1f && std::fabs(watts) > 0.1f) {
     Keyword("ELECTRIC EQUIPMENT");
     Field(name, "Zone Name");
     Field(ScheduleName(zone.sensibleSchedule), "Schedule Name");
-    RealField(s * zone.values[kValueFloorArea], "Design Level {W}");
+    RealField(watts, "Design Level {W}");
     RealField(zone.values[kValueLatentGains] / s, "Fraction Latent");
     RealField(0.3f, "Fraction Radiant");
     RealField(0.0f, "Fraction Lost");
@@ -646,6 +659,7 @@ void IdfExporter::Zones() {
       if (!thermal) {
         if (d.NodeCount() > 2 && d.type >= kElementRoof && d.type <= kElementPartition && !(d.flags & kObjLine)) {
           const std::vector<std::vector<Vector3D>> portions = SplitPolygon(m_, o);
+          SplitNote(ObjectName(o), o, portions.size());
           for (std::size_t k = 0; k < portions.size(); ++k) {
             Keyword(z == 0 ? "SURFACE:Shading:Detached:Fixed" : "SURFACE:Shading:Detached:Building");
             Field(k == 0 ? ObjectName(o) : ObjectName(o) + "." + std::to_string(k), "Object Index");
@@ -663,6 +677,9 @@ void IdfExporter::Zones() {
       if (d.type >= kElementRoof && d.type <= kElementWall) {
         const char* word = d.type == kElementWall ? "WALL" : d.type == kElementFloor ? "FLOOR"
                            : d.type == kElementCeiling ? "CEILING" : "ROOF";
+        std::size_t surfaces = 0;
+        for (const SurfacePart& part : plan.parts) surfaces += part.polygons.size();
+        SplitNote(ObjectName(o), o, surfaces);
         for (const SurfacePart& part : plan.parts) {
           const std::vector<std::string>& targets = TargetNames(o, part);
           const bool facing = part.kind == SurfacePart::kInterZonal || part.kind == SurfacePart::kLid;
@@ -710,9 +727,10 @@ void IdfExporter::Zones() {
                            : lib_.GetElementProperty(d.material, kTransparency) > 0.1999f ? "GLASSDOOR"
                                                                                             : "DOOR";
         const std::vector<std::vector<Vector3D>> portions = SplitPolygon(m_, o);
+        char sub[40];
+        std::snprintf(sub, sizeof sub, "SubObj:%04d", o);
+        SplitNote(sub, o, portions.size());
         for (std::size_t k = 0; k < portions.size(); ++k) {
-          char sub[40];
-          std::snprintf(sub, sizeof sub, "SubObj:%04d", o);
           Keyword("SURFACE:HeatTransfer:Sub");
           Field(k == 0 ? sub : std::string(sub) + "." + std::to_string(k), "Object Index");
           Field(word, "Surface Type");
@@ -756,7 +774,7 @@ void IdfExporter::Daylighting() {
       if (m_.objects[o].type == kElementPoint) points.push_back(o);
     if (points.empty()) continue;
     if (points.size() > 2) {
-      run_.Warn(2070, z + 1, 0);
+      run_.Warn(2070, z, 0);  // the log names it by its index + 1
       points.resize(2);
     }
     maxPoints_ = std::max(maxPoints_, int(points.size()));

@@ -176,8 +176,10 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
   if (solar) {
     // The floor sampled on a grid: each point is served by the windows
     // whose plane lies within reach (by their sectors) and by the
-    // rooflights above it. A point served by several sectors counts a
-    // share in each, so the shares never add up to more than the floor.
+    // rooflights above it. A point counts once for every sector that serves
+    // it, as a perimeter strip along each facade does, so the strips of two
+    // facades overlap at their corner and each is checked whole. The floor
+    // no window serves is "Internal".
     if (draw && draw->repaint) draw->repaint();
     std::array<double, 9> counts{}, countsUnder{};
     double points = 0, underRooflights = 0;
@@ -208,13 +210,17 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
               if (DistanceToObject(model, g.object, p.x, p.y, p.z) < reach) served[g.sector] = true;
             }
           }
-          int sectors = 0;
-          for (int s = 0; s < 8; ++s) sectors += served[s];
+          bool byWindows = false;
           for (int s = 0; s < 8; ++s)
             if (served[s]) {
-              counts[std::size_t(s)] += 1.0 / sectors;
-              if (served[8]) countsUnder[std::size_t(s)] += 1.0 / sectors;
+              byWindows = true;
+              counts[std::size_t(s)] += 1.0;
+              if (served[8]) countsUnder[std::size_t(s)] += 1.0;
             }
+          if (!byWindows) {
+            counts[8] += 1.0;
+            if (served[8]) countsUnder[8] += 1.0;
+          }
           points += 1;
           if (served[8]) underRooflights += 1;
           if (draw && draw->point) {
@@ -229,29 +235,24 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
     }
     if (dots % 101 && draw && draw->repaint) draw->repaint();
     if (points > 0) {
+      // Each share of the floor takes the gains of its sector's windows and
+      // of the rooflights over it, in W per m2 of it.
       const float floor = tally.floorArea;
-      float remaining = floor, skylightLeft = skylightTotal;
-      for (int s = 0; s < 8; ++s) {
+      for (int s = 0; s < 9; ++s) {
         const float share = float(counts[std::size_t(s)] / points) * floor;
         solar->floorShare[std::size_t(s)] = share;
-        remaining -= share;
         if (share > 0.001f) {
           solar->windowGain[std::size_t(s)] /= share;
-          // The rooflights' gain over the part of the floor the sector's
-          // windows serve belongs to that part, not to the floor left over.
           float skylight = 0.0f;
           if (underRooflights > 0) skylight = float(countsUnder[std::size_t(s)] / underRooflights) * skylightTotal;
-          skylightLeft -= skylight;
           solar->skylightGain[std::size_t(s)] = skylight / share;
         } else {
-          solar->windowGain[std::size_t(s)] = 0.0f;
+          // Without floor to spread them on, horizontal windows outside
+          // roofs keep their watts; a facade's share is nothing.
+          if (s < 8) solar->windowGain[std::size_t(s)] = 0.0f;
           solar->skylightGain[std::size_t(s)] = 0.0f;
         }
       }
-      remaining = std::max(remaining, 0.0f);
-      solar->skylightGain[8] = remaining > 0.001f ? std::max(skylightLeft, 0.0f) / remaining : 0.0f;
-      solar->floorShare[8] = remaining;
-      if (remaining > 0.001f) solar->windowGain[8] /= remaining;
     }
   }
   return system == 3 || system == 4 ? 1 : 0;

@@ -67,6 +67,13 @@ void WriteZoneSummary(ThermalAnalysisClass& e, SunPositionClass& sun, int zone, 
   const float lower = z.values[kValueComfortLower], upper = z.values[kValueComfortUpper];
   if (zone <= 0) {
     lines.push_back("Comfort: " + (comfort.empty() ? std::string("Zonal Bands") : comfort));
+  } else if ((z.flags & kZoneDiscomfort) && z.occupants == 0) {
+    // Discomfort counts only the hours people are in the zone: with nobody
+    // in it every month is 0, whatever its operating hours.
+    lines.push_back("Zone is not air-conditioned or occupied.");
+    lines.push_back("Occupants: 0. Discomfort counts only");
+    lines.push_back("occupied hours, so every month is 0.");
+    lines.push_back("Set occupants in Zone Settings...");
   } else if (z.flags & kZoneDiscomfort) {
     lines.push_back("Zone is not air-conditioned.");
     lines.push_back("Occupancy: " + Hours(z));

@@ -82,6 +82,15 @@ TEST(HelpSet, MenuPagesGiveEveryCommandItsKeysAndPurpose) {
   const std::string tools = ReadText(HelpFolder() / "menus/tools.htm");
   EXPECT_NE(tools.find("Weather Analysis..."), std::string::npos);
   EXPECT_NE(tools.find("Starts Geodex"), std::string::npos);
+  // The results viewer reads the simulators' results; the program's own are
+  // in its results window.
+  EXPECT_NE(tools.find("HTB2 Results Viewer...</td><td></td><td>Starts Heatlens, the viewer of the hourly results of "
+                       "HTB2 and EnergyPlus simulations"),
+            std::string::npos);
+  EXPECT_NE(tools.find("This program's own thermal results are shown in its results window: Calculate &gt; "
+                       "Thermal Analysis..."),
+            std::string::npos)
+      << tools;
 }
 
 TEST(HelpSet, EveryTopicTheProgramAsksForLeadsToAPageAndAnchor) {

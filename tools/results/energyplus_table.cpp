@@ -96,8 +96,13 @@ int TableHourOfYear(std::string_view f) {
   return (at >= 0 && at < kDays * kHours) ? at : -1;
 }
 
-// The title line of the main program's hourly loads file.
+// The title lines of the main program's hourly loads file and of its
+// results file (the results its window shows, saved as text).
 constexpr std::string_view kOrieluxLoadsTitle = "ORIELUX THERMAL LOADS FILE";
+constexpr std::string_view kOrieluxResultsTitle = "// ORIELUX RESULTS FILE";
+// Where the main program's own results are seen.
+constexpr const char* kOrieluxShowsItsResults =
+    "Orielux shows its thermal results itself, in its results window: Calculate > Thermal Analysis... in Orielux.";
 
 TableLoad ReadEnergyPlusText(std::string_view text, const std::function<void(double)>& progress) {
   TableLoad load;
@@ -127,7 +132,11 @@ TableLoad ReadEnergyPlusText(std::string_view text, const std::function<void(dou
   };
   // The main program's hourly loads file is the text most often handed here by mistake.
   if (text.substr(0, 512).find(kOrieluxLoadsTitle) != std::string_view::npos)
-    return notATable("ERROR: This is an Orielux thermal loads file, not a result file Heatlens reads.");
+    return notATable(std::string("ERROR: This is an Orielux thermal loads file, not a result file Heatlens reads.\n") +
+                     kOrieluxShowsItsResults);
+  if (text.substr(0, 512).find(kOrieluxResultsTitle) != std::string_view::npos)
+    return notATable(std::string("ERROR: This is an Orielux results file, not a result file Heatlens reads.\n") +
+                     kOrieluxShowsItsResults);
   if (header.size() < std::size_t(kTableDateFields))
     return notATable("ERROR: This is not an EnergyPlus result table: its first line has " +
                      std::to_string(header.size()) + (header.size() == 1 ? " field" : " fields") +

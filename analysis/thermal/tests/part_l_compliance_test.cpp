@@ -137,11 +137,14 @@ TEST(ElementAreas, DoorsAboveTwoAndAHalfSquareMetresAreLargeAndGlazedWallsAreWin
   EXPECT_TRUE(warned);
 }
 
-TEST(ElementAreas, FloorSharesOfWindowsOnSeveralSidesNeverExceedTheFloor) {
+// The 5 x 4 m room with windows in its south and east walls: both walls lie
+// within 6 m of every point of its floor, so each window's strip is the
+// whole 20 m2 floor (a point counts once for each facade serving it) and no
+// floor is left "Internal".
+TEST(ElementAreas, AFloorPointServedByWindowsOnTwoSidesCountsInBoth) {
   ExportScene s;
   s.BuildRoomModel();
   Heat(s);
-  // A second window in the east wall: points near both count half in each.
   const int east = 5;
   const int w = raytest::AddSurface(s.model, 1, kElementWindow,
                                     {{5000, 1000, 900}, {5000, 3000, 900}, {5000, 3000, 2100}, {5000, 1000, 2100}}, kGlazing);
@@ -151,14 +154,11 @@ TEST(ElementAreas, FloorSharesOfWindowsOnSeveralSidesNeverExceedTheFloor) {
   EnvelopeTally t;
   SolarTally solar;
   ASSERT_EQ(CollectZoneElements(m, 1, 6000, t, &solar), 1);
-  float shares = 0;
-  for (float f : solar.floorShare) {
-    EXPECT_GE(f, 0.0f);
-    shares += f;
-  }
-  EXPECT_NEAR(shares, t.floorArea, 0.01f);
-  EXPECT_GT(solar.floorShare[4], 0.0f);
-  EXPECT_GT(solar.floorShare[2], 0.0f);
+  ASSERT_NEAR(t.floorArea, 20.0f, 0.01f);
+  EXPECT_NEAR(solar.floorShare[4], 20.0f, 0.01f);
+  EXPECT_NEAR(solar.floorShare[2], 20.0f, 0.01f);
+  EXPECT_EQ(solar.floorShare[8], 0.0f);
+  for (int sector : {0, 1, 3, 5, 6, 7}) EXPECT_EQ(solar.floorShare[std::size_t(sector)], 0.0f) << sector;
 }
 
 // The solar zones drawn while worked out: each window in its sector's

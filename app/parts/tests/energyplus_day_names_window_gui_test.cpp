@@ -16,6 +16,7 @@
 #include "analysis/thermal/energyplus_export.h"
 #include "analysis/thermal/ui/export_options_dialogs.h"
 #include "app/window/main_window.h"
+#include "app/parts/tests/idf_entries.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
@@ -50,42 +51,8 @@ struct EnergyPlusDayNamesTest : MainWindowTest {
   }
 };
 
-// An object of the file: its keyword and its fields, comments ("!" to the
-// end of the line) dropped, blanks around each field trimmed.
-struct IdfEntry {
-  std::string keyword;
-  std::vector<std::string> fields;
-};
-
-std::string IdfTrim(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-std::vector<IdfEntry> IdfObjects(const std::string& text) {
-  std::string plain;
-  bool comment = false;
-  for (char c : text) {
-    if (c == '!') comment = true;
-    if (c == '\n') comment = false;
-    if (!comment) plain += c;
-  }
-  std::vector<IdfEntry> out;
-  std::size_t at = 0;
-  for (std::size_t end; (end = plain.find(';', at)) != std::string::npos; at = end + 1) {
-    IdfEntry o;
-    std::size_t from = at;
-    bool first = true;
-    for (std::size_t c; from <= end; from = c + 1) {
-      c = std::min(plain.find(',', from), end);
-      (first ? o.keyword : o.fields.emplace_back()) = IdfTrim(plain.substr(from, c - from));
-      first = false;
-    }
-    out.push_back(o);
-  }
-  return out;
-}
+using idf_test::IdfEntry;
+using idf_test::IdfObjects;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -109,6 +110,44 @@ TEST_F(PartLHall, TheSlabOnTheGroundLosesHeatAtItsOwnUValue) {
            " ConcreteSlab_OnGround||128.00|0.88|||",
        })
     EXPECT_NE(report.find(row), std::string::npos) << "[" << row << "]\n" << report;
+}
+
+
+// The hall's solar gains by orientation: two 3.0 x 1.8 m windows in its
+// south wall and one in its north wall, double glazing of shading
+// coefficient 0.81. By hand: the south windows serve the floor within 6 m of
+// their wall, y < 6 m: 12 x 6 = 72 m2; the north one y > 2 m, 72 m2 too
+// (the strips overlap over y 2..6 m, each counted whole); no floor is left.
+// South 0.81 x 10.8 x 156 / 72 = 18.95 W/m2, north 0.81 x 4.8 x 125 / 72 =
+// 6.75 W/m2, both under the 25 allowed: the check passes. (The foyer is
+// glazed on one side only and passes its own check, so it is not listed.)
+TEST_F(PartLHall, TheHallsSolarGainsByOrientationPass) {
+  const std::string report = Report();
+  const std::size_t section = report.find("Solar Gains by Orientation: Multi-Sided Zones");
+  ASSERT_NE(section, std::string::npos) << report;
+  const std::size_t end = report.find("Full Material Schedule", section);
+  const std::string part = report.substr(section, end == std::string::npos ? std::string::npos : end - section);
+  struct Row {
+    const char* sector;
+    double glazing, floor, gain;
+  };
+  for (const Row& r : {Row{"South", 10.8, 72.0, 0.81 * 10.8 * 156.0 / 72.0}, Row{"North", 4.8, 72.0, 0.81 * 4.8 * 125.0 / 72.0}}) {
+    SCOPED_TRACE(r.sector);
+    const std::string start = std::string(" Hall||") + r.sector + "|";
+    const std::size_t at = part.find(start);
+    ASSERT_NE(at, std::string::npos) << part;
+    double glazing = 0, floor = 0, window = 0, total = 0;
+    ASSERT_EQ(std::sscanf(part.c_str() + at + start.size(), "%lf / %lf|%lf / --|%lf|", &glazing, &floor, &window, &total), 4)
+        << part.substr(at, 80);
+    EXPECT_NEAR(glazing, r.glazing, 0.006);
+    EXPECT_NEAR(floor, r.floor, 0.006);
+    EXPECT_NEAR(window, r.gain, 0.051);
+    EXPECT_NEAR(total, r.gain, 0.051);
+  }
+  EXPECT_EQ(part.find("Internal"), std::string::npos) << part;
+  EXPECT_EQ(part.find("Foyer"), std::string::npos) << part;
+  EXPECT_NE(part.find("RESULT:|PASSED"), std::string::npos) << part;
+  EXPECT_EQ(part.find("FAILED"), std::string::npos) << part;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The Part L report's solar gains by orientation through the real main
-// window (Calculate > UK Part-L Compliance, "&Generate"): the zone's floor
-// is shared between the sectors of the windows whose plane lies within
-// 6 m, the rest is "Internal"; each share's gains are the windows' and the
-// rooflights' over it, in W per m2 of it.
+// window (Calculate > UK Part-L Compliance, "&Generate"): each facade's
+// windows serve the floor whose distance from their plane is under 6 m (a
+// perimeter strip), a point served by two facades counts in both strips, the
+// floor no window serves is "Internal"; each share's gains are the windows'
+// and the rooflights' over it, in W per m2 of it.
 //
 // One heated zone, 4 m wide (x) and 14 m deep (y), 3 m high; a 2.0 x 1.2 m
 // window in the south wall (y = 0) and one in the north wall (y = 14 m),
@@ -60,24 +61,32 @@ struct PartLSolarWindowTest : MainWindowTest {
     library.GetElement(glass)->type = kElementWindow;
     library.SetElementProperty(glass, ElementProp::kUValue, 2.0f);
     library.SetElementProperty(glass, ElementProp::kShadingCoefficient, 0.7f);
-    std::string name = "Deep";
+    Build();
+    ZoneData& z = M().zones[zone];
+    z.flags |= kZoneThermal;
+    z.systemType = 3;
+  }
+  // The zone's six faces, W (x) by D (y) by H mm, of the fabric.
+  void Box(const char* zoneName, float W, float D, float H) {
+    std::string name = zoneName;
     zone = M().AddZone(name);
     M().currentZone = zone;
-    const float W = 4000, D = 14000, H = 3000;
     AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {0, D, 0}, {W, D, 0}, {W, 0, 0}});
     roof = AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, H}, {W, 0, H}, {W, D, H}, {0, D, H}});
     south = AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {W, 0, 0}, {W, 0, H}, {0, 0, H}});
     north = AddObject(kWall, kObjSurface | kObjClosed, {{W, D, 0}, {0, D, 0}, {0, D, H}, {W, D, H}});
     west = AddObject(kWall, kObjSurface | kObjClosed, {{0, D, 0}, {0, 0, 0}, {0, 0, H}, {0, D, H}});
-    AddObject(kWall, kObjSurface | kObjClosed, {{W, 0, 0}, {W, D, 0}, {W, D, H}, {W, 0, H}});
+    east = AddObject(kWall, kObjSurface | kObjClosed, {{W, 0, 0}, {W, D, 0}, {W, D, H}, {W, 0, H}});
     for (int k = 0; k < M().GetObjectCount(); ++k)
       if (M().objects[k].zone == zone) M().objects[k].material = M().objects[k].alternate = fabric;
+  }
+  // The deep zone of the tests below with its three windows.
+  virtual void Build() {
+    const float D = 14000, H = 3000;
+    Box("Deep", 4000, D, H);
     Opening(south, {{1000, 0, 900}, {3000, 0, 900}, {3000, 0, 2100}, {1000, 0, 2100}});
     Opening(north, {{3000, D, 900}, {1000, D, 900}, {1000, D, 2100}, {3000, D, 2100}});
     Opening(roof, {{1500, 1500, H}, {2500, 1500, H}, {2500, 2500, H}, {1500, 2500, H}});
-    ZoneData& z = M().zones[zone];
-    z.flags |= kZoneThermal;
-    z.systemType = 3;
   }
   // A window held in the plane of `parent` as its opening.
   void Opening(int parent, std::initializer_list<Vector3D> nodes) {
@@ -108,7 +117,7 @@ struct PartLSolarWindowTest : MainWindowTest {
               1);
     return shown.size() == 1 ? olx::testing::ReadText(shown[0]) : std::string();
   }
-  int fabric = -1, glass = -1, zone = 0, roof = -1, south = -1, north = -1, west = -1;
+  int fabric = -1, glass = -1, zone = 0, roof = -1, south = -1, north = -1, west = -1, east = -1;
 };
 
 // The numbers of the report row whose sector cell is `sector`, after `from`
@@ -135,23 +144,21 @@ std::vector<double> SectorRow(const std::string& page, const std::string& sector
   return values;
 }
 
-TEST_F(PartLSolarWindowTest, TheFloorWithinReachOfEachFacadeTakesItsGainsAndTheRooflightsAbove) {
-  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
-  const std::string page = Report();
+// The report's solar gains section (to the material schedule).
+std::string SolarSection(const std::string& page) {
   const std::size_t section = page.find("Solar Gains by Orientation: Multi-Sided Zones");
-  ASSERT_NE(section, std::string::npos) << page.substr(0, 2000);
+  if (section == std::string::npos) return std::string();
   const std::size_t next = page.find("Full Material Schedule", section);
-  const std::string part = page.substr(section, next == std::string::npos ? std::string::npos : next - section);
-  for (const char* heading : {"<b>Zone Name</b>", "<b>Orientation</b>", "Glazing/Floor", "Window/SkyLt.", "(MAX: 25)"})
-    EXPECT_NE(part.find(heading), std::string::npos) << heading;
-  struct Row {
-    const char* sector;
-    double glazing, floor, windowGain, skylightGain;
-  };
-  const double skylight = 0.7 * 1.0 * 327.0;
-  for (const Row& r : {Row{"North", 2.4, 24.0, 0.7 * 2.4 * 125.0 / 24.0, 0.0},
-                       Row{"South", 2.4, 24.0, 0.7 * 2.4 * 156.0 / 24.0, skylight / 24.0},
-                       Row{"Internal", 1.0, 8.0, 0.0, 0.0}}) {
+  return page.substr(section, next == std::string::npos ? std::string::npos : next - section);
+}
+
+// A row of the solar gains table as worked out by hand.
+struct SolarRow {
+  const char* sector;
+  double glazing, floor, windowGain, skylightGain;
+};
+void ExpectSolarRows(const std::string& part, std::initializer_list<SolarRow> rows) {
+  for (const SolarRow& r : rows) {
     SCOPED_TRACE(r.sector);
     const std::vector<double> v = SectorRow(part, r.sector, 0);
     ASSERT_EQ(v.size(), 5u) << part;
@@ -161,16 +168,31 @@ TEST_F(PartLSolarWindowTest, TheFloorWithinReachOfEachFacadeTakesItsGainsAndTheR
     EXPECT_NEAR(v[3], r.skylightGain, 0.051);
     EXPECT_NEAR(v[4], r.windowGain + r.skylightGain, 0.051);
   }
+}
+
+TEST_F(PartLSolarWindowTest, TheFloorWithinReachOfEachFacadeTakesItsGainsAndTheRooflightsAbove) {
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  const std::string page = Report();
+  const std::size_t section = page.find("Solar Gains by Orientation: Multi-Sided Zones");
+  ASSERT_NE(section, std::string::npos) << page.substr(0, 2000);
+  const std::size_t next = page.find("Full Material Schedule", section);
+  const std::string part = page.substr(section, next == std::string::npos ? std::string::npos : next - section);
+  for (const char* heading : {"<b>Zone Name</b>", "<b>Orientation</b>", "Glazing/Floor", "Window/SkyLt.", "(MAX: 25)"})
+    EXPECT_NE(part.find(heading), std::string::npos) << heading;
+  const double skylight = 0.7 * 1.0 * 327.0;
+  ExpectSolarRows(part, {{"North", 2.4, 24.0, 0.7 * 2.4 * 125.0 / 24.0, 0.0},
+                         {"South", 2.4, 24.0, 0.7 * 2.4 * 156.0 / 24.0, skylight / 24.0},
+                         {"Internal", 1.0, 8.0, 0.0, 0.0}});
   for (const char* other : {"East", "West", "North-East", "South-East", "South-West", "North-West"})
     EXPECT_TRUE(SectorRow(part, other, 0).empty()) << other;
 }
 
-// Windows on every side within reach of the whole floor: no floor is left
-// over, and the rooflight's gain is shared by the sectors over whose part
-// it lies instead of being lost with the empty remainder.
+// Windows on two sides within reach of the whole floor: every point lies in
+// both strips, so each strip is the whole floor, no floor is left over, and
+// the rooflight's gain counts in each strip it lies in.
 TEST_F(PartLSolarWindowTest, ARooflightOverFloorServedByWindowsOnTwoSidesIsNotLost) {
   // Shorten the zone to 4 x 4 m: both windows (south at y 0, the north one
-  // moved to y 4 m) serve every point; each point counts half to each.
+  // moved to y 4 m) serve every point.
   for (int k = 0; k < M().GetObjectCount(); ++k) {
     ObjectData& o = M().objects[k];
     for (int n = o.firstNode; n < o.lastNode; ++n)
@@ -178,22 +200,51 @@ TEST_F(PartLSolarWindowTest, ARooflightOverFloorServedByWindowsOnTwoSidesIsNotLo
     M().UpdateObjectGeometry(k);
   }
   ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
-  const std::string page = Report();
-  const std::size_t section = page.find("Solar Gains by Orientation: Multi-Sided Zones");
-  ASSERT_NE(section, std::string::npos);
-  const std::string part = page.substr(section, page.find("Full Material Schedule", section) - section);
+  const std::string part = SolarSection(Report());
+  ASSERT_FALSE(part.empty());
   const double skylight = 0.7 * 1.0 * 327.0;
   const std::vector<double> s = SectorRow(part, "South", 0), n = SectorRow(part, "North", 0);
   ASSERT_EQ(s.size(), 5u) << part;
   ASSERT_EQ(n.size(), 5u) << part;
-  EXPECT_NEAR(s[1], 8.0, 0.006);
-  EXPECT_NEAR(n[1], 8.0, 0.006);
-  EXPECT_NEAR(s[2], 0.7 * 2.4 * 156.0 / 8.0, 0.051);
-  EXPECT_NEAR(n[2], 0.7 * 2.4 * 125.0 / 8.0, 0.051);
-  // Half the rooflight's 228.9 W over each 8 m2 share.
-  EXPECT_NEAR(s[3], skylight / 2.0 / 8.0, 0.051);
-  EXPECT_NEAR(n[3], skylight / 2.0 / 8.0, 0.051);
+  EXPECT_NEAR(s[1], 16.0, 0.006);
+  EXPECT_NEAR(n[1], 16.0, 0.006);
+  EXPECT_NEAR(s[2], 0.7 * 2.4 * 156.0 / 16.0, 0.051);
+  EXPECT_NEAR(n[2], 0.7 * 2.4 * 125.0 / 16.0, 0.051);
+  // The rooflight's 228.9 W over each 16 m2 strip.
+  EXPECT_NEAR(s[3], skylight / 16.0, 0.051);
+  EXPECT_NEAR(n[3], skylight / 16.0, 0.051);
   EXPECT_TRUE(SectorRow(part, "Internal", 0).empty()) << part;
+}
+
+// An 8 x 10 m room (x by y), 3 m high, with a 2.0 x 1.2 m window in its
+// south wall (y = 0) and one in its east wall (x = 8 m), and a 1 x 1 m
+// rooflight over the corner neither serves (x 0.5..1.5 m, y 8..9 m).
+// By hand: the south strip is y < 6 m, 8 x 6 = 48 m2; the east strip
+// x > 2 m, 6 x 10 = 60 m2; they share the 6 x 6 m corner, which counts in
+// both; the floor neither serves is x < 2 m, y > 6 m: 2 x 4 = 8 m2.
+// Gains (shading coefficient 0.7): south 0.7 x 2.4 x 156 / 48 = 5.46 W/m2,
+// east 0.7 x 2.4 x 205 / 60 = 5.74 W/m2; the rooflight's 0.7 x 1 x 327 =
+// 228.9 W over the internal 8 m2: 28.61 W/m2, over the 25 W/m2 allowed.
+struct PartLCornerTest : PartLSolarWindowTest {
+  void Build() override {
+    const float W = 8000, D = 10000, H = 3000;
+    Box("Corner", W, D, H);
+    Opening(south, {{3000, 0, 900}, {5000, 0, 900}, {5000, 0, 2100}, {3000, 0, 2100}});
+    Opening(east, {{W, 4000, 900}, {W, 6000, 900}, {W, 6000, 2100}, {W, 4000, 2100}});
+    Opening(roof, {{500, 8000, H}, {1500, 8000, H}, {1500, 9000, H}, {500, 9000, H}});
+  }
+};
+
+TEST_F(PartLCornerTest, TheCornerTwoFacadesServeCountsInBothStrips) {
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  const std::string part = SolarSection(Report());
+  ASSERT_FALSE(part.empty());
+  ExpectSolarRows(part, {{"South", 2.4, 48.0, 0.7 * 2.4 * 156.0 / 48.0, 0.0},
+                         {"East", 2.4, 60.0, 0.7 * 2.4 * 205.0 / 60.0, 0.0},
+                         {"Internal", 1.0, 8.0, 0.0, 0.7 * 1.0 * 327.0 / 8.0}});
+  // The internal corner's 28.6 W/m2 is over 25: the check fails, in red.
+  EXPECT_NE(part.find("FF0000\">FAILED"), std::string::npos) << part;
+  EXPECT_NE(part.find("( 28.6 )"), std::string::npos) << part;
 }
 
 long PixelsOf(const QImage& image, QRgb colour) {

@@ -32,6 +32,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "analysis/grid/ui/colour_scale_dialog.h"
@@ -658,3 +659,123 @@ TEST_F(ResultsWindowTest, ACancelledScheduleChooserKeepsThatButtonsSchedule) {
   EXPECT_EQ(e.buyBackSchedule, 1);
   EXPECT_EQ(e.baseRateSchedule, 0);
 }
+
+namespace {
+
+// A free-running zone of a new house (no system, nobody in it, as a new
+// zone starts): the monthly discomfort counts only the hours people are in
+// a zone, so with nobody in "Living" every month is 0 by hand. Its header
+// says so rather than listing its operating hours as an occupancy, and
+// tells where to set the occupants; with two people in it its months count.
+TEST_F(ResultsWindowTest, AnUnoccupiedFreeRunningZoneSaysWhyItsDiscomfortIsNothing) {
+  ASSERT_EQ(std::string(M().zones[1].name), "Living");
+  ASSERT_EQ(M().zones[1].occupants, 0);
+  ASSERT_EQ(M().zones[1].systemType, 0);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxZone->setCurrentIndex(1);
+  ASSERT_EQ(page.ComboBoxZone->currentText().toStdString(), "Living");
+  page.ComboBoxType->setCurrentIndex(2);
+  QTest::mouseClick(page.ButtonCalculate, Qt::LeftButton);
+  std::string text = Memo(kPageThermal);
+  EXPECT_EQ(text.rfind("DISCOMFORT DEGREE HOURS\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Zone: Living\nZone is not air-conditioned or occupied.\nOccupants: 0. Discomfort counts only\n"
+                      "occupied hours, so every month is 0.\nSet occupants in Zone Settings...\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Occupancy:"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nTOTAL\t           0\t           0\t           0"), std::string::npos) << text;
+  M().zones[1].occupants = 2;
+  QTest::mouseClick(page.ButtonCalculate, Qt::LeftButton);
+  text = Memo(kPageThermal);
+  EXPECT_NE(text.find("Zone: Living\nZone is not air-conditioned.\nOccupancy: Weekdays 00-24, Weekends 00-24.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Occupants: 0."), std::string::npos) << text;
+  EXPECT_GT(M().zones[1].cooling[0], 100.0f);  // January, below the band
+}
+
+// The monthly discomfort of a small free-running zone against its hourly
+// temperatures summed by hand: the box room (5 x 4 x 3 m, one window) with
+// two people in it from 08 to 18 every day, which counts the hours 09 to 18
+// of the hourly table (an hour counts once its start is past), and the
+// comfort band of 18 to 26 degC. For every day of January and of July the
+// hourly temperature profile is recalculated in the results window and its
+// table read; the month's degree-hours below the band are the sum of
+// 18 - T over the occupied hours with T < 18, those above it of T - 26
+// over those with T > 26. The table's temperatures are rounded to 0.1 degC,
+// so the sums may differ from the program's by up to 0.05 K an hour.
+struct DiscomfortByHandTest : MainWindowTest {};
+TEST_F(DiscomfortByHandTest, MonthlyDegreeHoursAreTheOccupiedHoursOutsideTheBand) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("box_room");
+  boxes.answer = kResultOk;
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(M().GetZoneCount(), 2);
+  ZoneData& office = M().zones[1];
+  office.flags |= kZoneThermal;
+  office.systemType = 0;
+  office.occupants = 2;
+  office.occupantSchedule = -1;
+  office.systemWeekdayStart = office.systemWeekendStart = 8;
+  office.systemWeekdayStop = office.systemWeekendStop = 18;
+  ASSERT_EQ(office.values[5], 18.0f);  // the comfort band
+  ASSERT_EQ(office.values[4], 26.0f);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  const auto memo = [&] { return results.Window().Memo(kPageThermal)->toPlainText().toStdString(); };
+  page.ComboBoxZone->setCurrentIndex(1);
+  struct Month {
+    int first, days;
+    const char* name;
+  };
+  for (const Month& month : {Month{0, 31, "Jan"}, Month{181, 31, "Jul"}}) {
+    SCOPED_TRACE(month.name);
+    double cool = 0.0, hot = 0.0;
+    int hours = 0;
+    for (int d = month.first; d < month.first + month.days; ++d) {
+      page.ComboBoxType->setCurrentIndex(0);  // "Hourly Temperature Profile"
+      page.TrackBarDate->setValue(d);
+      QTest::mouseClick(page.ButtonCalculate, Qt::LeftButton);
+      const std::string text = memo();
+      const std::size_t table = text.find("-------\t-------\t-------\t--------\n");
+      ASSERT_NE(table, std::string::npos) << text;
+      ASSERT_NE(text.find(" (" + std::to_string(d + 1) + ")"), std::string::npos) << text.substr(0, 80);
+      std::istringstream rows(text.substr(table + 33));
+      for (int h = 0; h < 24; ++h) {
+        int hour = -1;
+        double inside = 0.0, outside = 0.0;
+        std::string row;
+        ASSERT_TRUE(std::getline(rows, row));
+        ASSERT_EQ(std::sscanf(row.c_str(), "%d %lf %lf", &hour, &inside, &outside), 3) << row;
+        ASSERT_EQ(hour, h);
+        if (h < 9 || h > 18) continue;
+        ++hours;
+        if (inside < 18.0) cool += 18.0 - inside;
+        if (inside > 26.0) hot += inside - 26.0;
+      }
+    }
+    page.ComboBoxType->setCurrentIndex(2);  // "Monthly Loads/Discomfort"
+    QTest::mouseClick(page.ButtonCalculate, Qt::LeftButton);
+    const std::string text = memo();
+    const std::string name = std::string(month.name) + "\t";
+    const std::size_t at = text.find("\n" + name);
+    ASSERT_NE(at, std::string::npos) << text;
+    double tooHot = -1.0, tooCool = -1.0, total = -1.0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at + 1 + name.size(), "%lf %lf %lf", &tooHot, &tooCool, &total), 3) << text;
+    const double tolerance = 0.05 * hours + 0.5;
+    EXPECT_NEAR(tooCool, cool, tolerance) << text;
+    EXPECT_NEAR(tooHot, hot, tolerance) << text;
+    RecordProperty(std::string(month.name) + "_cool_hot_by_hand_and_shown",
+                   std::to_string(cool) + " " + std::to_string(hot) + " " + std::to_string(tooCool) + " " +
+                       std::to_string(tooHot));
+    if (month.first == 0) {
+      EXPECT_GT(cool, 1000.0);  // a cold month: the band's lower side counts
+    }
+  }
+}
+
+}  // namespace

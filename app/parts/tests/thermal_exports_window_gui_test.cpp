@@ -7,10 +7,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QListWidget>
 #include <QMenu>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/solar/climate.h"
 #include "analysis/thermal/nathers_export.h"
@@ -19,9 +26,11 @@
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "app/project_options.h"
+#include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
 #include "model/project_info.h"
+#include "app/parts/tests/idf_entries.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
@@ -54,7 +63,36 @@ struct ThermalExportsWindowTest : MainWindowTest {
     SunPosition = kept;
   }
   SunPositionClass kept;
+  // File > Export as EnergyPlus with the options dialog's defaults (the
+  // launcher off; the daylighting report when asked): the file's text.
+  std::string ExportIdf(bool daylighting = false) {
+    const std::string path = olx::testing::TestFolder() + "/export.idf";
+    SetFileDialogFunction([&](const FileDialogRequest& r) {
+      for (std::size_t i = 0; i < r.filters.size(); ++i)
+        if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+      return FileDialogAnswer{};
+    });
+    WhenShown<EnergyPlusOptionsDialog>([&](EnergyPlusOptionsDialog* d) {
+      d->Box(kIdfAutoRun)->setChecked(false);
+      for (int i = 0; i < d->Reports()->count(); ++i)
+        if (d->Reports()->item(i)->text() == "Daylight Factor Analysis")
+          d->Reports()->item(i)->setCheckState(daylighting ? Qt::Checked : Qt::Unchecked);
+      d->ApplyControls();
+      d->accept();
+    });
+    std::filesystem::remove(path);
+    Do(cmd::kExport);
+    return olx::testing::ReadText(path);
+  }
+  const std::vector<std::string>& LogLines() { return window->ErrorLogView()->Log().Lines(); }
+  int ZoneNamed(const char* name) {
+    for (int z = 1; z < M().GetZoneCount(); ++z)
+      if (std::string(M().zones[z].name) == name) return z;
+    return -1;
+  }
 };
+
+using idf_test::IdfEntry;
 
 TEST_F(ThermalExportsWindowTest, FileExportAsEnergyPlusAsksItsOptionsAndWritesASoundFile) {
   const std::string path = olx::testing::TestFolder() + "/house.idf";
@@ -245,3 +283,118 @@ TEST_F(ThermalExportsWindowTest, FileExportAsNatHersAsksItsClimateZoneAndCancelW
   EXPECT_EQ(TheNatHERSSettings().climate, 21);
   EXPECT_NE(text.find("\n9\n", text.size() - 4), std::string::npos) << "the last card";
 }
+
+namespace {
+
+// A six-node wall (a gable end with its two upper corners cut, its extra
+// nodes not in line with the others) in the living room, in place of its
+// west wall: the file takes surfaces of at most four corners, so the wall
+// goes in as several, named after it, said in a comment line before them,
+// that cover its whole area: by hand 5 x 2.7 m less two 1 x 0.7 m corner
+// triangles, 13.5 - 0.7 = 12.8 m2. Nothing is cut off, so no truncation
+// line and no 2020 warning.
+TEST_F(ThermalExportsWindowTest, ASixNodeWallIsWrittenAsSurfacesOfItsWholeArea) {
+  const int living = ZoneNamed("Living");
+  ASSERT_GT(living, 0);
+  int material = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k) {
+    const ObjectData& o = M().objects[k];
+    if (o.zone != living || o.type != kElementWall) continue;
+    bool west = true;
+    for (int n = o.firstNode; n < o.lastNode; ++n) west = west && M().nodes[n].position.x == 0.0f;
+    if (!west) continue;
+    material = o.material;
+    M().DeleteObject(k);
+    break;
+  }
+  ASSERT_GE(material, 0);
+  M().currentZone = living;
+  const int wall = AddObject(kElementWall, kObjSurface | kObjClosed,
+                             {{0, 5000, 0}, {0, 0, 0}, {0, 0, 2000}, {0, 1000, 2700}, {0, 4000, 2700}, {0, 5000, 2000}});
+  M().objects[wall].material = M().objects[wall].alternate = material;
+  const std::string text = ExportIdf();
+  ASSERT_FALSE(text.empty());
+  char name[16];
+  std::snprintf(name, sizeof name, "Obj:%04d", wall);
+  double area = 0.0;
+  int surfaces = 0;
+  for (const IdfEntry& e : idf_test::IdfObjects(text)) {
+    if (e.keyword != "SURFACE:HeatTransfer" || e.fields[0].rfind(name, 0) != 0) continue;
+    ++surfaces;
+    EXPECT_EQ(e.fields[1], "WALL");
+    EXPECT_EQ(e.fields[4], "ExteriorEnvironment");
+    // The corners after the nine fields: their count, then x, y, z in m.
+    const int n = std::atoi(e.fields[9].c_str());
+    ASSERT_GE(n, 3);
+    ASSERT_LE(n, 4);
+    ASSERT_EQ(e.fields.size(), std::size_t(10 + 3 * n));
+    double sum = 0.0;  // twice the area in the y-z plane of the wall
+    for (int i = 0; i < n; ++i) {
+      const int j = (i + 1) % n;
+      EXPECT_NEAR(std::atof(e.fields[std::size_t(10 + 3 * i)].c_str()), 0.0, 1e-9);
+      const double y0 = std::atof(e.fields[std::size_t(11 + 3 * i)].c_str());
+      const double z0 = std::atof(e.fields[std::size_t(12 + 3 * i)].c_str());
+      const double y1 = std::atof(e.fields[std::size_t(11 + 3 * j)].c_str());
+      const double z1 = std::atof(e.fields[std::size_t(12 + 3 * j)].c_str());
+      sum += y0 * z1 - y1 * z0;
+    }
+    area += std::fabs(sum) / 2.0;
+  }
+  EXPECT_GE(surfaces, 2);
+  EXPECT_NEAR(area, 5.0 * 2.7 - 2 * (1.0 * 0.7 / 2), 1e-4);
+  EXPECT_NE(text.find(std::string(" ! ") + name + " has 6 nodes: it is written as " + std::to_string(surfaces) +
+                      " surfaces named after it, which cover its whole area."),
+            std::string::npos);
+  EXPECT_EQ(text.find("Object truncated"), std::string::npos);
+  for (const std::string& line : LogLines()) EXPECT_NE(line.rfind("2020:", 0), 0u) << line;
+}
+
+// Three daylight reference points in the kitchen, the model's zone 2 (the
+// second after the outside, zone 0): the file takes the first two, and the
+// error log names the zone by its index + 1, as zone 3, the number a click
+// on the line selects it by.
+TEST_F(ThermalExportsWindowTest, ThreeDaylightPointsInTheSecondZoneAreNamedByItsIndexPlusOne) {
+  const int kitchen = ZoneNamed("Kitchen");
+  ASSERT_EQ(kitchen, 2);
+  M().currentZone = kitchen;
+  for (float x : {7000.0f, 8000.0f, 9000.0f}) AddObject(kElementPoint, kObjPoint, {{x, 2500, 850}});
+  const std::string text = ExportIdf(true);
+  const std::vector<std::string>& lines = LogLines();
+  const std::string line = "2070: WARNING: Zone 3 has more than 2 daylight reference points, ignoring the rest.";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << ::testing::PrintToString(lines);
+  int daylighting = 0;
+  for (const IdfEntry& e : idf_test::IdfObjects(text))
+    if (e.keyword == "DAYLIGHTING:DETAILED") {
+      ++daylighting;
+      ASSERT_GE(e.fields.size(), 8u);
+      EXPECT_EQ(e.fields[0], "Kitchen");
+      EXPECT_EQ(e.fields[1], "2");
+      EXPECT_EQ(e.fields[2] + ", " + e.fields[3] + ", " + e.fields[4], "7.00000, 2.50000, 0.85000");
+      EXPECT_EQ(e.fields[5] + ", " + e.fields[6] + ", " + e.fields[7], "8.00000, 2.50000, 0.85000");
+    }
+  EXPECT_EQ(daylighting, 1);
+}
+
+// The roof space as a thermal zone: it has no floor, so its gains of 5 + 7
+// W per m2 of floor come to 0 W and it gets no ELECTRIC EQUIPMENT; the
+// living room's come to 12 W/m2 x 6 x 5 m = 360 W.
+TEST_F(ThermalExportsWindowTest, AZoneWhoseGainsComeToNoWattsHasNoEquipment) {
+  const int roof = ZoneNamed("Roof space"), living = ZoneNamed("Living");
+  ASSERT_GT(roof, 0);
+  M().zones[roof].flags |= kZoneThermal;
+  ASSERT_NEAR(M().zones[roof].values[11] + M().zones[roof].values[12], 12.0f, 1e-6f);
+  const std::string text = ExportIdf();
+  std::vector<std::string> zones;
+  double livingWatts = -1.0;
+  for (const IdfEntry& e : idf_test::IdfObjects(text)) {
+    if (e.keyword == "ZONE") zones.push_back(e.fields[0]);
+    if (e.keyword != "ELECTRIC EQUIPMENT") continue;
+    EXPECT_NE(e.fields[0], "Roof_space");
+    EXPECT_GT(std::atof(e.fields[2].c_str()), 0.1) << e.fields[0];
+    if (e.fields[0] == M().zones[living].name) livingWatts = std::atof(e.fields[2].c_str());
+  }
+  EXPECT_NE(std::find(zones.begin(), zones.end(), "Roof_space"), zones.end()) << ::testing::PrintToString(zones);
+  EXPECT_NEAR(livingWatts, 12.0 * 6.0 * 5.0, 1e-3);
+}
+
+}  // namespace

@@ -400,8 +400,9 @@ TEST(HeatlensWindow, BadFilesLeaveTheResultsAndLabelsAsTheyWere) {
 }
 
 // A file handed over that is not one Heatlens reads (the main program's
-// hourly loads file above all) is named as such, with the files it does
-// read, and the results shown stay.
+// hourly loads file and its results file above all) is named as such, with
+// the files it does read (and, for the main program's own files, where
+// that program shows their results), and the results shown stay.
 TEST(HeatlensWindow, AFileItDoesNotReadIsAnsweredWithTheFilesItReads) {
   // The main program's loads file as it writes it: a blank line, comment
   // lines, then the model, the zone and its own column titles.
@@ -409,16 +410,30 @@ TEST(HeatlensWindow, AFileItDoesNotReadIsAnsweredWithTheFilesItReads) {
                       "Model: /home/user/house.olx\nZone: All Visible Thermal Zones\n\n"
                       "Hour, Day, Temp, Fabric, Direct, Internal, Ventilation, Interzonal, SpaceCooling, SpaceHeating\n";
   for (int h = 0; h < 48; ++h) loads += std::to_string(h % 24) + ", " + std::to_string(h / 24 + 1) + ",      5.0, 1, 2, 3, 4, 5, 6, 7\n";
+  // The main program's results file as its results window saves it: the
+  // hourly temperatures of a day.
+  std::string results = "// ORIELUX RESULTS FILE\n// MODEL, /home/user/house.olx\n// CREATED, Thu Dec 17 10:00:00 2026\n"
+                        "// \n// DATA, TEMPERATURES HOURLY (\u00b0C)\n// DATE, Monday 1st January (1/365)\n//\n";
+  for (const char* zone : {"Outside", "Living", "Kitchen"}) {
+    results += std::string(zone) + ", ";
+    for (int h = 0; h < 24; ++h) results += "5.6, ";
+    results += "\n";
+  }
   struct Case {
     std::string path;
     const char* first;  // the message's first line
+    const char* second;  // its second line, or none
   };
+  const char* const inOrielux =
+      "Orielux shows its thermal results itself, in its results window: Calculate > Thermal Analysis... in Orielux.";
   const Case cases[] = {
-      {WriteSample("notread/house.csv", loads), "ERROR: This is an Orielux thermal loads file"},
+      {WriteSample("notread/house.csv", loads), "ERROR: This is an Orielux thermal loads file", inOrielux},
+      {WriteSample("notread/results.csv", results),
+       "ERROR: This is an Orielux results file, not a result file Heatlens reads.", inOrielux},
       {WriteSample("notread/three.csv", std::string("Date/Time,Outdoor,Zone\n01/01  01:00:00,1,2\n")),
-       "ERROR: This is not an EnergyPlus result table: its first line has 3 fields"},
+       "ERROR: This is not an EnergyPlus result table: its first line has 3 fields", nullptr},
       {WriteSample("notread/short.blk", std::string("not a block file\n")),
-       "ERROR: The file is shorter than the header of an HTB2 block file:"},
+       "ERROR: The file is shorter than the header of an HTB2 block file:", nullptr},
   };
   Fixture f;
   HeatlensWindow& w = *f.window;
@@ -433,6 +448,11 @@ TEST(HeatlensWindow, AFileItDoesNotReadIsAnsweredWithTheFilesItReads) {
     const QString& text = f.said[0].text;
     EXPECT_EQ(f.said[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(text.startsWith(c.first)) << text.toStdString();
+    if (c.second) {
+      EXPECT_EQ(text.split('\n').value(1).toStdString(), c.second) << text.toStdString();
+    } else {
+      EXPECT_FALSE(text.contains("Orielux shows")) << text.toStdString();
+    }
     EXPECT_TRUE(text.contains(Q(c.path))) << text.toStdString();
     for (const char* kind : {"Heatlens reads:", "HTB2 output block files (.BLK)", "EnergyPlus result tables (.CSV)",
                              "HTB2 model files (.TOP"})
