@@ -77,9 +77,18 @@ std::string FirstDifference(const Bytes& a, const Bytes& b) {
   return where;
 }
 
-class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
+// No table may be larger than its chunk can hold: a few thousand records in
+// the samples' mutants. A larger allocation fails and shows up as an
+// out-of-memory message.
+struct SampleTableLimit {
+  SampleTableLimit() { RecordTableAllocationLimit() = 4096; }
+  ~SampleTableLimit() { RecordTableAllocationLimit() = 0; }
+};
+
+// A program that has just started: its own model, library, sun, model view
+// and stored views, none of them touched by an earlier file.
+struct StartedProgram {
+  StartedProgram() {
     model.SetInterface(&ui);
     model.SetMessageSink(&messages);
     model.NewModel();
@@ -89,6 +98,26 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
     // The view chunk goes into a model view, as in the program.
     project.view = &view;
     project.storedViews = storedViews;
+  }
+  // Reads the file and gives what a save writes then; empty when refused.
+  Bytes OpenAndSave(const std::string& path) {
+    if (ReadModelFile(project, path) == 0) return {};
+    return ModelFileBytes(project);
+  }
+
+  RecordingInterface ui;
+  RecordingMessages messages;
+  Model3DClass model;
+  LibraryClass elements;
+  SunPositionClass sun;
+  Draw3DClass view;
+  ViewRecord storedViews[5];
+  ModelProject project;
+};
+
+class ModelFileFuzz : public ::testing::TestWithParam<const char*>, protected StartedProgram {
+ protected:
+  void SetUp() override {
     path = olx::testing::TestFolder() + "/mutant.olx";
     writtenPath = olx::testing::TestFolder() + "/written.olx";
   }
@@ -136,26 +165,13 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
     return true;
   }
 
-  RecordingInterface ui;
-  RecordingMessages messages;
-  Model3DClass model;
-  LibraryClass elements;
-  SunPositionClass sun;
-  Draw3DClass view;
-  ViewRecord storedViews[5];
-  ModelProject project;
   std::string path, writtenPath;
 };
 
 TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
   const Bytes original = ReadBytes(olx::testing::SourceDir() + "/data/samples/" + GetParam());
   ASSERT_GT(original.size(), 1000u);
-  // No table may be larger than its chunk can hold: a few thousand records
-  // here. A larger allocation fails and shows up as an out-of-memory message.
-  RecordTableAllocationLimit() = 4096;
-  struct Unlimit {
-    ~Unlimit() { RecordTableAllocationLimit() = 0; }
-  } unlimit;
+  const SampleTableLimit limit;
   Bytes baseline;
   ASSERT_TRUE(Check(original, baseline));
   const std::vector<size_t> interesting = InterestingOffsets(original);
@@ -197,35 +213,6 @@ TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
 INSTANTIATE_TEST_SUITE_P(Samples, ModelFileFuzz,
                          ::testing::Values("box_room.olx", "small_house.olx", "site_with_neighbours.olx"));
 
-// A program that has just started: its own model, library, sun, model view
-// and stored views, none of them touched by an earlier file.
-struct StartedProgram {
-  StartedProgram() {
-    model.SetInterface(&ui);
-    model.SetMessageSink(&messages);
-    model.NewModel();
-    project.model = &model;
-    project.elements = &elements;
-    project.sun = &sun;
-    project.view = &view;
-    project.storedViews = storedViews;
-  }
-  // Reads the file and gives what a save writes then; empty when refused.
-  Bytes OpenAndSave(const std::string& path) {
-    if (ReadModelFile(project, path) == 0) return {};
-    return ModelFileBytes(project);
-  }
-
-  RecordingInterface ui;
-  RecordingMessages messages;
-  Model3DClass model;
-  LibraryClass elements;
-  SunPositionClass sun;
-  Draw3DClass view;
-  ViewRecord storedViews[5];
-  ModelProject project;
-};
-
 class ModelFileResave : public ::testing::TestWithParam<const char*> {};
 
 // Every mutant a program opens, it saves as a file that the next start
@@ -236,10 +223,7 @@ class ModelFileResave : public ::testing::TestWithParam<const char*> {};
 TEST_P(ModelFileResave, AnOpenedMutantSavedOpensAndSavesToTheSameBytes) {
   const Bytes original = ReadBytes(olx::testing::SourceDir() + "/data/samples/" + GetParam());
   ASSERT_GT(original.size(), 1000u);
-  RecordTableAllocationLimit() = 4096;
-  struct Unlimit {
-    ~Unlimit() { RecordTableAllocationLimit() = 0; }
-  } unlimit;
+  const SampleTableLimit limit;
   const std::string mutantPath = olx::testing::TestFolder() + "/resave-mutant.olx";
   const std::string firstPath = olx::testing::TestFolder() + "/resave-first.olx";
   int differing = 0;
