@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/thermal/side_file_copies.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "commands/command_ids.h"
 #include "commands/interface_events.h"
 #include "commands/pending_commands.h"
@@ -256,24 +258,36 @@ int FileCommands::OpenModelFile(const std::string& path) {
   return 1;
 }
 
+bool CopyModelSideFiles(const std::string& from, const std::string& to, SideFileCopies& copies,
+                        Model3DClass& model) {
+  std::string why;
+  if (TheThermalEngine().CopySideFiles(from, to, copies, why)) return true;
+  model.ShowErrorMessage("The model was not saved as " + WithModelExtension(to) + ":\n" + why + ".", 0);
+  return false;
+}
+
+void PutModelSideFilesInPlace(const std::string& to, SideFileCopies& copies, Model3DClass& model) {
+  std::string why;
+  if (copies.Commit(why)) return;
+  model.ShowErrorMessage("The model was saved as " + WithModelExtension(to) +
+                             ", but a side file of it could not be put beside it:\n" + why + ".",
+                         0);
+}
+
 int FileCommands::SaveModelFileAs(const std::string& path) {
   if (!h_.files || path.size() < 2) return 0;
-  if (!h_.files->Write(path, *h_.model)) return 0;
-  Status("Saving File", "Copying adjacency and shading files...");
-  // The side files of the model follow it to the new name; saving onto the
-  // same name leaves them where they are (a copy onto itself would empty
-  // them).
+  // The side files of the model follow it to the new name, saved as the
+  // model is (see CopyModelSideFiles); saving onto the same name leaves
+  // them where they are.
+  SideFileCopies sideFiles;
   if (!path_.empty()) {
-    for (const char* ext : {"adj", "shd"}) {
-      std::string from = path_, to = path;
-      SetFileExtension(from, ext, 1);
-      SetFileExtension(to, ext, 1);
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(from, ec)) continue;
-      if (std::filesystem::equivalent(from, to, ec)) continue;
-      std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    }
+    Status("Saving File", "Copying adjacency and shading files...");
+    const bool copied = CopyModelSideFiles(path_, path, sideFiles, *h_.model);
+    Status(nullptr, "");
+    if (!copied) return 0;
   }
+  if (!h_.files->Write(path, *h_.model)) return 0;
+  PutModelSideFilesInPlace(path, sideFiles, *h_.model);
   path_ = path;
   if (h_.setCaption) h_.setCaption(CaptionFor(path_));
   if (h_.recent) PushRecentFile(*h_.recent, path);

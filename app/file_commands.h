@@ -17,6 +17,7 @@
 class Model3DClass;
 class Draw3DClass;
 class QPrinter;
+class SideFileCopies;
 
 namespace olx::app {
 
@@ -111,6 +112,16 @@ const QuickExport* FindQuickExport(int command);
 // pipe, device, missing file; a name without extension also tries ".olx");
 // "" when it can be.
 std::string ModelFileMessage(const std::string& path);
+
+// A model saved from `from` (empty: a model without a name) as `to` takes
+// its side files along (adjacencies, shading tables): CopyModelSideFiles
+// copies them to the disk before the model is written, false after saying
+// why (the model is then not to be saved: the disk may be full);
+// PutModelSideFilesInPlace puts them in place once the model was written,
+// saying so when one could not be (the model stays saved).
+bool CopyModelSideFiles(const std::string& from, const std::string& to, SideFileCopies& copies,
+                        Model3DClass& model);
+void PutModelSideFilesInPlace(const std::string& to, SideFileCopies& copies, Model3DClass& model);
 
 class FileCommands {
  public:

@@ -16,6 +16,7 @@
 #include "app/project_files.h"
 #include "app/project_options.h"
 #include "analysis/solar/climate.h"
+#include "analysis/thermal/side_file_copies.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "commands/model_file_io.h"
 #include "common/orielux_settings_keys.h"
@@ -335,8 +336,13 @@ bool OrieluxProgram::OpenModelFile(const std::string& path) {
 
 bool OrieluxProgram::SaveModelFileAs(const std::string& path) {
   if (!files_ || path.empty()) return false;
+  // The side files go with the model, saved as it is: copied to the disk
+  // first (a disk without room for them stops the save before anything is
+  // replaced), put in place once the model is.
+  SideFileCopies sideFiles;
+  if (!CopyModelSideFiles(currentFile_, path, sideFiles, model_)) return false;
   if (!files_->Write(path, model_)) return false;
-  TheThermalEngine().SideFilesFollow(currentFile_, path);
+  PutModelSideFilesInPlace(path, sideFiles, model_);
   currentFile_ = path;
   PushRecentFile(recent_, path);
   model_.modified = 0;

@@ -56,10 +56,11 @@ int CreateBeside(const std::string& target, const char* suffix, std::string& mad
   return CreateTemporaryBeside(target, suffix, made);
 }
 
-// A replaced file keeps its permissions.
+// A replaced file keeps its permissions (a replaced link gives none: the
+// new file has a new file's).
 void KeepMode(const std::string& target, int fd) {
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -127,7 +128,8 @@ std::string SaveFailureText(const std::string& target, int error) {
   }
 }
 
-AtomicFile::AtomicFile(std::string path) : path_(ResolvedTarget(path)) {}
+AtomicFile::AtomicFile(std::string path, LinkAtTarget link)
+    : path_(link == LinkAtTarget::kSaveThrough ? ResolvedTarget(path) : std::move(path)) {}
 
 AtomicFile::~AtomicFile() { Discard(); }
 
@@ -197,6 +199,14 @@ qint64 AtomicFile::readData(char*, qint64) { return -1; }
 bool AtomicFile::seek(qint64 position) { return QIODevice::seek(position); }
 
 qint64 AtomicFile::size() const { return fileSize_; }
+
+bool AtomicFile::WriteOut() {
+  if (fd_ < 0) return Fail("save: the file was not open", EBADF);
+  if (!FlushBuffer()) return false;
+  if (Injected(SaveFault::kSync) ? (errno = EIO, true) : ::fsync(fd_) != 0)
+    return Fail("sync the file to the disk", errno);
+  return true;
+}
 
 bool AtomicFile::Commit() {
   if (fd_ < 0) return Fail("save: the file was not open", EBADF);

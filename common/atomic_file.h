@@ -23,7 +23,14 @@
 
 class AtomicFile : public QIODevice {
  public:
-  explicit AtomicFile(std::string path);
+  // What a link found at the target's name means: the file the user keeps
+  // elsewhere and saves through it (a model opened through a link), or
+  // something the save must not write through (a file that follows
+  // another to a name of its own, where anyone who may write in the folder
+  // could have planted a link): then the link itself is replaced.
+  enum class LinkAtTarget { kSaveThrough, kReplace };
+
+  explicit AtomicFile(std::string path, LinkAtTarget link = LinkAtTarget::kSaveThrough);
   ~AtomicFile() override;  // without Commit() the target stays untouched
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -31,6 +38,11 @@ class AtomicFile : public QIODevice {
   const std::string& Path() const { return path_; }
   // Creates the temporary file; false (Error() says why) when it cannot.
   bool Open();
+  // Writes what is still buffered and syncs the temporary file to the
+  // disk, without putting it in place: a full disk shows now, before
+  // another file saved with this one is replaced. False (Error() says why)
+  // after any failure; Commit then refuses.
+  bool WriteOut();
   // Writes, flushes, syncs and closes the temporary file, then renames it
   // over the target; false and the target unchanged after any failure.
   bool Commit();
@@ -54,7 +66,7 @@ class AtomicFile : public QIODevice {
   bool FlushBuffer();
   bool Fail(const char* step, int error);
 
-  std::string path_;       // the target, links followed
+  std::string path_;       // the target (links followed unless they are replaced)
   std::string temporary_;  // "" when none is open
   int fd_ = -1;
   std::vector<char> buffer_;

@@ -35,6 +35,10 @@ Draw3DClass::Draw3DClass() {
   view.snapStep = 100.0f;
   view.tilt = -0.5235988f;
   view.azimuth = 0.5235988f;
+  // The record's cached turn matches its angles, as SetViewRotation keeps
+  // it: a model saved with this view (one whose file held none) stores the
+  // same view that reading it back gives.
+  view.rotation.SetAngles(view.azimuth, view.tilt);
 }
 
 void Draw3DClass::SetMinExtents(float x, float y, float z) {

@@ -71,19 +71,49 @@ void AdoptModel(Model3DClass& live, Model3DClass& fresh) {
 // (as wall and as glazing). Surfaces whose stored area disagrees with their
 // own geometry get it worked out again; nothing else of an object changes
 // (plane, flags and tags stay as stored). The number of areas changed.
+//
+// The areas are worked out from the innermost openings outwards, so that a
+// surface's area follows from its geometry alone and a file read and saved
+// reads back to the same areas. Openings linked in a circle (as only a
+// damaged file has them) keep their stored area: worked out from each other
+// they would change at every reading.
 class StoredAreaCheck {
  public:
-  explicit StoredAreaCheck(Model3DClass& m) : m_(m), net_(std::size_t(m.GetObjectCount()), 0.0f),
-                                              state_(std::size_t(m.GetObjectCount()), kOpen) {}
+  explicit StoredAreaCheck(Model3DClass& m) : m_(m) {}
+
   int Run() {
     const ChildListScope children(m_);
-    for (int i = 0; i < m_.GetObjectCount(); ++i) Net(i, 0);
+    const int count = m_.GetObjectCount();
+    std::vector<float> net(std::size_t(count), 0.0f);
+    std::vector<int> parent(std::size_t(count), -1), openings(std::size_t(count), 0);
+    std::vector<char> done(std::size_t(count), 0);
+    // The openings each surface's area takes out.
+    for (int c = 0; c < count; ++c) {
+      const int p = m_.objects[c].link;
+      if (p == c || !m_.IsValidObject(p) || !HasOwnArea(p) || !(m_.objects[p].flags & kObjHasChildren) ||
+          !m_.IsChildOpening(c, p))
+        continue;
+      parent[std::size_t(c)] = p;
+      ++openings[std::size_t(p)];
+    }
+    std::vector<int> ready;
+    for (int i = 0; i < count; ++i)
+      if (openings[std::size_t(i)] == 0) ready.push_back(i);
+    while (!ready.empty()) {
+      const int i = ready.back();
+      ready.pop_back();
+      net[std::size_t(i)] = NetArea(i, net);
+      done[std::size_t(i)] = 1;
+      const int p = parent[std::size_t(i)];
+      if (p >= 0 && --openings[std::size_t(p)] == 0) ready.push_back(p);
+    }
     int changed = 0;
-    for (int i = 0; i < m_.GetObjectCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
+      if (!done[std::size_t(i)]) continue;  // in a circle
       float& stored = m_.objects[i].area;
-      const float net = net_[std::size_t(i)];
-      if (std::fabs(stored - net) > 1e-6f + 1e-4f * std::fabs(net)) {
-        stored = net;
+      const float area = net[std::size_t(i)];
+      if (std::fabs(stored - area) > 1e-6f + 1e-4f * std::fabs(area)) {
+        stored = area;
         ++changed;
       }
     }
@@ -91,21 +121,17 @@ class StoredAreaCheck {
   }
 
  private:
-  enum State : char { kOpen, kWorking, kDone };
-  // Openings nested deeper than this (or linked in a circle, as only a
-  // damaged file has them) keep their stored area.
-  static constexpr int kDeepest = 16;
+  // A closed polygon, whose area its nodes give; any other object keeps
+  // the area it stores.
+  bool HasOwnArea(int i) const {
+    const ObjectData& o = m_.objects[i];
+    return (o.flags & kObjSurface) && (o.flags & kObjClosed) && o.NodeCount() >= 3;
+  }
 
-  float Net(int i, int depth) {
-    const std::size_t k = std::size_t(i);
+  // The object's area less its openings' (whose areas are in `net` already).
+  float NetArea(int i, const std::vector<float>& net) {
     ObjectData& o = m_.objects[i];
-    if (state_[k] == kDone) return net_[k];
-    if (state_[k] == kWorking || depth > kDeepest) return o.area;
-    if (!(o.flags & kObjSurface) || !(o.flags & kObjClosed) || o.NodeCount() < 3) {
-      state_[k] = kDone;
-      return net_[k] = o.area;
-    }
-    state_[k] = kWorking;
+    if (!HasOwnArea(i)) return o.area;
     const ObjectData stored = o;
     float area = m_.CalcObjectArea(i);
     o.flags = stored.flags;
@@ -113,15 +139,12 @@ class StoredAreaCheck {
     o.area = stored.area;
     if (o.flags & kObjHasChildren)
       m_.ForEachLinkedChild(i, [&](int c) {
-        if (m_.IsChildOpening(c, i)) area -= Net(c, depth + 1);
+        if (m_.IsChildOpening(c, i)) area -= net[std::size_t(c)];
       });
-    state_[k] = kDone;
-    return net_[k] = area;
+    return area;
   }
 
   Model3DClass& m_;
-  std::vector<float> net_;
-  std::vector<char> state_;
 };
 
 // What the chunk handler gathered.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "testing/test_folder.h"
@@ -77,6 +79,20 @@ class FullDisk {
   void PlaceThenFill(const std::string& name, const std::string& bytes) {
     Place(name, bytes);
     Fill();
+  }
+  // Takes all that is left but about `room` bytes (the disk counts whole
+  // pages: Room() says what is left exactly).
+  void FillLeaving(std::uintmax_t room) {
+    Fill();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(Path("filler"), ec);
+    if (!ec) std::filesystem::resize_file(Path("filler"), size > room ? size - room : 0, ec);
+  }
+  // The bytes a file may still take.
+  std::uintmax_t Room() const {
+    struct statvfs disk {};
+    if (::statvfs(folder_.c_str(), &disk) != 0) return 0;
+    return std::uintmax_t(disk.f_bavail) * disk.f_frsize;
   }
   // Takes every byte that is left.
   void Fill() {

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <numbers>
 
+#include <sys/stat.h>
+
 #include "analysis/grid/grid_batches.h"
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_tables.h"
 #include "analysis/thermal/adjacency.h"
+#include "analysis/thermal/side_file_copies.h"
 #include "analysis/thermal/side_file_writer.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "common/escape.h"
@@ -51,16 +54,26 @@ std::string ThermalAnalysisClass::SidePath(const std::string& extension) const {
   return SidePathOf(links.modelPath, extension);
 }
 
-void ThermalAnalysisClass::SideFilesFollow(const std::string& from, const std::string& to) const {
+bool ThermalAnalysisClass::CopySideFiles(const std::string& from, const std::string& to, SideFileCopies& copies,
+                                         std::string& why) const {
   for (const char* ext : {"adj", "shd"}) {
     const std::string source = SidePathOf(from, ext), target = SidePathOf(to, ext);
     std::error_code ec;
     if (source.empty() || target.empty() || !std::filesystem::is_regular_file(source, ec)) continue;
-    // Saved onto its own name: the files are already there (a copy onto
-    // itself would empty them).
-    if (std::filesystem::exists(target, ec) && std::filesystem::equivalent(source, target, ec)) continue;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+    // Saved onto its own name: the file is already there. Only the same
+    // entry counts; a link under the target's name is replaced.
+    struct stat a {}, b {};
+    if (::lstat(source.c_str(), &a) == 0 && ::lstat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+      continue;
+    std::string problem;
+    if (!copies.Copy(source, target, problem)) {
+      why = std::string("its ") + (ext[0] == 'a' ? "adjacency" : "shading") + " file could not be copied to " +
+            target + ": " + problem;
+      return false;
+    }
   }
+  return true;
 }
 
 std::string ThermalAnalysisClass::SidePathOf(const std::string& modelPath, const std::string& extension) const {

@@ -35,6 +35,7 @@ class Model3DClass;
 class ObjectShading;
 class ScheduleClass;
 class ShadingTableSet;
+class SideFileCopies;
 class SunPositionClass;
 class WorkFeedback;
 struct GeneralPayload;
@@ -162,10 +163,15 @@ class ThermalAnalysisClass {
   // The same for a model at `modelPath` (empty: an unnamed model's, in the
   // run folder).
   std::string SidePathOf(const std::string& modelPath, const std::string& extension) const;
-  // The model that was at `from` (empty when it had no name) was saved as
-  // `to`: its adjacency and shading side files go along, so that the model
-  // opened from `to` finds them current and is not asked to recalculate.
-  void SideFilesFollow(const std::string& from, const std::string& to) const;
+  // The model that was at `from` (empty when it had no name) is being
+  // saved as `to`: its adjacency and shading side files go along, so that
+  // the model opened from `to` finds them current and is not asked to
+  // recalculate. They are copied into `copies`, to be put in place once
+  // the model is saved (see side_file_copies.h); saved onto its own name,
+  // the files are already there. False, with `why` saying which file and
+  // why, when one cannot be copied.
+  bool CopySideFiles(const std::string& from, const std::string& to, SideFileCopies& copies,
+                     std::string& why) const;
   // Finds the surfaces touching other zones or the ground, writes the "adj"
   // file, the exposed, underground and panel areas, zone flags 2 and 512,
   // the fabric totals and (with overshadowing) the shading tables. 1 when

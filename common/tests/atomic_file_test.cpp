@@ -118,6 +118,39 @@ TEST(AtomicFile, OnAFullDiskTheOldFileStays) {
   }
 }
 
+// A file that must not be written through a link found under its name (one
+// planted there by someone who may write in the folder) replaces the link
+// and leaves the linked file alone; written out before its commit, a full
+// disk shows before anything is put in place.
+TEST(AtomicFile, ALinkAtTheTargetIsReplacedWhenAskedAndAFullDiskShowsBeforeTheCommit) {
+  const std::string folder = FreshFolder("atomic-link");
+  const std::string elsewhere = folder + "/elsewhere.txt";
+  WriteText(elsewhere, "left alone");
+  ASSERT_EQ(::chmod(elsewhere.c_str(), 0600), 0);
+  fs::create_symlink(elsewhere, folder + "/side.adj");
+  AtomicFile file(folder + "/side.adj", AtomicFile::LinkAtTarget::kReplace);
+  ASSERT_TRUE(file.Open());
+  file.write("copied");
+  ASSERT_TRUE(file.WriteOut()) << file.Error();
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  EXPECT_EQ(ReadText(elsewhere), "left alone");
+  EXPECT_FALSE(fs::is_symlink(folder + "/side.adj"));
+  EXPECT_EQ(ReadText(folder + "/side.adj"), "copied");
+  EXPECT_EQ(OtherFiles(folder, {"elsewhere.txt", "side.adj"}), 0);
+
+  olx::testing::FullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  disk.PlaceThenFill("kept.adj", "the old contents");
+  AtomicFile full(disk.Path("kept.adj"), AtomicFile::LinkAtTarget::kReplace);
+  if (full.Open()) {  // a full tmpfs may still make an empty file
+    full.write("new");
+    EXPECT_FALSE(full.WriteOut());
+    EXPECT_NE(full.Error().find("No space left on device"), std::string::npos) << full.Error();
+    EXPECT_FALSE(full.Commit());
+  }
+  EXPECT_EQ(ReadText(disk.Path("kept.adj")), "the old contents");
+}
+
 // A set saved together: all its files replaced, or after a failure at any
 // step (also a refused rename half-way through the set) every file as it
 // was, new ones absent, and no temporary or kept-aside file left.

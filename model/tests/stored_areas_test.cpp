@@ -134,3 +134,46 @@ TEST(StoredAreas, AWallSavedWithItsGrossAreaIsReadWithItsNetArea) {
 }
 
 }  // namespace
+
+// A damaged file whose wall and window are each linked into the other (a
+// circle no editor makes) keeps both stored areas: worked out from each
+// other they grew at every reading (the wall by the window's area, the
+// window down below zero), so a model read and saved never read back the
+// same. An opening elsewhere in the file still gets its net area.
+TEST(StoredAreas, OpeningsLinkedInACircleKeepTheirStoredAreasAtEveryReading) {
+  const std::string path = olx::testing::TestFolder() + "/circle.olx";
+  {
+    AreaProject p;
+    std::string name = "Room";
+    const int zone = p.model.AddZone(name);
+    const int wall = p.Add(zone, kWall, {{0, 0, 0}, {5000, 0, 0}, {5000, 0, 3000}, {0, 0, 3000}});
+    const int window = p.Add(zone, kWindow, {{500, 0, 900}, {2500, 0, 900}, {2500, 0, 2400}, {500, 0, 2400}});
+    const int side = p.Add(zone, kWall, {{5000, 0, 0}, {5000, 4000, 0}, {5000, 4000, 3000}, {5000, 0, 3000}});
+    const int door = p.Add(zone, kDoor, {{5000, 1000, 0}, {5000, 2000, 0}, {5000, 2000, 2000}, {5000, 1000, 2000}});
+    p.model.LinkObjects(wall, window, kLinkInPlane | kLinkInside);
+    p.model.LinkObjects(side, door, kLinkInPlane | kLinkInside);
+    ASSERT_NEAR(p.model.objects[side].area, 12.0f, 1e-4f) << "saved with its gross area";
+    // The wall made a child of its own window.
+    ObjectData& w = p.model.objects[wall];
+    w.flags |= kObjLinkedChild | kObjHeldInPlane | kObjHeldInside;
+    w.link = window;
+    p.model.objects[window].flags |= kObjHasChildren;
+    ASSERT_EQ(WriteModelFile(p.project, path), 1);
+  }
+  std::vector<uint8_t> saved = olx::testing::ReadBytes(path);
+  for (int reading = 1; reading <= 3; ++reading) {
+    SCOPED_TRACE("reading " + std::to_string(reading));
+    AreaProject p;
+    ASSERT_EQ(ReadModelFile(p.project, path), 1);
+    EXPECT_NEAR(p.model.objects[0].area, 15.0f, 1e-4f);  // 5 x 3 m, as stored
+    EXPECT_NEAR(p.model.objects[1].area, 3.0f, 1e-4f);   // 2 x 1.5 m, as stored
+    EXPECT_NEAR(p.model.objects[2].area, 10.0f, 1e-4f);  // 4 x 3 m less the 1 x 2 m door
+    EXPECT_NEAR(p.model.objects[3].area, 2.0f, 1e-4f);
+    ASSERT_EQ(WriteModelFile(p.project, path), 1);
+    const std::vector<uint8_t> again = olx::testing::ReadBytes(path);
+    if (reading > 1) {
+      EXPECT_TRUE(again == saved) << "the file changed at a second save";
+    }
+    saved = again;
+  }
+}

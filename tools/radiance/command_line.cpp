@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/text_compare.h"
+#include "tools/radiance/radiance_picture.h"
 
 namespace lumora {
 
@@ -44,6 +45,24 @@ LumoraArguments ParseArguments(const std::vector<std::string>& arguments,
     if (fileExists(joined)) a.runFiles.push_back(joined);
   }
   return a;
+}
+
+FilesToOpen WithinBounds(const LumoraArguments& a, const std::function<std::int64_t(const std::string&)>& pixels) {
+  FilesToOpen out;
+  for (const std::string& f : a.runFiles)
+    (int(out.runFiles.size()) < kMaxFilesAtOnce ? out.runFiles : out.refused).push_back(f);
+  std::int64_t shown = 0;
+  for (const std::string& p : a.pictures) {
+    std::int64_t size = 0;
+    if (int(out.runFiles.size() + out.pictures.size()) >= kMaxFilesAtOnce ||
+        (size = pixels(p)) > kMaxPicturePixels - shown) {
+      out.refused.push_back(p);
+      continue;
+    }
+    shown += size;
+    out.pictures.push_back(p);
+  }
+  return out;
 }
 
 }  // namespace lumora

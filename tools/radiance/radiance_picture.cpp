@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/file_helpers.h"
@@ -112,22 +113,31 @@ bool IlluminanceCommand(const std::string& line) {
 
 }  // namespace
 
-bool ReadRadiancePicture(std::string_view bytes, RadiancePicture& picture, std::string* error) {
-  picture = RadiancePicture();
+namespace {
+
+// What the text before the pixels says: the header and the resolution line.
+struct PictureHead {
+  double exposure = 1.0;
+  bool illuminance = false;
+  std::string header;
+  std::string axes[2];  // "-Y", "+X" ...: the first along the scanlines' order
+  long n1 = 0, n2 = 0;  // scanlines, pixels in each
+  int width = 0, height = 0;
+  std::size_t pixelsAt = 0;  // where the pixels begin
+};
+
+bool ReadHead(std::string_view bytes, PictureHead& head, std::string* error) {
   if (bytes.size() < 2 || bytes.substr(0, 2) != "#?")
     return Fail(error, "it is not a Radiance picture (it does not begin with \"#?\")");
   // The header: text lines up to an empty one.
   std::size_t at = 0;
-  double exposure = 1.0;
-  bool illuminance = false;
-  std::string header;
   while (true) {
     const std::size_t end = bytes.find('\n', at);
     if (end == std::string_view::npos || end > kMaxHeaderBytes) return Fail(error, "its header has no end");
     const std::string_view line = bytes.substr(at, end - at);
     at = end + 1;
     if (line.empty()) break;
-    header.append(line).append("\n");
+    head.header.append(line).append("\n");
     if (StartsWithIgnoringCase(line, "FORMAT=")) {
       const std::string format(line.substr(7));
       if (SqueezeBlanks(format) != "32-bit_rle_rgbe")
@@ -135,9 +145,9 @@ bool ReadRadiancePicture(std::string_view bytes, RadiancePicture& picture, std::
     } else if (StartsWithIgnoringCase(line, "EXPOSURE=")) {
       const double e = std::strtod(std::string(line.substr(9)).c_str(), nullptr);
       if (!(e > 0.0) || !std::isfinite(e)) return Fail(error, "its exposure is not a positive number");
-      exposure *= e;
+      head.exposure *= e;
     } else if (IlluminanceCommand(std::string(line))) {
-      illuminance = true;
+      head.illuminance = true;
     }
   }
   // The resolution line: two axes, the first along the scanlines' order.
@@ -148,18 +158,38 @@ bool ReadRadiancePicture(std::string_view bytes, RadiancePicture& picture, std::
   const auto axis = [](const std::string& w) {
     return w.size() == 2 && (w[0] == '+' || w[0] == '-') && (w[1] == 'X' || w[1] == 'Y');
   };
-  long n1 = 0, n2 = 0;
   if (axes.size() != 4 || !axis(axes[0]) || !axis(axes[2]) || axes[0][1] == axes[2][1])
     return Fail(error, "its resolution line is damaged");
   char* stop = nullptr;
-  n1 = std::strtol(axes[1].c_str(), &stop, 10);
+  long n1 = std::strtol(axes[1].c_str(), &stop, 10);
   if (*stop) n1 = 0;
-  n2 = std::strtol(axes[3].c_str(), &stop, 10);
+  long n2 = std::strtol(axes[3].c_str(), &stop, 10);
   if (*stop) n2 = 0;
   if (n1 < 1 || n2 < 1 || n1 > kMaxPictureSide || n2 > kMaxPictureSide || std::int64_t(n1) * n2 > kMaxPicturePixels)
     return Fail(error, "its size is not one a picture can have");
   const bool rowsFirst = axes[0][1] == 'Y';
-  const int width = int(rowsFirst ? n2 : n1), height = int(rowsFirst ? n1 : n2);
+  head.axes[0] = axes[0];
+  head.axes[1] = axes[2];
+  head.n1 = n1;
+  head.n2 = n2;
+  head.width = int(rowsFirst ? n2 : n1);
+  head.height = int(rowsFirst ? n1 : n2);
+  head.pixelsAt = at;
+  return true;
+}
+
+}  // namespace
+
+bool ReadRadiancePicture(std::string_view bytes, RadiancePicture& picture, std::string* error) {
+  picture = RadiancePicture();
+  PictureHead head;
+  if (!ReadHead(bytes, head, error)) return false;
+  const long n1 = head.n1, n2 = head.n2;
+  const int width = head.width, height = head.height;
+  const std::string &first = head.axes[0], &second = head.axes[1];
+  const bool rowsFirst = first[1] == 'Y';
+  const double exposure = head.exposure;
+  const std::size_t at = head.pixelsAt;
   // Every scanline takes at least one pixel's four bytes: a file too short
   // for that is cut, whatever its size claims.
   if (bytes.size() - at < std::size_t(n1) * 4) return Fail(error, "the picture is cut short");
@@ -172,11 +202,11 @@ bool ReadRadiancePicture(std::string_view bytes, RadiancePicture& picture, std::
     for (long p = 0; p < n2; ++p) {
       long x, y;
       if (rowsFirst) {
-        y = axes[0][0] == '-' ? s : n1 - 1 - s;
-        x = axes[2][0] == '+' ? p : n2 - 1 - p;
+        y = first[0] == '-' ? s : n1 - 1 - s;
+        x = second[0] == '+' ? p : n2 - 1 - p;
       } else {
-        x = axes[0][0] == '+' ? s : n1 - 1 - s;
-        y = axes[2][0] == '-' ? p : n2 - 1 - p;
+        x = first[0] == '+' ? s : n1 - 1 - s;
+        y = second[0] == '-' ? p : n2 - 1 - p;
       }
       float* out = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
       Decode(&line[std::size_t(p) * 4], out);
@@ -187,8 +217,23 @@ bool ReadRadiancePicture(std::string_view bytes, RadiancePicture& picture, std::
   picture.height = height;
   picture.rgb = std::move(rgb);
   picture.exposure = exposure;
-  picture.illuminance = illuminance;
-  picture.header = std::move(header);
+  picture.illuminance = head.illuminance;
+  picture.header = std::move(head.header);
+  return true;
+}
+
+bool ReadRadiancePictureSize(const std::string& path, int& width, int& height, std::string* error) {
+  std::string why;
+  std::FILE* file = OpenUserFile(path, std::uintmax_t(kMaxPicturePixels) * 4 + kMaxHeaderBytes + 64, &why);
+  if (!file) return Fail(error, why.empty() ? "it cannot be opened" : why);
+  // The header and the resolution line are all that is read.
+  std::string head(kMaxHeaderBytes + 66, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), file));
+  std::fclose(file);
+  PictureHead h;
+  if (!ReadHead(head, h, error)) return false;
+  width = h.width;
+  height = h.height;
   return true;
 }
 

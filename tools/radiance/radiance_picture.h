@@ -31,6 +31,9 @@ struct RadiancePicture {
 // picture, is cut short or is damaged; the picture is then empty.
 bool ReadRadiancePicture(std::string_view bytes, RadiancePicture& picture, std::string* error);
 bool ReadRadiancePictureFile(const std::string& path, RadiancePicture& picture, std::string* error);
+// The size of a picture file from its header alone, before its pixels are
+// decoded (false, error saying why, as the reader would refuse its head).
+bool ReadRadiancePictureSize(const std::string& path, int& width, int& height, std::string* error);
 // Writes one (flat RGBE, for tests and converted copies).
 std::string RadiancePictureBytes(const RadiancePicture& picture);
 

@@ -2,7 +2,8 @@
 // from the suite's 15-bit generator with fixed seeds. Every read must end
 // (no crash, no hang); a refused file leaves the open project byte for byte
 // as it was; an accepted file gives a project whose tables hold no index
-// that names nothing, and whose written file reads back to the same bytes.
+// that names nothing, and whose written file reads back to the same bytes,
+// in the same program and in one that has just started.
 #include <gtest/gtest.h>
 
 
@@ -18,6 +19,7 @@
 #include "model/tests/support/model_doubles.h"
 #include "common/random15.h"
 #include "testing/file_contents.h"
+#include "testing/mutations.h"
 #include "testing/test_folder.h"
 
 namespace {
@@ -75,9 +77,18 @@ std::string FirstDifference(const Bytes& a, const Bytes& b) {
   return where;
 }
 
-class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
+// No table may be larger than its chunk can hold: a few thousand records in
+// the samples' mutants. A larger allocation fails and shows up as an
+// out-of-memory message.
+struct SampleTableLimit {
+  SampleTableLimit() { RecordTableAllocationLimit() = 4096; }
+  ~SampleTableLimit() { RecordTableAllocationLimit() = 0; }
+};
+
+// A program that has just started: its own model, library, sun, model view
+// and stored views, none of them touched by an earlier file.
+struct StartedProgram {
+  StartedProgram() {
     model.SetInterface(&ui);
     model.SetMessageSink(&messages);
     model.NewModel();
@@ -87,6 +98,26 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
     // The view chunk goes into a model view, as in the program.
     project.view = &view;
     project.storedViews = storedViews;
+  }
+  // Reads the file and gives what a save writes then; empty when refused.
+  Bytes OpenAndSave(const std::string& path) {
+    if (ReadModelFile(project, path) == 0) return {};
+    return ModelFileBytes(project);
+  }
+
+  RecordingInterface ui;
+  RecordingMessages messages;
+  Model3DClass model;
+  LibraryClass elements;
+  SunPositionClass sun;
+  Draw3DClass view;
+  ViewRecord storedViews[5];
+  ModelProject project;
+};
+
+class ModelFileFuzz : public ::testing::TestWithParam<const char*>, protected StartedProgram {
+ protected:
+  void SetUp() override {
     path = olx::testing::TestFolder() + "/mutant.olx";
     writtenPath = olx::testing::TestFolder() + "/written.olx";
   }
@@ -134,26 +165,13 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
     return true;
   }
 
-  RecordingInterface ui;
-  RecordingMessages messages;
-  Model3DClass model;
-  LibraryClass elements;
-  SunPositionClass sun;
-  Draw3DClass view;
-  ViewRecord storedViews[5];
-  ModelProject project;
   std::string path, writtenPath;
 };
 
 TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
   const Bytes original = ReadBytes(olx::testing::SourceDir() + "/data/samples/" + GetParam());
   ASSERT_GT(original.size(), 1000u);
-  // No table may be larger than its chunk can hold: a few thousand records
-  // here. A larger allocation fails and shows up as an out-of-memory message.
-  RecordTableAllocationLimit() = 4096;
-  struct Unlimit {
-    ~Unlimit() { RecordTableAllocationLimit() = 0; }
-  } unlimit;
+  const SampleTableLimit limit;
   Bytes baseline;
   ASSERT_TRUE(Check(original, baseline));
   const std::vector<size_t> interesting = InterestingOffsets(original);
@@ -193,6 +211,39 @@ TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ModelFileFuzz,
+                         ::testing::Values("box_room.olx", "small_house.olx", "site_with_neighbours.olx"));
+
+class ModelFileResave : public ::testing::TestWithParam<const char*> {};
+
+// Every mutant a program opens, it saves as a file that the next start
+// opens and saves to the same bytes: nothing of a file is filled in or
+// worked out anew at the second reading (a view the file lacked, or held
+// damaged, is the program's own complete view; areas of openings linked in
+// a circle stay as stored).
+TEST_P(ModelFileResave, AnOpenedMutantSavedOpensAndSavesToTheSameBytes) {
+  const Bytes original = ReadBytes(olx::testing::SourceDir() + "/data/samples/" + GetParam());
+  ASSERT_GT(original.size(), 1000u);
+  const SampleTableLimit limit;
+  const std::string mutantPath = olx::testing::TestFolder() + "/resave-mutant.olx";
+  const std::string firstPath = olx::testing::TestFolder() + "/resave-first.olx";
+  int differing = 0;
+  const auto counts = olx::testing::ForEachMutation(
+      original, InterestingOffsets(original), 20260611u, 150, 600, [&](const Bytes& mutant) {
+        WriteBytes(mutantPath, mutant);
+        const Bytes first = StartedProgram().OpenAndSave(mutantPath);
+        if (first.empty()) return false;
+        WriteBytes(firstPath, first);
+        const Bytes second = StartedProgram().OpenAndSave(firstPath);
+        EXPECT_FALSE(second.empty()) << "a saved file was refused";
+        if (second != first && ++differing <= 5) ADD_FAILURE() << "saved again: " << FirstDifference(second, first);
+        return true;
+      });
+  EXPECT_EQ(differing, 0) << "of " << counts.accepted << " opened mutants";
+  EXPECT_GT(counts.accepted, 100);
+  EXPECT_GT(counts.refused, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ModelFileResave,
                          ::testing::Values("box_room.olx", "small_house.olx", "site_with_neighbours.olx"));
 
 }  // namespace

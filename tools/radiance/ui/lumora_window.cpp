@@ -35,6 +35,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "common/file_helpers.h"
 #include "common/lumora_settings_keys.h"
@@ -49,6 +51,7 @@
 #include "common/window_place.h"
 #include "tools/radiance/command_line.h"
 #include "tools/radiance/light_markers.h"
+#include "tools/radiance/radiance_picture.h"
 #include "tools/radiance/radiance_folder.h"
 #include "tools/radiance/rif_file.h"
 #include "tools/radiance/sky_runs.h"
@@ -783,8 +786,27 @@ void LumoraWindow::RunArguments(const std::vector<std::string>& arguments) {
   if (a.radianceFolder) state_.radianceFolder = *a.radianceFolder;
   if (a.imageViewer) state_.imageViewer = *a.imageViewer;
   if (a.position) MoveWindowOnScreen(this, a.position->first, a.position->second);
-  for (const std::string& f : a.runFiles) ReadRif(QString::fromStdString(f));
-  for (const std::string& p : a.pictures) ShowPicture(QString::fromStdString(p));
+  // A start opens a bounded number of files, its pictures no more pixels
+  // together than the largest one picture: the sizes are read from the
+  // pictures' headers before anything is decoded.
+  const FilesToOpen files = WithinBounds(a, [](const std::string& picture) {
+    int width = 0, height = 0;
+    return ReadRadiancePictureSize(picture, width, height, nullptr) ? std::int64_t(width) * height : std::int64_t(0);
+  });
+  for (const std::string& f : files.runFiles) ReadRif(QString::fromStdString(f));
+  for (const std::string& p : files.pictures) ShowPicture(QString::fromStdString(p));
+  if (files.refused.empty()) return;
+  constexpr std::size_t kNamed = 8;
+  QString text = QString("%1 of the files given at once %2 not opened: Lumora opens at most %3 files at a time, and "
+                         "pictures of at most %4 million pixels together. Open the rest in turns.\n")
+                     .arg(files.refused.size())
+                     .arg(files.refused.size() == 1 ? "was" : "were")
+                     .arg(kMaxFilesAtOnce)
+                     .arg(kMaxPicturePixels >> 20);
+  for (std::size_t i = 0; i < files.refused.size() && i < kNamed; ++i)
+    text += "\n" + QString::fromStdString(files.refused[i]);
+  if (files.refused.size() > kNamed) text += QString("\n... and %1 more").arg(files.refused.size() - kNamed);
+  Warn("Lumora", text);
 }
 
 bool LumoraWindow::CheckRadianceSetUp() {
@@ -1173,20 +1195,33 @@ int LumoraWindow::ViewPictures() {
 }
 
 PictureViewer* LumoraWindow::ShowPicture(const QString& path) {
-  auto* viewer = new PictureViewer;
+  auto viewer = std::make_unique<PictureViewer>();
   std::string error;
-  if (!viewer->Open(S(path), &error)) {
-    delete viewer;
-    Warn("Lumora: Picture", QString::fromStdString(error));
+  bool shown = false, noMemory = false;
+  // A picture the memory cannot hold is said so, like any other that
+  // cannot be shown; the window and the pictures open stay.
+  try {
+    shown = viewer->Open(S(path), &error);
+  } catch (const std::bad_alloc&) {
+    noMemory = true;
+  }
+  // Decoded, but its screen copy found no memory.
+  if (shown && viewer->Shown().isNull()) shown = false, noMemory = true;
+  if (!shown) {
+    viewer.reset();
+    Warn("Lumora: Picture", noMemory ? "Cannot show '" + path +
+                                           "': there is not enough memory for it. Close other pictures and try again."
+                                     : QString::fromStdString(error));
     return nullptr;
   }
-  viewer->setAttribute(Qt::WA_DeleteOnClose);
-  connect(viewer, &QObject::destroyed, this, [this, viewer] {
-    viewers_.erase(std::remove(viewers_.begin(), viewers_.end(), viewer), viewers_.end());
+  PictureViewer* opened = viewer.release();
+  opened->setAttribute(Qt::WA_DeleteOnClose);
+  connect(opened, &QObject::destroyed, this, [this, opened] {
+    viewers_.erase(std::remove(viewers_.begin(), viewers_.end(), opened), viewers_.end());
   });
-  viewers_.push_back(viewer);
-  viewer->show();
-  return viewer;
+  viewers_.push_back(opened);
+  opened->show();
+  return opened;
 }
 
 // ---------------------------------------------------------------- about and help

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "testing/file_contents.h"
 #include "testing/mutations.h"
+#include "testing/test_folder.h"
 #include "tools/radiance/batch_table.h"
 #include "tools/radiance/radiance_picture.h"
 #include "tools/radiance/rif_file.h"
@@ -92,6 +94,42 @@ TEST(LumoraReaderMutations, BatchTablesAreReadOrRefusedSafely) {
         return true;
       });
   EXPECT_GT(counts.accepted, 0);
+}
+
+// The size a picture file's header gives (which bounds what one start may
+// open before anything is decoded) is the size the reader then decodes;
+// a header that gives none is one the reader refuses.
+TEST(LumoraReaderMutations, APicturesSizeFromItsHeaderIsTheSizeItIsReadWith) {
+  std::string picture = "#?RADIANCE\nrpict -vf v.vf\nFORMAT=32-bit_rle_rgbe\nEXPOSURE=0.5\n\n-Y 3 +X 40\n";
+  for (int row = 0; row < 3; ++row) {
+    picture += std::string{2, 2, 0, 40};
+    for (int component = 0; component < 4; ++component) picture += std::string{char(128 + 40), char(60 + row)};
+  }
+  const std::string path = olx::testing::TestFolder() + "/sized.hdr";
+  std::vector<size_t> marks;
+  for (size_t i = 0; i < 80; ++i) marks.push_back(i);
+  const olx::testing::MutationCounts counts =
+      olx::testing::ForEachMutation(Of(picture), marks, 0x51e, 100, 400, [&](const Bytes& mutant) {
+        olx::testing::WriteBytes(path, mutant);
+        int width = 0, height = 0;
+        std::string why;
+        const bool sized = ReadRadiancePictureSize(path, width, height, &why);
+        RadiancePicture r;
+        const bool read = ReadRadiancePicture(Text(mutant), r, nullptr);
+        if (!sized) {
+          EXPECT_FALSE(why.empty());
+          EXPECT_FALSE(read);
+          return false;
+        }
+        EXPECT_LE(std::int64_t(width) * height, kMaxPicturePixels);
+        if (read) {
+          EXPECT_EQ(width, r.width);
+          EXPECT_EQ(height, r.height);
+        }
+        return read;
+      });
+  EXPECT_GT(counts.accepted, 0);
+  EXPECT_GT(counts.refused, 0);
 }
 
 TEST(LumoraReaderMutations, PicturesAreReadOrRefusedSafely) {
