@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -475,13 +476,15 @@ int ScriptHost::RunOnThread(std::unique_ptr<State>& state, bool keep, std::strin
   runs_.push_back(run.get());
   const bool over = Serve(*run);
   runs_.pop_back();
+  // A stopped run stops the runs it was inside of.
+  if (run->link.Stopped()) StopRuns();
   if (!over) {
+    // Given up: the state stays with its thread, which closes it whenever
+    // it comes back.
     lastError = kAborted;
     code = LUA_ERRRUN;
     return 0;
   }
-  // A stopped run stops the runs it was inside of.
-  if (run->link.Stopped()) StopRuns();
   if (keep) {
     state = std::move(run->state);
     if (state) state->link = nullptr;
