@@ -1,8 +1,9 @@
 // The counted loops of the string and table libraries, as the language
 // defines them (same argument checks, messages, order of element accesses
-// and sorting algorithm), each loop counting its steps and polling between
-// them. No C++ object with a destructor lives across a poll or an element
-// access: both may raise the script's error.
+// and sorting algorithm), each loop polling after each of its steps (each
+// may call the script back), string.rep after every few thousand copies. No
+// C++ object with a destructor lives across a poll or an element access:
+// both may raise the script's error.
 #include "scripting/lua_counted_loops.h"
 
 #include <lua.hpp>
@@ -19,20 +20,25 @@ namespace counted {
 
 using Poll = void (*)(lua_State*);
 
-// A loop's step counter and the poll it calls.
+// string.rep's steps only copy bytes (a bounded cost, no call out): its
+// poll is asked after this many.
+constexpr int kCopyStepsPerPoll = 4096;
+
+// A loop's poll, asked after every `stride` steps.
 struct Steps {
   lua_State* L;
   Poll poll;
+  int stride = 1;
   int count = 0;
   void Step() {
-    if (++count < kLoopStepsPerPoll) return;
+    if (++count < stride) return;
     count = 0;
     if (poll) poll(L);
   }
 };
 
-Steps StepsOf(lua_State* L) {
-  return Steps{L, reinterpret_cast<Poll>(lua_touserdata(L, lua_upvalueindex(1)))};
+Steps StepsOf(lua_State* L, int stride = 1) {
+  return Steps{L, reinterpret_cast<Poll>(lua_touserdata(L, lua_upvalueindex(1))), stride};
 }
 
 // --- string.rep ------------------------------------------------------------
@@ -52,7 +58,7 @@ int Rep(lua_State* L) {
   }
   if (l + lsep < l || l + lsep > kLargestRep / std::size_t(n)) return luaL_error(L, "resulting string too large");
   const std::size_t total = std::size_t(n) * l + std::size_t(n - 1) * lsep;
-  Steps steps = StepsOf(L);
+  Steps steps = StepsOf(L, kCopyStepsPerPoll);
   luaL_Buffer b;
   char* p = luaL_buffinitsize(L, &b, total);
   while (n-- > 1) {

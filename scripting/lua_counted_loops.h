@@ -4,15 +4,16 @@
 // table.sort) for the script states: the language's own results and
 // messages, but stoppable. Their loops run in C, where no hook of the
 // interpreter fires: string.rep("", math.maxinteger) or table.move over
-// the whole integer range would run for centuries. These ask `poll` every
-// few thousand steps whether the run is to stop; string.rep of empty
-// pieces makes its empty result at once.
+// the whole integer range would run for centuries. The table functions ask
+// `poll` after every step whether the run is to stop, since a step may cost
+// anything: an element's access or a comparison can call the script back,
+// or a library function such as collectgarbage (a full collection of a
+// large heap); `poll` is to be cheap (a flag's look). string.rep, whose
+// steps only copy, asks every few thousand steps, and makes the empty
+// result of empty pieces at once.
 struct lua_State;
 
 namespace olx::scripting {
-
-// Steps of a loop between two polls.
-inline constexpr int kLoopStepsPerPoll = 4096;
 
 // Replaces rep in the string table and insert, remove, move, concat and
 // sort in the table library's table; `poll` may be null. `poll` raises the

@@ -500,6 +500,8 @@ bool AddValue(MatchState* ms, luaL_Buffer* b, const char* s, const char* e, int 
       AddString(ms, b, s, e);
       return true;
   }
+  // The replacement called out: whatever that cost, the run may stop now.
+  if (ms->poll) ms->poll(L);
   if (!lua_toboolean(L, -1)) {
     lua_pop(L, 1);
     luaL_addlstring(b, s, std::size_t(e - s));

@@ -4,8 +4,11 @@
 // own pattern rules and results, but stoppable: a pattern that backtracks
 // for minutes ("a-a-a-a-a-a-b" over a long subject) runs in C where no
 // hook of the interpreter fires, so the matcher itself asks `poll` every
-// few thousand steps whether the run is to stop. `poll` raises the script's
-// error to stop it (it is called with no C++ object of the matcher alive).
+// few thousand steps whether the run is to stop, and gsub asks it after
+// every replacement that called out (a function or a table's __index may
+// cost anything, such as a full collection of a large heap). `poll` raises
+// the script's error to stop it (it is called with no C++ object of the
+// matcher alive).
 struct lua_State;
 
 namespace olx::scripting {

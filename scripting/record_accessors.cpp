@@ -9,7 +9,9 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 #include "analysis/grid/base_grid.h"
@@ -93,6 +95,15 @@ void SetXYZ(lua_State* L, const char* key, float x, float y, float z) {
   lua_settable(L, -3);
 }
 
+// Copies what `read` takes from the model where the model may be read.
+bool Read(RecordAccess* access, const std::function<void()>& read) {
+  if (!access || !access->onMainThread) {
+    read();
+    return true;
+  }
+  return access->onMainThread(read);
+}
+
 }  // namespace
 
 void SetRecordAccess(lua_State* L, RecordAccess* access) {
@@ -103,8 +114,16 @@ void SetRecordAccess(lua_State* L, RecordAccess* access) {
 int getZoneData(lua_State* L) {
   RecordAccess* access = Access(L);
   const int index = IndexArgument(L);
-  const ZoneData* z = access && access->model ? access->model->GetZone(index) : nullptr;
-  if (!z) return Warn(L, "getZoneData");
+  ZoneData zone{};
+  bool found = false;
+  if (!Read(access, [&] {
+        const ZoneData* z = access && access->model ? access->model->GetZone(index) : nullptr;
+        if (z) zone = *z;
+        found = z != nullptr;
+      }))
+    return 0;
+  if (!found) return Warn(L, "getZoneData");
+  const ZoneData* z = &zone;
   lua_newtable(L);
   Set(L, "index", index);
   SetText(L, "name", z->name, sizeof z->name);
@@ -149,13 +168,24 @@ int getZoneData(lua_State* L) {
 int getObjectData(lua_State* L) {
   RecordAccess* access = Access(L);
   const int index = IndexArgument(L);
-  const ObjectData* o = access && access->model ? access->model->GetObject(index) : nullptr;
-  if (!o) return Warn(L, "getObjectData");
+  ObjectData object{};
+  char typeName[64] = {};
+  bool found = false;
+  if (!Read(access, [&] {
+        const ObjectData* o = access && access->model ? access->model->GetObject(index) : nullptr;
+        if (!o) return;
+        object = *o;
+        const char* name = LibraryClass::GetTypeName(o->type);
+        std::snprintf(typeName, sizeof typeName, "%s", name ? name : "");
+        found = true;
+      }))
+    return 0;
+  if (!found) return Warn(L, "getObjectData");
+  const ObjectData* o = &object;
   lua_newtable(L);
   Set(L, "index", index);
   lua_pushstring(L, "type");
-  const char* typeName = LibraryClass::GetTypeName(o->type);
-  lua_pushstring(L, typeName ? typeName : "");
+  lua_pushstring(L, typeName);
   lua_settable(L, -3);
   Set(L, "flags", o->flags);
   Set(L, "tags", o->tags);
@@ -206,8 +236,16 @@ int getObjectData(lua_State* L) {
 int getNodeData(lua_State* L) {
   RecordAccess* access = Access(L);
   const int index = IndexArgument(L);
-  const NodeData* n = access && access->model ? access->model->GetNode(index) : nullptr;
-  if (!n) return Warn(L, "getNodeData");
+  NodeData node{};
+  bool found = false;
+  if (!Read(access, [&] {
+        const NodeData* n = access && access->model ? access->model->GetNode(index) : nullptr;
+        if (n) node = *n;
+        found = n != nullptr;
+      }))
+    return 0;
+  if (!found) return Warn(L, "getNodeData");
+  const NodeData* n = &node;
   lua_newtable(L);
   Set(L, "index", index);
   Set(L, "type", n->type);
@@ -221,9 +259,9 @@ int getNodeData(lua_State* L) {
 
 int getGridData(lua_State* L) {
   RecordAccess* access = Access(L);
-  const BaseGridClass* grid = access && access->grid ? access->grid : &TheGrid;
-  if (!grid) return Warn(L, "getGridData");
-  const GridHeader& h = grid->header;
+  GridHeader header{};
+  if (!Read(access, [&] { header = (access && access->grid ? access->grid : &TheGrid)->header; })) return 0;
+  const GridHeader& h = header;
   lua_newtable(L);
   SetText(L, "title", h.title, sizeof h.title);
   for (int which = 0; which < 2; ++which) {

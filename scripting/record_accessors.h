@@ -20,6 +20,10 @@ struct RecordAccess {
   BaseGridClass* grid = nullptr;  // the program's grid when null
   // The script output's line; unset: the state's print function.
   std::function<void(const std::string&)> output;
+  // Carries out a copy of a record where the model may be read (a script
+  // on a thread of its own waits for the main thread); false when it cannot
+  // be (the run is over): the function then returns nothing. Unset: here.
+  std::function<bool(const std::function<void()>& read)> onMainThread;
 };
 
 // Keeps `access` (which must outlive the state's calls) for the functions.

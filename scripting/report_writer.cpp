@@ -11,6 +11,7 @@
 #include "common/text_compare.h"
 #include "scripting/excel_link.h"
 #include "scripting/script_output.h"
+#include "scripting/script_output.h"
 
 namespace olx::scripting {
 
@@ -125,8 +126,10 @@ void ReportClass::Write(std::string_view text) {
   if (file_) file_->write(text.data(), qint64(text.size()));
 }
 
-void ReportClass::AppendLine(const std::string& line) {
-  if (memo_ && window) window->AddLine(line);
+void ReportClass::AppendLine(std::string_view line) {
+  // Cut as the script's own output is: a line of megabytes is no line to
+  // lay out in one piece.
+  if (memo_ && window) AddCutLines(*window, line);
 }
 
 int ReportClass::Open() {
@@ -183,7 +186,7 @@ void ReportClass::AddLine(std::string_view text, std::string_view style) {
     case kReportPlain:
     case kReportBoxed:
     case kReportSeparated:
-      AppendLine(std::string(text));
+      AppendLine(text);
       break;
     case kReportTextFile:
       Write(text);

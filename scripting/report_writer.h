@@ -74,7 +74,7 @@ class ReportClass {
  private:
   int FormatCell(std::string& row, std::string_view cell, int column, const int* widths, bool headerOrFooter);
   void Write(std::string_view text);
-  void AppendLine(const std::string& line);
+  void AppendLine(std::string_view line);
   void Warn(const std::string& text) {
     if (warn) warn(text);
   }

@@ -5,11 +5,13 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "commands/program_interface.h"
@@ -27,6 +29,8 @@
 #include "scripting/script_prelude.h"
 #include "scripting/property_query.h"
 #include "scripting/record_accessors.h"
+#include "scripting/script_state.h"
+#include "scripting/script_thread.h"
 
 namespace olx::scripting {
 
@@ -40,6 +44,8 @@ constexpr std::uintmax_t kLargestScript = std::uintmax_t(64) << 20;
 // loop on one line or a long expression polls Esc too.
 constexpr int kHookInstructions = 1000;
 constexpr const char* kAborted = "script aborted by user.";
+// The chunk name of the library's own globals.
+constexpr const char* kPreludeChunk = "=prelude";
 // How many allowed scripts are remembered.
 constexpr std::size_t kRememberedScripts = 200;
 
@@ -78,22 +84,8 @@ class BatchedLines {
   ScriptOutputWindow* window_;
 };
 
-}  // namespace
-
-// A state and its memory account.
-struct ScriptHost::State {
-  std::size_t used = 0;
-  std::size_t limit = 0;
-  lua_State* L = nullptr;
-  ~State() {
-    if (L) lua_close(L);
-  }
-};
-
-namespace {
-
 void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
-  auto* s = static_cast<ScriptHost::State*>(ud);
+  auto* s = static_cast<ScriptState*>(ud);
   const std::size_t old = ptr ? osize : 0;
   if (nsize == 0) {
     std::free(ptr);
@@ -108,35 +100,152 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
 }
 
 // Installed for the life of a state; fires on every line and every
-// kHookInstructions instructions while a run goes on.
+// kHookInstructions instructions while a run goes on (on the run's thread).
 void Hook(lua_State* L, lua_Debug* ar) {
-  ScriptHost& h = ScriptHost::Of(L);
-  if (h.PollStop()) {
-    h.EndStoppedRun(L, 0);
+  ScriptState& s = StateOf(L);
+  if (RunStopped(s)) {
+    EndStoppedRun(L, 0);
     return;  // suspended: the run ends here
   }
-  if (ar->event == LUA_HOOKLINE && h.lineDelay > 0) h.WaitDelay(L, h.lineDelay, 0);
+  if (ar->event == LUA_HOOKLINE && s.lineDelay > 0) WaitDelay(L, s.lineDelay, 0);
 }
 
 // The poll of the pattern functions and the counted loops: a stop suspends
-// the run there, or raises the script's error where it cannot.
+// the run there, or raises the script's error where it cannot. A flag's
+// look, cheap enough for every step of a loop.
 void PatternPoll(lua_State* L) {
-  ScriptHost& h = ScriptHost::Of(L);
-  if (h.PollStop()) h.EndStoppedRun(L, 1);
+  if (RunStopped(StateOf(L))) EndStoppedRun(L, 1);
 }
 
 int StoppedForLua(lua_State* L) {
-  lua_pushboolean(L, ScriptHost::Of(L).StopRequested());
+  lua_pushboolean(L, RunStopped(StateOf(L)));
   return 1;
 }
 
 int ResolveForLua(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
-  lua_pushstring(L, ScriptHost::Of(L).ResolvePath(name).c_str());
+  const std::string path = ResolveScriptPath(StateOf(L), name);
+  lua_pushlstring(L, path.data(), path.size());
   return 1;
 }
 
+// What a run's thread leaves for the main thread.
+struct Outcome {
+  bool ok = false;
+  int code = LUA_OK;
+  std::string error;
+};
+
+// Runs the text as a coroutine of the state (on the run's thread).
+Outcome RunText(ScriptState& s, std::string_view text, const std::string& chunkName) {
+  Outcome out;
+  lua_State* L = s.L;
+  out.code = luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t");
+  if (out.code != LUA_OK) {
+    const char* message = lua_tostring(L, -1);
+    out.error = message ? message : "error: unresolved error message - cannot display.";
+    lua_pop(L, 1);
+    return out;
+  }
+  // A coroutine, which the hook can suspend (and the runner abandon) where
+  // no pcall of the script reaches.
+  lua_State* co = lua_newthread(L);
+  lua_rotate(L, -2, 1);  // the thread below the chunk, which moves onto it
+  lua_xmove(L, co, 1);
+  int results = 0;
+  out.code = lua_resume(co, L, 0, &results);
+  out.ok = out.code == LUA_OK;
+  if (out.code == LUA_YIELD) {
+    out.code = LUA_ERRRUN;  // suspended by a stop
+  } else if (out.code != LUA_OK) {
+    const char* message = lua_tostring(co, -1);
+    out.error = message ? message : "error: unresolved error message - cannot display.";
+  }
+  // A coroutine suspended by a stop, or ended by an error, still holds its
+  // frames and their to-be-closed variables: resetting it closes those (a
+  // file closes; a script's __close is a call that no longer yields, so the
+  // stop raises at its first hook, and Esc still reaches one that loops
+  // after an error: the run counts as running until then). Setting the top
+  // of such a stack instead would close them on a suspended frame.
+  lua_resetthread(co);
+  lua_pop(L, 1);  // the thread
+  // A stop the script caught and went past still ends it as stopped.
+  if (RunStopped(s)) {
+    out.ok = false;
+    if (out.code == LUA_OK || out.code == LUA_ERRRUN) out.code = LUA_ERRRUN;
+    out.error = s.stopMessage.empty() ? std::string(kAborted) : s.stopMessage;
+  }
+  return out;
+}
+
 }  // namespace
+
+// A run going on: its link with the main thread, and what its thread
+// leaves when it is over.
+struct ScriptHost::Run {
+  ScriptThreadLink link;
+  Outcome outcome;
+  std::unique_ptr<State> state;  // handed back after a kept state's run
+};
+
+std::string ResolveScriptPath(const ScriptState& s, const std::string& name) {
+  if (name.empty() || s.folder.empty()) return name;
+  const fs::path p(name);
+  if (p.is_absolute()) return name;
+  return (fs::path(s.folder) / p).string();
+}
+
+namespace {
+
+// "name:line: " of the script's line at `level` or, where that is library
+// code (the prelude's functions, a function of C), of the nearest script
+// line that called it; "" when there is none.
+std::string ScriptWhere(lua_State* L, int level) {
+  lua_Debug ar;
+  for (int at = level; lua_getstack(L, at, &ar); ++at) {
+    if (!lua_getinfo(L, "Sl", &ar) || ar.currentline <= 0) continue;
+    if (std::strcmp(ar.source, kPreludeChunk) == 0) continue;
+    return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
+  }
+  luaL_where(L, level);
+  std::string where = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  return where;
+}
+
+}  // namespace
+
+int EndStoppedRun(lua_State* L, int level) {
+  ScriptState& s = StateOf(L);
+  if (s.stopMessage.empty()) s.stopMessage = ScriptWhere(L, level) + kAborted;
+  // Suspended, the script cannot catch the stop; the runner abandons it.
+  if (lua_isyieldable(L)) return lua_yield(L, 0);
+  lua_pushstring(L, s.stopMessage.c_str());
+  return lua_error(L);
+}
+
+void AbortScript(lua_State* L, int level) {
+  ScriptState& s = StateOf(L);
+  // Stopped for good: a pcall of the script that catches this ends at the
+  // next hook.
+  if (s.link) s.link->Stop();
+  {
+    const std::string message = ScriptWhere(L, level) + kAborted;
+    if (s.link && s.stopMessage.empty()) s.stopMessage = message;
+    lua_pushlstring(L, message.data(), message.size());
+  }
+  lua_error(L);
+  __builtin_unreachable();
+}
+
+void WaitDelay(lua_State* L, int milliseconds, int level) {
+  const ScriptState& s = StateOf(L);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (RunStopped(s)) AbortScript(L, level);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
 
 std::function<int(const std::string& path)>& DroppedScriptRunner() {
   static std::function<int(const std::string&)> runner;
@@ -149,8 +258,6 @@ int RunDroppedScript(const std::string& path) {
 
 ScriptHost::ScriptHost(olx::app::ProgramInterface& program, ScriptInterpreter& language)
     : program_(program), language_(language) {
-  recordAccess_.model = &program_.Model();
-  recordAccess_.output = [this](const std::string& line) { output_.AddLine(line); };
   // get and add answer as the requests of other programs do.
   propertyQuery = [this](std::string_view query) {
     char answer[kAnswerSize] = {};
@@ -167,7 +274,7 @@ ScriptHost::ScriptHost(olx::app::ProgramInterface& program, ScriptInterpreter& l
   };
   reports_.chooseFile = [this](const std::string& title, const std::string& filter) {
     // A running script's waiting lines are shown before it asks.
-    if (runDepth_ > 0 && output_.Window()) {
+    if (!runs_.empty() && output_.Window()) {
       output_.Window()->BatchLines(false);
       output_.Window()->BatchLines(true);
     }
@@ -196,8 +303,6 @@ void ScriptHost::SetWindow(ScriptOutputWindow* window) {
   reports_.window = output_.Window();
 }
 
-ScriptHost& ScriptHost::Of(lua_State* L) { return **static_cast<ScriptHost**>(lua_getextraspace(L)); }
-
 void ScriptHost::Status(const std::string& message, const std::string& detail) {
   program_.Status().ShowStatus(message.empty() ? nullptr : message.c_str(), detail.c_str());
 }
@@ -215,55 +320,27 @@ void ScriptHost::SetFolder(const std::string& path) {
   language_.ExecuteScriptCommand("set.model.dir " + path);
 }
 
-bool ScriptHost::PollStop() {
-  if (runDepth_ == 0) return false;
-  if (stopped_) return true;
-  if (!EscapePolled()) return false;
-  stopped_ = true;
-  return true;
-}
-
-int ScriptHost::EndStoppedRun(lua_State* L, int level) {
-  if (stopMessage_.empty()) {
-    luaL_where(L, level);
-    stopMessage_ = std::string(lua_tostring(L, -1)) + kAborted;
-    lua_pop(L, 1);
-  }
-  // Suspended, the script cannot catch the stop; the runner abandons it.
-  if (lua_isyieldable(L)) return lua_yield(L, 0);
-  lua_pushstring(L, stopMessage_.c_str());
-  return lua_error(L);
-}
-
 bool ScriptHost::EscapePolled() {
   if (AbortRequested.load(std::memory_order_relaxed)) {
     AbortRequested.store(0);
     return true;
   }
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastPoll_ < std::chrono::milliseconds(escapePollMs)) return false;
-  lastPoll_ = now;
   return links.escapePressed && links.escapePressed() != 0;
 }
 
-void ScriptHost::AbortScript(lua_State* L, int level) {
-  ScriptHost& h = Of(L);
-  // Stopped for good: a pcall of the script that catches this ends at the
-  // next hook.
-  if (h.runDepth_ > 0) h.stopped_ = true;
-  luaL_where(L, level);
-  lua_pushstring(L, kAborted);
-  lua_concat(L, 2);
-  if (h.runDepth_ > 0 && h.stopMessage_.empty()) h.stopMessage_ = lua_tostring(L, -1);
-  lua_error(L);
-  __builtin_unreachable();
+void ScriptHost::StopRuns() {
+  for (Run* run : runs_) run->link.Stop();
 }
 
-void ScriptHost::WaitDelay(lua_State* L, int milliseconds, int level) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (EscapePolled()) AbortScript(L, level);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5, escapePollMs > 0 ? escapePollMs : 1)));
+void ScriptHost::CloseElsewhere(std::unique_ptr<State> state) {
+  if (!state) return;
+  state->link = nullptr;  // a finaliser's host calls are refused
+  State* s = state.release();
+  try {
+    std::thread([s] { delete s; }).detach();
+  } catch (const std::system_error&) {
+    // No thread to close it on: its memory is left rather than the
+    // program held by a finaliser.
   }
 }
 
@@ -276,13 +353,24 @@ int ScriptHost::RunScriptCommand(const std::string& text) {
 lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder) {
   holder = std::make_unique<State>();
   holder->limit = memoryLimit;
+  holder->host = this;
   lua_State* L = lua_newstate(Allocate, holder.get());
   if (!L) {
     holder.reset();
     return nullptr;
   }
   holder->L = L;
-  *static_cast<ScriptHost**>(lua_getextraspace(L)) = this;
+  *static_cast<State**>(lua_getextraspace(L)) = holder.get();
+  // The model's records are read on the main thread, the script waiting;
+  // their warnings go out in order with the script's output.
+  State* s = holder.get();
+  s->records.model = &program_.Model();
+  s->records.onMainThread = [s](const std::function<void()>& read) {
+    return s->link && s->link->Call(read);
+  };
+  s->records.output = [s](const std::string& line) {
+    if (s->link) s->link->Post([host = s->host, line] { host->Output().AddLine(line); }, line.size());
+  };
   // The four libraries of the older language (its table functions were part
   // of its base library); no os, no package loader.
   luaL_requiref(L, "_G", luaopen_base, 1);
@@ -315,10 +403,11 @@ lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder
   RegisterHostFunctions(L, modelScript);
   // getZoneData, getObjectData, getNodeData and getGridData over the model.
   RegisterRecordAccessors(L);
-  SetRecordAccess(L, &recordAccess_);
+  SetRecordAccess(L, &s->records);
+  if (extraFunctions) extraFunctions(L);
   // The library's own globals, before any hook: setting up is no run.
   const std::string_view prelude = ScriptPreludeText();
-  if (luaL_loadbufferx(L, prelude.data(), prelude.size(), "=prelude", "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+  if (luaL_loadbufferx(L, prelude.data(), prelude.size(), kPreludeChunk, "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
     output_.AddLine("error: the script library could not be set up.");
     holder.reset();
     return nullptr;
@@ -328,48 +417,81 @@ lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder
   return L;
 }
 
-int ScriptHost::RunChunk(lua_State* L, std::string_view text, const std::string& chunkName, int& code) {
-  code = luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t");
-  if (code != LUA_OK) {
-    const char* message = lua_tostring(L, -1);
-    lastError = message ? message : "error: unresolved error message - cannot display.";
-    lua_pop(L, 1);
+bool ScriptHost::Serve(Run& run) {
+  using Clock = std::chrono::steady_clock;
+  const auto interval = std::chrono::milliseconds(std::max(0, escapePollMs));
+  auto nextPoll = Clock::now() + interval;
+  std::optional<Clock::time_point> giveUpAt;
+  for (;;) {
+    if (run.link.CarryOut()) return true;
+    const auto now = Clock::now();
+    if (now >= nextPoll) {
+      nextPoll = now + interval;
+      if (EscapePolled()) StopRuns();
+    }
+    if (run.link.Stopped() && !giveUpAt) giveUpAt = now + std::chrono::milliseconds(std::max(0, stopGraceMs));
+    if (giveUpAt && now >= *giveUpAt) {
+      // Stuck where no hook reaches: the program goes on without it.
+      run.link.GiveUp();
+      return false;
+    }
+    run.link.WaitUntil(giveUpAt ? std::min(nextPoll, *giveUpAt) : nextPoll);
+  }
+}
+
+int ScriptHost::RunOnThread(std::unique_ptr<State>& state, bool keep, std::string text, const std::string& chunkName,
+                            int& code) {
+  auto run = std::make_shared<Run>();
+  State* s = state.get();
+  s->link = &run->link;
+  s->stopMessage.clear();
+  s->delimiter = delimiter;
+  s->lineDelay = lineDelay;
+  s->folder = folder;
+  // A run inside a stopped one is stopped too.
+  if (!runs_.empty() && runs_.back()->link.Stopped()) run->link.Stop();
+  bool started = false;
+  try {
+    std::thread([run, owned = std::move(state), keep, text = std::move(text), chunkName]() mutable {
+      Outcome outcome = RunText(*owned, text, chunkName);
+      text.clear();
+      run->link.End([&] {
+        run->outcome = std::move(outcome);
+        if (keep) run->state = std::move(owned);
+      });
+      // A state not handed back (a file script's, or given up) closes here,
+      // off the main thread: its finalisers run with the hooks off.
+      owned.reset();
+    }).detach();
+    started = true;
+  } catch (const std::system_error&) {
+    started = false;
+  }
+  if (!started) {
+    // The state went with the thread that could not start.
+    lastError = "error: the script could not be started.";
+    code = LUA_ERRRUN;
     return 0;
   }
-  // A coroutine, which the hook can suspend (and the runner abandon) where
-  // no pcall of the script reaches.
-  lua_State* co = lua_newthread(L);
-  lua_rotate(L, -2, 1);  // the thread below the chunk, which moves onto it
-  lua_xmove(L, co, 1);
-  if (runDepth_++ == 0) {
-    stopped_ = false;
-    stopMessage_.clear();
+  runs_.push_back(run.get());
+  const bool over = Serve(*run);
+  runs_.pop_back();
+  // A stopped run stops the runs it was inside of.
+  if (run->link.Stopped()) StopRuns();
+  if (!over) {
+    // Given up: the state stays with its thread, which closes it whenever
+    // it comes back.
+    lastError = kAborted;
+    code = LUA_ERRRUN;
+    return 0;
   }
-  int results = 0;
-  code = lua_resume(co, L, 0, &results);
-  bool ok = code == LUA_OK;
-  if (code == LUA_YIELD) {
-    code = LUA_ERRRUN;  // suspended by a stop
-  } else if (code != LUA_OK) {
-    const char* message = lua_tostring(co, -1);
-    lastError = message ? message : "error: unresolved error message - cannot display.";
+  if (keep) {
+    state = std::move(run->state);
+    if (state) state->link = nullptr;
   }
-  // A coroutine suspended by a stop, or ended by an error, still holds its
-  // frames and their to-be-closed variables: resetting it closes those (a
-  // file closes; a script's __close is a call that no longer yields, so the
-  // stop raises at its first hook, and Esc still reaches one that loops
-  // after an error: the run counts as running until then). Setting the top
-  // of such a stack instead would close them on a suspended frame.
-  lua_resetthread(co);
-  --runDepth_;
-  lua_pop(L, 1);  // the thread
-  // A stop the script caught and went past still ends it as stopped.
-  if (stopped_) {
-    ok = false;
-    if (code == LUA_OK || code == LUA_ERRRUN) code = LUA_ERRRUN;
-    lastError = stopMessage_.empty() ? std::string(kAborted) : stopMessage_;
-  }
-  return ok ? 1 : 0;
+  code = run->outcome.code;
+  lastError = run->outcome.error;
+  return run->outcome.ok ? 1 : 0;
 }
 
 int ScriptHost::RunScriptFile(const std::string& path) {
@@ -404,7 +526,6 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   Status("Executing script...", "");
   output_.Clear();
   AbortRequested.store(0);
-  lastPoll_ = std::chrono::steady_clock::now();
   RunScriptCommand("script");
   if (soundPlaying && links.stopSound) links.stopSound();
   soundPlaying = false;
@@ -413,16 +534,17 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   bool ok = false;
   std::string bytes, why;
   std::optional<BatchedLines> batched;
-  batched.emplace(window, runDepth_ == 0);
+  batched.emplace(window, runs_.empty());
+  fileRunning_ = true;
+  std::unique_ptr<State> state;
   if (!ReadUserFile(path, kLargestScript, bytes, &why)) {
     lastError = UserFileMessage(path, why);
     output_.AddLine(lastError);
-  } else if (!NewState(false, file_)) {
+  } else if (!NewState(false, state)) {
     code = LUA_ERRMEM;
   } else {
-    fileState_ = file_->L;
     // 7. Run the text under the hook; the chunk's name is the file's.
-    ok = RunChunk(fileState_, bytes, "@" + scriptPath.filename().string(), code) == 1;
+    ok = RunOnThread(state, false, std::move(bytes), "@" + scriptPath.filename().string(), code) == 1;
     if (!ok) output_.Write(lastError + "\n");
   }
   bytes.clear();
@@ -430,8 +552,7 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   output_.Flush();
   batched.reset();
   language_.ExecuteScriptCommand("end");
-  fileState_ = nullptr;
-  file_.reset();
+  fileRunning_ = false;
   m.remoteCommand = savedAutomation;
   if (m.Undo() == &undo) m.SetUndoSink(savedSink);
 
@@ -585,7 +706,6 @@ int ScriptHost::StartModelScript(const std::string& text) {
   if (modelRunDepth_ > 0) return 0;
   CloseModelScript();
   if (!NewState(true, model_)) return 0;
-  modelState_ = model_->L;
   modelStarted_ = true;
   if (RunModelScriptText(text) != 1) modelStarted_ = false;
   return modelStarted_ ? 1 : 0;
@@ -593,7 +713,7 @@ int ScriptHost::StartModelScript(const std::string& text) {
 
 int ScriptHost::RunModelScriptText(const std::string& text) {
   // Never inside itself: an event its own command raises is skipped.
-  if (!modelStarted_ || !modelState_ || modelRunDepth_ > 0) return -1;
+  if (!modelStarted_ || !model_ || modelRunDepth_ > 0) return -1;
   ScriptOutputWindow* window = output_.Window();
   const int before = window->Exists() ? window->LineCount() : 0;
   Model3DClass& m = program_.Model();
@@ -601,13 +721,14 @@ int ScriptHost::RunModelScriptText(const std::string& text) {
   m.remoteCommand = kRemoteCommand;
   output_.Clear();
   AbortRequested.store(0);
-  lastPoll_ = std::chrono::steady_clock::now();
   int code = 0;
   std::optional<BatchedLines> batched;
-  batched.emplace(window, runDepth_ == 0);
+  batched.emplace(window, runs_.empty());
   ++modelRunDepth_;
-  const int ok = RunChunk(modelState_, text, "=ModelScript", code);
+  const int ok = RunOnThread(model_, true, text, "=ModelScript", code);
   --modelRunDepth_;
+  // Given up, the state stays with its thread: no more events.
+  if (!model_) modelStarted_ = false;
   if (!ok) {
     output_.Write(lastError + "\n");
     if (code == LUA_ERRMEM) output_.Write("error: out of script memory!!!\n");
@@ -651,8 +772,7 @@ int ScriptHost::CloseModelScript() {
     closeAfterRun_ = true;
     return 1;
   }
-  modelState_ = nullptr;
-  model_.reset();
+  CloseElsewhere(std::move(model_));
   return 1;
 }
 

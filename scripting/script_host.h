@@ -5,18 +5,33 @@
 // commands, queries, reports, the spreadsheet link), the hook that polls
 // Esc, and the outcome of a run. A script file run is one undo step.
 //
+// Threads: a run's Lua state is used on a thread of the run's own, while
+// the main thread serves the run: it carries out what the script asks of the
+// program (commands, queries, output, dialogs, the model's records: the host
+// functions hand that work over and wait), keeps the program's events going
+// under a calculation guard (input held back, peers answered busy) and
+// polls Esc. Only the main thread touches the model and the windows.
+//
 // Stopping: a run executes as a coroutine under a hook that fires on every
-// line and every few thousand instructions. Esc (or Cancel at a prompt)
-// stops the run for good: the hook then suspends the coroutine where it is,
+// line and every thousand instructions. Esc (or Cancel at a prompt) stops
+// the run for good: the hook then suspends the coroutine where it is,
 // which no pcall of the script can catch, and where it cannot suspend
 // (inside a call from C) every later hook and host call raises until it
 // can, the script's pcall and xpcall passing the stop on. The pattern
 // functions and the library's counted loops (string.rep, table.insert,
-// remove, move, concat, sort) poll the same way inside their own loops;
-// files that could block (pipes, devices) do not open and objects get no
-// finalisers. The runner then resets the run's coroutine, which closes its
+// remove, move, concat, sort) look at the stop inside their loops, after
+// every step that may have called the script back; files that could block
+// (pipes, devices) do not open, and no object gets a finaliser of the
+// script's (setmetatable refuses __gc, and the files' metatable is not
+// given out). The runner then resets the run's coroutine, which closes its
 // to-be-closed variables: a script's __close is stopped at its first hook
 // like any other code. What the script did before the stop stays done.
+// A run still going a short while after its stop (stuck in library code
+// where no hook fires) is given up: the program goes on at once, nothing
+// the run asks afterwards is carried out, and its thread closes its state
+// whenever it returns (or is left at the program's exit: it holds nothing
+// but its own memory). States are always closed off the main thread, since
+// closing runs the library's finalisers with the hooks off.
 //
 // A model script comes with a model file from outside: its text reaches the
 // interpreter only after the user chose "Allow Script" for it (the answer
@@ -25,7 +40,6 @@
 // never runs inside itself: events that arrive while it runs are skipped,
 // and a model replaced by its own command (New, Open) gets its script once
 // the running one returned, waiting for permission again.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,7 +56,6 @@
 #include "scripting/script_output.h"
 
 struct lua_State;
-struct lua_Debug;
 
 namespace olx::app {
 class ProgramInterface;
@@ -94,7 +107,7 @@ class ScriptHost {
 
   // Runs a script file to its end: 1 without error, else 0.
   int RunScriptFile(const std::string& path);
-  bool Running() const { return fileState_ != nullptr; }
+  bool Running() const { return fileRunning_; }
 
   // The model script in the notes (between "!#SCRIPT-Start" and
   // "!#SCRIPT-Stop"): 1 when found, allowed before and run, else 0 (also
@@ -126,9 +139,13 @@ class ScriptHost {
 
   ScriptHostLinks links;
   PropertyQuery propertyQuery;
-  // The scripts' memory (256 MiB) and the least time between Esc polls.
+  // The scripts' memory (256 MiB), the least time between Esc polls, and
+  // how long a stopped run has to end before it is given up.
   std::size_t memoryLimit = std::size_t(256) << 20;
   int escapePollMs = 30;
+  int stopGraceMs = 400;
+  // Registers functions of the caller's in each new state (tests).
+  std::function<void(lua_State*)> extraFunctions;
   // The script options, the report-open count and the sound flag.
   std::string delimiter = ", ";
   int lineDelay = 0;
@@ -144,38 +161,34 @@ class ScriptHost {
   // The last run's error message ("" after a run without error).
   std::string lastError;
 
-  // --- For the host functions (script_host_functions.cpp).
-  static ScriptHost& Of(lua_State* L);
+  // --- For the host functions' work on the main thread
+  // (script_host_functions.cpp).
   int RunScriptCommand(const std::string& text);
-  bool EscapePolled();
-  // True when the running script is to stop: stopped before, or Esc now
-  // (which stops it for good).
-  bool PollStop();
-  bool StopRequested() const { return stopped_; }
-  // Ends the stopped run at this point of the script: suspends it when it
-  // can be (returns the value a C function returns then), else raises
-  // "script aborted by user." (the hook and the pattern functions; `level`
-  // names the script's line as in WaitDelay).
-  int EndStoppedRun(lua_State* L, int level);
-  // Waits, polling Esc; raises "script aborted by user." at the script's
-  // line (the stack level of the script's function: 0 in the hook, 1 in a
-  // host function).
-  void WaitDelay(lua_State* L, int milliseconds, int level);
-  // Stops the run (for good) with "script aborted by user.".
-  [[noreturn]] static void AbortScript(lua_State* L, int level);
   std::string ResolvePath(const std::string& name) const;
   void Status(const std::string& message, const std::string& detail);
   void SetFolder(const std::string& path);
 
  public:
-  // A state and its memory account.
+  // A state, its memory account and what its run's thread keeps for it
+  // (script_state.h).
   struct State;
 
  private:
+  struct Run;
   lua_State* NewState(bool modelScript, std::unique_ptr<State>& holder);
-  // Runs the text as a coroutine of the state: 1 without error (and not
-  // stopped), else 0 with lastError set.
-  int RunChunk(lua_State* L, std::string_view text, const std::string& chunkName, int& code);
+  // Runs the text as a coroutine of the state, on a thread of its own: 1
+  // without error (and not stopped), else 0 with lastError set. The state
+  // comes back when `keep` and the run was not given up; else its thread
+  // closes it.
+  int RunOnThread(std::unique_ptr<State>& state, bool keep, std::string text, const std::string& chunkName,
+                  int& code);
+  // Serves the run on the main thread until it is over (true) or given up.
+  bool Serve(Run& run);
+  // Esc (or another stop request) now: every run going on stops.
+  bool EscapePolled();
+  void StopRuns();
+  // Closes a state on a thread of its own (its finalisers may never end).
+  static void CloseElsewhere(std::unique_ptr<State> state);
   void LoadAllowed();
   void Remember(const std::string& hash);
   // The notes taken up after the model script returned.
@@ -185,20 +198,16 @@ class ScriptHost {
   ScriptInterpreter& language_;
   ScriptOutput output_;
   TextOutputWindow noWindow_;
-  RecordAccess recordAccess_;
   ReportClass reports_;
   ExcelLink excel_;
-  std::unique_ptr<State> file_, model_;
-  lua_State* fileState_ = nullptr;
-  lua_State* modelState_ = nullptr;
+  std::unique_ptr<State> model_;
+  bool fileRunning_ = false;
   bool modelStarted_ = false;
   int eventBits_ = 0;
   std::string pendingScript_;
-  // How deep runs are nested now (a file script's command may run the model
-  // script), and whether the outermost was stopped, where and why.
-  int runDepth_ = 0;
-  bool stopped_ = false;
-  std::string stopMessage_;
+  // The runs going on, outermost first (a file script's command may run the
+  // model script).
+  std::vector<Run*> runs_;
   // The model script runs now; what was asked of it meanwhile.
   int modelRunDepth_ = 0;
   bool deferredLoad_ = false;
@@ -206,7 +215,6 @@ class ScriptHost {
   bool closeAfterRun_ = false;
   std::set<std::string> allowed_;
   bool allowedLoaded_ = false;
-  std::chrono::steady_clock::time_point lastPoll_{};
 
  public:
   // The output window (a window of lines when the program has none).

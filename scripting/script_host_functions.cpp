@@ -1,6 +1,9 @@
 // The host functions scripts call: output, input and control (print,
 // printf, scanf, pause, getUserInput, getcwd, shell, script), the command
-// language (cmd, set, get, add), reports and the spreadsheet link.
+// language (cmd, set, get, add), reports and the spreadsheet link. They run
+// on the script's thread: what they read of the script happens there, and
+// what they ask of the program is carried out on the main thread
+// (OnMainThread, the script waiting, or LaterOnMainThread for output).
 #include <lua.hpp>
 
 #include <cerrno>
@@ -8,12 +11,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
 #include "common/text_compare.h"
 #include "scripting/script_host.h"
+#include "scripting/script_state.h"
 
 namespace olx::scripting {
 
@@ -24,8 +33,8 @@ constexpr std::size_t kArgumentText = 511;
 // A command's text is joined further, so that the command language sees a
 // command that is too long and refuses it rather than run it cut short.
 constexpr std::size_t kCommandText = 65536;
-
-ScriptHost& H(lua_State* L) { return ScriptHost::Of(L); }
+// Output text goes to the main thread in pieces of at most this many bytes.
+constexpr std::size_t kOutputPiece = std::size_t(64) << 10;
 
 // A host function's error is thrown where it is found and raised as the
 // script's error (with its name and line) by CallHostFunction, once the
@@ -36,18 +45,59 @@ struct HostError {
 
 [[noreturn]] void Raise(lua_State*, const std::string& message) { throw HostError{message}; }
 
+// The user stopped the script (Esc at a key pause, Cancel at the shell
+// prompt): raised as "script aborted by user." by CallHostFunction.
+struct UserAbort {};
+
 int CallHostFunction(lua_State* L) {
   const auto function = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)));
   // A stopped script does nothing more, even where it caught the stop.
-  if (ScriptHost& h = ScriptHost::Of(L); h.StopRequested()) return h.EndStoppedRun(L, 1);
+  if (RunStopped(StateOf(L))) return EndStoppedRun(L, 1);
+  enum { kError, kStopped, kAborted } how = kError;
   try {
     return function(L);
   } catch (const HostError& e) {
     luaL_where(L, 1);
     lua_pushlstring(L, e.message.data(), e.message.size());
     lua_concat(L, 2);
+  } catch (const RunStoppedError&) {
+    how = kStopped;
+  } catch (const UserAbort&) {
+    how = kAborted;
   }
+  if (how == kStopped) return EndStoppedRun(L, 1);
+  if (how == kAborted) AbortScript(L, 1);
   return lua_error(L);
+}
+
+// A string argument as its bytes (NULs included); "" when it is no string
+// or number.
+std::string StringArgument(lua_State* L, int index) {
+  if (index < 1 || !lua_isstring(L, index)) return std::string();
+  std::size_t length = 0;
+  const char* s = lua_tolstring(L, index, &length);
+  return std::string(s, length);
+}
+
+// Writes the text to the script output (in pieces, in order with the
+// script's other work on the main thread).
+void WriteOutput(lua_State* L, std::string_view text, bool flush) {
+  do {
+    const std::string_view piece = text.substr(0, kOutputPiece);
+    text.remove_prefix(piece.size());
+    const bool last = text.empty();
+    LaterOnMainThread(
+        L,
+        [piece = std::string(piece), flush, last](ScriptHost& h) {
+          h.Output().Write(piece);
+          if (flush && last) h.Output().Flush();
+        },
+        piece.size());
+  } while (!text.empty());
+}
+
+void AddOutputLine(lua_State* L, const std::string& line) {
+  LaterOnMainThread(L, [line](ScriptHost& h) { h.Output().AddLine(line); }, line.size());
 }
 
 // The arguments turned into texts by the script's own tostring and joined
@@ -137,19 +187,19 @@ bool WordIs(std::string_view text, std::string_view word, std::size_t letters) {
 // Output, input and control.
 
 int Alert(lua_State* L) {
-  ScriptHost& h = H(L);
-  if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
-    h.Output().Write(lua_tostring(L, 1));
-  else
-    h.Output().Write("error: unresolved error message - cannot display.");
+  if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
+    // Up to its first NUL, as a C string is written.
+    const char* text = lua_tostring(L, 1);
+    WriteOutput(L, std::string_view(text), false);
+  } else {
+    WriteOutput(L, "error: unresolved error message - cannot display.", false);
+  }
   return 0;
 }
 
 int Print(lua_State* L) {
-  ScriptHost& h = H(L);
-  const std::string text = ArgsToText(L, h.delimiter);
-  h.Output().Write(text);
-  h.Output().Flush();
+  const std::string text = ArgsToText(L, StateOf(L).delimiter);
+  WriteOutput(L, text, true);
   return 0;
 }
 
@@ -174,16 +224,22 @@ int Scanf(lua_State* L) {
   return pushed;
 }
 
+void ShowStatus(lua_State* L, const std::string& detail) {
+  LaterOnMainThread(L, [detail](ScriptHost& h) { h.Status("Executing script...", detail); }, detail.size());
+}
+
 int Pause(lua_State* L) {
-  ScriptHost& h = H(L);
   const double value = lua_gettop(L) >= 1 ? lua_tonumber(L, 1) : 0.0;
   const long ms = std::isfinite(value) ? long(std::fmax(-1.0, std::fmin(value, 86400000.0))) : 0;
   if (ms <= 0) {
-    h.Status("Executing script...", "Script paused - press any key to continue...");
-    ShowOutputBeforeAsking(h);
-    const int key = h.links.waitForKey ? h.links.waitForKey() : 0;
-    h.Status("Executing script...", "");
-    if (key == 27) ScriptHost::AbortScript(L, 1);
+    int key = 0;
+    OnMainThread(L, [&key](ScriptHost& h) {
+      h.Status("Executing script...", "Script paused - press any key to continue...");
+      ShowOutputBeforeAsking(h);
+      key = h.links.waitForKey ? h.links.waitForKey() : 0;
+      h.Status("Executing script...", "");
+    });
+    if (key == 27) throw UserAbort{};
     return 0;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -197,29 +253,31 @@ int Pause(lua_State* L) {
       shown = remaining / 100;
       char detail[64];
       std::snprintf(detail, sizeof detail, "Script paused - (%0.1f seconds)...", double(shown) * 0.1);
-      h.Status("Executing script...", detail);
+      ShowStatus(L, detail);
     }
-    h.WaitDelay(L, int(std::min<long>(remaining, 10)), 1);
+    if (RunStopped(StateOf(L))) throw UserAbort{};
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long>(remaining, 5)));
   }
-  h.Status("Executing script...", "");
+  ShowStatus(L, "");
   return 0;
 }
 
 int GetUserInput(lua_State* L) {
-  ScriptHost& h = H(L);
   const int n = lua_gettop(L);
   const std::string text = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
   const std::string prompt = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
-  ShowOutputBeforeAsking(h);
-  std::optional<std::string> answer = h.links.userInput ? h.links.userInput(prompt, text) : std::nullopt;
+  std::optional<std::string> answer;
+  OnMainThread(L, [&](ScriptHost& h) {
+    ShowOutputBeforeAsking(h);
+    if (h.links.userInput) answer = h.links.userInput(prompt, text);
+  });
   if (!answer) return 0;
   lua_pushlstring(L, answer->data(), answer->size());
   return 1;
 }
 
 int GetCwd(lua_State* L) {
-  ScriptHost& h = H(L);
-  std::string folder = h.folder;
+  std::string folder = StateOf(L).folder;
   if (folder.empty()) {
     std::error_code ec;
     folder = std::filesystem::current_path(ec).string();
@@ -230,62 +288,82 @@ int GetCwd(lua_State* L) {
 }
 
 int Shell(lua_State* L) {
-  ScriptHost& h = H(L);
   const int n = lua_gettop(L);
   if (n < 2) return 0;
   const std::string operation = lua_isstring(L, n) ? lua_tostring(L, n) : "";
   const std::string file = lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
   if (file.empty()) return 0;
   const std::string question = "Allow script to run following shell command ?\n\n" + operation + " " + file;
-  // Without a prompt nobody can allow it: No.
-  ShowOutputBeforeAsking(h);
-  const int answer = h.links.confirmShell ? h.links.confirmShell(question) : 1;
-  if (answer == 2) ScriptHost::AbortScript(L, 1);
-  if (answer == 0 && h.links.startFile && !h.links.startFile(operation, h.ResolvePath(file)))
-    h.Output().AddLine("warning: could not start '" + file + "'.");
+  const std::string path = ResolveScriptPath(StateOf(L), file);
+  int answer = 1;
+  OnMainThread(L, [&](ScriptHost& h) {
+    // Without a prompt nobody can allow it: No.
+    ShowOutputBeforeAsking(h);
+    answer = h.links.confirmShell ? h.links.confirmShell(question) : 1;
+    if (answer == 0 && h.links.startFile && !h.links.startFile(operation, path))
+      h.Output().AddLine("warning: could not start '" + file + "'.");
+  });
+  if (answer == 2) throw UserAbort{};
   return 0;
 }
 
 int Script(lua_State* L) {
-  ScriptHost& h = H(L);
+  ScriptState& s = StateOf(L);
   const int n = lua_gettop(L);
   if (n < 1) return 0;
   const std::string value = lua_isstring(L, n) ? lua_tostring(L, n) : "";
   const std::string option = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  // The run keeps its own copy of the delay and the delimiter; the host's
+  // follows for the runs after it.
   if (WordIs(option, "dela", 4)) {
     const long delay = std::atol(value.c_str());
-    if (delay >= 0 && delay <= 4999) h.lineDelay = int(delay);
+    if (delay >= 0 && delay <= 4999) {
+      s.lineDelay = int(delay);
+      LaterOnMainThread(L, [delay](ScriptHost& h) { h.lineDelay = int(delay); }, 0);
+    }
   } else if (WordIs(option, "tra", 3) || WordIs(option, "bre", 3)) {
     // accepted; no effect
   } else if (WordIs(option, "deli", 4)) {
     if (value.empty())
-      h.delimiter = " ";
+      s.delimiter = " ";
     else if (std::isdigit(static_cast<unsigned char>(value[0])))
-      h.delimiter = std::string(1, char(std::atoi(value.c_str()) & 0xFF));
+      s.delimiter = std::string(1, char(std::atoi(value.c_str()) & 0xFF));
     else
-      h.delimiter = value.substr(0, 7);
+      s.delimiter = value.substr(0, 7);
+    LaterOnMainThread(L, [delimiter = s.delimiter](ScriptHost& h) { h.delimiter = delimiter; }, 0);
   } else if (WordIs(option, "dir", 3)) {
     // The language's folder changes, not the program's.
     if (value.empty()) {
-      h.Output().AddLine("error: invalid directory.");
+      AddOutputLine(L, "error: invalid directory.");
     } else {
-      const std::string folder = h.ResolvePath(value);
-      std::error_code ec;
-      if (!std::filesystem::is_directory(folder, ec))
-        h.Output().AddLine("error: directory '" + value + "' does not exist.");
-      else
-        h.SetFolder(std::filesystem::weakly_canonical(folder, ec).string());
+      const std::string folder = ResolveScriptPath(s, value);
+      std::string now;
+      OnMainThread(L, [&](ScriptHost& h) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+          h.Output().AddLine("error: directory '" + value + "' does not exist.");
+        } else {
+          h.SetFolder(std::filesystem::weakly_canonical(folder, ec).string());
+          now = h.folder;
+        }
+      });
+      if (!now.empty()) s.folder = now;
     }
   } else if (WordIs(option, "play", 4)) {
     if (!value.empty()) {
-      if (h.links.playSound && h.links.playSound(h.ResolvePath(value)))
-        h.soundPlaying = true;
-      else
-        h.Output().AddLine("warning: the sound '" + value + "' cannot be played.");
+      const std::string path = ResolveScriptPath(s, value);
+      OnMainThread(L, [&](ScriptHost& h) {
+        if (h.links.playSound && h.links.playSound(path))
+          h.soundPlaying = true;
+        else
+          h.Output().AddLine("warning: the sound '" + value + "' cannot be played.");
+      });
     }
   } else if (WordIs(option, "stop", 4)) {
-    if (h.links.stopSound) h.links.stopSound();
-    h.soundPlaying = false;
+    OnMainThread(L, [](ScriptHost& h) {
+      if (h.links.stopSound) h.links.stopSound();
+      h.soundPlaying = false;
+    });
   }
   return 0;
 }
@@ -293,127 +371,165 @@ int Script(lua_State* L) {
 // ---------------------------------------------------------------------------
 // The command language.
 
+// Where a text holds a NUL before the NULs that may end it as a C string;
+// npos when it holds none.
+std::size_t InnerNul(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == '\0') --end;
+  return text.substr(0, end).find('\0');
+}
+
 int RunCommand(lua_State* L, const char* prefix, const char* warning) {
-  ScriptHost& h = H(L);
   const std::string text = ArgsToText(L, " ", kCommandText);
   if (text.empty()) {
-    h.Output().AddLine(warning);
+    AddOutputLine(L, warning);
     return 0;
   }
   const std::string command = prefix + text;
-  // Refused by the language, which says so in the error log; the script
-  // hears it too and goes on as after any failed command.
-  if (command.size() > kArgumentText && command.find_last_not_of(" \t\r\n\v\f") >= kArgumentText)
-    h.Output().AddLine("warning: command not run: it is longer than 511 characters.");
-  if (h.RunScriptCommand(command) == 0) Raise(L, "script aborted - unknown command.\n" + command);
+  int result = 0;
+  OnMainThread(L, [&](ScriptHost& h) {
+    // Refused as another program's command is: read as a C string it would
+    // stop at the NUL, and a path cut short could name another file.
+    if (const std::size_t nul = InnerNul(command); nul != std::string::npos) {
+      std::size_t end = command.size();
+      while (end > 0 && command[end - 1] == '\0') --end;
+      h.Program().Messages().LogMessage(olx::app::CommandWithNulText(std::string_view(command).substr(0, end), nul));
+      h.Output().AddLine("warning: command not run: it holds a NUL character.");
+      result = -1;
+      return;
+    }
+    // Refused by the language, which says so in the error log; the script
+    // hears it too and goes on as after any failed command.
+    if (command.size() > kArgumentText && command.find_last_not_of(" \t\r\n\v\f") >= kArgumentText)
+      h.Output().AddLine("warning: command not run: it is longer than 511 characters.");
+    result = h.RunScriptCommand(command);
+  });
+  if (result == 0) Raise(L, "script aborted - unknown command.\n" + command);
   return 0;
 }
 
 int Cmd(lua_State* L) { return RunCommand(L, "", "warning: invalid parameter for 'cmd' function."); }
 int Set(lua_State* L) { return RunCommand(L, "set.", "warning: invalid parameter for 'set' function."); }
 
+// The answer of a property query ("" when it is not answered).
+std::string Query(lua_State* L, const std::string& query) {
+  std::string answer;
+  OnMainThread(L, [&](ScriptHost& h) {
+    if (h.propertyQuery) answer = h.propertyQuery(query);
+  });
+  return answer;
+}
+
 int Get(lua_State* L) {
-  ScriptHost& h = H(L);
   const std::string text = ArgsToText(L, " ");
   if (text.size() < 2) {
-    h.Output().AddLine("warning: invalid parameter(s) for 'get' function.");
+    AddOutputLine(L, "warning: invalid parameter(s) for 'get' function.");
     return 0;
   }
-  const std::string answer = h.propertyQuery ? h.propertyQuery("get." + text) : std::string();
+  const std::string answer = Query(L, "get." + text);
   lua_settop(L, 0);
   return PushValues(L, answer, false);
 }
 
 int Add(lua_State* L) {
-  ScriptHost& h = H(L);
   const std::string text = ArgsToText(L, " ");
   if (text.size() < 2) {
-    h.Output().AddLine("warning: invalid parameter(s) for 'add' function.");
+    AddOutputLine(L, "warning: invalid parameter(s) for 'add' function.");
     return 0;
   }
-  const std::string answer = h.propertyQuery ? h.propertyQuery("add." + text) : std::string();
+  const std::string answer = Query(L, "add." + text);
   lua_pushnumber(L, double(std::atol(answer.c_str())));
   return 1;
 }
 
 // ---------------------------------------------------------------------------
-// Reports.
+// Reports (their work on the main thread).
 
-void OpenReport(lua_State* L, ScriptHost& h) {
-  ReportClass& r = h.Reports();
-  if (r.Open() >= 1) {
+// False when the report could not be started.
+bool OpenReport(ScriptHost& h) {
+  if (h.Reports().Open() >= 1) {
     h.reportOpenCount = 1;
-    return;
+    return true;
   }
-  Raise(L, "could not initialise report generator.");
+  return false;
 }
 
-void OpenImplicitly(lua_State* L, ScriptHost& h) {
-  if (h.reportOpenCount > 0) return;
+bool OpenImplicitly(ScriptHost& h) {
+  if (h.reportOpenCount > 0) return true;
   ReportClass& r = h.Reports();
   if (r.kind > kReportBoxed) r.kind = kReportPlain;
-  OpenReport(L, h);
+  return OpenReport(h);
 }
 
 int ReportOpen(lua_State* L) {
-  ScriptHost& h = H(L);
-  ReportClass& r = h.Reports();
   const int n = lua_gettop(L);
   const std::string name = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
   const std::string word = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
-  if (name.size() > 1) {
-    r.path = h.ResolvePath(name);
-    r.useTempFile = 0;
-  } else {
-    r.useTempFile = 1;
-  }
-  if (word.size() > 1) {
-    if (WordIs(word, "box", 3)) r.kind = kReportBoxed;
-    else if (WordIs(word, "textf", 5) || WordIs(word, "fil", 3)) r.kind = kReportTextFile;
-    else if (WordIs(word, "htm", 3)) r.kind = kReportHtml;
-    else if (WordIs(word, "exc", 3)) r.kind = kReportExcel;
-    else r.kind = kReportPlain;
-  }
-  // A file named by the script is written there without a dialog.
-  if (!r.useTempFile && (r.kind == kReportTextFile || r.kind == kReportHtml)) {
-    auto saved = r.chooseFile;
-    const std::string path = r.path;
-    r.chooseFile = [path](const std::string&, const std::string&) { return path; };
-    const int opened = r.Open();
-    r.chooseFile = std::move(saved);
-    if (opened >= 1) {
-      h.reportOpenCount = 1;
-      return 0;
+  const std::string path = ResolveScriptPath(StateOf(L), name);
+  bool opened = false;
+  OnMainThread(L, [&](ScriptHost& h) {
+    ReportClass& r = h.Reports();
+    if (name.size() > 1) {
+      r.path = path;
+      r.useTempFile = 0;
+    } else {
+      r.useTempFile = 1;
     }
-    Raise(L, "could not initialise report generator.");
-  }
-  OpenReport(L, h);
+    if (word.size() > 1) {
+      if (WordIs(word, "box", 3)) r.kind = kReportBoxed;
+      else if (WordIs(word, "textf", 5) || WordIs(word, "fil", 3)) r.kind = kReportTextFile;
+      else if (WordIs(word, "htm", 3)) r.kind = kReportHtml;
+      else if (WordIs(word, "exc", 3)) r.kind = kReportExcel;
+      else r.kind = kReportPlain;
+    }
+    // A file named by the script is written there without a dialog.
+    if (!r.useTempFile && (r.kind == kReportTextFile || r.kind == kReportHtml)) {
+      auto saved = r.chooseFile;
+      const std::string chosen = r.path;
+      r.chooseFile = [chosen](const std::string&, const std::string&) { return chosen; };
+      opened = r.Open() >= 1;
+      r.chooseFile = std::move(saved);
+      if (opened) h.reportOpenCount = 1;
+      return;
+    }
+    opened = OpenReport(h);
+  });
+  if (!opened) Raise(L, "could not initialise report generator.");
   return 0;
 }
 
 int ReportAddLine(lua_State* L) {
-  ScriptHost& h = H(L);
   const int n = lua_gettop(L);
-  std::string text, style;
+  // The text is read where the script keeps it (the script waits, holding
+  // it): a long line is not copied, and the report bounds what it shows.
+  std::string_view text;
+  std::string style;
+  auto textAt = [L](int i) {
+    std::size_t length = 0;
+    const char* s = lua_isstring(L, i) ? lua_tolstring(L, i, &length) : nullptr;
+    return s ? std::string_view(s, length) : std::string_view();
+  };
   if (n >= 2) {
-    style = lua_isstring(L, n) ? lua_tostring(L, n) : "";
-    text = lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+    style = StringArgument(L, n);
+    text = textAt(n - 1);
   } else if (n == 1) {
-    text = lua_isstring(L, 1) ? lua_tostring(L, 1) : "";
+    text = textAt(1);
   }
-  OpenImplicitly(L, h);
-  h.Reports().AddLine(text, style);
+  bool opened = true;
+  OnMainThread(L, [&](ScriptHost& h) {
+    opened = OpenImplicitly(h);
+    if (opened) h.Reports().AddLine(text, style);
+  });
+  if (!opened) Raise(L, "could not initialise report generator.");
   return 0;
 }
 
 int ReportAddTable(lua_State* L) {
-  ScriptHost& h = H(L);
   const int n = lua_gettop(L);
   auto whole = [L](int i) { return i >= 1 ? int(std::fmax(-1e6, std::fmin(1e6, lua_tonumber(L, i)))) : 0; };
   const int footer = whole(n), header = whole(n - 1), columns = whole(n - 2);
   const std::string rowsText = n >= 4 && lua_isstring(L, n - 3) ? lua_tostring(L, n - 3) : "";
   const std::string caption = n >= 5 && lua_isstring(L, n - 4) ? lua_tostring(L, n - 4) : "";
-  OpenImplicitly(L, h);
   std::vector<std::string> rows;
   std::size_t start = 0;
   while (start < rowsText.size()) {
@@ -424,15 +540,22 @@ int ReportAddTable(lua_State* L) {
     rows.push_back(std::move(row));
     start = end + 1;
   }
-  h.Reports().AddTable(caption, rows, "|", columns, header, footer);
-  ++h.reportOpenCount;
+  bool opened = true;
+  OnMainThread(L, [&](ScriptHost& h) {
+    opened = OpenImplicitly(h);
+    if (!opened) return;
+    h.Reports().AddTable(caption, rows, "|", columns, header, footer);
+    ++h.reportOpenCount;
+  });
+  if (!opened) Raise(L, "could not initialise report generator.");
   return 0;
 }
 
 int ReportClose(lua_State* L) {
-  ScriptHost& h = H(L);
-  h.Reports().Close();
-  h.reportOpenCount = 0;
+  OnMainThread(L, [](ScriptHost& h) {
+    h.Reports().Close();
+    h.reportOpenCount = 0;
+  });
   return 0;
 }
 
@@ -440,12 +563,15 @@ int ReportClose(lua_State* L) {
 // The spreadsheet link.
 
 int Excel(lua_State* L) {
-  ScriptHost& h = H(L);
   const std::string text = ArgsToText(L, " ", kCommandText);
   if (text.size() <= 1) return 0;
   // Cut short, a file name would name another file.
   if (text.size() > kArgumentText) {
-    h.Output().AddLine("warning: spreadsheet operation not run: it is longer than 511 characters.");
+    AddOutputLine(L, "warning: spreadsheet operation not run: it is longer than 511 characters.");
+    return 0;
+  }
+  if (InnerNul(text) != std::string::npos) {
+    AddOutputLine(L, "warning: spreadsheet operation not run: it holds a NUL character.");
     return 0;
   }
   struct Operation {
@@ -465,12 +591,14 @@ int Excel(lua_State* L) {
     std::size_t word = 0;
     while (word < text.size() && !IsBlank(static_cast<unsigned char>(text[word]))) ++word;
     std::string operand = word < text.size() ? text.substr(word + 1) : std::string();
-    if (op.number == kExcelSaveAs) operand = h.ResolvePath(operand);
-    try {
-      h.Excel().Command(op.number, operand);
-    } catch (const std::exception& e) {
-      h.Output().AddLine(std::string("warning: the spreadsheet link failed: ") + e.what());
-    }
+    if (op.number == kExcelSaveAs) operand = ResolveScriptPath(StateOf(L), operand);
+    OnMainThread(L, [&](ScriptHost& h) {
+      try {
+        h.Excel().Command(op.number, operand);
+      } catch (const std::exception& e) {
+        h.Output().AddLine(std::string("warning: the spreadsheet link failed: ") + e.what());
+      }
+    });
     break;
   }
   return 0;

@@ -2,11 +2,19 @@
 
 namespace olx::scripting {
 
+void AddCutLines(ScriptOutputWindow& window, std::string_view text, const std::function<void()>& added) {
+  do {
+    const std::string_view piece = text.substr(0, kOutputLineLength);
+    text.remove_prefix(piece.size());
+    window.AddLine(std::string(piece));
+    if (added) added();
+  } while (!text.empty());
+}
+
 void ScriptOutput::AddLine(const std::string& line) {
   if (!window_) return;
   if (!window_->Exists()) window_->Prepare(0, false);
-  window_->AddLine(line);
-  if (lineAdded) lineAdded();
+  AddCutLines(*window_, line, lineAdded);
 }
 
 void ScriptOutput::Write(std::string_view text) {

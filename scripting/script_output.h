@@ -78,11 +78,21 @@ class TextOutputWindow : public ScriptOutputWindow {
   int added = 0;
 };
 
+// The longest line of the output window: longer text is cut into lines of
+// this length, so that no line a script gives (printed, written, a report's
+// line, an error's message) makes the window lay out megabytes at once.
+inline constexpr std::size_t kOutputLineLength = 511;
+
+// Adds the text to the window as lines of at most kOutputLineLength
+// characters (one empty line for an empty text); `added` is called after
+// each.
+void AddCutLines(ScriptOutputWindow& window, std::string_view text, const std::function<void()>& added = {});
+
 // The line buffer: text is added character by character; a line feed or the
 // 511th character ends a line, which goes to the window.
 class ScriptOutput {
  public:
-  static constexpr std::size_t kLineLength = 511;
+  static constexpr std::size_t kLineLength = kOutputLineLength;
 
   void SetWindow(ScriptOutputWindow* window) { window_ = window; }
   ScriptOutputWindow* Window() const { return window_; }
@@ -90,7 +100,8 @@ class ScriptOutput {
   void Flush();
   void Clear() { line_.clear(); }
   const std::string& Pending() const { return line_; }
-  // Adds a whole line (the window made first when there is none).
+  // Adds a line (the window made first when there is none), cut into
+  // lines of kLineLength characters when it is longer.
   void AddLine(const std::string& line);
   // Called after each line reached the window (the window is shown while a
   // script runs, so that output appears as it comes).

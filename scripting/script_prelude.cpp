@@ -7,7 +7,9 @@
 // through the host's shell function and its prompt. Files open through the
 // host's io.open, which takes regular files only (a pipe or a device would
 // block where Esc cannot reach), and objects get no finalisers (the
-// collector runs them with the hooks off).
+// collector runs them with the hooks off): setmetatable refuses __gc and
+// getmetatable does not give out the files' metatable. A reader function
+// given to load is called through a function the hook reaches.
 #include "scripting/script_prelude.h"
 
 namespace olx::scripting {
@@ -116,8 +118,20 @@ local function readwhole(name)
   return text
 end
 -- The environment passes on only when given (a nil given would be taken as
--- the chunk's environment).
-function load(chunk, name, mode, ...) return load_(chunk, name, "t", ...) end
+-- the chunk's environment). A reader function is called by the library's
+-- lexer, where no hook fires: it is called through a function of the
+-- script's, which the hook reaches, so that a reader that never gives nil
+-- (a library function such as clock) can still be stopped.
+function load(chunk, name, mode, ...)
+  if type(chunk) == "function" then
+    local read = chunk
+    chunk = function()
+      local piece = read()
+      return piece
+    end
+  end
+  return load_(chunk, name, "t", ...)
+end
 function loadfile(name, mode, ...)
   local text, message = readwhole(name)
   if not text then return nil, message end
@@ -130,13 +144,18 @@ function dofile(name)
 end
 
 -- A finaliser would run where nothing can stop it (hooks are off while the
--- collector runs it), so objects get none.
-local setmetatable_, rawget_ = setmetatable, rawget
+-- collector runs it), so objects get none; the files' metatable, whose
+-- finaliser every file handle has, is not given out either.
+local setmetatable_, getmetatable_, rawget_, iotype = setmetatable, getmetatable, rawget, io.type
 function setmetatable(t, mt)
   if type(mt) == "table" and rawget_(mt, "__gc") ~= nil then
     error("finalisers (__gc) are not available to scripts", 2)
   end
   return setmetatable_(t, mt)
+end
+function getmetatable(v)
+  if iotype(v) then error("the metatable of files is not available to scripts", 2) end
+  return getmetatable_(v)
 end
 
 -- Mathematics: the older library's angles are degrees.

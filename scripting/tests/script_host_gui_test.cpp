@@ -150,6 +150,50 @@ TEST_F(ScriptHostTest, LongOutputAndArgumentsAreCut) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{std::to_string(10 << 20)}));
 }
 
+// A report line goes to the output window cut into lines as printed text
+// is: a line of 64 MiB becomes lines of 511 characters (the window keeping
+// its newest), not one line of megabytes to lay out.
+TEST_F(ScriptHostTest, AReportLineIsCutAsPrintedLinesAre) {
+  EXPECT_EQ(RunText("reportAddLine(string.rep('x', 2^26))\nreportAddLine('short', 'h1')"), 1) << host.lastError;
+  const int pieces = (1 << 26) / 511 + 1;  // 131,328 lines of 511 and one of 256
+  EXPECT_EQ(window.LineCount(), pieces + 1);
+  ASSERT_EQ(window.lines.size(), std::size_t(kOutputLinesKept));
+  for (const std::string& line : window.lines) ASSERT_LE(line.size(), 511u);
+  EXPECT_EQ(window.lines.back(), "short");
+  EXPECT_EQ(window.lines[window.lines.size() - 2], std::string((1 << 26) - 131328 * 511, 'x'));
+  EXPECT_EQ(window.lines[window.lines.size() - 3], std::string(511, 'x'));
+}
+
+// A NUL inside a command's text is refused as in another program's command:
+// read as a C string the command would stop there, and a save would write
+// another file. The script hears it and goes on; NULs at the end are the
+// end of a C string.
+TEST_F(ScriptHostTest, ACommandHoldingANulIsRefused) {
+  const std::string a = TestFolder() + "/a.olx", b = TestFolder() + "/b.olx";
+  fs::remove(a);
+  fs::remove(b);
+  const std::string name = model.GetZoneName(1, 0);
+  EXPECT_EQ(RunText("cmd('model.savea " + a + "\\0/../b.olx')\nset('zone.name 1 Cut\\0Short')\n"
+                    "cmd('set.zone.name 2 Tail\\0\\0')\nexcel('saveas " + a + "\\0.xlsx')\nprint('went on')"),
+            1)
+      << host.lastError;
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_FALSE(fs::exists(a + ".xlsx"));
+  EXPECT_EQ(model.GetZoneName(1, 0), name);
+  EXPECT_STREQ(model.GetZoneName(2, 0), "Tail");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"warning: command not run: it holds a NUL character.",
+                                               "warning: command not run: it holds a NUL character.",
+                                               "warning: spreadsheet operation not run: it holds a NUL character.",
+                                               "went on"}));
+  ASSERT_EQ(p.log.lines.size(), 2u);
+  EXPECT_NE(p.log.lines[0].find("holds a NUL character after its first " + std::to_string(12 + a.size()) +
+                                " characters"),
+            std::string::npos)
+      << p.log.lines[0];
+  EXPECT_NE(p.log.lines[1].find("after its first 19 characters"), std::string::npos) << p.log.lines[1];
+}
+
 TEST_F(ScriptHostTest, ScanfSplitsNumbersAndTexts) {
   EXPECT_EQ(RunText("local a, b, c, d = scanf('1.5, \"a b\",-2,x')\n"
                     "print(type(a), a, b, c, d)\nprint(select('#', scanf('1')))"),

@@ -27,7 +27,9 @@
 #include "scripting/lua_counted_loops.h"
 #include "scripting/lua_patterns.h"
 #include "scripting/script_host.h"
+#include "support/library_callback_scripts.h"
 #include "support/script_fixture.h"
+#include "support/stuck_function.h"
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
 #include "testing/file_contents.h"
@@ -185,11 +187,90 @@ TEST_F(ScriptStopTest, FinalisersAreRefused) {
   EXPECT_EQ(Last(), "x!");
 }
 
+// The files' metatable, whose finaliser every file handle has, is not given
+// out: a finaliser of the script's there would run with the hooks off when
+// a file is collected or the state closes, where no Esc reaches. A model
+// script doing so fails at its start and closes at once.
+TEST_F(ScriptStopTest, TheFilesFinaliserCannotBeReplaced) {
+  const std::string hook = "getmetatable(io.stdout).__gc = function() while true do end end";
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(RunText("cmd('set.zone.name 1 Done')\n" + hook + "\nio.open('" + TestFolder() + "/gc.txt', 'w')\n"
+                    "collectgarbage()"),
+            0);
+  EXPECT_NE(Last().find("stop.scr:2: the metatable of files is not available to scripts"), std::string::npos) << Last();
+  EXPECT_EQ(RunText("print(pcall(getmetatable, io.stdout))\nprint(getmetatable('').__index == string)"), 1);
+  EXPECT_NE(window.lines.front().find("false"), std::string::npos) << window.lines.front();
+  EXPECT_EQ(Last(), "true");
+  ASSERT_EQ(host.LoadModelScript("!#SCRIPT-Start\r\n" + hook + "\r\n!#SCRIPT-Stop\r\n"), 0);
+  EXPECT_EQ(host.AllowWaitingModelScript(), 0);
+  EXPECT_FALSE(host.ModelScriptStarted());
+  EXPECT_EQ(host.CloseModelScript(), 1);
+  EXPECT_LT(Ms(Clock::now() - start), 2000);
+}
+
+// Library functions that call the script's given library functions back,
+// each call costly or endless where no hook fires (library_callback_
+// scripts.h): Esc ends each run where the script is (its line named, so
+// the run ended rather than was given up), within a second.
+TEST_F(ScriptStopTest, EscEndsLibraryFunctionsThatCallTheLibraryBack) {
+  for (const LibraryCallbackScript& c : LibraryCallbackScripts()) {
+    SCOPED_TRACE(c.what);
+    std::string before = "Before";
+    model.SetZoneName(1, before);
+    PressEscAfter(400);
+    EXPECT_EQ(RunText("cmd('set.zone.name 1 Done')\n" + c.text), 0);
+    EXPECT_LT(Ms(Clock::now() - pressed), 1000);
+    EXPECT_EQ(Last(), "stop.scr:" + std::to_string(c.line) + ": script aborted by user.");
+    EXPECT_STREQ(model.GetZoneName(1, 0), "Done");
+  }
+  EXPECT_EQ(RunText("print('after')"), 1);
+  EXPECT_EQ(Last(), "after");
+}
+
+// A run stuck in library code is given up a short while after Esc: the
+// program goes on (the next script runs while it is still stuck), and what
+// the run asks once it comes back is refused, so it never touches the
+// model again. A model script stuck in an event is given up the same way;
+// the model script stops then.
+TEST_F(ScriptStopTest, ARunStuckWhereNoHookFiresIsGivenUpWithinASecondOfEsc) {
+  StuckFunction stuck;
+  stuck.Register(host);
+  std::string before = "Before";
+  model.SetZoneName(1, before);
+  PressEscAfter(300);
+  EXPECT_EQ(RunText("cmd('set.zone.name 1 Started')\nstuck()\nprint('not reached')"), 0);
+  EXPECT_LT(Ms(Clock::now() - pressed), 1000);
+  EXPECT_EQ(Last(), "script aborted by user.");
+  EXPECT_STREQ(model.GetZoneName(1, 0), "Started");
+  EXPECT_FALSE(host.Running());
+  EXPECT_EQ(RunText("print('next')"), 1);
+  EXPECT_EQ(Last(), "next");
+  stuck.Release();
+  std::string afterwards;
+  ASSERT_TRUE(stuck.Returned(&afterwards));
+  EXPECT_NE(afterwards.find("script aborted by user."), std::string::npos) << afterwards;
+  EXPECT_STREQ(model.GetZoneName(1, 0), "Started");
+
+  StuckFunction event;
+  event.Register(host);
+  ASSERT_EQ(host.LoadModelScript("!#SCRIPT-Start\r\nfunction OnTime(h) stuck() end\r\n!#SCRIPT-Stop\r\n"), 0);
+  ASSERT_EQ(host.AllowWaitingModelScript(), 1);
+  PressEscAfter(300);
+  EXPECT_EQ(host.FireScriptEvent(kOnTime), 0);
+  EXPECT_LT(Ms(Clock::now() - pressed), 1000);
+  EXPECT_FALSE(host.ModelScriptStarted());
+  EXPECT_EQ(host.FireScriptEvent(kOnTime), -1);
+  event.Release();
+  ASSERT_TRUE(event.Returned());
+  EXPECT_STREQ(model.GetZoneName(1, 0), "Started");
+}
+
 // --- The pattern functions against the language's own library. -----------
 
 // Runs `body` (Lua code that fills the table `out` with lines) in a state
 // with the library's pattern functions and counted loops, or with ours; the
-// lines.
+// lines. The lines are joined without the functions under test (the counted
+// loops poll after every step, so a counting poll would count the joins).
 std::string RunPatterns(const std::string& body, bool ours, void (*poll)(lua_State*) = nullptr) {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
@@ -199,14 +280,21 @@ std::string RunPatterns(const std::string& body, bool ours, void (*poll)(lua_Sta
   }
   const std::string text =
       "local out = {}\n"
-      "local function put(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end "
-      "out[#out + 1] = table.concat(t, '|') end\n" +
-      body + "\nreturn table.concat(out, '\\n')";
+      "local function put(...) local line = '' for i = 1, select('#', ...) do "
+      "line = line .. (i > 1 and '|' or '') .. tostring((select(i, ...))) end out[#out + 1] = line end\n" +
+      body + "\nreturn out";
   std::string result;
-  if (luaL_loadstring(L, text.c_str()) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK)
-    result = lua_tostring(L, -1);
-  else
+  if (luaL_loadstring(L, text.c_str()) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK) {
+    const lua_Integer n = luaL_len(L, -1);
+    for (lua_Integer i = 1; i <= n; ++i) {
+      lua_geti(L, -1, i);
+      if (i > 1) result += '\n';
+      result += lua_tostring(L, -1);
+      lua_pop(L, 1);
+    }
+  } else {
     result = std::string("error: ") + lua_tostring(L, -1);
+  }
   lua_close(L);
   return result;
 }

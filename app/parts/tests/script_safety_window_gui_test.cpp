@@ -13,7 +13,13 @@
 // Esc pressed by QTest, and the program answers peers again: a script
 // holding to-be-closed variables (whose __close may loop), one looping in
 // the library's counted loops (string.rep, table.move, insert, remove,
-// concat, sort), and one that floods its output.
+// concat, sort), one that floods its output, library functions that call
+// the library back (load reading from collectgarbage or clock, sort and
+// gsub calling collectgarbage over a large heap), and one stuck where no
+// hook fires, which is given up. A model script cannot hook the files'
+// finaliser (New, Open and Exit go on), a report line of 64 MiB is cut as
+// printed lines are, and a command holding a NUL is refused from a script
+// as from a peer.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -61,6 +67,8 @@
 #include "scripting/script_host.h"
 #include "scripting/widgets/script_host_parts.h"
 #include "scripting/widgets/script_output_dialog.h"
+#include "scripting/tests/support/library_callback_scripts.h"
+#include "scripting/tests/support/stuck_function.h"
 #include "testing/file_contents.h"
 #include "testing/long_paths.h"
 #include "testing/test_folder.h"
@@ -174,6 +182,26 @@ struct ScriptSafetyWindowTest : MainWindowTest {
     run.total = Ms(end - start);
     if (wasPressed) run.sincePress = Ms(end - pressed);
     return run;
+  }
+  // Runs "library.scr" (a command, then `text`) from the Tools menu with Esc
+  // after 700 ms: the run ends within `withinMs` of Esc, what it did before
+  // stays done, and the program answers its peers. The output's text.
+  std::string EscEndsRun(const std::string& text, long withinMs) {
+    std::string name = "Before";
+    M().SetZoneName(1, name);
+    const Run run = RunFromToolsMenu(Script("library.scr", "cmd('set.zone.name 1 Looping')\n" + text), 700);
+    EXPECT_GE(run.sincePress, 0) << "the run ended before Esc: " << Memo();
+    EXPECT_LT(run.sincePress, withinMs);
+    EXPECT_EQ(ZoneName(), "Looping");
+    EXPECT_TRUE(PeerAnswers()) << ZoneName();
+    return Memo();
+  }
+  // The model is open and saves.
+  bool Saves() {
+    const std::string path = olx::testing::TestFolder() + "/saved after the script.olx";
+    std::error_code ec;
+    fs::remove(path, ec);
+    return program.SaveModelFileAs(path) && fs::file_size(path, ec) > 0 && program.CurrentFile() == path;
   }
   // A peer's command is answered (the program is not held by a script).
   bool PeerAnswers() {
@@ -498,14 +526,8 @@ TEST_F(ScriptSafetyWindowTest, EscEndsScriptsLoopingInsideTheLibrary) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string name = "Before";
-    M().SetZoneName(1, name);
-    const Run run = RunFromToolsMenu(Script("library.scr", "cmd('set.zone.name 1 Looping')\n" + c.text), 700);
-    ASSERT_GE(run.sincePress, 0) << "the run ended before Esc: " << Memo();
-    EXPECT_LT(run.sincePress, 3000);
-    EXPECT_NE(Memo().find("script aborted by user."), std::string::npos) << Memo();
-    EXPECT_EQ(ZoneName(), "Looping");
-    EXPECT_TRUE(PeerAnswers()) << ZoneName();
+    const std::string memo = EscEndsRun(c.text, 3000);
+    EXPECT_NE(memo.find("script aborted by user."), std::string::npos) << memo;
   }
   EXPECT_EQ(Memo().substr(0, Memo().find('\n')), "0, 0");
 }
@@ -545,4 +567,116 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAScriptThatFloodsItsOutput) {
             "flood, " + std::to_string(parts->OutputWindow().LineCount() - 1));
   EXPECT_EQ(ZoneName(), "Flooding");
   EXPECT_TRUE(PeerAnswers());
+}
+
+// Library functions that call the script's given library functions back,
+// where no hook fires (library_callback_scripts.h): Esc ends each run where
+// the script is (its line named) within a second; the program answers its
+// peers, and the model saves.
+TEST_F(ScriptSafetyWindowTest, EscEndsLibraryFunctionsThatCallTheLibraryBack) {
+  for (const auto& c : olx::scripting::testing::LibraryCallbackScripts()) {
+    SCOPED_TRACE(c.what);
+    const std::string memo = EscEndsRun(c.text, 1000);
+    EXPECT_EQ(memo, "library.scr:" + std::to_string(c.line) + ": script aborted by user.");
+    EXPECT_TRUE(Saves());
+  }
+}
+
+// A script stuck where no hook fires (inside library code, here a function
+// of the test's that blocks): a short while after Esc the run is given up,
+// the program answers its peers and the model saves while the script's
+// thread is still stuck; once it comes back, what it asks is refused.
+TEST_F(ScriptSafetyWindowTest, EscEndsARunStuckWhereNoHookFiresByGivingItUp) {
+  olx::scripting::testing::StuckFunction stuck;
+  stuck.Register(parts->Host());
+  std::string name = "Before";
+  M().SetZoneName(1, name);
+  const Run run = RunFromToolsMenu(Script("stuck.scr", "cmd('set.zone.name 1 Started')\nstuck()\nprint('not reached')"), 700);
+  ASSERT_GE(run.sincePress, 0) << Memo();
+  EXPECT_LT(run.sincePress, 1000);
+  EXPECT_EQ(Memo(), "script aborted by user.");
+  EXPECT_TRUE(PeerAnswers());
+  EXPECT_TRUE(Saves());
+  // The next script runs as usual.
+  RunFromToolsMenu(Script("after.scr", "print('after')"), 60000);
+  EXPECT_EQ(Memo(), "after");
+  stuck.Release();
+  std::string afterwards;
+  ASSERT_TRUE(stuck.Returned(&afterwards));
+  EXPECT_NE(afterwards.find("script aborted by user."), std::string::npos) << afterwards;
+  QApplication::processEvents();
+  EXPECT_EQ(ZoneName(), "Answered");
+}
+
+// An allowed model script that puts a finaliser of its own on the files'
+// metatable (which every file handle has) would run it with the hooks off
+// when the state closes: on File > New, Open and Exit. It is refused at its
+// start, and the three go on.
+TEST_F(ScriptSafetyWindowTest, AModelScriptCannotHookTheFilesFinaliser) {
+  const std::string hook = "getmetatable(io.stdout).__gc = function() while true do end end";
+  const std::string path = ModelWithNotes("hook.olx", "!#SCRIPT-Start\r\nprint('start')\r\n" + hook + "\r\n!#SCRIPT-Stop\r\n");
+  WriteSetting(orielux_settings::kAllowedModelScripts, "");
+  ASSERT_TRUE(program.OpenModelFile(path));
+  ASSERT_TRUE(Waiting());
+  parts->Notice()->findChild<QAction*>("ActionAllowModelScript")->trigger();
+  EXPECT_NE(Memo().find("ModelScript:2: the metatable of files is not available to scripts"), std::string::npos)
+      << Memo();
+  EXPECT_FALSE(parts->Host().ModelScriptStarted());
+  {
+    HangWatch watch("File > New after the model script", 30);
+    EXPECT_EQ(Do(cmd::kNew), 1);
+  }
+  {
+    HangWatch watch("File > Open of the model with the script", 30);
+    ASSERT_TRUE(program.OpenModelFile(path));  // allowed now: it runs, and fails again
+  }
+  EXPECT_FALSE(parts->Host().ModelScriptStarted());
+  // From Tools > Run Script File the same: an error, and the program goes on.
+  const Run run = RunFromToolsMenu(Script("hook.scr", hook + "\nio.open('" + olx::testing::TestFolder() + "/x.txt', 'w')\ncollectgarbage()"), 60000);
+  EXPECT_EQ(run.sincePress, -1);
+  EXPECT_NE(Memo().find("hook.scr:1: the metatable of files is not available to scripts"), std::string::npos) << Memo();
+  EXPECT_TRUE(PeerAnswers());
+  M().SetModified(0);
+  HangWatch watch("File > Exit", 30);
+  EXPECT_EQ(Do(cmd::kExit), 1);
+  EXPECT_FALSE(window->isVisible());
+}
+
+// A report line goes to the output window cut into lines as printed lines
+// are: 64 MiB of text (within the scripts' memory) becomes lines of 511
+// characters, the window keeping its newest, instead of one line whose
+// layout held the program.
+TEST_F(ScriptSafetyWindowTest, AReportLineIsCutAsPrintedLinesAre) {
+  const Run run = RunFromToolsMenu(Script("report.scr", "reportAddLine(string.rep('x', 2^26))\nreportAddLine('short')"), 60000);
+  EXPECT_EQ(run.sincePress, -1);
+  QPlainTextEdit* memo = parts->OutputWindow().OutputMemo;
+  EXPECT_EQ(parts->OutputWindow().LineCount(), (1 << 26) / 511 + 2);
+  EXPECT_EQ(memo->document()->blockCount(), olx::scripting::kOutputLinesKept);
+  for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) ASSERT_LE(b.length(), 512);
+  EXPECT_EQ(memo->document()->lastBlock().text().toStdString(), "short");
+  EXPECT_TRUE(PeerAnswers());
+}
+
+// A NUL inside a script command's text is refused as in a peer's: read as
+// a C string the command would stop there, and the save would write
+// another file. The error log says so, the script hears it and goes on.
+TEST_F(ScriptSafetyWindowTest, ACommandHoldingANulIsRefusedFromAScriptAsFromAPeer) {
+  const std::string a = olx::testing::TestFolder() + "/a.olx", b = olx::testing::TestFolder() + "/b.olx";
+  const std::string text = "model.savea " + a + std::string(1, '\0') + "/../b.olx";
+  RunFromToolsMenu(Script("nul.scr", "cmd('model.savea " + a + "\\0/../b.olx')\nprint('went on')"), 60000);
+  EXPECT_EQ(Memo(), "warning: command not run: it holds a NUL character.\nwent on");
+  EXPECT_TRUE(ErrorLogHolds(*window, "holds a NUL character after its first " + std::to_string(12 + a.size())));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
+  // The same text from a peer.
+  ASSERT_TRUE(ConnectPeer(program));
+  int32_t result = -1;
+  olx::dde::ParseAnswer(
+      olx::dde::DecodeFrame(program.Service().DDEServerProc(
+                                olx::dde::Frame{'E', {"SYSTEM", QByteArray(text.data(), qsizetype(text.size()))}}, 7))
+          .frame,
+      &result, nullptr);
+  EXPECT_EQ(result, olx::dde::kBusy);
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
 }
