@@ -44,13 +44,14 @@ struct SampleRoomAbsorption : MainWindowTest {
   TFormGraph& Form() { return window->Part<ResultsParts>()->Window(); }
   ReverberationPage& Page() { return window->Part<AcousticPages>()->Reverberation(); }
   std::string Memo() { return Form().Memo(kPageReverberation)->toPlainText().toStdString(); }
-  // Calculate > Statistical Reverberation on the zone named.
+  // The reverberation page on the zone named, Recalculate pressed.
   void Reverberation(const std::string& zone) {
     boxes.shown.clear();
     ASSERT_EQ(Do(cmd::kReverberationTime), 1);
     const int item = Page().ComboBoxRTZone->findText(QString::fromStdString(zone));
     ASSERT_GE(item, 0) << zone;
     Page().ComboBoxRTZone->setCurrentIndex(item);
+    Q_EMIT Page().ComboBoxRTZone->activated(item);  // as the user's choice from the list
     Page().ComboBoxRTCalc->setCurrentIndex(0);
     Page().ButtonRTCalc->click();
     QApplication::processEvents();
