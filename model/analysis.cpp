@@ -424,67 +424,100 @@ double RoundingOf(const Vector3D& a, const Vector3D& b) {
                               std::fabs(b.z)}));
 }
 
-// Whether x (on or near the surface's plane) lies within its polygon, seen
-// along the plane's largest normal axis (a crossing count in double), or off
-// it by no more than `rounding` or that of the polygon's own coordinates.
-bool IsWithinPolygonOrRounding(const Model3DClass& m, int s, const Vector3D& x, double rounding) {
+// Where x (on or near the surface's plane) lies against its polygon, seen
+// along the plane's largest normal axis: inside by a crossing count in
+// double, its squared distance from the nearest edge in space, and the
+// largest coordinate of the point and the polygon's nodes.
+struct PolygonPlace {
+  bool inside = false;
+  double nearest2 = 1e300;
+  double largest = 0.0;
+};
+PolygonPlace PlaceInPolygon(const Model3DClass& m, int s, const Vector3D& x) {
+  PolygonPlace place;
   const ObjectData& o = m.objects[s];
   const int n = o.lastNode - o.firstNode;
-  if (n < 3) return false;
+  if (n < 3) return place;
   const NodeData* nodes = m.nodes.Data() + o.firstNode;
   const double na = std::fabs(o.plane.a), nb = std::fabs(o.plane.b), nc = std::fabs(o.plane.c);
   const int drop = na >= nb && na >= nc ? 0 : (nb >= nc ? 1 : 2);
   auto u = [drop](const Vector3D& p) { return drop == 0 ? double(p.y) : double(p.x); };
   auto v = [drop](const Vector3D& p) { return drop == 2 ? double(p.y) : double(p.z); };
   const double px = u(x), py = v(x);
-  bool inside = false;
-  double largest = std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
-  double nearest2 = 1e300;
+  place.largest = std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
   for (int i = 0, j = n - 1; i < n; j = i++) {
     const Vector3D& a = nodes[i].position;
     const Vector3D& b = nodes[j].position;
-    largest = std::max({largest, double(std::fabs(a.x)), double(std::fabs(a.y)), double(std::fabs(a.z))});
+    place.largest = std::max({place.largest, double(std::fabs(a.x)), double(std::fabs(a.y)), double(std::fabs(a.z))});
     const double ax = u(a), ay = v(a), bx = u(b), by = v(b);
-    if ((ay > py) != (by > py) && px < ax + (py - ay) * (bx - ax) / (by - ay)) inside = !inside;
+    if ((ay > py) != (by > py) && px < ax + (py - ay) * (bx - ax) / (by - ay)) place.inside = !place.inside;
     // The distance from the edge in space.
     const Vec3d e = Sub(b, a), w = Sub(x, a);
     const double e2 = DotD(e, e);
     const double t = e2 > 0.0 ? std::clamp(DotD(w, e) / e2, 0.0, 1.0) : 0.0;
     const Vec3d off{w.x - t * e.x, w.y - t * e.y, w.z - t * e.z};
-    nearest2 = std::min(nearest2, DotD(off, off));
+    place.nearest2 = std::min(place.nearest2, DotD(off, off));
   }
-  if (inside) return true;
-  const double tolerance = std::max(rounding, RoundingAt(largest));
-  return nearest2 <= tolerance * tolerance;
+  return place;
+}
+
+// Whether x lies within the surface's polygon, or off it by no more than
+// `rounding` or that of the polygon's own coordinates.
+bool IsWithinPolygonOrRounding(const Model3DClass& m, int s, const Vector3D& x, double rounding) {
+  const PolygonPlace place = PlaceInPolygon(m, s, x);
+  if (place.inside) return true;
+  const double tolerance = std::max(rounding, RoundingAt(place.largest));
+  return place.nearest2 <= tolerance * tolerance;
 }
 
 }  // namespace
 
+// A surface with openings keeps every point of its polygon that none of its
+// openings takes by the stricter part of their own test, the one without the
+// rounding margin. A point just outside a window, which the window's test
+// still takes by that margin, is then the wall's too. The openings' looser
+// angle-sum test (IsInsideSurface), which reaches out past a long edge,
+// gave such points to the window where its margin did not reach them: a ray
+// met neither and left the room through the seam.
 bool RayBuffer::IsInsideForTrace(int s, const Vector3D& x, bool inPolygon, double rounding) const {
-  bool surely = false;
-  if (!engine_.IsInsideSurface(s, x, search_, inPolygon, &surely)) return false;
   const Model3DClass& m = *engine_.GetModel();
-  if (surely || !m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
-  return IsWithinPolygonOrRounding(m, s, x, rounding);
+  if (!m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
+  bool surely = false;
+  if (!engine_.IsInsidePolygon(s, x, search_, inPolygon, &surely)) return false;
+  if (!surely && !IsWithinPolygonOrRounding(m, s, x, rounding)) return false;
+  return !engine_.AnyOpening(s, search_, [&](int k) { return IsInOpeningForTrace(k, x); });
 }
 
-bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon,
+bool RayBuffer::IsInOpeningForTrace(int k, const Vector3D& x) const {
+  const Model3DClass& m = *engine_.GetModel();
+  bool surely = false;
+  if (!engine_.IsInsidePolygon(k, x, search_, false, &surely)) return false;
+  if (!surely && !PlaceInPolygon(m, k, x).inside) return false;
+  return !engine_.AnyOpening(k, search_, [&](int j) { return IsInOpeningForTrace(j, x); });
+}
+
+bool AnalysisClass::IsInsidePolygon(int s, const Vector3D& x, CandidateSearch search, bool inPolygon,
                                     bool* surely) const {
   const Model3DClass& m = *model_;
   if (surely) *surely = false;
-  if (search == CandidateSearch::kBruteForce) return m.IsPointInObject(s, x, 1) != 0;
-  // The same test with the openings of the surface taken from the index
-  // instead of a walk over every object.
+  if (search == CandidateSearch::kBruteForce) return m.IsPointInObject(s, x, 0) != 0;
   if (!m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
   const bool sure = inPolygon || IsSurelyInsidePolygon(s, x);
   if (!sure && !IsPointInPolygon(m, s, x)) return false;
   if (surely) *surely = sure;
-  if (m.objects[s].flags & kObjHasChildren) {
-    for (int k : OpeningsOf(s)) {
-      if (m.IsChildOpening(k, s) && IsInsideSurface(k, x, search)) return false;
-    }
-  }
   return true;
+}
+
+bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon,
+                                    bool* surely) const {
+  if (search == CandidateSearch::kBruteForce) {
+    if (surely) *surely = false;
+    return model_->IsPointInObject(s, x, 1) != 0;
+  }
+  // The same test with the openings of the surface taken from the index
+  // instead of a walk over every object.
+  if (!IsInsidePolygon(s, x, search, inPolygon, surely)) return false;
+  return !AnyOpening(s, search, [&](int k) { return IsInsideSurface(k, x, search); });
 }
 
 // The angle-sum test adds the angles that the edges subtend at the point,
@@ -686,7 +719,24 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
   const double onPlane = k >= 1 ? RoundingOf(h, entries[k - 1].directionPoint) : 0.0;
   const double crossing = RoundingOf(h, x);
   auto leavesThrough = [&](int c) {
-    if (ArePointsOnSameSide(m.objects[c].plane, entries[k - 1].point, x, 1.0f)) return false;
+    const PlaneEquation& plane = m.objects[c].plane;
+    if (ArePointsOnSameSide(plane, entries[k - 1].point, x, 1.0f)) return false;
+    // h may lie on the edge of c, where c meets the surface hit. The way
+    // leaves through c when it goes on over c once clear of the rounding
+    // there, not when it turns away from c's edge: a roof of the room next
+    // door that meets this wall at h lies behind a way into this room. The
+    // way's step along c's plane, beyond that rounding.
+    const Vector3D w = x - h;
+    const double across = double(plane.a) * w.x + double(plane.b) * w.y + double(plane.c) * w.z;
+    const Vec3d along{w.x - across * plane.a, w.y - across * plane.b, w.z - across * plane.c};
+    const double travel = std::sqrt(DotD(along, along)), step = 4.0 * onPlane;
+    if (travel > step) {
+      // On c's plane: h brought onto it, moved by the step.
+      const double f = step / travel, off = PlaneValue(plane, h);
+      const Vector3D q(float(h.x - off * plane.a + f * along.x), float(h.y - off * plane.b + f * along.y),
+                       float(h.z - off * plane.c + f * along.z));
+      return IsInsideForTrace(c, q, false, onPlane);
+    }
     // Where the way meets the plane ahead, or h itself when it lies past it.
     const Vector3D y = m.SameSideOfObjectPlane(c, h, x, 1.0f) ? h : m.IntersectObjectPlane(c, h, x);
     return IsInsideForTrace(c, y, false, onPlane);

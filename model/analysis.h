@@ -182,6 +182,10 @@ class RayBuffer {
   // point must lie within the polygon or off it by no more than rounding.
   // rounding: how far off a computed point may be.
   bool IsInsideForTrace(int s, const Vector3D& x, bool inPolygon, double rounding) const;
+  // Whether an opening takes x from its surface in a trace: inside its own
+  // polygon by both tests (without the rounding margin) and not in one of
+  // its own openings.
+  bool IsInOpeningForTrace(int k, const Vector3D& x) const;
   // Candidate surfaces (object order) whose box the line from origin along
   // dir meets for t in [t0, t1]; all surfaces with the brute-force search.
   // With the index only the surfaces whose plane the line (lineA, lineB)
@@ -305,6 +309,25 @@ class AnalysisClass {
   // edge), so that the tracer's tighter edge test can be skipped.
   bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon = false,
                        bool* surely = nullptr) const;
+  // The same test of the surface's own polygon, its openings left out.
+  bool IsInsidePolygon(int s, const Vector3D& x, CandidateSearch search, bool inPolygon = false,
+                       bool* surely = nullptr) const;
+  // Whether test (k) holds for one of the surface's openings k: those of the
+  // index, or with the brute-force search those a walk over the surface's
+  // linked children finds.
+  template <typename Test>
+  bool AnyOpening(int s, CandidateSearch search, Test test) const {
+    const Model3DClass& m = *model_;
+    if (!m.IsValidObject(s) || !(m.objects[s].flags & kObjHasChildren)) return false;
+    if (search == CandidateSearch::kBruteForce) {
+      bool found = false;
+      m.ForEachLinkedChild(s, [&](int k) { found = found || (m.IsChildOpening(k, s) && test(k)); });
+      return found;
+    }
+    for (int k : OpeningsOf(s))
+      if (m.IsChildOpening(k, s) && test(k)) return true;
+    return false;
+  }
   // Whether the angle-sum test of the polygon (IsPointInPolygon) is sure to
   // find the point inside: inside a convex surface, near its plane, where no
   // edge subtends a nearly straight or nearly zero angle. The quick accept

@@ -110,15 +110,13 @@ std::vector<WeightedSurface> HitSurfaces(const Model3DClass& model, const Librar
   for (int o = 0; o < model.GetObjectCount(); ++o) {
     const double share = model.GetObjectValue(o, 4);
     if (!model.IsObjectStateSet(o, kTagValueSet) || !(share > 0.0)) continue;
-    const double exposed = model.GetObjectExposedArea(o);
-    const int materials[2] = {model.GetObjectMaterial(o), model.GetObjectAltMaterial(o)};
-    const double areas[2] = {exposed, double(model.GetObjectArea(o)) - exposed};
-    for (int k = 0; k < 2; ++k) {
-      if (!library.IsValidIndex(materials[k]) && !(areas[k] > 0.0)) continue;
+    SurfacePart parts[2];
+    const int n = SurfaceParts(model, library, o, parts);
+    for (int k = 0; k < n; ++k) {
       WeightedSurface w;
-      w.area = std::max(areas[k], 0.0);
+      w.area = parts[k].area;
       w.weight = share;
-      for (int b = 0; b < kReverbBands; ++b) w.alpha[size_t(b)] = library.GetAbsorption(materials[k], b);
+      for (int b = 0; b < kReverbBands; ++b) w.alpha[size_t(b)] = library.GetAbsorption(parts[k].material, b);
       out.push_back(w);
     }
   }

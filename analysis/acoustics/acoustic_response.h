@@ -47,8 +47,8 @@ struct WeightedSurface {
   BandValues alpha{};
   double weight = 0.0;  // percent of the hits
 };
-// Every object with values (tag 16) and a share above 0 gives its primary
-// element with its exposed area and its alternate with the rest.
+// Every object with values (tag 16) and a share above 0 gives its parts
+// (SurfaceParts).
 std::vector<WeightedSurface> HitSurfaces(const Model3DClass& model, const LibraryClass& library);
 
 struct DerivedReverb {

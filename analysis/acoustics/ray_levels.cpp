@@ -10,6 +10,7 @@
 #include "libraries/building_physics.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "model/surface_materials.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ double EnergyDecibels(double ratio) { return 10.0 * SafeLog10(ratio); }
 ObjectAbsorption::ObjectAbsorption(const Model3DClass& model, const LibraryClass& library) {
   table_.resize(size_t(model.GetObjectCount()));
   for (int o = 0; o < model.GetObjectCount(); ++o) {
-    const int material = model.GetObjectMaterial(o);
+    // The face the rays meet: the primary element, or the alternate of a
+    // surface that has only that.
+    const int material = model.IsValidObject(o) ? ExposedMaterial(library, model.objects[o]) : -1;
     for (int b = 0; b < kOctaveBands; ++b) table_[size_t(o)][size_t(b)] = library.GetAbsorption(material, b);
   }
 }

@@ -18,8 +18,8 @@ class LibraryClass;
 class Model3DClass;
 
 // The absorption coefficient of every object of the model in the nine
-// bands, read once (0.5 for an object without a valid element), so the
-// level and trace loops read a table.
+// bands, read once, so the level and trace loops read a table: its primary
+// element's, the alternate's when it has only that, 0.5 when it has neither.
 class ObjectAbsorption {
  public:
   ObjectAbsorption() = default;

@@ -9,6 +9,7 @@
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/model_records.h"
+#include "model/surface_materials.h"
 
 namespace {
 
@@ -60,6 +61,19 @@ bool RoomAbsorption::HighlyAbsorbing() const {
   return false;
 }
 
+int SurfaceParts(const Model3DClass& model, const LibraryClass& library, int object, SurfacePart parts[2]) {
+  const ObjectData& o = model.objects[object];
+  const double exposed = model.GetObjectExposedArea(object);
+  const SurfacePart both[2] = {{ExposedMaterial(library, o), exposed},
+                               {InsideMaterial(library, o), double(model.GetObjectArea(object)) - exposed}};
+  int n = 0;
+  for (const SurfacePart& p : both) {
+    if (!library.IsValidIndex(p.material) && !(p.area > 0.0)) continue;
+    parts[n++] = {p.material, std::max(p.area, 0.0)};
+  }
+  return n;
+}
+
 namespace {
 // Each counted part of the zone's surfaces: the object, its material and
 // its area.
@@ -70,13 +84,9 @@ void ForEachZonePart(const Model3DClass& model, const LibraryClass& library, int
     // Only planar surfaces bound the room: a speaker, light or other line
     // or point object keeps other figures in its area field.
     if (!(model.objects[o].flags & kObjSurface)) continue;
-    const double exposed = model.GetObjectExposedArea(o);
-    const int materials[2] = {model.GetObjectMaterial(o), model.GetObjectAltMaterial(o)};
-    const double areas[2] = {exposed, double(model.GetObjectArea(o)) - exposed};
-    for (int k = 0; k < 2; ++k) {
-      if (!library.IsValidIndex(materials[k]) && !(areas[k] > 0.0)) continue;
-      part(o, materials[k], std::max(areas[k], 0.0));
-    }
+    SurfacePart parts[2];
+    const int n = SurfaceParts(model, library, o, parts);
+    for (int k = 0; k < n; ++k) part(o, parts[k].material, parts[k].area);
   }
 }
 }  // namespace

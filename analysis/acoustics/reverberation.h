@@ -40,13 +40,21 @@ struct RoomAbsorption {
   bool HighlyAbsorbing() const;
 };
 
-// The parts of a zone: every object of the zone gives its primary element
-// with its exposed area and its alternate element with the rest of its area
-// (a part counts when its element is valid or its area above 0; an invalid
-// element absorbs 0.5).
+// The parts of a surface that absorb sound: its exposed area at its primary
+// element and the rest of its area at its alternate, where a surface with
+// only one of the two takes that one for both (model/surface_materials.h).
+// A part counts when its element is valid or its area above 0; an invalid
+// element absorbs 0.5. Returns how many of the two count.
+struct SurfacePart {
+  int material = -1;
+  double area = 0.0;
+};
+int SurfaceParts(const Model3DClass& model, const LibraryClass& library, int object, SurfacePart parts[2]);
+// The parts of the surfaces of a zone.
 RoomAbsorption GatherZoneAbsorption(const Model3DClass& model, const LibraryClass& library, int zone);
-// The objects of the zone whose counted parts have no material of the
-// library (each takes 0.5), and the warning that names them before a run.
+// The objects of the zone that have neither a primary nor an alternate
+// element of the library (each takes 0.5), and the warning that names them
+// before a run.
 std::vector<int> ZoneSurfacesWithoutMaterial(const Model3DClass& model, const LibraryClass& library, int zone);
 std::string SurfacesWithoutAbsorptionWarning(const Model3DClass& model, const std::vector<int>& objects);
 

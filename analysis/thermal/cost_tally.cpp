@@ -6,10 +6,10 @@
 // two sides together count it once.
 #include <algorithm>
 
-#include "analysis/thermal/inside_material.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "model/surface_materials.h"
 
 namespace {
 constexpr int kCostRows = 5;    // fabric cost, greenhouse gas, embodied energy, maintenance energy and cost

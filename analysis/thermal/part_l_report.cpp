@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/thermal/inside_material.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
 #include "common/atomic_file.h"
@@ -16,6 +15,7 @@
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/object_geometry.h"
+#include "model/surface_materials.h"
 
 using namespace ElementProp;
 

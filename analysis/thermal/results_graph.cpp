@@ -139,6 +139,16 @@ bool RestorePageResults(ThermalAnalysisClass& engine, GraphFormState& form, cons
   return true;
 }
 
+void ClearPageResults(ThermalAnalysisClass& engine, GraphFormState& form) {
+  engine.graphCode = 0;
+  engine.resultState = 0;
+  engine.storedGraphCode = -1;
+  engine.storedDiscomfort = 0;
+  engine.scaleLock = 0;
+  form.hint.clear();
+  engine.graph->Clear();
+}
+
 // --- The graph.
 
 ResultsGraph::ResultsGraph(ThermalAnalysisClass& e) : engine(e) {

@@ -109,6 +109,10 @@ struct PageResults {
 void KeepPageResults(const ThermalAnalysisClass& engine, const GraphFormState& form, PageResults& kept);
 // Puts kept results back; false (nothing changed) when none were kept.
 bool RestorePageResults(ThermalAnalysisClass& engine, GraphFormState& form, const PageResults& kept);
+// The graph state of a page that holds no results yet: no graph code (the
+// page sets its own), no results, no comparison, no scale lock, an empty
+// graph data block and no subject; the graph's extents stay.
+void ClearPageResults(ThermalAnalysisClass& engine, GraphFormState& form);
 
 struct GraphContext;
 using GraphPainter = std::function<void(GraphContext&)>;

@@ -245,6 +245,11 @@ void ReverberationPage::ZoneChanged() {
   Recalculate();
 }
 
+void ReverberationPage::ResultsForgotten() {
+  last = ReverbPageResult{};
+  derived = false;
+}
+
 void ReverberationPage::RecalcVolume() {
   Model3DClass& m = program_.Model();
   const ZoneData* r = m.GetZone(Zone());
@@ -501,6 +506,14 @@ void AcousticResponsePage::MethodChanged() {
   ShowRayCurveButton();
 }
 
+void AcousticResponsePage::ResultsForgotten() {
+  estimate = DecayEstimate{};
+  derivedTimes = DerivedReverb{};
+  histogram = ResponseHistogram{};
+  spatialBins.clear();
+  spatialCurvesShown = 0;
+}
+
 void AcousticResponsePage::ToleranceChanged() {
   TheRayStore().spatialTolerance =
       float(TrackBarRayTolerance->maximum() + TrackBarRayTolerance->minimum() - TrackBarRayTolerance->value());
@@ -638,6 +651,12 @@ bool AcousticResponsePage::ExistingRays() {
   // Binned over the level range the graph draws: the rays' own, or the
   // graph's as it stands under the scale lock.
   histogram = BuildResponseHistogram(rays, x.timeMs, e.scaleLock ? double(g.drawing.view.modelMin.y) : x.floorDb);
+  // The graph data block holds the graph shown: the histogram's cells (a
+  // row a time bin, a column a level bin, the fullest 100), nothing else.
+  GraphData& data = *e.graph;
+  data.Clear();
+  for (int t = 0; t < kHistogramTimeBins; ++t)
+    for (int l = 0; l < kHistogramLevelBins; ++l) data.rows[t][l] = histogram.Cell(t, l);
   SelectTypedRay();
   g.SetGraphExtents();
   return true;

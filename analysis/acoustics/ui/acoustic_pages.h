@@ -44,6 +44,7 @@ class ReverberationPage : public QWidget, public ResultsPage {
  public:
   ReverberationPage(ProgramInterface& program, ResultsParts& results);
   void PageShown() override;
+  void ResultsForgotten() override;
   std::string HelpTopic() const override { return "technical/dialog-boxes/calc-reverb-tab.htm"; }
 
   // "&Recalculate": the report, the series and the zone's times; false when
@@ -88,6 +89,7 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
  public:
   AcousticResponsePage(ProgramInterface& program, ResultsParts& results, ReverberationPage& reverb);
   void PageShown() override;
+  void ResultsForgotten() override;
   std::string HelpTopic() const override { return "technical/dialog-boxes/calc-acoustic-tab.htm"; }
   void PageLeft() override {}
 

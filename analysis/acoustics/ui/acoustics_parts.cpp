@@ -207,6 +207,7 @@ int AcousticsParts::GenerateRays(bool mayAnimate) {
   raysPage_->MemoryLabel()->setText("<changing>");
   raysPage_->MemoryLabel()->repaint();
   RayGenerationOptions options;
+  options.seed = seed;
   // The count follows the rays that will be stored while they are traced
   // (painted at most every 20 ms: a run in order reports each ray).
   QElapsedTimer sinceCount;

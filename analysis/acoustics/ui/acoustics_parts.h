@@ -4,6 +4,7 @@
 // save, clear, display, animate, frames), the store's model-file chunk and
 // ray files, the rays and the shading potential's point list on the canvas
 // (display modes 10 and -1), and the speaker fans (display mode 7).
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -56,6 +57,8 @@ class AcousticsParts : public InstalledPart {
   // Whether a long run (generation, animation, fans) is in progress: the
   // model must not change meanwhile.
   bool Busy() const { return busy_ > 0; }
+  // The random rays' seed (0: from the clock; tests give one so runs repeat).
+  uint32_t seed = 0;
   // The rays the last generation drew as it stored them (flag 4).
   int tracedDrawn = 0;
   // The times the view was brought up to date while fans were traced.

@@ -157,7 +157,13 @@ void ResultsParts::RefreshShownPage() {
 }
 
 void ResultsParts::ZonesChanged() { RefreshShownPage(); }
-void ResultsParts::ModelLoaded(bool) { RefreshShownPage(); }
+void ResultsParts::ModelLoaded(bool newModel) {
+  if (newModel && window_) {
+    window_->ForgetResults();
+    return;
+  }
+  RefreshShownPage();
+}
 
 int ResultsParts::WriteResultsFile(const std::string& path) {
   return thermalParts_.Engine().SaveResultsFile(path, 1);

@@ -323,10 +323,9 @@ void TFormGraph::PageControlGraphChange() {
       KeepPageResults(e, graph_.form, kept_[std::size_t(shownPage_)]);
       if (ResultsPage* left = pages_[std::size_t(shownPage_)]) left->PageLeft();
     }
-    if (!RestorePageResults(e, graph_.form, kept_[std::size_t(page)])) {
-      e.storedGraphCode = -1;
-      e.scaleLock = 0;
-    }
+    // A page with none of its own yet starts empty: it never shows the
+    // results of the page before under its own title.
+    if (!RestorePageResults(e, graph_.form, kept_[std::size_t(page)])) ClearPageResults(e, graph_.form);
     shownPage_ = page;
   }
   if (ResultsPage* p = pages_[std::size_t(page)]) {
@@ -337,6 +336,16 @@ void TFormGraph::PageControlGraphChange() {
   e.graphCode = page == kPageReverberation ? kGraphReverberation : 46;
   e.resultState = 0;
   graph_.SetGraphExtents();
+}
+
+void TFormGraph::ForgetResults() {
+  for (int p = 0; p < kResultsPageCount; ++p) {
+    kept_[std::size_t(p)] = PageResults{};
+    if (QPlainTextEdit* memo = memos_[std::size_t(p)]) memo->clear();
+    if (ResultsPage* page = pages_[std::size_t(p)]) page->ResultsForgotten();
+  }
+  ClearPageResults(graph_.engine, graph_.form);
+  if (isVisible()) PageControlGraphChange();
 }
 
 void TFormGraph::GraphResized() {

@@ -38,6 +38,9 @@ class ResultsPage {
   virtual void PageShown() = 0;
   // The page is left for another (its results are kept by the window).
   virtual void PageLeft() {}
+  // The results of every page were dropped (another model): the page lets
+  // go of any results it keeps itself.
+  virtual void ResultsForgotten() {}
   // The help topic of the page, a path in the help set.
   virtual std::string HelpTopic() const = 0;
   // The window was shown (the thermal page restores its comfort choices).
@@ -92,6 +95,10 @@ class TFormGraph : public QWidget {
   int ActivePage() const;
   // Refreshes the active page (the model changed, a page was shown).
   void PageControlGraphChange();
+  // Another model was started or opened: every page's results, tables and
+  // comparison belong to the model before and are dropped; the page shown
+  // (when the window is) shows its empty graph again.
+  void ForgetResults();
   void SetGraphExtents() { graph_.SetGraphExtents(); }
   void Redraw() { graph_.Redraw(); }
 

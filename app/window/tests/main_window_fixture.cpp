@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/grid/base_grid.h"
 #include "app/command_line.h"
 #include "app/window_settings.h"
@@ -73,6 +75,10 @@ void MainWindowTest::SetUp() {
   StartupSettings startup = program.Start(false);
   window = std::make_unique<MainWindow>(program, startup);
   program.Messages().SetPresenter(&boxes);
+  // Random rays from a seed, so that a run that fails can be repeated (a
+  // test may give its own).
+  if (auto* acoustics = window->Part<AcousticsParts>()) acoustics->seed = kRaySeed;
+  if (auto* pages = window->Part<AcousticPages>()) pages->Response().seed = kRaySeed;
 }
 
 void MainWindowTest::TearDown() {

@@ -97,6 +97,9 @@ struct MainWindowTest : ::testing::Test {
   std::unique_ptr<MainWindow> window;
 
   MainWindowTest();
+  // The seed of the random acoustic rays (Generate Rays and the decay
+  // estimate) that SetUp gives the window.
+  static constexpr uint32_t kRaySeed = 7;
   // Starts the program and builds the window (not shown).
   void SetUp() override;
   // Leaves nothing to ask, ends any remote command, closes the window and
