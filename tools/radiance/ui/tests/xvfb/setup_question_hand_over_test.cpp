@@ -7,89 +7,52 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "testing/desktop_session.h"
 #include "testing/test_folder.h"
 
 namespace {
 
-QString ToolOutput(const QString& program, const QStringList& arguments) {
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForFinished(5000) || p.exitCode() != 0) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using olx::testing::DesktopSession;
+using olx::testing::StopProcess;
 
 QString ReadTitle(const QString& file) {
   QFile f(file);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-class SetupQuestionHandOver : public ::testing::Test {
- protected:
-  QProcess manager, first;
-  QString xdotool;
-  // The first shown window of the first start whose title matches `title`.
-  QString Window(const QString& title, int ms = 15000) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-      const QString ids = ToolOutput(xdotool, {"search", "--onlyvisible", "--pid", QString::number(first.processId()),
-                                               "--name", title});
-      if (!ids.isEmpty()) return ids.section('\n', 0, 0);
-      QThread::msleep(50);
-    }
-    return {};
-  }
-  void TearDown() override {
-    for (QProcess* p : {&first, &manager}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->terminate();
-      if (!p->waitForFinished(3000)) p->kill();
-      p->waitForFinished(1000);
-    }
-  }
-};
-
-TEST_F(SetupQuestionHandOver, ARunFileHandedOverWhileTheQuestionWaitsIsReadOnceItIsAnswered) {
-  const QString openbox = QStandardPaths::findExecutable("openbox");
-  xdotool = QStandardPaths::findExecutable("xdotool");
-  if (openbox.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "needs openbox and xdotool";
-
+TEST(SetupQuestionHandOver, ARunFileHandedOverWhileTheQuestionWaitsIsReadOnceItIsAnswered) {
+  if (!DesktopSession::Missing().isEmpty()) GTEST_SKIP() << "needs " << DesktopSession::Missing().toStdString();
+  if (!QStandardPaths::findExecutable("rad", {"/usr/bin", "/bin"}).isEmpty()) GTEST_SKIP() << "rad is in /usr/bin";
+  DesktopSession desktop;
   const QString home = QString::fromStdString(olx::testing::TestFolder()) + "/lumora-setup";
-  QDir(home).removeRecursively();
-  ASSERT_TRUE(QDir().mkpath(home + "/config") && QDir().mkpath(home + "/runtime") && QDir().mkpath(home + "/runs"));
-  QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(desktop.Start(home));
   const std::string runs = (home + "/runs").toStdString();
+  std::filesystem::create_directories(runs);
   for (const char* name : {"first.rif", "second.rif"})
     std::ofstream(runs + "/" + name) << "scene= room.rad\nZONE= Interior 0 4 0 3 0 2.7\nview= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\n";
   const QString firstRif = home + "/runs/first.rif", secondRif = home + "/runs/second.rif";
   const QString titleFile = home + "/title";
 
-  manager.start(openbox, {});
-  ASSERT_TRUE(manager.waitForStarted(5000));
-  QThread::msleep(500);
-
   // Nothing tells where Radiance is: no settings, no rad on the search
   // path, and the command line names a folder without it.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "xcb");
-  environment.insert("XDG_CONFIG_HOME", home + "/config");
-  environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+  QProcessEnvironment environment = desktop.Environment();
   environment.insert("PATH", "/usr/bin:/bin");
-  if (!QStandardPaths::findExecutable("rad", {"/usr/bin", "/bin"}).isEmpty()) GTEST_SKIP() << "rad is in /usr/bin";
   environment.insert("ORIELUX_TITLE_FILE", titleFile);
+  QProcess first;
   first.setProcessEnvironment(environment);
   first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   first.start(LUMORA_PATH, {"-rad", home + "/no-radiance", firstRif});
   ASSERT_TRUE(first.waitForStarted(10000));
-  const QString question = Window("RADIANCE Setup");
+  const QString question = desktop.Window(first.processId(), "RADIANCE Setup");
   ASSERT_FALSE(question.isEmpty()) << "no set-up question";
   EXPECT_EQ(ReadTitle(titleFile), "LUMORA - " + firstRif);
 
@@ -105,13 +68,12 @@ TEST_F(SetupQuestionHandOver, ARunFileHandedOverWhileTheQuestionWaitsIsReadOnceI
   EXPECT_EQ(ReadTitle(titleFile), "LUMORA - " + firstRif);
 
   // Cancel: the question closes, and the handed file is read.
-  ToolOutput(xdotool, {"windowactivate", question});
-  QThread::msleep(200);
-  ToolOutput(xdotool, {"key", "Escape"});
+  desktop.Keys(question, "Escape");
   QDeadlineTimer read(15000);
   while (!read.hasExpired() && ReadTitle(titleFile) != "LUMORA - " + secondRif) QThread::msleep(50);
   EXPECT_EQ(ReadTitle(titleFile), "LUMORA - " + secondRif);
   EXPECT_EQ(first.state(), QProcess::Running);
+  StopProcess(first);
 }
 
 }  // namespace
