@@ -24,9 +24,9 @@ namespace {
 using olx::testing::DesktopSession;
 using olx::testing::StopProcess;
 
-QString ReadTitle(const QString& file) {
+std::string ReadTitle(const QString& file) {
   QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
 TEST(SetupQuestionHandOver, ARunFileHandedOverWhileTheQuestionWaitsIsReadOnceItIsAnswered) {
@@ -38,8 +38,11 @@ TEST(SetupQuestionHandOver, ARunFileHandedOverWhileTheQuestionWaitsIsReadOnceItI
   const std::string runs = (home + "/runs").toStdString();
   std::filesystem::create_directories(runs);
   for (const char* name : {"first.rif", "second.rif"})
-    std::ofstream(runs + "/" + name) << "scene= room.rad\nZONE= Interior 0 4 0 3 0 2.7\nview= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\n";
+    std::ofstream(runs + "/" + name)
+        << "scene= room.rad\nZONE= Interior 0 4 0 3 0 2.7\nview= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\n";
   const QString firstRif = home + "/runs/first.rif", secondRif = home + "/runs/second.rif";
+  const std::string firstTitle = "LUMORA - " + firstRif.toStdString(),
+                    secondTitle = "LUMORA - " + secondRif.toStdString();
   const QString titleFile = home + "/title";
 
   // Nothing tells where Radiance is: no settings, no rad on the search
@@ -54,7 +57,7 @@ TEST(SetupQuestionHandOver, ARunFileHandedOverWhileTheQuestionWaitsIsReadOnceItI
   ASSERT_TRUE(first.waitForStarted(10000));
   const QString question = desktop.Window(first.processId(), "RADIANCE Setup");
   ASSERT_FALSE(question.isEmpty()) << "no set-up question";
-  EXPECT_EQ(ReadTitle(titleFile), "LUMORA - " + firstRif);
+  EXPECT_EQ(ReadTitle(titleFile), firstTitle);
 
   // The next export's run file, handed over by a second start.
   QProcess second;
@@ -65,13 +68,13 @@ TEST(SetupQuestionHandOver, ARunFileHandedOverWhileTheQuestionWaitsIsReadOnceItI
   ASSERT_TRUE(second.waitForFinished(30000)) << "the second start did not end";
   EXPECT_EQ(second.exitCode(), 0) << "the running one did not take the file";
   // Not read under the question.
-  EXPECT_EQ(ReadTitle(titleFile), "LUMORA - " + firstRif);
+  EXPECT_EQ(ReadTitle(titleFile), firstTitle);
 
   // Cancel: the question closes, and the handed file is read.
   desktop.Keys(question, "Escape");
   QDeadlineTimer read(15000);
-  while (!read.hasExpired() && ReadTitle(titleFile) != "LUMORA - " + secondRif) QThread::msleep(50);
-  EXPECT_EQ(ReadTitle(titleFile), "LUMORA - " + secondRif);
+  while (!read.hasExpired() && ReadTitle(titleFile) != secondTitle) QThread::msleep(50);
+  EXPECT_EQ(ReadTitle(titleFile), secondTitle);
   EXPECT_EQ(first.state(), QProcess::Running);
   StopProcess(first);
 }
