@@ -17,6 +17,8 @@ namespace olx::app {
 namespace {
 
 const ToolProgram kTools[] = {
+    {"MenuToolsUpdate", "Check for &Updates...", 0, "Patchwell",
+     "Starts Patchwell, an outside update program (not part of ORIELUX), connected to this program.", false},
     {"MenuToolsEditScript", "&Edit Internal Script...", 10101, kScriptEditorProgram,
      "Opens the model's internal script in the script editor.", false},
     {"MenuToolsScriptManager", "&Script Manager...", 0, kScriptEditorProgram,
@@ -27,6 +29,11 @@ const ToolProgram kTools[] = {
      "Starts Skyvane, the weather program, on the model's weather file (or empty when the model has none).", true},
     {"MenuToolsRadiance", "&Radiance Control Panel...", 13, "Lumora",
      "Starts Lumora, which runs Radiance on the scenes this program exports.", true},
+    {"MenuToolsMap", "Clickable World &Map...", 0, "Cartova",
+     "Starts Cartova, an outside world-map program (not part of ORIELUX), connected to this program so that a "
+     "place clicked on its map becomes the model's site. It is found where you located it before or on the search "
+     "path; otherwise you are asked where it is (hold Ctrl to choose it again).",
+     true},
     {"MenuToolsLocations", "&World Locations...", 0, "Geodex",
      "Starts Geodex, the place search: a place chosen there becomes the model's site.", true},
     {"MenuToolsResults", "&HTB2 Results Viewer...", 0, "Heatlens",

@@ -248,13 +248,32 @@ void InstanceHandOff::Read(const std::shared_ptr<Peer>& peer) {
   }
   peer->timeout->stop();
   QLocalSocket* socket = peer->socket;
-  socket->write(dde::EncodeAnswer(dde::kAcknowledged));
+  // Nothing takes them now and too many wait already: the later start is
+  // told they were not taken (it then says so) rather than acknowledged.
+  const bool take = handler_ || int(kept_.size()) < kMaxKept;
+  socket->write(dde::EncodeAnswer(take ? dde::kAcknowledged : dde::kNotProcessed));
   socket->flush();
   socket->disconnectFromServer();  // after the answer is written
+  if (!take) return;
+  kept_.push_back(std::move(*arguments));
   // The handler runs from the event loop, not inside the socket's signal.
-  QTimer::singleShot(0, server_, [this, arguments = std::move(*arguments)] {
-    if (onArguments) onArguments(arguments);
-  });
+  QTimer::singleShot(0, server_, [this] { HandKept(); });
+}
+
+void InstanceHandOff::SetArgumentsHandler(ArgumentsHandler handler) {
+  handler_ = std::move(handler);
+  if (handler_ && !kept_.empty() && server_) QTimer::singleShot(0, server_, [this] { HandKept(); });
+}
+
+void InstanceHandOff::HandKept() {
+  // One at a time, taken off first: a handler that waits in an event loop
+  // of its own (a dialog) lets the next one through in order.
+  while (handler_ && !kept_.empty()) {
+    const std::vector<std::string> arguments = std::move(kept_.front());
+    kept_.pop_front();
+    ArgumentsHandler handler = handler_;  // the handler may replace itself
+    handler(arguments);
+  }
 }
 
 void InstanceHandOff::Drop(const std::shared_ptr<Peer>& peer) {

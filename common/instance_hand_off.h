@@ -9,7 +9,7 @@
 //   switch (handOff.Start(arguments)) {
 //     case InstanceHandOff::Outcome::HandedOver: return 0;        // the running one took them
 //     case InstanceHandOff::Outcome::Serving:                     // later starts come here
-//       handOff.onArguments = [&](const std::vector<std::string>& a) { ... };
+//       handOff.SetArgumentsHandler([&](const std::vector<std::string>& a) { ... });
 //       break;
 //     case InstanceHandOff::Outcome::Alone: break;                // neither: run on regardless
 //   }
@@ -17,6 +17,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,8 +60,16 @@ class InstanceHandOff {
   static bool HandOver(const QByteArray& program, const std::vector<std::string>& arguments, int timeoutMs,
                        QString* error = nullptr);
 
-  // Called (from the event loop) with each later start's arguments.
-  std::function<void(const std::vector<std::string>&)> onArguments;
+  using ArgumentsHandler = std::function<void(const std::vector<std::string>&)>;
+  // `handler` is called (from the event loop) with each later start's
+  // arguments, in the order they came. Those that come while no handler is
+  // set (the program still starting: a question of its start-up waits for
+  // its answer) are acknowledged and kept, up to kMaxKept, for the next
+  // handler set; a later start beyond that is not acknowledged. An empty
+  // handler stops the calls (before what it calls into goes).
+  void SetArgumentsHandler(ArgumentsHandler handler);
+  // The most later starts kept while no handler is set.
+  static constexpr int kMaxKept = 16;
 
   bool IsServing() const { return server_ != nullptr; }
   QString SocketPath() const { return socketPath_; }
@@ -81,12 +90,15 @@ class InstanceHandOff {
   void Accept();
   void Read(const std::shared_ptr<Peer>& peer);
   void Drop(const std::shared_ptr<Peer>& peer);
+  void HandKept();
 
   QByteArray program_;
   QString socketPath_;
   QString lastError_;
   QLocalServer* server_ = nullptr;
   std::vector<std::shared_ptr<Peer>> peers_;
+  ArgumentsHandler handler_;
+  std::deque<std::vector<std::string>> kept_;  // acknowledged, not yet handed to a handler
 };
 
 // Whether the process at the other end of a connected local socket runs as

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +86,22 @@ void ReadPovRaySettingsChunk(std::span<const uint8_t> payload, PovRayExportSetti
   if (why) *why = f.Refused();
 }
 
-std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene, bool show) {
+std::string PovRayPathValue(const std::string& path) {
+  // povray parses an option's value itself and stops at a blank or one of
+  // its separators (";", "=", "'", "#" ...), failing the whole run: any
+  // path but a plain one goes in double quotes.
+  const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,~", c) != nullptr;
+  });
+  return plain && !path.empty() ? path : "\"" + path + "\"";
+}
+
+std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene,
+                                               PovRayDisplay display) {
   std::vector<std::string> args = {"+W" + std::to_string(s.imageWidth), "+H" + std::to_string(s.imageHeight),
-                                   "+I" + scene};
-  if (show) args.insert(args.end(), {"+D", "+P"});
+                                   "+I" + PovRayPathValue(scene)};
+  if (display == PovRayDisplay::kShowAndWait) args.insert(args.end(), {"+D", "+P"});
+  if (display == PovRayDisplay::kWriteAndEnd) args.insert(args.end(), {"-D", "-P"});
   return args;
 }
 

@@ -98,11 +98,25 @@ int WritePovRayFile(ImportExportClass& io, Model3DClass& model, PovRayExportSett
                     const PovRayExportInputs& inputs, const std::string& path, WorkFeedback& feedback,
                     std::string* written = nullptr);
 
-// The povray arguments that render the scene at the settings' size; with
-// `show` the picture is also shown in povray's own window, which stays until
-// a key or a click (without a screen povray would wait for that key for
-// ever, so only with one).
+// How povray is to treat the picture it renders (it is always written
+// beside the scene).
+enum class PovRayDisplay {
+  kAsConfigured,  // povray's own settings say (no screen: nothing to show)
+  kShowAndWait,   // "+D +P": shown in povray's window, which stays until a key or a click
+  kWriteAndEnd,   // "-D -P": neither shown nor waited on, whatever povray's settings
+                  // say: povray ends once the picture is written
+};
+
+// A path as the value of a povray option ("+I<value>"): as it is when it
+// holds only letters, digits and "/._-+,~", else in double quotes (povray
+// would cut it at a blank, ";", "=", "#" ...). povray cannot be given a
+// path that holds a double quote.
+std::string PovRayPathValue(const std::string& path);
+
+// The povray arguments that render the scene at the settings' size.
+// kShowAndWait only with a screen: without one povray would wait for that
+// key for ever.
 std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene,
-                                               bool show = false);
+                                               PovRayDisplay display = PovRayDisplay::kAsConfigured);
 
 }  // namespace olx::exchange

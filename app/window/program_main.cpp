@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <clocale>
 
 #include "app/command_line.h"
@@ -45,14 +44,12 @@ int RunOrielux(int argc, char** argv) {
     // A later start's files open here once nothing holds the model (a
     // calculation, a dialog or a menu); the window then comes to the front.
     std::function<void(const std::vector<std::string>&)> openLater = [&](const std::vector<std::string>& given) {
-      if (IsCalculationRunning() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-        QTimer::singleShot(250, &window, [&openLater, given] { openLater(given); });
-        return;
-      }
-      program.RunArguments(given, place);
-      BringToFront(window);
+      RunWhenNoDialogIsOpen(&window, IsCalculationRunning, [&program, &window, &place, given] {
+        program.RunArguments(given, place);
+        BringToFront(window);
+      });
     };
-    if (handOff) handOff->onArguments = openLater;
+    if (handOff) handOff->SetArgumentsHandler(openLater);
     if (FirstPaintHookWanted()) {
       QObject::connect(&window, &MainWindow::firstPainted, &window, [&] {
         // Nothing to ask when quitting here.
@@ -60,7 +57,7 @@ int RunOrielux(int argc, char** argv) {
       });
     }
     const int status = application.exec();
-    if (handOff) handOff->onArguments = nullptr;  // it calls into the window and program, which go now
+    if (handOff) handOff->SetArgumentsHandler(nullptr);  // it calls into the window and program, which go now
     return status;
   };
   const ProgramIdentity identity{"Orielux", kApplicationTitle};

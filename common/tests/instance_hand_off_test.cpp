@@ -82,7 +82,7 @@ TEST(InstanceHandOff, ALaterStartHandsItsFilesToTheFirstAndTheyArriveAbsolute) {
   InstanceHandOff first("HandOffTest");
   ASSERT_EQ(first.Start({}), Outcome::Serving) << first.LastError().toStdString();
   std::vector<Arguments> received;
-  first.onArguments = [&](const Arguments& a) { received.push_back(a); };
+  first.SetArgumentsHandler([&](const Arguments& a) { received.push_back(a); });
 
   // A file named relative to the later start's folder, a path with a blank,
   // the window place and a name that is no file (kept as given).
@@ -101,6 +101,37 @@ TEST(InstanceHandOff, ALaterStartHandsItsFilesToTheFirstAndTheyArriveAbsolute) {
   ASSERT_TRUE(SpinUntil([&] { return received.size() == 2; }));
   EXPECT_TRUE(received[1].empty());
   EXPECT_TRUE(first.IsServing());
+}
+
+// A program whose start-up waits on a question before it takes files (its
+// handler not yet set): the later starts that come meanwhile are
+// acknowledged and kept, and the handler set afterwards gets them all, in
+// order. Past the most it keeps, a later start is told they were not taken.
+TEST(InstanceHandOff, LaterStartsBeforeTheHandlerIsSetAreKeptForIt) {
+  InstanceHandOff first("HandOffKept");
+  ASSERT_EQ(first.Start({}), Outcome::Serving) << first.LastError().toStdString();
+  std::vector<Arguments> sent;
+  for (int i = 0; i < InstanceHandOff::kMaxKept; ++i) {
+    sent.push_back({"/run" + std::to_string(i) + ".rif"});
+    EXPECT_EQ(LaterStart("HandOffKept", sent.back()), Outcome::HandedOver) << i;
+  }
+  EXPECT_EQ(LaterStart("HandOffKept", {"/one too many.rif"}), Outcome::Alone);
+  std::vector<Arguments> received;
+  first.SetArgumentsHandler([&](const Arguments& a) { received.push_back(a); });
+  ASSERT_TRUE(SpinUntil([&] { return received.size() == sent.size(); }));
+  EXPECT_EQ(received, sent);
+  // With the handler set, later starts are taken as they come.
+  EXPECT_EQ(LaterStart("HandOffKept", {"/later.rif"}), Outcome::HandedOver);
+  ASSERT_TRUE(SpinUntil([&] { return received.size() == sent.size() + 1; }));
+  EXPECT_EQ(received.back(), Arguments{"/later.rif"});
+  // Taken away: it is called no more; what comes is kept for the next one.
+  first.SetArgumentsHandler(nullptr);
+  EXPECT_EQ(LaterStart("HandOffKept", {"/meanwhile.rif"}), Outcome::HandedOver);
+  std::vector<Arguments> next;
+  first.SetArgumentsHandler([&](const Arguments& a) { next.push_back(a); });
+  ASSERT_TRUE(SpinUntil([&] { return !next.empty(); }));
+  EXPECT_EQ(next, std::vector<Arguments>{{"/meanwhile.rif"}});
+  EXPECT_EQ(received.size(), sent.size() + 1);
 }
 
 TEST(InstanceHandOff, ProgramsServeApartAndTheSocketGoesWithTheServer) {
@@ -128,7 +159,7 @@ TEST(InstanceHandOff, ASocketLeftByACrashIsRemovedAndTheStartServes) {
 
   EXPECT_EQ(probe.Start({"a.olx"}), Outcome::Serving) << probe.LastError().toStdString();
   std::vector<Arguments> received;
-  probe.onArguments = [&](const Arguments& a) { received.push_back(a); };
+  probe.SetArgumentsHandler([&](const Arguments& a) { received.push_back(a); });
   EXPECT_EQ(LaterStart("HandOffCrash", {"/b.olx"}), Outcome::HandedOver);
   ASSERT_TRUE(SpinUntil([&] { return !received.empty(); }));
   EXPECT_EQ(received[0], Arguments{"/b.olx"});
@@ -162,7 +193,7 @@ TEST(InstanceHandOff, BadMessagesCloseTheirConnectionAndTheServerGoesOn) {
   InstanceHandOff first("HandOffBad");
   ASSERT_EQ(first.Start({}), Outcome::Serving);
   int calls = 0;
-  first.onArguments = [&](const Arguments&) { ++calls; };
+  first.SetArgumentsHandler([&](const Arguments&) { ++calls; });
 
   const QByteArray good = InstanceHandOff::EncodeArguments({"/a.olx"});
   QByteArray wrongTopic = good;

@@ -73,6 +73,16 @@ void BringToFront(QWidget& window) {
   window.activateWindow();
 }
 
+void RunWhenNoDialogIsOpen(QObject* context, std::function<bool()> busy, std::function<void()> work) {
+  if ((busy && busy()) || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    QTimer::singleShot(250, context, [context, busy = std::move(busy), work = std::move(work)]() mutable {
+      RunWhenNoDialogIsOpen(context, std::move(busy), std::move(work));
+    });
+    return;
+  }
+  work();
+}
+
 int RunGuarded(const ProgramIdentity& identity, const std::function<int()>& body) {
   QString failure;
   try {

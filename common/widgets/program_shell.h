@@ -41,7 +41,7 @@ int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
 // RunProgram for a program that keeps one instance per user: a start while
 // an instance runs hands its arguments (absolute paths of the files it was
 // given) to that one and ends with 0; the first start serves the later ones
-// through `handOff` (set its onArguments in `body`). When neither can be done
+// through `handOff` (set its handler in `body`). When neither can be done
 // (a running instance that does not answer, say) the program runs on its
 // own. While the first-paint hook is asked for, nothing is handed over or
 // served, so a screenshot or timing run always shows its own window.
@@ -51,6 +51,13 @@ int RunSingleInstanceProgram(int argc, char** argv, const ProgramIdentity& ident
 // Brings a window to the front (restored when minimised), as after a
 // second start handed it files.
 void BringToFront(QWidget& window);
+
+// Runs `work` now, or once no modal dialog or pop-up menu of this program
+// waits for the user and `busy` (when given) says no, looking again every
+// 250 ms for as long as `context` lives. For files a later start hands
+// over: they are neither lost nor read under a dialog that works on the
+// file open before.
+void RunWhenNoDialogIsOpen(QObject* context, std::function<bool()> busy, std::function<void()> work);
 
 // The guarded part of RunProgram, over the running application: `body`'s
 // result, or after an exception a message box (and stderr) and

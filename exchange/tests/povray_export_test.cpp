@@ -184,7 +184,9 @@ TEST_F(PovRayExportTest, TheOptionsRecordRoundTripsAndRefusesOutOfRangeValues) {
   ReadPovRaySettingsChunk(chunk, r, &why);
   EXPECT_EQ(r.skyType, 0);
   EXPECT_NE(why.find("sky type"), std::string::npos);
-  EXPECT_EQ(PovRayRenderArguments(s, "/a b/x.pov"), (std::vector<std::string>{"+W800", "+H480", "+I/a b/x.pov"}));
+  EXPECT_EQ(PovRayRenderArguments(s, "/a/x.pov"), (std::vector<std::string>{"+W800", "+H480", "+I/a/x.pov"}));
+  // povray would cut the path at the blank: it goes in quotes.
+  EXPECT_EQ(PovRayRenderArguments(s, "/a b/x.pov"), (std::vector<std::string>{"+W800", "+H480", "+I\"/a b/x.pov\""}));
 }
 
 TEST_F(PovRayExportTest, AnUnwritableFolderSaysSo) {
@@ -222,6 +224,33 @@ class PovRayExportRealReader : public PovRayExportTest {
     return QImage(QString::fromStdString(png));
   }
 };
+
+// The arguments the export starts povray with, in folders whose names
+// povray would cut (a blank, ";", "=", "#", "'"): povray renders the
+// picture beside the scene and ends.
+TEST_F(PovRayExportRealReader, TheExportsOwnArgumentsRenderInFoldersOfAnyName) {
+  Room();
+  settings.imageWidth = 40;
+  settings.imageHeight = 30;
+  for (const std::string folder : {"with blanks", "semi;colon=equals", "hash#mark'quote"}) {
+    SCOPED_TRACE(folder);
+    fs::create_directories(olx::testing::TestFolder() + "/" + folder);
+    Write(folder + "/room scene.pov");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(QString::fromStdString(fs::path(scene).parent_path().string()));
+    QStringList arguments;
+    for (const std::string& a : PovRayRenderArguments(settings, scene, PovRayDisplay::kWriteAndEnd))
+      arguments << QString::fromStdString(a);
+    p.start(QString::fromStdString(PovRay()), arguments);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const std::string log = p.readAll().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << log;
+    const QImage picture(QString::fromStdString(fs::path(scene).replace_extension(".png").string()));
+    ASSERT_FALSE(picture.isNull()) << log;
+    EXPECT_EQ(picture.width(), 40);
+  }
+}
 
 TEST_F(PovRayExportRealReader, EverySkyACameraPathOpeningsAndLightsRender) {
   Room();

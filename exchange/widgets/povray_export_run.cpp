@@ -30,7 +30,10 @@ int RunPovRayExport(ImportExportClass& io, Model3DClass& model, PovRayExportSett
     started = hooks.edit && hooks.edit(scene);
   } else {
     const std::string folder = std::filesystem::path(scene).parent_path().string();
-    started = hooks.start && hooks.start("povray", PovRayRenderArguments(settings, scene, hooks.showPicture), folder);
+    const PovRayDisplay display = hooks.unattended && hooks.unattended() ? PovRayDisplay::kWriteAndEnd
+                                  : hooks.showPicture                    ? PovRayDisplay::kShowAndWait
+                                                                         : PovRayDisplay::kAsConfigured;
+    started = hooks.start && hooks.start("povray", PovRayRenderArguments(settings, scene, display), folder);
   }
   // The renderer runs on its own: the status bar is ours again.
   if (hooks.status) hooks.status("");
@@ -64,6 +67,7 @@ PovRayRunHooks ProgramPovRayHooks(olx::app::ProgramInterface& program, olx::app:
   // it is also written beside the scene.
   h.showPicture = QGuiApplication::platformName() != "offscreen" &&
                   (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
+  h.unattended = [&program] { return !program.Messages().MayAsk(); };
   // An empty text clears the status bar.
   h.status = [&program](const std::string& text) {
     program.Model().ShowStatus(text.empty() ? nullptr : text.c_str(), "");

@@ -55,10 +55,10 @@ class StandInProgram {
       QThread::msleep(unsigned(delayMs));
       olx::InstanceHandOff handOff(name_);
       if (handOff.Start({}) != olx::InstanceHandOff::Outcome::Serving) return;
-      handOff.onArguments = [this](const std::vector<std::string>& a) {
+      handOff.SetArgumentsHandler([this](const std::vector<std::string>& a) {
         std::lock_guard<std::mutex> hold(lock_);
         received_.push_back(a);
-      };
+      });
       serving_ = true;
       QEventLoop loop;
       QTimer poll;

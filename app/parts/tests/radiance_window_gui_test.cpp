@@ -101,10 +101,10 @@ TEST_F(RadianceWindowTest, RunLumoraHandsTheRunFileToTheRunningOne) {
   std::unique_ptr<QThread> lumora(QThread::create([&] {
     olx::InstanceHandOff handOff("Lumora");
     if (handOff.Start({}) != olx::InstanceHandOff::Outcome::Serving) return;
-    handOff.onArguments = [&](const std::vector<std::string>& a) {
+    handOff.SetArgumentsHandler([&](const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> hold(lock);
       received = a;
-    };
+    });
     serving = true;
     QEventLoop loop;
     QTimer poll;

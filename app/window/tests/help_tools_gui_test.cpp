@@ -196,6 +196,78 @@ TEST_F(HelpToolsTest, ToolsMenuStartsTheCompanionsWithTheirParameters) {
   EXPECT_TRUE(PendingScriptPath().empty());
 }
 
+// The world map and the (hidden) update item start outside programs the
+// way the other Tools items do: where the user located the program before
+// (the value named after it), else on the search path, else the user is
+// asked where it is ("Please Locate the File - <program>", remembered);
+// cancelled, a message says it was not found. By argument list with
+// "-dde ORIELUX_v5".
+TEST_F(HelpToolsTest, TheWorldMapAndUpdateItemsStartTheirOutsidePrograms) {
+  QMenu* tools = window->MenuNamed("MenuTools");
+  ASSERT_NE(tools, nullptr);
+  window->UpdateMenu(tools);
+  QAction* map = Item("MenuToolsMap");
+  QAction* update = Item("MenuToolsUpdate");
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(map->text(), "Clickable World &Map...");
+  EXPECT_TRUE(map->isVisible());
+  EXPECT_FALSE(update->isVisible());
+  EXPECT_TRUE(tools->actions().indexOf(map) > tools->actions().indexOf(Item("MenuToolsRadiance")) &&
+              tools->actions().indexOf(map) < tools->actions().indexOf(Item("MenuToolsLocations")));
+
+  // A stand-in for each program: it writes its arguments.
+  const std::string out = olx::testing::TestFolder() + "/outside tools";
+  fs::create_directories(out);
+  auto standIn = [&](const std::string& name) {
+    const std::string program = out + "/" + name;
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << program << ".args'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    return program;
+  };
+  const std::string cartova = standIn("my map"), patchwell = standIn("my update");
+  auto arguments = [](const std::string& program) {
+    std::ifstream in(program + ".args");
+    std::string a, b;
+    std::getline(in, a);
+    std::getline(in, b);
+    return a + " " + b;
+  };
+  std::vector<std::string> asked;
+  std::string answer;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r.title);
+    return answer.empty() ? FileDialogAnswer{} : FileDialogAnswer{1, answer};
+  });
+
+  // Not found anywhere: the user locates it; it starts and is remembered.
+  answer = cartova;
+  map->trigger();
+  ASSERT_EQ(asked, std::vector<std::string>{"Please Locate the File - Cartova"});
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(cartova + ".args") && fs::file_size(cartova + ".args") > 0, 5000);
+  EXPECT_EQ(arguments(cartova), "-dde ORIELUX_v5");
+  EXPECT_EQ(ReadSettingText("Cartova", ""), cartova);
+  // Next time it starts from there without asking.
+  fs::remove(cartova + ".args");
+  map->trigger();
+  EXPECT_EQ(asked.size(), 1u);
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(cartova + ".args") && fs::file_size(cartova + ".args") > 0, 5000);
+  EXPECT_TRUE(boxes.asked.empty());
+
+  // The update program: the user cancels the question, and is told.
+  answer.clear();
+  update->trigger();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "Please Locate the File - Patchwell");
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_NE(boxes.asked[0].find("\"Patchwell\" is not installed"), std::string::npos) << boxes.asked[0];
+  // Located, it starts the same way.
+  answer = patchwell;
+  update->trigger();
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(patchwell + ".args") && fs::file_size(patchwell + ".args") > 0, 5000);
+  EXPECT_EQ(arguments(patchwell), "-dde ORIELUX_v5");
+}
+
 TEST_F(HelpToolsTest, UserToolsComeFromTheSettingsAndAMissingOneIsReported) {
   // A tool that exists: a small script that writes its arguments.
   const std::string out = olx::testing::TestFolder() + "/args.txt";

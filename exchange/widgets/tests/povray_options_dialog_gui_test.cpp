@@ -103,7 +103,8 @@ TEST_F(PovRayOptionsDialogTest, TheExportStartsPovRayByArgumentListOrOpensTheSce
   const std::string path = olx::testing::TestFolder() + "/my scene";
   settings.flags = kPovRun | kPovMaterials;
   ASSERT_EQ(RunPovRayExport(io, model, settings, hooks, path, feedback), 1);
-  EXPECT_EQ(started, (std::vector<std::string>{"povray", "+W640", "+H480", "+I" + path + ".pov"}));
+  // The blank in the path: povray is given it in quotes, else it would cut it there.
+  EXPECT_EQ(started, (std::vector<std::string>{"povray", "+W640", "+H480", "+I\"" + path + ".pov\""}));
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("povray"), std::string::npos);
   settings.action = 1;

@@ -17,24 +17,14 @@
 
 #include "common/program_paths.h"
 #include "common/suite_programs.h"
+#include "testing/desktop_session.h"
 #include "testing/test_folder.h"
 
 namespace {
 
-// What a helper program prints (empty when it fails).
-QString Output(const QString& program, const QStringList& arguments) {
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForFinished(5000) || p.exitCode() != 0) return {};
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The number after `label` in xwininfo's text.
-int Field(const QString& text, const QString& label) {
-  const int at = text.indexOf(label);
-  if (at < 0) return -100000;
-  return text.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
-}
+using olx::testing::DesktopSession;
+using olx::testing::HelperOutput;
+using olx::testing::WindowInfoField;
 
 struct FirstStart {
   const char* program;
@@ -42,41 +32,22 @@ struct FirstStart {
   int left, top;          // where the default puts the frame
 };
 
-class FirstStartPlace : public ::testing::TestWithParam<FirstStart> {
- protected:
-  QProcess manager;
-  void TearDown() override {
-    if (manager.state() != QProcess::NotRunning) {
-      manager.terminate();
-      manager.waitForFinished(3000);
-    }
-  }
-};
+class FirstStartPlace : public ::testing::TestWithParam<FirstStart> {};
 
 TEST_P(FirstStartPlace, TheWholeWindowShowsAndItsPlaceIsStored) {
   const FirstStart& c = GetParam();
-  const QString openbox = QStandardPaths::findExecutable("openbox");
+  const QString missing = DesktopSession::Missing({"xwininfo"});
+  if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.toStdString();
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
   const QString xwininfo = QStandardPaths::findExecutable("xwininfo");
-  if (openbox.isEmpty() || xdotool.isEmpty() || xwininfo.isEmpty())
-    GTEST_SKIP() << "needs openbox, xdotool and xwininfo";
   const std::string program = olx::FindSuiteProgram(c.program, ProgramFolder());
   ASSERT_FALSE(program.empty()) << c.program << " is not beside " << ProgramFolder();
 
   // Fresh settings and runtime folders: nothing stored.
+  DesktopSession desktop;
   const QString home = QString::fromStdString(olx::testing::TestFolder()) + "/first-" + c.program;
-  QDir(home).removeRecursively();
-  ASSERT_TRUE(QDir().mkpath(home + "/config") && QDir().mkpath(home + "/runtime"));
-  QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-  manager.start(openbox, {});
-  ASSERT_TRUE(manager.waitForStarted(5000));
-  QThread::msleep(500);
-
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "xcb");
-  environment.insert("XDG_CONFIG_HOME", home + "/config");
-  environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+  ASSERT_TRUE(desktop.Start(home));
+  const QProcessEnvironment environment = desktop.Environment();
   QProcess run;
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -89,26 +60,26 @@ TEST_P(FirstStartPlace, TheWholeWindowShowsAndItsPlaceIsStored) {
   QDeadlineTimer deadline(60000);  // a busy machine starts it slowly
   while (!deadline.hasExpired()) {
     if (id.isEmpty())
-      id = Output(xdotool, {"search", "--onlyvisible", "--pid", QString::number(run.processId())}).section('\n', 0, 0);
+      id = HelperOutput(xdotool, {"search", "--onlyvisible", "--pid", QString::number(run.processId())}).section('\n', 0, 0);
     if (!id.isEmpty()) {
-      info = Output(xwininfo, {"-id", id});
-      const int relativeTop = Field(info, "Relative upper-left Y:");
-      frameLeft = Field(info, "Absolute upper-left X:") - Field(info, "Relative upper-left X:");
-      frameTop = Field(info, "Absolute upper-left Y:") - relativeTop;
+      info = HelperOutput(xwininfo, {"-id", id});
+      const int relativeTop = WindowInfoField(info, "Relative upper-left Y:");
+      frameLeft = WindowInfoField(info, "Absolute upper-left X:") - WindowInfoField(info, "Relative upper-left X:");
+      frameTop = WindowInfoField(info, "Absolute upper-left Y:") - relativeTop;
       if (relativeTop > 0 && frameLeft == c.left && frameTop == c.top) break;
     }
     QThread::msleep(50);
   }
   ASSERT_FALSE(id.isEmpty()) << c.program << " showed no window";
-  EXPECT_GT(Field(info, "Relative upper-left Y:"), 0) << "no title bar: " << info.toStdString();
+  EXPECT_GT(WindowInfoField(info, "Relative upper-left Y:"), 0) << "no title bar: " << info.toStdString();
   EXPECT_EQ(frameLeft, c.left) << info.toStdString();
   EXPECT_EQ(frameTop, c.top) << "the title bar stands off the screen: " << info.toStdString();
-  const int width = Field(info, "Width:"), height = Field(info, "Height:");
+  const int width = WindowInfoField(info, "Width:"), height = WindowInfoField(info, "Height:");
 
   // Closed as a user closes it (openbox's Alt+F4): the place it has is stored.
   // Pressed again if a busy window manager let the key pass unseen.
   for (int press = 0; press < 3 && run.state() != QProcess::NotRunning; ++press) {
-    Output(xdotool, {"key", "--window", id, "alt+F4"});
+    HelperOutput(xdotool, {"key", "--window", id, "alt+F4"});
     run.waitForFinished(10000);
   }
   ASSERT_EQ(run.state(), QProcess::NotRunning) << c.program << " did not close";

@@ -41,12 +41,17 @@ int main(int argc, char** argv) {
     window.show();
     window.RunArguments(arguments);
     window.CheckRadianceSetUp();
-    handOff.onArguments = [&](const std::vector<std::string>& given) {
-      window.RunArguments(given);
-      olx::BringToFront(window);
-    };
+    // A later start's run file (the main program's hand-over of a new
+    // export): one that came while the question above waited was kept and
+    // is read now; later ones wait for any dialog of this program to close.
+    handOff.SetArgumentsHandler([&window](const std::vector<std::string>& given) {
+      olx::RunWhenNoDialogIsOpen(&window, {}, [&window, given] {
+        window.RunArguments(given);
+        olx::BringToFront(window);
+      });
+    });
     const int status = application.exec();
-    handOff.onArguments = nullptr;
+    handOff.SetArgumentsHandler(nullptr);
     return status;
   });
 }

@@ -168,7 +168,7 @@ TEST(LumoraWindow, ASecondStartHandsItsRunFileToTheRunningOne) {
   // hands its file over and ends.
   olx::InstanceHandOff running("Lumora");
   ASSERT_EQ(running.Start({}), olx::InstanceHandOff::Outcome::Serving) << running.LastError().toStdString();
-  running.onArguments = [&](const std::vector<std::string>& given) { window->RunArguments(given); };
+  running.SetArgumentsHandler([&](const std::vector<std::string>& given) { window->RunArguments(given); });
   QProcess second;
   second.setWorkingDirectory(QString::fromStdString(folder));
   second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());

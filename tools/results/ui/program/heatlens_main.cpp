@@ -44,12 +44,12 @@ int main(int argc, char** argv) {
     }
     window.show();
     window.RunCommandLine(commandLine);
-    handOff.onArguments = [&](const std::vector<std::string>& given) {
+    handOff.SetArgumentsHandler([&](const std::vector<std::string>& given) {
       window.RunCommandLine(heatlens::CommandLineText(given));
       olx::BringToFront(window);
-    };
+    });
     const int status = application.exec();
-    handOff.onArguments = nullptr;
+    handOff.SetArgumentsHandler(nullptr);
     return status;
   });
 }
