@@ -82,10 +82,10 @@ class LumoraHandOverLimits : public ::testing::Test {
     };
     window->show();
     ASSERT_EQ(running.Start({}), olx::InstanceHandOff::Outcome::Serving) << running.LastError().toStdString();
-    running.onArguments = [this](const std::vector<std::string>& given) {
+    running.SetArgumentsHandler([this](const std::vector<std::string>& given) {
       window->RunArguments(given);
       ++handled;
-    };
+    });
   }
   void TearDown() override {
     failAllocationsFrom = 0;
