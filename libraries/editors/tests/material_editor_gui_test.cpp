@@ -1140,4 +1140,13 @@ TEST_F(Editor, AWallsProfileFileTakesTheDayProfileDialogsAndExtension) {
   form->MenuProfileExportClick();
   ASSERT_EQ(services.titles.size(), 3u);
   EXPECT_EQ(services.titles[2], "Save Output Profile Data");
+  // A light's file named without an extension takes the one of the kind
+  // chosen: ".ies" for photometry (filter 1), ".pfl" for a day profile.
+  const std::string lamp = (Folder() + "/lamp").toStdString();
+  services.files = {{lamp, 1}, {lamp, 2}};
+  form->MenuProfileExportClick();
+  form->MenuProfileExportClick();
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(lamp + ".ies")));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(lamp + ".pfl")));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(lamp)));
 }
