@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
 #include <set>
 #include <string>
@@ -49,6 +50,25 @@ struct ThermalPropertiesWindow : MainWindowTest {
     WriteSettingFloat(orielux_settings::kThermalValuesShown, shownBefore);
     MainWindowTest::TearDown();
   }
+  // Opens the element editor by Model > Material Library..., shows the
+  // element of the model's library named `name` on the layers page, runs
+  // `act` there and closes the editor without applying anything.
+  void OnLayersPage(const char* name, const std::function<void(TFormMaterials*)>& act) {
+    const int element = program.Library().FindElement(name);
+    ASSERT_GE(element, 0) << name;
+    bool seen = false;
+    boxes.answer = LibraryHost::kResultNo;  // closing: the new values are not applied
+    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+      seen = true;
+      ASSERT_TRUE(form->SelectTreeElement(element));
+      form->PageControlProperties->setCurrentWidget(form->PageLayers);
+      QApplication::processEvents();
+      act(form);
+      static_cast<QDialog*>(form)->done(QDialog::Rejected);
+    });
+    Do(cmd::kMaterialLibrary);
+    ASSERT_TRUE(seen) << name;
+  }
   // Types `text` into a cell of the grid as a user does: select, edit, Enter.
   static void TypeInCell(EditGrid* grid, int row, int column, const QString& text) {
     grid->setCurrentCell(row, column);
@@ -76,16 +96,8 @@ struct Case {
 //                weight 2 x 0.11 x 1940 + 0.013 x 1300 = 443.7 kg/m2;
 //  gap counted:  R = 0.39730 + 0.05 = 0.44730, U 2.24, weight + 0.05 x 1.2 = 443.76.
 TEST_F(ThermalPropertiesWindow, TheLayeredWallsUValueIsTheHandCalculations) {
-  const int wall = program.Library().FindElement("BrickCavity_Plastered");
-  ASSERT_GE(wall, 0);
   for (const Case& c : {Case{"0", "2.52", "443.7"}, Case{"0.025", "2.24", "443.76"}}) {
-    bool seen = false;
-    boxes.answer = LibraryHost::kResultNo;  // closing: the new values are not applied
-    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-      seen = true;
-      ASSERT_TRUE(form->SelectTreeElement(wall));
-      form->PageControlProperties->setCurrentWidget(form->PageLayers);
-      QApplication::processEvents();
+    OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
       ASSERT_EQ(form->StringGridLayers->Cell(2, 1).toStdString(), "Air Gap");
       TypeInCell(form->StringGridLayers, 2, 5, c.airGapConductivity);
       form->ButtonUpdateProperties->click();
@@ -93,10 +105,7 @@ TEST_F(ThermalPropertiesWindow, TheLayeredWallsUValueIsTheHandCalculations) {
       EXPECT_EQ(form->PageControlProperties->currentWidget(), form->PageProperties);
       EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), c.uValue) << c.airGapConductivity;
       EXPECT_EQ(form->StringGridProperties->Cell(9, 1).toStdString(), c.weight) << c.airGapConductivity;
-      static_cast<QDialog*>(form)->done(QDialog::Rejected);
     });
-    Do(cmd::kMaterialLibrary);
-    ASSERT_TRUE(seen);
   }
 }
 
@@ -170,16 +179,8 @@ TEST_F(ThermalPropertiesWindow, TheShippedConstructionsGiveTheHandAndIsoValues) 
       {"ConcreteSlab_OnGround", {concrete, carpet}, 110.0, 232.0},
   };
   for (const Case& c : cases) {
-    const int element = program.Library().FindElement(c.element);
-    ASSERT_GE(element, 0) << c.element;
     const Periodic iso = Iso13786(c.layers);
-    bool seen = false;
-    boxes.answer = LibraryHost::kResultNo;  // closing: the new values are not applied
-    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-      seen = true;
-      ASSERT_TRUE(form->SelectTreeElement(element));
-      form->PageControlProperties->setCurrentWidget(form->PageLayers);
-      QApplication::processEvents();
+    OnLayersPage(c.element, [&](TFormMaterials* form) {
       form->ButtonUpdateProperties->click();
       QApplication::processEvents();
       const auto value = [form](int row) { return form->StringGridProperties->Cell(row, 1).toDouble(); };
@@ -189,10 +190,7 @@ TEST_F(ThermalPropertiesWindow, TheShippedConstructionsGiveTheHandAndIsoValues) 
       EXPECT_NEAR(value(4), iso.periodicTransmittance / u, 0.005 + 1e-9) << c.element;
       EXPECT_NEAR(value(8), c.thickness, 1e-9) << c.element;
       EXPECT_NEAR(value(9), c.weight, 1e-3) << c.element;
-      static_cast<QDialog*>(form)->done(QDialog::Rejected);
     });
-    Do(cmd::kMaterialLibrary);
-    ASSERT_TRUE(seen);
   }
   // The standard's method against the worked 100 mm concrete wall
   // (2100 kg/m3, 840 J/kgK, 1.4 W/mK): U 3.98, admittance 5.03, decrement 0.85.
@@ -206,8 +204,6 @@ TEST_F(ThermalPropertiesWindow, TheShippedConstructionsGiveTheHandAndIsoValues) 
 // by the group each belongs to: brick and clay tiles are masonry, the glass
 // fibre is insulation, the air gap the one air gap.
 TEST_F(ThermalPropertiesWindow, TheMaterialListFindsTheShippedMaterialsInTheirGroups) {
-  const int wall = program.Library().FindElement("BrickCavity_Plastered");
-  ASSERT_GE(wall, 0);
   const std::pair<const char*, std::set<std::string>> groups[] = {
       {"Air Gaps & Cavities", {"Air Gap"}},
       {"Concrete & Screeds", {"Concrete"}},
@@ -218,13 +214,7 @@ TEST_F(ThermalPropertiesWindow, TheMaterialListFindsTheShippedMaterialsInTheirGr
       {"Paints & Finishes", {"Carpet", "Plaster"}},
       {"Timber & Organics", {"Plasterboard", "Timber"}},
   };
-  bool seen = false;
-  boxes.answer = LibraryHost::kResultNo;
-  WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-    seen = true;
-    ASSERT_TRUE(form->SelectTreeElement(wall));
-    form->PageControlProperties->setCurrentWidget(form->PageLayers);
-    QApplication::processEvents();
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
     for (const auto& [group, names] : groups) {
       const int item = form->ComboBoxElements->findText(group);
       ASSERT_GE(item, 0) << group;
@@ -235,10 +225,7 @@ TEST_F(ThermalPropertiesWindow, TheMaterialListFindsTheShippedMaterialsInTheirGr
         listed.insert(form->ListBoxMaterials->item(i)->text().toStdString());
       EXPECT_EQ(listed, names) << group;
     }
-    static_cast<QDialog*>(form)->done(QDialog::Rejected);
   });
-  Do(cmd::kMaterialLibrary);
-  ASSERT_TRUE(seen);
 }
 
 // Runs the item of `menu` (or of its submenu) captioned `caption`.
