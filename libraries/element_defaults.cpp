@@ -74,17 +74,24 @@ ElementRecord Element(int type, const char* name, const char* description, Prope
 }
 
 // Layer materials: name, width mm, density, specific heat, conductivity,
-// hatch, group.
-constexpr Layer kPlaster{"Plaster", 13.0f, 1300.0f, 1000.0f, 0.5f, 12, 2};
-constexpr Layer kPlasterboard{"Plasterboard", 10.0f, 950.0f, 840.0f, 0.16f, 12, 2};
-constexpr Layer kBrick{"Brick", 110.0f, 1940.0f, 920.0f, 1.15f, 25, 1};
-constexpr Layer kAirGap{"Air Gap", 50.0f, 1.2f, 1000.0f, 0.0f, 0, 0};
-constexpr Layer kConcrete{"Concrete", 100.0f, 2300.0f, 880.0f, 1.4f, 35, 1};
-constexpr Layer kInsulation{"Glass Fibre Batts", 75.0f, 12.0f, 840.0f, 0.04f, 55, 4};
-constexpr Layer kTimber{"Timber", 25.0f, 650.0f, 1200.0f, 0.14f, 45, 3};
-constexpr Layer kTiles{"Clay Tiles", 15.0f, 1900.0f, 800.0f, 0.84f, 25, 1};
-constexpr Layer kGlass{"Glass", 4.0f, 2500.0f, 840.0f, 1.05f, 0, 6};
-constexpr Layer kCarpet{"Carpet", 10.0f, 200.0f, 1300.0f, 0.06f, 0, 7};
+// hatch, group. The group is the editor's material group (1 air gaps, 2
+// concrete, 3 glass, 4 insulation, 5 masonry, 6 metals, 7 finishes, 8
+// timbers and panels) and the hatch the one a material text file gives that
+// group; only air gaps have a hatch below 10, which the thermal calculation
+// takes as an air gap. An air gap's conductivity is the one of its still
+// air (its width over its resistance: 0.18 m2K/W for a 50 mm cavity, 0.16
+// for a 12 mm glazing gap), so that it counts in the calculation (a layer
+// without conductivity is left out).
+constexpr Layer kPlaster{"Plaster", 13.0f, 1300.0f, 1000.0f, 0.5f, 85, 7};
+constexpr Layer kPlasterboard{"Plasterboard", 10.0f, 950.0f, 840.0f, 0.16f, 115, 8};
+constexpr Layer kBrick{"Brick", 110.0f, 1940.0f, 920.0f, 1.15f, 25, 5};
+constexpr Layer kAirGap{"Air Gap", 50.0f, 1.2f, 1000.0f, 0.278f, 0, 1};
+constexpr Layer kConcrete{"Concrete", 100.0f, 2300.0f, 880.0f, 1.4f, 35, 2};
+constexpr Layer kInsulation{"Glass Fibre Batts", 75.0f, 12.0f, 840.0f, 0.04f, 45, 4};
+constexpr Layer kTimber{"Timber", 25.0f, 650.0f, 1200.0f, 0.14f, 115, 8};
+constexpr Layer kTiles{"Clay Tiles", 15.0f, 1900.0f, 800.0f, 0.84f, 25, 5};
+constexpr Layer kGlass{"Glass", 4.0f, 2500.0f, 840.0f, 1.05f, 75, 3};
+constexpr Layer kCarpet{"Carpet", 10.0f, 200.0f, 1300.0f, 0.06f, 85, 7};
 
 // Light distribution, 0 to 180 degrees in steps of 10: a downlight.
 constexpr std::initializer_list<float> kDownlight = {
@@ -164,7 +171,7 @@ std::vector<ElementRecord> DefaultElements() {
                        {P::kSpecularityInternal, 0.9f}, {P::kSpecularityExternal, 0.9f}, {P::kCost, 420.0f},
                        {P::kExpectedLife, 40.0f}},
                       {0.15f, 0.15f, 0.05f, 0.03f, 0.03f, 0.02f, 0.02f, 0.02f, 0.02f},
-                      {kGlass, {"Air Gap", 12.0f, 1.2f, 1000.0f, 0.0f, 0, 0}, kGlass}, 0xFFE0C0));
+                      {kGlass, {"Air Gap", 12.0f, 1.2f, 1000.0f, 0.075f, 0, 1}, kGlass}, 0xFFE0C0));
   e.push_back(Element(kElementPanel, "Timber_Panel", "25 mm timber panel.",
                       {{P::kUValue, 2.9f}, {P::kAdmittance, 2.9f}, {P::kSolarAbsorption, 0.6f},
                        {P::kDecrementFactor, 0.98f}, {P::kThermalLag, 0.7f}, {P::kThickness, 25.0f},
@@ -178,7 +185,7 @@ std::vector<ElementRecord> DefaultElements() {
                        {P::kWeight, 26.0f}, {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f},
                        {P::kCost, 300.0f}, {P::kExpectedLife, 30.0f}},
                       {0.14f, 0.14f, 0.1f, 0.06f, 0.08f, 0.1f, 0.1f, 0.1f, 0.1f},
-                      {{"Timber", 40.0f, 650.0f, 1200.0f, 0.14f, 45, 3}}, 0x3060A0));
+                      {{"Timber", 40.0f, 650.0f, 1200.0f, 0.14f, 115, 8}}, 0x3060A0));
   e.push_back(Element(kElementPoint, "Sensor_Point", "A point for readings and markers.",
                       {{P::kRadius, 50.0f}}, kEvenly, {}, 0x0000FF));
   e.push_back(Element(kElementSpeaker, "Omni_Speaker", "An omnidirectional loudspeaker.",

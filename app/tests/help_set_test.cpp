@@ -193,6 +193,10 @@ TEST(HelpSet, PagesAreTrueToTheProgram) {
       {"technical/dialog-boxes/error-msg-dlg.htm", "Save writes the list", "Clear Messages"},
       {"tutorials/index.htm", "open the sample weather year and look at its monthly summary; then draw",
        "Load Climate Data..."},
+      {"technical/dialog-boxes/schedule.htm", "Assign</b> gives the chosen schedule to the selected objects",
+       "press <b>&lt;&lt; Assign</b> to give them the kind of day"},
+      {"technical/dialog-boxes/schedule.htm", "Right-click the list", "<b>Library</b> button's menu"},
+      {"technical/dialog-boxes/ml-dialog-tab.htm", "ight-click the tree", "<b>...</b> button beside the tabs"},
   };
   for (const Claim& c : claims) {
     const std::string html = ReadText(HelpFolder() / c.page);

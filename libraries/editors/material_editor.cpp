@@ -552,7 +552,7 @@ void TFormMaterials::SetLibraryControls() {
   const std::initializer_list<QWidget*> controls = {StringGridProperties, StringGridSurface, StringGridCosts,
                                                     StringGridLayers, GridProfile, EditName, MemoDescription,
                                                     ComboBoxElement, ComboBoxMeasure, ButtonUpdateProperties,
-                                                    SpeedButtonLayerMenu};
+                                                    SpeedButtonLayerMenu, ButtonReflectance};
   for (QWidget* w : controls) {
     w->setEnabled(editable);
     // A read-only grid shows no chosen cell (a disabled highlight is a dark block).

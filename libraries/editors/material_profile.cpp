@@ -380,8 +380,9 @@ void TFormMaterials::MenuProfileExportClick() {
   const char* title = distribution ? "Save Output Profile Data" : "Save 24Hr Profile Data";
   std::string path = ctx_.services->SaveFile(this, title, filters, {}, filter);
   if (path.empty()) return;
-  // A day profile's file without an extension is given ".pfl".
-  if (!distribution && std::filesystem::path(path).extension().empty()) path += ".pfl";
+  // A name typed without an extension is given the one of the chosen kind,
+  // so that the file shows under that kind when it is imported again.
+  if (std::filesystem::path(path).extension().empty()) path += distribution && filter == 1 ? ".ies" : ".pfl";
   if (distribution && filter == 1) WriteIESFile(ctx_.library->Host(), path, EditElement);
   else ctx_.schedules->SaveProfileFile(profile, path);
 }

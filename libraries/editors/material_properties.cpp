@@ -421,6 +421,7 @@ void TFormMaterials::AskUpdateAbsorption() {
 }
 
 void TFormMaterials::MenuReflectClick(int tag) {
+  if (LibraryReadOnly) return;  // a read-only library element keeps its colours
   const float in = ColourLuminance(EditElement.internalColour), out = ColourLuminance(EditElement.externalColour);
   std::string text = Format("%0.2f", tag == 0 ? in : tag == 1 ? out : (in + out) / 2).toStdString();
   if (!ctx_.services->InputText(this, "Surface Reflectance", "Enter material reflectance value (0-1):", text)) return;

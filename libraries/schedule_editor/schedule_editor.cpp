@@ -553,6 +553,7 @@ void TFormSchedule::FormShow() {
   for (int h = 0; h < kHoursPerDay; ++h) hours << QString::asprintf("%02d:00", h);
   GridProfile->setHorizontalHeaderLabels(hours);
   GridProfile->setVerticalHeaderLabels({"Value"});
+  GridProfile->SetCornerText("Hour");
   TypesGrid->setHorizontalHeaderLabels({"Colour", "Hourly Profile"});
   QStringList rows;
   for (int t = 1; t <= kDayTypeCount; ++t) rows << QString::asprintf("%d.", t);

@@ -73,8 +73,13 @@ class ScheduleGrid : public QTableWidget {
   std::function<void()> onResize;
   // A cell editor closed by Enter.
   std::function<void()> onEnterCommitted;
+  // The title of the corner cell over the row headers (the profile grid's
+  // "Hour" above "Value").
+  void SetCornerText(const QString& text);
+  QString CornerText() const { return cornerText_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -82,6 +87,9 @@ class ScheduleGrid : public QTableWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+ private:
+  QString cornerText_;
 };
 
 class TFormSchedule : public QDialog {

@@ -1,12 +1,15 @@
 // The working area of the schedule editor: the 53-week calendar and its
 // header selection, assigning day types, the day-type grid and moving its
 // rows, the hourly value grid and its keys, and the profile graph's mouse.
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -74,6 +77,32 @@ class TypeCellDelegate : public QStyledItemDelegate {
 ScheduleGrid::ScheduleGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) setItem(r, c, new QTableWidgetItem);
+}
+
+void ScheduleGrid::SetCornerText(const QString& text) {
+  // The table's corner button draws a bare header section: its painting is
+  // taken over to write the title in it as a header writes its labels.
+  QAbstractButton* corner = findChild<QAbstractButton*>();
+  if (!corner) return;
+  if (cornerText_.isNull()) corner->installEventFilter(this);
+  cornerText_ = text;
+  corner->update();
+}
+
+bool ScheduleGrid::eventFilter(QObject* watched, QEvent* e) {
+  auto* corner = qobject_cast<QAbstractButton*>(watched);
+  if (!corner || e->type() != QEvent::Paint || cornerText_.isEmpty()) return QTableWidget::eventFilter(watched, e);
+  QStyleOptionHeader option;
+  option.initFrom(corner);
+  option.rect = corner->rect();
+  option.position = QStyleOptionHeader::OnlyOneSection;
+  option.textAlignment = Qt::AlignCenter;
+  option.text = cornerText_;
+  option.fontMetrics = QFontMetrics(horizontalHeader()->font());
+  QStylePainter painter(corner);
+  painter.setFont(horizontalHeader()->font());
+  painter.drawControl(QStyle::CE_Header, option);
+  return true;
 }
 
 void ScheduleGrid::CommitEdit() {

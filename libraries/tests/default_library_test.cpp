@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -56,4 +57,23 @@ TEST(DefaultLibrary, OffersTheLayersOfItsElementsAsLayerMaterials) {
   ASSERT_EQ(materials.GetMaterial(materials.FindMaterial("Plaster"), m), 1);
   EXPECT_FLOAT_EQ(m.density, 1300.0f);
   EXPECT_EQ(materials.GetLibraryElementCount(), int(DefaultElements().size()));
+}
+
+// The shipped layers are filed under the material group they are made of
+// and hatched as a material text file hatches that group (no hatch for air
+// gaps, 35 concrete, 75 glass, 45 insulation, 25 masonry, 85 finishes, 115
+// timbers and panels): only air gaps have a hatch below 10, the thermal
+// calculation's mark of an air gap, and an air gap has a conductivity, so
+// that the calculation counts it.
+TEST(DefaultLibrary, ShippedLayersAreHatchedAsTheirGroupsAndAirGapsCount) {
+  const std::map<int, int> hatchOfGroup = {{1, 0}, {2, 35}, {3, 75}, {4, 45}, {5, 25}, {6, 65}, {7, 85}, {8, 115}};
+  std::vector<LayerMaterialRecord> layers = DefaultLayerMaterials();
+  for (const ElementRecord& e : DefaultElements()) layers.insert(layers.end(), e.layers, e.layers + e.layerCount);
+  ASSERT_GT(layers.size(), 10u);
+  for (const LayerMaterialRecord& l : layers) {
+    ASSERT_EQ(hatchOfGroup.count(l.group), 1u) << l.name << " group " << l.group;
+    EXPECT_EQ(l.hatch, hatchOfGroup.at(l.group)) << l.name;
+    EXPECT_GT(l.conductivity, 0.0f) << l.name;
+    EXPECT_EQ(l.group == 1, std::string(l.name) == "Air Gap") << l.name;
+  }
 }

@@ -8,12 +8,21 @@
 #include <QApplication>
 #include <QDialog>
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <numbers>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -40,6 +49,25 @@ struct ThermalPropertiesWindow : MainWindowTest {
   void TearDown() override {
     WriteSettingFloat(orielux_settings::kThermalValuesShown, shownBefore);
     MainWindowTest::TearDown();
+  }
+  // Opens the element editor by Model > Material Library..., shows the
+  // element of the model's library named `name` on the layers page, runs
+  // `act` there and closes the editor without applying anything.
+  void OnLayersPage(const char* name, const std::function<void(TFormMaterials*)>& act) {
+    const int element = program.Library().FindElement(name);
+    ASSERT_GE(element, 0) << name;
+    bool seen = false;
+    boxes.answer = LibraryHost::kResultNo;  // closing: the new values are not applied
+    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+      seen = true;
+      ASSERT_TRUE(form->SelectTreeElement(element));
+      form->PageControlProperties->setCurrentWidget(form->PageLayers);
+      QApplication::processEvents();
+      act(form);
+      static_cast<QDialog*>(form)->done(QDialog::Rejected);
+    });
+    Do(cmd::kMaterialLibrary);
+    ASSERT_TRUE(seen) << name;
   }
   // Types `text` into a cell of the grid as a user does: select, edit, Enter.
   static void TypeInCell(EditGrid* grid, int row, int column, const QString& text) {
@@ -68,16 +96,8 @@ struct Case {
 //                weight 2 x 0.11 x 1940 + 0.013 x 1300 = 443.7 kg/m2;
 //  gap counted:  R = 0.39730 + 0.05 = 0.44730, U 2.24, weight + 0.05 x 1.2 = 443.76.
 TEST_F(ThermalPropertiesWindow, TheLayeredWallsUValueIsTheHandCalculations) {
-  const int wall = program.Library().FindElement("BrickCavity_Plastered");
-  ASSERT_GE(wall, 0);
   for (const Case& c : {Case{"0", "2.52", "443.7"}, Case{"0.025", "2.24", "443.76"}}) {
-    bool seen = false;
-    boxes.answer = LibraryHost::kResultNo;  // closing: the new values are not applied
-    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-      seen = true;
-      ASSERT_TRUE(form->SelectTreeElement(wall));
-      form->PageControlProperties->setCurrentWidget(form->PageLayers);
-      QApplication::processEvents();
+    OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
       ASSERT_EQ(form->StringGridLayers->Cell(2, 1).toStdString(), "Air Gap");
       TypeInCell(form->StringGridLayers, 2, 5, c.airGapConductivity);
       form->ButtonUpdateProperties->click();
@@ -85,11 +105,127 @@ TEST_F(ThermalPropertiesWindow, TheLayeredWallsUValueIsTheHandCalculations) {
       EXPECT_EQ(form->PageControlProperties->currentWidget(), form->PageProperties);
       EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), c.uValue) << c.airGapConductivity;
       EXPECT_EQ(form->StringGridProperties->Cell(9, 1).toStdString(), c.weight) << c.airGapConductivity;
-      static_cast<QDialog*>(form)->done(QDialog::Rejected);
     });
-    Do(cmd::kMaterialLibrary);
-    ASSERT_TRUE(seen);
   }
+}
+
+// One layer of a construction as a builder states it: thickness (m),
+// conductivity (W/mK), density (kg/m3), specific heat (J/kgK); an air gap
+// is the pure resistance the program gives it, its thickness in metres.
+struct Layer {
+  double d, k, rho, c;
+  bool air = false;
+};
+
+// The steady and periodic values of a construction given from its outside
+// layer to its inside one, worked independently of the program: U from the
+// sum of resistances (Rsi 0.12, Rso 0.06 m2K/W), the inside admittance and
+// the decrement factor by ISO 13786 for a 24-hour period. Each layer's
+// matrix there is Z11 = Z22 = cosh(xi (1 + j)), Z12 = -delta / (2 k) (1 - j)
+// sinh(xi (1 + j)), Z21 = -k / delta (1 + j) sinh(xi (1 + j)), with the
+// periodic penetration depth delta = sqrt(k T / (pi rho c)) and xi = d /
+// delta; a surface or an air gap of resistance R is [[1, -R], [0, 1]]; the
+// construction's matrix is Z = Zso Z(outside layer) ... Z(inside layer) Zsi,
+// the admittance |Z11 / Z12| and the decrement factor |1 / Z12| / U.
+struct Periodic {
+  double u, admittance, periodicTransmittance;
+};
+Periodic Iso13786(const std::vector<Layer>& outsideToInside) {
+  using C = std::complex<double>;
+  using M = std::array<C, 4>;
+  const auto times = [](const M& a, const M& b) {
+    return M{a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3], a[2] * b[0] + a[3] * b[2],
+             a[2] * b[1] + a[3] * b[3]};
+  };
+  const auto resistance = [](double r) { return M{1.0, -r, 0.0, 1.0}; };
+  double rt = 0.12 + 0.06;
+  M z = resistance(0.12);  // inside surface, side 1
+  for (auto layer = outsideToInside.rbegin(); layer != outsideToInside.rend(); ++layer) {
+    if (layer->air) {
+      rt += layer->d;
+      z = times(resistance(layer->d), z);
+      continue;
+    }
+    rt += layer->d / layer->k;
+    const double delta = std::sqrt(layer->k * 86400.0 / (std::numbers::pi * layer->rho * layer->c));
+    const C xi = C(layer->d / delta, layer->d / delta);
+    const M m{std::cosh(xi), -delta / (2.0 * layer->k) * C(1, -1) * std::sinh(xi),
+              -layer->k / delta * C(1, 1) * std::sinh(xi), std::cosh(xi)};
+    z = times(m, z);
+  }
+  z = times(resistance(0.06), z);
+  return {1.0 / rt, std::abs(z[0] / z[1]), std::abs(1.0 / z[1])};
+}
+
+// "Calculate Thermal Properties" on the shipped constructions as they come,
+// nothing typed: their layers are the ones their descriptions name, the
+// cavity and the carpet count (a cavity of no conductivity would be left
+// out, a carpet hatched as an air gap would count only its thickness in
+// metres), and U, admittance, decrement factor, thickness and weight are the
+// hand and ISO 13786 values. The decrement factor is divided by the U the
+// grid shows, rounded to two decimals.
+TEST_F(ThermalPropertiesWindow, TheShippedConstructionsGiveTheHandAndIsoValues) {
+  const Layer brick{0.11, 1.15, 1940, 920}, cavity{0.05, 0, 1.2, 1000, true}, plaster{0.013, 0.5, 1300, 1000};
+  const Layer concrete{0.1, 1.4, 2300, 880}, carpet{0.01, 0.06, 200, 1300};
+  struct Case {
+    const char* element;
+    std::vector<Layer> layers;  // outside first
+    double thickness, weight;   // mm, kg/m2
+  } cases[] = {
+      // Two leaves of brick, a 50 mm cavity, plaster inside: U 2.24, 283 mm,
+      // 2 x 0.11 x 1940 + 0.05 x 1.2 + 0.013 x 1300 = 443.76 kg/m2.
+      {"BrickCavity_Plastered", {brick, cavity, brick, plaster}, 283.0, 443.76},
+      // A 100 mm slab under 10 mm carpet: U 2.39, 110 mm, 230 + 2 = 232 kg/m2.
+      {"ConcreteSlab_OnGround", {concrete, carpet}, 110.0, 232.0},
+  };
+  for (const Case& c : cases) {
+    const Periodic iso = Iso13786(c.layers);
+    OnLayersPage(c.element, [&](TFormMaterials* form) {
+      form->ButtonUpdateProperties->click();
+      QApplication::processEvents();
+      const auto value = [form](int row) { return form->StringGridProperties->Cell(row, 1).toDouble(); };
+      const double u = value(0);
+      EXPECT_NEAR(u, iso.u, 0.005 + 1e-9) << c.element;
+      EXPECT_NEAR(value(1), iso.admittance, 0.005 + 1e-9) << c.element;
+      EXPECT_NEAR(value(4), iso.periodicTransmittance / u, 0.005 + 1e-9) << c.element;
+      EXPECT_NEAR(value(8), c.thickness, 1e-9) << c.element;
+      EXPECT_NEAR(value(9), c.weight, 1e-3) << c.element;
+    });
+  }
+  // The standard's method against the worked 100 mm concrete wall
+  // (2100 kg/m3, 840 J/kgK, 1.4 W/mK): U 3.98, admittance 5.03, decrement 0.85.
+  const Periodic wall = Iso13786({{0.1, 1.4, 2100, 840}});
+  EXPECT_NEAR(wall.u, 3.98, 0.005);
+  EXPECT_NEAR(wall.admittance, 5.03, 0.005);
+  EXPECT_NEAR(wall.periodicTransmittance / 3.98, 0.85, 0.005);
+}
+
+// The material list of the layers page filters the shipped layer materials
+// by the group each belongs to: brick and clay tiles are masonry, the glass
+// fibre is insulation, the air gap the one air gap.
+TEST_F(ThermalPropertiesWindow, TheMaterialListFindsTheShippedMaterialsInTheirGroups) {
+  const std::pair<const char*, std::set<std::string>> groups[] = {
+      {"Air Gaps & Cavities", {"Air Gap"}},
+      {"Concrete & Screeds", {"Concrete"}},
+      {"Glass & Ceramics", {"Glass"}},
+      {"Insulation & Rubbers", {"Glass Fibre Batts"}},
+      {"Masonry & Stone", {"Brick", "Clay Tiles"}},
+      {"Metals & Foils", {}},
+      {"Paints & Finishes", {"Carpet", "Plaster"}},
+      {"Timber & Organics", {"Plasterboard", "Timber"}},
+  };
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
+    for (const auto& [group, names] : groups) {
+      const int item = form->ComboBoxElements->findText(group);
+      ASSERT_GE(item, 0) << group;
+      form->ComboBoxElements->setCurrentIndex(item);
+      QApplication::processEvents();
+      std::set<std::string> listed;
+      for (int i = 0; i < form->ListBoxMaterials->count(); ++i)
+        listed.insert(form->ListBoxMaterials->item(i)->text().toStdString());
+      EXPECT_EQ(listed, names) << group;
+    }
+  });
 }
 
 // Runs the item of `menu` (or of its submenu) captioned `caption`.

@@ -743,6 +743,26 @@ TEST_F(Editor, ColoursAndReflectance) {
   EXPECT_NEAR(ColourLuminance(form->EditElement.externalColour), 0.5f, 0.02f);
 }
 
+// The global library shown read-only: "Set &Reflectance" is as disabled as
+// the grids beside it, and its menu changes no colour; "&Edit Library"
+// offers it again.
+TEST_F(Editor, TheReadOnlyGlobalLibraryTakesNoReflectance) {
+  form->TabControlLibrary->setCurrentIndex(1);
+  ASSERT_EQ(form->LibraryReadOnly, 1);
+  ASSERT_TRUE(form->SelectTreeElement(0));
+  const std::int32_t inside = form->EditElement.internalColour, outside = form->EditElement.externalColour;
+  EXPECT_FALSE(form->ButtonReflectance->isEnabled());
+  services.input = "0.1";
+  answers.answers = {EditorServices::kResultYes};
+  form->MenuReflectClick(2);
+  EXPECT_EQ(form->EditElement.internalColour, inside);
+  EXPECT_EQ(form->EditElement.externalColour, outside);
+  EXPECT_FALSE(form->HasPendingEdits());
+  EXPECT_EQ(answers.Count("external colour"), 0);
+  form->MenuLibraryEditClick();
+  EXPECT_TRUE(form->ButtonReflectance->isEnabled());
+}
+
 TEST_F(Editor, LabelsFollowTheElementType) {
   answers.answers = {EditorServices::kResultNo};
   ASSERT_TRUE(form->SelectTreeElement(3));  // appliance
@@ -1120,4 +1140,13 @@ TEST_F(Editor, AWallsProfileFileTakesTheDayProfileDialogsAndExtension) {
   form->MenuProfileExportClick();
   ASSERT_EQ(services.titles.size(), 3u);
   EXPECT_EQ(services.titles[2], "Save Output Profile Data");
+  // A light's file named without an extension takes the one of the kind
+  // chosen: ".ies" for photometry (filter 1), ".pfl" for a day profile.
+  const std::string lamp = (Folder() + "/lamp").toStdString();
+  services.files = {{lamp, 1}, {lamp, 2}};
+  form->MenuProfileExportClick();
+  form->MenuProfileExportClick();
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(lamp + ".ies")));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(lamp + ".pfl")));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(lamp)));
 }

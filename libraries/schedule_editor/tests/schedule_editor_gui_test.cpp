@@ -1,5 +1,6 @@
 // The schedule editor under the offscreen platform: questions are answered by
 // a scripted services object, files by a scripted file dialog.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -227,6 +228,34 @@ TEST_F(Editor, OpensOnTheCurrentScheduleWithItsCalendar) {
   form->PopupMenuDayPopup();
   EXPECT_TRUE(form->MenuDayShowJulian->isChecked());
   EXPECT_FALSE(form->MenuDayShowDate->isChecked());
+}
+
+// The profile grid's corner cell reads "Hour" above the row's "Value": the
+// corner, blank in a bare table, has the dark strokes of a title.
+TEST_F(Editor, TheProfileGridsCornerReadsHour) {
+  form->resize(900, 600);
+  form->show();
+  QApplication::processEvents();
+  auto* corner = form->GridProfile->findChild<QAbstractButton*>();
+  ASSERT_NE(corner, nullptr);
+  ASSERT_TRUE(corner->isVisible());
+  const auto darkPixels = [](QWidget* w) {
+    const QImage picture = w->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 100;
+    return dark;
+  };
+  QTableWidget bare(1, 24);
+  bare.setVerticalHeaderLabels({"Value"});
+  bare.show();
+  QApplication::processEvents();
+  auto* bareCorner = bare.findChild<QAbstractButton*>();
+  ASSERT_NE(bareCorner, nullptr);
+  EXPECT_EQ(darkPixels(bareCorner), 0);
+  EXPECT_GT(darkPixels(corner), 10);
+  EXPECT_EQ(form->GridProfile->CornerText(), "Hour");
+  EXPECT_GE(corner->width(), QFontMetrics(form->GridProfile->horizontalHeader()->font()).horizontalAdvance("Hour"));
 }
 
 TEST_F(Editor, DayTypeColoursAndSelectedColours) {
