@@ -234,6 +234,41 @@ TEST_F(DateTimeWindowTest, TheDateBoxKeys) {
   }
 }
 
+// Page Up and Page Down in the date box step as its spin buttons do, with the
+// modifiers of the key: Ctrl a day, Shift a month (a week in January), Alt the
+// first or last day of the year.
+TEST_F(DateTimeWindowTest, TheDateBoxKeysTakeTheirModifiers) {
+  const struct {
+    int from;
+    int key;
+    Qt::KeyboardModifiers mods;
+    int day;
+    const char* shown;
+  } cases[] = {
+      {48, Qt::Key_PageUp, Qt::ControlModifier, 49, "18th"},   // 17 Feb + a day
+      {48, Qt::Key_PageDown, Qt::ControlModifier, 47, "16th"},
+      {48, Qt::Key_PageUp, Qt::ShiftModifier, 76, "17th"},     // + 28 days of February: 17 Mar
+      {74, Qt::Key_PageDown, Qt::ShiftModifier, 46, "15th"},   // 15 Mar - 28 days: 15 Feb
+      {10, Qt::Key_PageUp, Qt::ShiftModifier, 17, "17th"},     // January: a week
+      {48, Qt::Key_PageUp, Qt::AltModifier, 365, "31st"},
+      {48, Qt::Key_PageDown, Qt::AltModifier, 1, "1st"},
+      {48, Qt::Key_PageUp, Qt::NoModifier, 55, "24th"},
+  };
+  for (const auto& c : cases) {
+    SunPosition.SetDay(c.from);
+    program.Model().UpdateInterface(olx::app::kEvSunDragged);
+    Key(Panel()->date, c.key, c.mods);
+    EXPECT_EQ(SunPosition.dayOfYear, c.day) << c.from << " " << c.key << " " << int(c.mods);
+    EXPECT_EQ(Text(Panel()->date), c.shown) << c.from << " " << int(c.mods);
+    EXPECT_EQ(Panel()->month->currentIndex(), SunPosition.month);
+  }
+  // The sun-path window's date step (the same command, not from the box)
+  // still takes no modifiers.
+  SunPosition.SetDay(48);
+  program.Dispatcher().DoCommand(cmd::kDateStep, 1);
+  EXPECT_EQ(SunPosition.dayOfYear, 55);
+}
+
 TEST_F(DateTimeWindowTest, ChoosingAnotherMonthActsAsEnterTheSameMonthChangesNothing) {
   QComboBox* month = Panel()->month;
   Panel()->date->setText("30th");
