@@ -321,6 +321,27 @@ TEST_F(DateTimeWindowTest, TheGridSnapSpinClimbsTheLadderThroughTheRealBox) {
   }
 }
 
+// Feet and inches typed into the grid-snap box as they are written by hand,
+// the fraction with its inch mark: 5' 3 1/2" is (60 + 3.5) x 25.4 = 1612.9 mm
+// and 1/2" is 12.7 mm, shown back in the program's own form.
+TEST_F(DateTimeWindowTest, TheGridBoxReadsAFractionWithItsInchMark) {
+  Units(LengthUnits::kFeetAndInches);
+  const struct {
+    const char* typed;
+    float mm;
+    const char* shown;
+  } cases[] = {{"5' 3 1/2\"", 1612.9f, "5' 3\" 1/2"}, {"1/2\"", 12.7f, "0' 0\" 1/2"}, {"6' 3/4\"", 1847.85f, "6' 0\" 3/4"}};
+  for (const auto& c : cases) {
+    QLineEdit* grid = Snaps()->grid;
+    grid->setFocus();
+    grid->selectAll();
+    QTest::keyClicks(grid, c.typed);
+    Key(grid, Qt::Key_Return);
+    EXPECT_NEAR(window->Canvas().canvas.view.snapStep, c.mm, 1e-3f) << c.typed;
+    EXPECT_EQ(Trimmed(grid->text()), c.shown) << c.typed;
+  }
+}
+
 TEST_F(DateTimeWindowTest, TheSnapBoxesTakeTheirValueOnLeavingWithTheirFallbacks) {
   SnapBar* bar = Snaps();
   Units(LengthUnits::kMetres);
