@@ -18,8 +18,9 @@ void UpdateRecentFilesMenu(const RecentFileList& list, QMenu* menu) {
     items.push_back({actions[i]->text().toStdString(), actions[i]->isEnabled(), actions[i]->isVisible()});
   UpdateRecentFilesMenu(list, items);
   for (int i = 0; i < kRecentFileCount; ++i) {
-    // Entries hold the settings' 8-bit text; Latin-1 keeps every byte.
-    actions[i]->setText(QString::fromLatin1(items[i].caption));
+    // Entries hold paths as the file system names them (its 8-bit text,
+    // UTF-8 here): shown decoded so, as the file manager shows them.
+    actions[i]->setText(QString::fromLocal8Bit(items[i].caption));
     actions[i]->setEnabled(items[i].enabled);
     actions[i]->setVisible(items[i].visible);
   }
