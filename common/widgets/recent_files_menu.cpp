@@ -2,20 +2,8 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QStringDecoder>
 
-namespace {
-
-// Entries hold paths as the file system names them, UTF-8 here: shown so, as
-// the file manager shows them. A list an older program left in 8-bit
-// (Latin-1) text is no UTF-8 and is shown byte by byte.
-QString PathCaption(const std::string& caption) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8(QByteArrayView(caption.data(), qsizetype(caption.size())));
-  return utf8.hasError() ? QString::fromLatin1(caption.data(), qsizetype(caption.size())) : text;
-}
-
-}  // namespace
+#include "common/widgets/path_text.h"
 
 void UpdateRecentFilesMenu(const RecentFileList& list, QMenu* menu) {
   if (!menu) return;
@@ -32,7 +20,7 @@ void UpdateRecentFilesMenu(const RecentFileList& list, QMenu* menu) {
     items.push_back({actions[i]->text().toStdString(), actions[i]->isEnabled(), actions[i]->isVisible()});
   UpdateRecentFilesMenu(list, items);
   for (int i = 0; i < kRecentFileCount; ++i) {
-    actions[i]->setText(PathCaption(items[i].caption));
+    actions[i]->setText(PathText(items[i].caption));
     actions[i]->setEnabled(items[i].enabled);
     actions[i]->setVisible(items[i].visible);
   }

@@ -126,8 +126,8 @@ TEST(RecentFilesRestart, AnEmptyListIsOneDisabledLineAndTheListComesBackAfterARe
 }
 
 // A model whose name is not plain ASCII (the file system's UTF-8): the menu
-// shows the name as the file manager does, and after a restart the entry
-// still opens the file.
+// and the title show the name as the file manager does, and after a restart
+// the entry still opens the file.
 TEST(RecentFilesRestart, ANameWithAccentsShowsAsItIsAndOpensAfterARestart) {
   olx::testing::ClearStoredSettings();
   const std::string path = CopyOfSample("small_house", "Caf\xC3\xA9 M\xC3\xBCller.olx");
@@ -135,6 +135,7 @@ TEST(RecentFilesRestart, ANameWithAccentsShowsAsItIsAndOpensAfterARestart) {
   {
     OneRun run(false);
     ASSERT_TRUE(run.program.OpenModelFile(path));
+    EXPECT_EQ(run.window->windowTitle().toStdString(), "ORIELUX 5.20 - Caf\xC3\xA9 M\xC3\xBCller.olx");
     Q_EMIT run.Recent()->aboutToShow();
     EXPECT_EQ(run.Recent()->actions().first()->text().toStdString(), shown);
     run.Close();
