@@ -76,8 +76,13 @@ double ParseFeetAndInches(std::string_view text) {
       }
     } else if (c == '/') {
       if (!haveFraction) {
-        // The rest of the text is the fraction of an inch, such as 1/2.
-        buffer.append(text.substr(i));
+        // The rest of the text is the fraction of an inch, such as 1/2. An
+        // inch mark after it (1/2", as feet and inches are written by hand)
+        // closes the fraction: read with it, the text would be no expression
+        // and only its leading number, a whole inch, would count.
+        std::string_view rest = text.substr(i);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '"')) rest.remove_suffix(1);
+        buffer.append(rest);
         fraction = ReadNumber(buffer);
         haveFraction = true;
         buffer.clear();

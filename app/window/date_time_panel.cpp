@@ -103,7 +103,10 @@ DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(paren
   });
 }
 
-SpinKeys DateTimePanel::Keys() const { return host_.keys ? host_.keys() : CurrentSpinKeys(); }
+SpinKeys DateTimePanel::Keys() const {
+  if (keyModifiers_) return SpinKeysOf(*keyModifiers_);
+  return host_.keys ? host_.keys() : CurrentSpinKeys();
+}
 
 void DateTimePanel::ShowTime() {
   if (!host_.sun) return;
@@ -185,7 +188,13 @@ bool DateTimePanel::DateKey(int key, Qt::KeyboardModifiers mods) {
   switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+      // A step of the panel's own, with the modifiers of the key: Ctrl a
+      // day, Shift a month, Alt the first or last day of the year.
+      stepping_ = true;
+      keyModifiers_ = mods;
       if (host_.dispatch) host_.dispatch(cmd::kDateStep, key == Qt::Key_PageUp ? 1 : -1);
+      keyModifiers_.reset();
+      stepping_ = false;
       date->selectAll();
       return true;
     case Qt::Key_Return:

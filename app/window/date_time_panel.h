@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/spin_keys.h"
@@ -82,6 +83,8 @@ class DateTimePanel : public QWidget {
 
   DateTimeHost host_;
   bool stepping_ = false;
+  // The modifiers of the key that steps the date now (none: a spin button's).
+  std::optional<Qt::KeyboardModifiers> keyModifiers_;
   bool filling_ = false;  // the boxes are being written: change handlers keep still
 };
 

@@ -115,6 +115,7 @@
 #include "common/sun_position.h"
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/dialog_owner.h"
+#include "common/widgets/path_text.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/spin_box.h"
 #include "common/widgets/text_prompt.h"
@@ -155,7 +156,7 @@ const char* kWebPages[] = {"https://orielux.example/", "https://orielux.example/
 MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
     : program_(program), startup_(startup) {
   setObjectName("MainForm");
-  setWindowTitle(QString::fromLatin1(program_.Caption().c_str()));
+  setWindowTitle(PathText(program_.Caption()));
   SetPlacementMainWindow(this);
   InstallFileDialog(this);
 
@@ -862,7 +863,7 @@ void MainWindow::BindWindowCommands() {
   // The program's file changed: the caption, and the file commands follow
   // (Revert and the quick exports use their path).
   h.setCaption = [this](const std::string& caption) {
-    setWindowTitle(QString::fromLatin1(caption.c_str()));
+    setWindowTitle(PathText(caption));  // the title and the model's file name
     if (parts_) parts_->Files().SetCurrentPath(program_.CurrentFile());
   };
   h.showErrorLog = [this] {
@@ -1618,7 +1619,7 @@ void MainWindow::InstallModelViewParts() {
   h.endRectangleTool = [this] {
     if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
   };
-  h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
+  h.setCaption = [this](const std::string& caption) { setWindowTitle(PathText(caption)); };
   h.modelFolder = [this] { return program_.Settings().modelDir; };
   h.weatherFolder = [this] { return program_.Settings().weatherDir; };
   h.dataFolder = SharedDataFolder();
@@ -1830,7 +1831,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && !isMinimized())
-    setWindowTitle(QString::fromLatin1(program_.Caption().c_str()));
+    setWindowTitle(PathText(program_.Caption()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

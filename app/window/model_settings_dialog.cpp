@@ -48,20 +48,24 @@ const char* const kHelpTopics[5] = {
 
 std::string Text(const QLineEdit* e) { return ControlText(e); }
 
-// Page Up and Page Down step the edits of the pages.
+// Page Up and Page Down step the edits of the pages, with the modifiers held
+// at the key (Alt too: the date and time go to the year's ends and to sunrise
+// or sunset).
 class SpinKeyFilter : public QObject {
  public:
-  SpinKeyFilter(QObject* parent, std::function<void(QLineEdit*, int)> step) : QObject(parent), step_(std::move(step)) {}
+  SpinKeyFilter(QObject* parent, std::function<void(QLineEdit*, int, SpinKeys)> step)
+      : QObject(parent), step_(std::move(step)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
     if (key != Qt::Key_PageUp && key != Qt::Key_PageDown) return false;
-    step_(static_cast<QLineEdit*>(watched), key == Qt::Key_PageUp ? 1 : -1);
+    step_(static_cast<QLineEdit*>(watched), key == Qt::Key_PageUp ? 1 : -1, SpinKeysOf(press->modifiers()));
     return true;
   }
 
  private:
-  std::function<void(QLineEdit*, int)> step_;
+  std::function<void(QLineEdit*, int, SpinKeys)> step_;
 };
 
 }  // namespace
@@ -106,8 +110,7 @@ ModelSettingsDialog::ModelSettingsDialog(ModelSettingsHost host, QWidget* parent
   pages_->setCurrentIndex(kPageGrid);
 
   // Page Up and Page Down in the edits.
-  auto* keys = new SpinKeyFilter(this, [this](QLineEdit* e, int d) {
-    const SpinKeys k = CurrentSpinKeys();
+  auto* keys = new SpinKeyFilter(this, [this](QLineEdit* e, int d, SpinKeys k) {
     if (e == azimuth_ || e == altitude_ || e == latitude_ || e == longitude_ || e == north2_)
       SpinEditValue(e, float(d), "%0.1f\xB0", 0.0f, 0.0f, k);
     else if (e == zoom_ || e == fit_ || e == pointSize_)

@@ -72,6 +72,18 @@ TEST(LengthUnits, Parsing) {
     EXPECT_NEAR(ParseLengthText(Units(c.mode), c.text), c.mm, 1e-3f) << c.mode << ": " << c.text;
 }
 
+// A fraction typed with its inch mark after it, as feet and inches are
+// written by hand: (12 x 5 + 3.5) x 25.4 = 1612.9 mm, (72 + 0.5) x 25.4 =
+// 1841.5 mm, 0.5 x 25.4 = 12.7 mm, (12 + 3/4) x 25.4 = 323.85 mm.
+TEST(LengthUnits, AFractionFollowedByItsInchMarkIsAFractionOfAnInch) {
+  struct Case { const char* text; float mm; };
+  const Case cases[] = {
+      {"5' 3 1/2\"", 1612.9f}, {"5' 3\" 1/2\"", 1612.9f}, {"6' 1/2\"", 1841.5f}, {"1/2\"", 12.7f},
+      {"1' 3/4\" ", 323.85f},  {"-5' 3 1/2\"", -1612.9f},  {"5' 3 1/2 \"", 1612.9f},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(ParseLengthText(Units(3), c.text), c.mm, 1e-3f) << c.text;
+}
+
 TEST(LengthUnits, ShownTextsReadBackAsTheirLength) {
   // Feet and inches show the nearest sixteenth (1.5875 mm) below the rounding offset.
   for (int mode = 0; mode < 4; ++mode) {

@@ -38,10 +38,14 @@ bool SetControlText(QWidget* control, const std::string& text) {
   return true;
 }
 
-SpinKeys CurrentSpinKeys() {
-  const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-  return {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)};
+SpinKeys SpinKeysOf(Qt::KeyboardModifiers modifiers) {
+  // Alt too: the date and time steps take it to the ends of the year and to
+  // sunrise or sunset.
+  return {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
+          modifiers.testFlag(Qt::AltModifier)};
 }
+
+SpinKeys CurrentSpinKeys() { return SpinKeysOf(QGuiApplication::queryKeyboardModifiers()); }
 
 float ReadControlNumber(const QWidget* control) { return EvaluateNumber(ControlText(control)); }
 

@@ -2,6 +2,8 @@
 // Numeric and length edit boxes: the thin Qt glue over common/numeric_edit.h
 // and common/length_units.h. Texts cross the Qt boundary as Latin-1, so the
 // degree sign is one byte.
+#include <Qt>
+
 #include <functional>
 #include <string>
 
@@ -16,6 +18,8 @@ std::string ControlText(const QWidget* control);
 // Sets that text and repaints the control at once; false for other widgets.
 bool SetControlText(QWidget* control, const std::string& text);
 
+// The modifier keys of a key or mouse event as spin keys (Ctrl, Shift, Alt).
+SpinKeys SpinKeysOf(Qt::KeyboardModifiers modifiers);
 // The modifier keys held now.
 SpinKeys CurrentSpinKeys();
 

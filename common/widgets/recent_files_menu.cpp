@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "common/widgets/path_text.h"
+
 void UpdateRecentFilesMenu(const RecentFileList& list, QMenu* menu) {
   if (!menu) return;
   while (menu->actions().size() < kRecentFileCount) {
@@ -18,8 +20,7 @@ void UpdateRecentFilesMenu(const RecentFileList& list, QMenu* menu) {
     items.push_back({actions[i]->text().toStdString(), actions[i]->isEnabled(), actions[i]->isVisible()});
   UpdateRecentFilesMenu(list, items);
   for (int i = 0; i < kRecentFileCount; ++i) {
-    // Entries hold the settings' 8-bit text; Latin-1 keeps every byte.
-    actions[i]->setText(QString::fromLatin1(items[i].caption));
+    actions[i]->setText(PathText(items[i].caption));
     actions[i]->setEnabled(items[i].enabled);
     actions[i]->setVisible(items[i].visible);
   }

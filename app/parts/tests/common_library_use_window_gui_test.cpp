@@ -125,6 +125,33 @@ TEST(RecentFilesRestart, AnEmptyListIsOneDisabledLineAndTheListComesBackAfterARe
   }
 }
 
+// A model whose name is not plain ASCII (the file system's UTF-8): the menu
+// and the title show the name as the file manager does, and after a restart
+// the entry still opens the file.
+TEST(RecentFilesRestart, ANameWithAccentsShowsAsItIsAndOpensAfterARestart) {
+  olx::testing::ClearStoredSettings();
+  const std::string path = CopyOfSample("small_house", "Caf\xC3\xA9 M\xC3\xBCller.olx");
+  const std::string shown = "&1. " + path;  // as UTF-8, like the name on disk
+  {
+    OneRun run(false);
+    ASSERT_TRUE(run.program.OpenModelFile(path));
+    EXPECT_EQ(run.window->windowTitle().toStdString(), "ORIELUX 5.20 - Caf\xC3\xA9 M\xC3\xBCller.olx");
+    Q_EMIT run.Recent()->aboutToShow();
+    EXPECT_EQ(run.Recent()->actions().first()->text().toStdString(), shown);
+    run.Close();
+  }
+  {
+    OneRun run(false);
+    QMenu* recent = run.Recent();
+    Q_EMIT recent->aboutToShow();
+    QAction* first = recent->actions().first();
+    EXPECT_EQ(first->text().toStdString(), shown);
+    first->trigger();
+    EXPECT_EQ(run.program.CurrentFile(), path);
+    run.Close();
+  }
+}
+
 TEST(WindowPlacesRestart, TheErrorLogComesBackWhereItWasLeftAndAMaximisedOneStoresNothing) {
   olx::testing::ClearStoredSettings();
   {

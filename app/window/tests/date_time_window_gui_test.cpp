@@ -234,6 +234,41 @@ TEST_F(DateTimeWindowTest, TheDateBoxKeys) {
   }
 }
 
+// Page Up and Page Down in the date box step as its spin buttons do, with the
+// modifiers of the key: Ctrl a day, Shift a month (a week in January), Alt the
+// first or last day of the year.
+TEST_F(DateTimeWindowTest, TheDateBoxKeysTakeTheirModifiers) {
+  const struct {
+    int from;
+    int key;
+    Qt::KeyboardModifiers mods;
+    int day;
+    const char* shown;
+  } cases[] = {
+      {48, Qt::Key_PageUp, Qt::ControlModifier, 49, "18th"},   // 17 Feb + a day
+      {48, Qt::Key_PageDown, Qt::ControlModifier, 47, "16th"},
+      {48, Qt::Key_PageUp, Qt::ShiftModifier, 76, "17th"},     // + 28 days of February: 17 Mar
+      {74, Qt::Key_PageDown, Qt::ShiftModifier, 46, "15th"},   // 15 Mar - 28 days: 15 Feb
+      {10, Qt::Key_PageUp, Qt::ShiftModifier, 17, "17th"},     // January: a week
+      {48, Qt::Key_PageUp, Qt::AltModifier, 365, "31st"},
+      {48, Qt::Key_PageDown, Qt::AltModifier, 1, "1st"},
+      {48, Qt::Key_PageUp, Qt::NoModifier, 55, "24th"},
+  };
+  for (const auto& c : cases) {
+    SunPosition.SetDay(c.from);
+    program.Model().UpdateInterface(olx::app::kEvSunDragged);
+    Key(Panel()->date, c.key, c.mods);
+    EXPECT_EQ(SunPosition.dayOfYear, c.day) << c.from << " " << c.key << " " << int(c.mods);
+    EXPECT_EQ(Text(Panel()->date), c.shown) << c.from << " " << int(c.mods);
+    EXPECT_EQ(Panel()->month->currentIndex(), SunPosition.month);
+  }
+  // The sun-path window's date step (the same command, not from the box)
+  // still takes no modifiers.
+  SunPosition.SetDay(48);
+  program.Dispatcher().DoCommand(cmd::kDateStep, 1);
+  EXPECT_EQ(SunPosition.dayOfYear, 55);
+}
+
 TEST_F(DateTimeWindowTest, ChoosingAnotherMonthActsAsEnterTheSameMonthChangesNothing) {
   QComboBox* month = Panel()->month;
   Panel()->date->setText("30th");
@@ -283,6 +318,27 @@ TEST_F(DateTimeWindowTest, TheGridSnapSpinClimbsTheLadderThroughTheRealBox) {
     EXPECT_FLOAT_EQ(window->Canvas().canvas.view.snapStep, c.to) << c.from << (c.up ? " up" : " down");
     EXPECT_FLOAT_EQ(program.Settings().snapGrid, c.to);
     EXPECT_FLOAT_EQ(ReadControlLength(mm, Snaps()->grid), c.to);
+  }
+}
+
+// Feet and inches typed into the grid-snap box as they are written by hand,
+// the fraction with its inch mark: 5' 3 1/2" is (60 + 3.5) x 25.4 = 1612.9 mm
+// and 1/2" is 12.7 mm, shown back in the program's own form.
+TEST_F(DateTimeWindowTest, TheGridBoxReadsAFractionWithItsInchMark) {
+  Units(LengthUnits::kFeetAndInches);
+  const struct {
+    const char* typed;
+    float mm;
+    const char* shown;
+  } cases[] = {{"5' 3 1/2\"", 1612.9f, "5' 3\" 1/2"}, {"1/2\"", 12.7f, "0' 0\" 1/2"}, {"6' 3/4\"", 1847.85f, "6' 0\" 3/4"}};
+  for (const auto& c : cases) {
+    QLineEdit* grid = Snaps()->grid;
+    grid->setFocus();
+    grid->selectAll();
+    QTest::keyClicks(grid, c.typed);
+    Key(grid, Qt::Key_Return);
+    EXPECT_NEAR(window->Canvas().canvas.view.snapStep, c.mm, 1e-3f) << c.typed;
+    EXPECT_EQ(Trimmed(grid->text()), c.shown) << c.typed;
   }
 }
 

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "analysis/grid/base_grid.h"
 #include "app/calculate_commands.h"
@@ -266,4 +268,58 @@ TEST_F(ModelSettingsWindowTest, ATimeAndDateSetElsewhereShowInTheOpenDialogAndOk
   EXPECT_EQ(month, 3);
   EXPECT_NEAR(SunPosition.hour, 15.5f, 0.01f);
   EXPECT_EQ(SunPosition.dayOfYear, 100);
+}
+
+// Page Up and Page Down in the Location page's date and time boxes take the
+// modifiers of the key: Alt the year's ends and sunrise or sunset, Shift a
+// month or an hour, Ctrl a day or a minute; the site changes only on OK.
+TEST_F(ModelSettingsWindowTest, TheDateAndTimeBoxesStepWithTheModifiersOfTheKey) {
+  SunPosition.SetDayAndHour(74, 12.0f);  // 15 March
+  const SunPositionClass site = SunPosition;
+  struct Step {
+    const char* box;
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* shown;
+    int month;  // -1: the date box's month list is not looked at
+  };
+  std::vector<std::string> sunriseSunset;
+  EXPECT_EQ(WithDialog(cmd::kDateTimeLocation,
+                       [&](ModelSettingsDialog& d) {
+                         auto* date = d.findChild<QLineEdit*>("EditDate");
+                         auto* time = d.findChild<QLineEdit*>("EditTime");
+                         auto* month = d.findChild<QComboBox*>("ComboBoxMonth");
+                         ASSERT_TRUE(date && time && month);
+                         const Step steps[] = {
+                             {"EditDate", Qt::Key_PageUp, Qt::ShiftModifier, "15th", 3},   // + 31 days of March
+                             {"EditDate", Qt::Key_PageUp, Qt::ControlModifier, "16th", 3},
+                             {"EditDate", Qt::Key_PageUp, Qt::AltModifier, "31st", 11},
+                             {"EditDate", Qt::Key_PageDown, Qt::AltModifier, "1st", 0},
+                             {"EditDate", Qt::Key_PageUp, Qt::NoModifier, "8th", 0},
+                             {"EditTime", Qt::Key_PageUp, Qt::ShiftModifier, "13:00", -1},
+                             {"EditTime", Qt::Key_PageUp, Qt::ControlModifier, "13:01", -1},
+                         };
+                         for (const Step& s : steps) {
+                           QLineEdit* box = d.findChild<QLineEdit*>(s.box);
+                           box->setFocus();
+                           QTest::keyClick(box, Qt::Key(s.key), s.mods);
+                           EXPECT_EQ(box->text().toStdString(), s.shown) << s.box << " " << int(s.mods);
+                           if (s.month >= 0) {
+                             EXPECT_EQ(month->currentIndex(), s.month) << int(s.mods);
+                           }
+                         }
+                         // Alt takes the time to the site's sunset and sunrise.
+                         time->setFocus();
+                         QTest::keyClick(time, Qt::Key_PageUp, Qt::AltModifier);
+                         sunriseSunset.push_back(time->text().toStdString());
+                         QTest::keyClick(time, Qt::Key_PageDown, Qt::AltModifier);
+                         sunriseSunset.push_back(time->text().toStdString());
+                         Click(d, "ButtonCancel");
+                       }),
+            2);
+  EXPECT_TRUE(SameSite(SunPosition, site)) << "Cancel keeps the site";
+  ASSERT_EQ(sunriseSunset.size(), 2u);
+  SunPositionClass copy = site;
+  EXPECT_EQ(sunriseSunset[0], copy.GetTimeText(site.sunset, 0));
+  EXPECT_EQ(sunriseSunset[1], copy.GetTimeText(site.sunrise, 0));
 }
