@@ -168,8 +168,9 @@ TEST_F(DxfReaderTest, ManyRoomsLeaveTheTablesSizedAsTheModelsOwnStepsWould) {
 
 // A zone per layer: a layer finds the first zone of its name in any case,
 // among the model's zones before the import and those the import makes
-// (a room's own zone from a closed polyline with height too), and makes a
-// zone when there is none; a pen's zone is found by its name exactly.
+// (a room's own zone from a closed polyline with height, named after its
+// layer, too), and makes a zone when there is none; a pen's zone is found by
+// its name exactly.
 class DxfLayerZones : public ExchangeTest {};
 
 TEST_F(DxfLayerZones, LayersFindTheFirstZoneOfTheirNameInAnyCaseAndMakeTheOthers) {
@@ -182,11 +183,11 @@ TEST_F(DxfLayerZones, LayersFindTheFirstZoneOfTheirNameInAnyCaseAndMakeTheOthers
   const float corners[4][2] = {{0, 0}, {4000, 0}, {4000, 3000}, {0, 3000}};
   for (const auto& c : corners) room += "  0\nVERTEX\n  8\nROOM\n" + Point(0, c[0], c[1], 0);
   room += "  0\nSEQEND\n";
-  // "Roof" and "ROOM" make zones, then the room its own: "Zone <its index>".
-  const int roomZone = zonesBefore + 2;
+  // "Roof" makes a zone, then the room its own, named after its layer.
+  const int roomZone = zonesBefore + 1;
   io.SetDXFOptions(kDxfDefaultOptions | kDxfLayerZones);
   const std::string drawing = DxfFile(Line("walls") + Line("Roof") + room + Line("roof") + Line("WALLS") +
-                                      Line("ZONE " + std::to_string(roomZone)) + Line("New"));
+                                      Line("room") + Line("New"));
   ASSERT_EQ(ImportText(ForeignFormat::kDxf, "layers.dxf", drawing), 1) << LastMessage();
   // Two lines, the room's six surfaces, four lines.
   ASSERT_EQ(model.GetObjectCount(), 12);
@@ -194,12 +195,12 @@ TEST_F(DxfLayerZones, LayersFindTheFirstZoneOfTheirNameInAnyCaseAndMakeTheOthers
   EXPECT_STREQ(model.GetZoneName(model.objects[1].zone, 0), "Roof");
   EXPECT_EQ(model.objects[1].zone, zonesBefore);
   EXPECT_EQ(model.objects[2].zone, roomZone);
-  EXPECT_STREQ(model.GetZoneName(roomZone, 0), ("Zone " + std::to_string(roomZone)).c_str());
+  EXPECT_STREQ(model.GetZoneName(roomZone, 0), "ROOM");
   EXPECT_EQ(model.objects[8].zone, zonesBefore);
   EXPECT_EQ(model.objects[9].zone, firstWalls);
   EXPECT_EQ(model.objects[10].zone, roomZone);
   EXPECT_STREQ(model.GetZoneName(model.objects[11].zone, 0), "New");
-  EXPECT_EQ(model.GetZoneCount(), zonesBefore + 4);  // Roof, ROOM, the room's, New
+  EXPECT_EQ(model.GetZoneCount(), zonesBefore + 3);  // Roof, the room's ROOM, New
 
   // A pen's zone by its name exactly: "dxf_pen3" is not "DXF_PEN3".
   model.NewModel();
