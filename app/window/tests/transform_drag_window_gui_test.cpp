@@ -1,0 +1,88 @@
+// The transform tool dragged on the real main window as a user drags it:
+// the selection's preview follows the mouse on the canvas and the status bar
+// tells where the cursor is and how far it went.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QStatusBar>
+
+#include <cmath>
+#include <string>
+
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct TransformDragTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(900, 700);
+    ASSERT_EQ(Do(cmd::kNew), 1);
+    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+    floor = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {0, 4000, 0}, {6000, 4000, 0}, {6000, 0, 0}});
+    ShowPlan({-2000, -2000, 0}, {14000, 10000, 0});
+    SelectOnly(floor);
+    QApplication::processEvents();
+  }
+  int floor = -1;
+  ModelCanvasWidget* View() { return window->View(); }
+  EditCursorClass& Cursor() { return window->Editing(); }
+  Canvas3DClass& Canvas() { return window->Canvas().canvas; }
+  QPoint Pixel(const Vector3D& p) {
+    float s[2];
+    Canvas().ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+  }
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(View(), &e);
+  }
+  void MoveTo(QPoint at, Qt::MouseButtons held = Qt::NoButton) { Send(QEvent::MouseMove, at, Qt::NoButton, held); }
+  void Click(QPoint at) {
+    MoveTo(at);
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+};
+
+// A move dragged from the floor's west edge (its middle, 0, 2000) to the
+// pixel of (3000, 1000): the outline follows in the cursor colour, and the
+// status bar reads the tool and where the cursor is, with the distance
+// sqrt(3000^2 + 1000^2) = 3162.3 and the plan angle atan2(-1000, 3000) =
+// -18.4 degrees from the press.
+TEST_F(TransformDragTest, TheStatusBarAndThePreviewFollowAMoveDrag) {
+  ASSERT_EQ(Do(cmd::kTransformTool), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(window->PanelText(2), "Move Selection");
+  const QPoint start = Pixel({0, 2000, 0});
+  Click(start);
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  const QPoint to = Pixel({3000, 1000, 0});
+  for (int i = 1; i <= 4; ++i) MoveTo(start + (to - start) * i / 4);
+  QApplication::processEvents();
+  EXPECT_EQ(window->PanelText(2), "Move Selection");
+  EXPECT_EQ(window->PanelText(3), " X: 3000.0  Y: 1000.0  Z: 0.0 -  [Dist: 3162.3  Azi: -18.4\xB0  Alt: 0.0\xB0]");
+  // The preview's west edge at x = 3000, from y = -500 to 2500, stands out
+  // from the canvas beside it.
+  const QImage drawn = View()->grab().toImage();
+  const QPoint a = Pixel({3000, -500, 0}), b = Pixel({3000, 2500, 0});
+  int coloured = 0, along = 0;
+  for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y, ++along)
+    coloured += (drawn.pixel(a.x(), y) & 0xFFFFFF) != (drawn.pixel(a.x() + 5, y) & 0xFFFFFF);
+  EXPECT_GT(coloured, along * 3 / 4);
+}
+
+}  // namespace
