@@ -1,11 +1,14 @@
-// The transform tool dragged on the real main window as a user drags it:
-// the selection's preview follows the mouse on the canvas and the status bar
-// tells where the cursor is and how far it went.
+// The selection moved on the real main window as a user moves it: the
+// transform tool dragged (the preview follows the mouse on the canvas and
+// the status bar tells where the cursor is and how far it went), and the
+// nudge keys, which step by the snap spacing of the snaps bar.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QStatusBar>
 
 #include <cmath>
@@ -25,7 +28,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct TransformDragTest : MainWindowTest {
+struct DragAndNudgeTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(900, 700);
@@ -63,7 +66,7 @@ struct TransformDragTest : MainWindowTest {
 // status bar reads the tool and where the cursor is, with the distance
 // sqrt(3000^2 + 1000^2) = 3162.3 and the plan angle atan2(-1000, 3000) =
 // -18.4 degrees from the press.
-TEST_F(TransformDragTest, TheStatusBarAndThePreviewFollowAMoveDrag) {
+TEST_F(DragAndNudgeTest, TheStatusBarAndThePreviewFollowAMoveDrag) {
   ASSERT_EQ(Do(cmd::kTransformTool), 1);
   QApplication::processEvents();
   EXPECT_EQ(window->PanelText(2), "Move Selection");
@@ -83,6 +86,37 @@ TEST_F(TransformDragTest, TheStatusBarAndThePreviewFollowAMoveDrag) {
   for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y, ++along)
     coloured += (drawn.pixel(a.x(), y) & 0xFFFFFF) != (drawn.pixel(a.x() + 5, y) & 0xFFFFFF);
   EXPECT_GT(coloured, along * 3 / 4);
+}
+
+// The snaps bar's "Grid:" box typed as 250 (the drawn grid is a metre
+// apart): three X keys move the floor 3 x 250 = 750 along x, one Shift+Y
+// 250 back along y, and the status bar shows the running total.
+TEST_F(DragAndNudgeTest, NudgeKeysStepByTheSnapSpacingOfTheSnapsBar) {
+  QWidget* bar = window->findChild<QWidget*>("PanelSnapBoxes");
+  ASSERT_NE(bar, nullptr);
+  QLineEdit* snap = bar->findChild<QLineEdit*>("EditSnapGrid");
+  ASSERT_NE(snap, nullptr);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  snap->setFocus();
+  snap->selectAll();
+  QTest::keyClicks(snap, "250");
+  QTest::keyClick(snap, Qt::Key_Return);
+  ASSERT_FLOAT_EQ(Canvas().view.snapStep, 250.0f);
+  ASSERT_GT(Canvas().view.gridStep.x, 250.0f) << "the drawn grid is wider than the snap spacing";
+  const Vector3D before = M().nodes[M().objects[floor].firstNode].position;
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(keys, Qt::Key_X);
+  QApplication::processEvents();
+  const Vector3D after = M().nodes[M().objects[floor].firstNode].position;
+  EXPECT_FLOAT_EQ(after.x - before.x, 750.0f);
+  EXPECT_FLOAT_EQ(after.y, before.y);
+  EXPECT_EQ(window->PanelText(2), "Nudge Selection");
+  EXPECT_EQ(window->PanelText(3).rfind(" X: 750.0  Y: 0.0  Z: 0.0", 0), 0u) << window->PanelText(3);
+  QTest::keyClick(keys, Qt::Key_Y, Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(M().nodes[M().objects[floor].firstNode].position.y - before.y, -250.0f);
 }
 
 }  // namespace
