@@ -119,4 +119,28 @@ TEST_F(DragAndNudgeTest, NudgeKeysStepByTheSnapSpacingOfTheSnapsBar) {
   EXPECT_FLOAT_EQ(M().nodes[M().objects[floor].firstNode].position.y - before.y, -250.0f);
 }
 
+// A wall moved in plan: seen edge-on, its top and bottom edges fall on the
+// same pixels, and its preview is still drawn where the wall will go (the
+// wall from (0, 0) to (0, 4000) moved by 3000 along x).
+TEST_F(DragAndNudgeTest, AWallMovedInPlanShowsItsPreview) {
+  const int wall = AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {0, 4000, 0}, {0, 4000, 2400}, {0, 0, 2400}});
+  SelectOnly(wall);
+  ASSERT_EQ(Do(cmd::kTransformTool), 1);
+  QApplication::processEvents();
+  const QPoint start = Pixel({0, 2000, 0});
+  Click(start);
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  const QPoint to = Pixel({3000, 1000, 0});
+  for (int i = 1; i <= 4; ++i) MoveTo(start + (to - start) * i / 4);
+  QApplication::processEvents();
+  const QImage drawn = View()->grab().toImage();
+  // The moved wall runs along x = 3000 from y = -1000 to 3000; its middle
+  // part, clear of the cursor's guide line at y = 1000.
+  const QPoint a = Pixel({3000, 1500, 0}), b = Pixel({3000, 2800, 0});
+  int coloured = 0, along = 0;
+  for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y, ++along)
+    coloured += (drawn.pixel(a.x(), y) & 0xFFFFFF) != (drawn.pixel(a.x() + 5, y) & 0xFFFFFF);
+  EXPECT_GT(coloured, along * 3 / 4) << coloured << " of " << along;
+}
+
 }  // namespace
