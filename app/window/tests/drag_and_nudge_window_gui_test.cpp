@@ -9,10 +9,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
-#include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -59,6 +60,16 @@ struct DragAndNudgeTest : MainWindowTest {
     Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
   }
+  // The pixels of the canvas along the line x from y0 to y1 that differ from
+  // those 5 pixels beside it (drawn there), and how many were looked at.
+  std::pair<int, int> DrawnAlongX(float x, float y0, float y1) {
+    const QImage drawn = View()->grab().toImage();
+    const QPoint a = Pixel({x, y0, 0}), b = Pixel({x, y1, 0});
+    int coloured = 0, along = 0;
+    for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y, ++along)
+      coloured += (drawn.pixel(a.x(), y) & 0xFFFFFF) != (drawn.pixel(a.x() + 5, y) & 0xFFFFFF);
+    return {coloured, along};
+  }
 };
 
 // A move dragged from the floor's west edge (its middle, 0, 2000) to the
@@ -80,12 +91,8 @@ TEST_F(DragAndNudgeTest, TheStatusBarAndThePreviewFollowAMoveDrag) {
   EXPECT_EQ(window->PanelText(3), " X: 3000.0  Y: 1000.0  Z: 0.0 -  [Dist: 3162.3  Azi: -18.4\xB0  Alt: 0.0\xB0]");
   // The preview's west edge at x = 3000, from y = -500 to 2500, stands out
   // from the canvas beside it.
-  const QImage drawn = View()->grab().toImage();
-  const QPoint a = Pixel({3000, -500, 0}), b = Pixel({3000, 2500, 0});
-  int coloured = 0, along = 0;
-  for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y, ++along)
-    coloured += (drawn.pixel(a.x(), y) & 0xFFFFFF) != (drawn.pixel(a.x() + 5, y) & 0xFFFFFF);
-  EXPECT_GT(coloured, along * 3 / 4);
+  const auto [coloured, along] = DrawnAlongX(3000, -500, 2500);
+  EXPECT_GT(coloured, along * 3 / 4) << coloured << " of " << along;
 }
 
 // The snaps bar's "Grid:" box typed as 250 (the drawn grid is a metre
@@ -133,13 +140,9 @@ TEST_F(DragAndNudgeTest, AWallMovedInPlanShowsItsPreview) {
   const QPoint to = Pixel({3000, 1000, 0});
   for (int i = 1; i <= 4; ++i) MoveTo(start + (to - start) * i / 4);
   QApplication::processEvents();
-  const QImage drawn = View()->grab().toImage();
   // The moved wall runs along x = 3000 from y = -1000 to 3000; its middle
   // part, clear of the cursor's guide line at y = 1000.
-  const QPoint a = Pixel({3000, 1500, 0}), b = Pixel({3000, 2800, 0});
-  int coloured = 0, along = 0;
-  for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y, ++along)
-    coloured += (drawn.pixel(a.x(), y) & 0xFFFFFF) != (drawn.pixel(a.x() + 5, y) & 0xFFFFFF);
+  const auto [coloured, along] = DrawnAlongX(3000, 1500, 2800);
   EXPECT_GT(coloured, along * 3 / 4) << coloured << " of " << along;
 }
 
