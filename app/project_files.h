@@ -2,6 +2,7 @@
 // The program's model files: the model-file reader and writer over the
 // program's model, element library and sun, with the hooks they ask of the
 // program (currency setting, default library).
+#include <functional>
 #include <string>
 
 #include "commands/model_file_io.h"
@@ -25,6 +26,10 @@ class ProjectFiles : public ModelFileIO, public ModelFileHooks {
 
   std::string CurrencySetting() override;
   std::string DefaultLibraryPath() override { return defaultLibrary_; }
+  // The background image a model file names is loaded by the view that
+  // shows it; without a view nothing is loaded.
+  int LoadBackgroundImage(const std::string& path) override { return loadBackground ? loadBackground(path) : 0; }
+  std::function<int(const std::string& path)> loadBackground;
 
   ModelProject& Project() { return project_; }
 

@@ -29,3 +29,7 @@ int BackgroundImage::Load(Model3DClass& model, const std::string& path) {
   model.backgroundLoaded = 1;
   return 1;
 }
+
+bool BackgroundImage::ShownFor(const Model3DClass& model) const {
+  return IsLoaded() && model.backgroundLoaded && model.backgroundShown;
+}

@@ -12,7 +12,7 @@ void UpdateCanvasExtents(Model3DClass& model, Canvas3DClass& canvas, const Backg
     for (int n = o.firstNode; n < o.lastNode && n < model.GetNodeCount(); ++n)
       canvas.ExtendExtents(model.nodes[n].position);
   }
-  if (background && background->IsLoaded() && model.backgroundShown && model.backgroundSize[0] > 0.0f) {
+  if (background && background->ShownFor(model) && model.backgroundSize[0] > 0.0f) {
     const float x = model.backgroundPosition[0], y = model.backgroundPosition[1];
     canvas.ExtendExtents({x, y, 0.0f});
     canvas.ExtendExtents({x + model.backgroundSize[0], y + model.backgroundSize[1], 0.0f});

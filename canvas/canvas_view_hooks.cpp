@@ -25,7 +25,7 @@ void CanvasViewHooks::GetModelExtents(Vector3D& min, Vector3D& max) {
 void CanvasViewHooks::SetModelExtents(const Vector3D& min, const Vector3D& max) {
   canvas_.view.modelMin = min;
   canvas_.view.modelMax = max;
-  if (background && background->IsLoaded() && model_.backgroundShown && model_.backgroundSize[0] > 0.0f) {
+  if (background && background->ShownFor(model_) && model_.backgroundSize[0] > 0.0f) {
     const float x = model_.backgroundPosition[0], y = model_.backgroundPosition[1];
     canvas_.ExtendExtents({x, y, 0.0f});
     canvas_.ExtendExtents({x + model_.backgroundSize[0], y + model_.backgroundSize[1], 0.0f});

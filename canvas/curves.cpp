@@ -2,6 +2,8 @@
 #include "common/angles.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "canvas/canvas_surface.h"
 #include "common/geometry.h"
@@ -424,6 +426,41 @@ void DrawCurveTransformPreview(Model3DClass& model, CanvasSurface& canvas, int o
   DrawCurve(canvas, (o->flags & kObjClosed) != 0, work.data(), int(work.size()), GetCurveStep(*o));
 }
 
+namespace {
+
+// The edges of one XOR preview by their end pixels. Seen edge-on (a wall in
+// plan or an elevation) two edges of a surface fall on the same pixels: drawn
+// twice in XOR they would cancel and the moved wall would show no preview, so
+// such an edge, and one that is a single pixel, is drawn once. Drawing the
+// preview again erases it all the same.
+class PreviewEdges {
+ public:
+  explicit PreviewEdges(CanvasSurface& canvas) : canvas_(canvas) {}
+  // Whether the edge from a to b is to be drawn (its pixels not drawn yet).
+  bool Take(const Vector3D& a, const Vector3D& b) {
+    const Pixel p = At(a), q = At(b);
+    if (p == q) return false;
+    const Edge e = p < q ? Edge{p, q} : Edge{q, p};
+    for (const Edge& d : drawn_)
+      if (d == e) return false;
+    drawn_.push_back(e);
+    return true;
+  }
+
+ private:
+  using Pixel = std::pair<long, long>;
+  using Edge = std::pair<Pixel, Pixel>;
+  Pixel At(const Vector3D& p) {
+    float s[2];
+    canvas_.ModelToScreen(s, p.x, p.y, p.z);
+    return {std::lround(s[0]), std::lround(s[1])};
+  }
+  CanvasSurface& canvas_;
+  std::vector<Edge> drawn_;
+};
+
+}  // namespace
+
 void DrawTransformPreview(Model3DClass& model, CanvasSurface& canvas, int object, const TransformData& t,
                           const PointTransform& transform, bool shiftHeld) {
   const ObjectData* o = model.GetObject(object);
@@ -456,24 +493,25 @@ void DrawTransformPreview(Model3DClass& model, CanvasSurface& canvas, int object
       return;
     }
     if (curved) DrawCurveTransformPreview(model, canvas, object, transform, shiftHeld);
-    Vector3D p = transform(node(0).position);
-    canvas.MoveTo3D(p.x, p.y, p.z);
-    for (int k = 1; k < count; ++k) {
-      p = transform(node(k).position);
-      canvas.LineTo3D(p.x, p.y, p.z);
-    }
-    if (closed) {
-      p = transform(node(0).position);
-      canvas.LineTo3D(p.x, p.y, p.z);
-    }
+    PreviewEdges edges(canvas);
+    Vector3D last = transform(node(0).position);
+    canvas.MoveTo3D(last.x, last.y, last.z);
+    auto lineTo = [&](const Vector3D& p) {
+      if (edges.Take(last, p)) canvas.LineTo3D(p.x, p.y, p.z);
+      else canvas.MoveTo3D(p.x, p.y, p.z);
+      last = p;
+    };
+    for (int k = 1; k < count; ++k) lineTo(transform(node(k).position));
+    if (closed) lineTo(transform(node(0).position));
     return;
   }
   if (curved) DrawCurveTransformPreview(model, canvas, object, transform, shiftHeld);
+  PreviewEdges edges(canvas);
   for (int k = 0; k < count; ++k) {
     const int next = k + 1 < count ? k + 1 : (closed ? 0 : -1);
     if (next < 0 || next == k) continue;
     const Vector3D a = moved(k) ? transform(node(k).position) : node(k).position;
     const Vector3D b = moved(next) ? transform(node(next).position) : node(next).position;
-    canvas.DrawLine3D(a, b);
+    if (edges.Take(a, b)) canvas.DrawLine3D(a, b);
   }
 }

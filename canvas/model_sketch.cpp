@@ -59,7 +59,7 @@ void ModelSketch::DrawModel(int full, int status) {
     ~LabelBoxes() { boxes = nullptr; }
   } labelScope{valueLabelBoxes};
   valueLabelBoxes = &labelBoxes;
-  if (background && background->IsLoaded() && model.backgroundShown) DrawBackgroundImage(full);
+  if (background && background->ShownFor(model)) DrawBackgroundImage(full);
   if (model.displayMode == kDisplayWindRose && full != 0 && layers.windRose) layers.windRose();
 
   if (model.displayMode == kDisplayValues) {
@@ -181,7 +181,7 @@ void ModelSketch::DrawModel(int full, int status) {
 }
 
 void ModelSketch::DrawBackgroundImage(int full) {
-  if (!background || !background->IsLoaded() || !model.backgroundShown) return;
+  if (!background || !background->ShownFor(model)) return;
   const float x = model.backgroundPosition[0], y = model.backgroundPosition[1];
   const float w = model.backgroundSize[0], h = model.backgroundSize[1];
   if (!(w > 0.0f)) return;

@@ -77,6 +77,10 @@ class BackgroundImage {
   // returned and the picture, size, placement and flags stay as they were.
   int Load(Model3DClass& model, const std::string& path);
   bool IsLoaded() const { return !picture.isNull() && picture.width() > 0; }
+  // Whether the picture is the model's and is to be shown: a model opened
+  // or begun since the picture was loaded has not loaded it (its own image
+  // may be missing), so the picture of the model before is not drawn under it.
+  bool ShownFor(const Model3DClass& model) const;
   QImage picture;
 };
 

@@ -424,5 +424,7 @@ int NodeEditor::PreviewTransform() {
   for (int k = 0; k < 3; ++k) c_.transform.values[k] = t.values[k];
   c_.transform.plane = t.plane;
   c_.overlayStart = 0;
+  // The status bar follows the drag: where the cursor is and how far it went.
+  if (c_.toolMode == kToolTransform) c_.ShowModeStatus(kToolTransform, c_.GetCursorPositionText().c_str());
   return drawn;
 }

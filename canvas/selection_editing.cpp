@@ -51,9 +51,10 @@ void Recount(Model3DClass& m) {
   m.selectedNodeCount = nodes;
 }
 
-float GridStep(const EditCursorClass& c, int axis) {
-  const Vector3D& g = c.canvas.view.gridStep;
-  const float s = axis == 0 ? g.x : axis == 1 ? g.y : g.z;
+// The nudge step: the cursor's snap-grid spacing (the "Grid:" box of the
+// snaps bar), the same along every axis; not the spacing of the drawn grid.
+float NudgeStep(const EditCursorClass& c) {
+  const float s = c.canvas.view.snapStep;
   return s > 0.0f && std::isfinite(s) ? s : 100.0f;
 }
 
@@ -192,7 +193,7 @@ int NudgeSelection(EditCursorClass& c, int direction) {
   const int axis = std::abs(direction) - 1;
   TransformData t;
   t.kind = kTransformMove;
-  t.values[axis] = direction > 0 ? GridStep(c, axis) : -GridStep(c, axis);
+  t.values[axis] = direction > 0 ? NudgeStep(c) : -NudgeStep(c);
   // The grid tool nudges the grid, never the model's selection.
   if (c.toolMode == kToolGridNodes) {
     if (c.host.grid) c.host.grid->Nudge(direction, Vector3D(t.values[0], t.values[1], t.values[2]));

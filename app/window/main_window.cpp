@@ -299,6 +299,7 @@ MainWindow::~MainWindow() {
       project && canvas_ && project->Project().view == &canvas_->canvas) {
     project->Project().view = nullptr;
     project->Project().storedViews = nullptr;
+    project->loadBackground = nullptr;
   }
   program_.Status().SetDisplay(nullptr);
   program_.Interface().SetListener(nullptr);
@@ -1590,6 +1591,9 @@ void MainWindow::InstallModelViewParts() {
     // The model file carries this view: its current and stored views.
     project->Project().view = &canvas_->canvas;
     project->Project().storedViews = canvas_->canvas.storedViews;
+    project->loadBackground = [this](const std::string& path) {
+      return canvas_->background.Load(program_.Model(), path);
+    };
   }
   h.elements = &program_.Library();
   h.view = &canvas_->canvas;

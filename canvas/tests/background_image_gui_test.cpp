@@ -98,6 +98,7 @@ TEST_P(RasterModeTest, CombinesWithTheCanvas) {
   ModelSketch sketch(model, canvas.surface);
   image.picture = Picture(4, 4, kSource);
   sketch.background = &image;
+  model.backgroundLoaded = 1;  // the picture is this model's
   model.backgroundShown = 1;
   model.backgroundMode = GetParam().mode;
   canvas.surface.ClearBackground(FromQRgb(kDest));

@@ -489,7 +489,7 @@ TEST_F(EditingOps, SimplifyByCountAndByAngle) {
 TEST_F(EditingOps, NudgesInARowAddUpInOneStep) {
   const int a = Square(0, 0, 1000, 1000);
   Select({a});
-  canvas.view.gridStep = {250, 250, 250};
+  canvas.view.snapStep = 250;  // the snap-grid spacing, not the drawn grid's
   EXPECT_EQ(NudgeSelection(cursor, 0), 0);
   EXPECT_EQ(NudgeSelection(cursor, 4), 0);
   ui.undo.clear();

@@ -182,6 +182,7 @@ TEST_F(SketchTest, BackgroundOutlineOutsidePlanAndInQuickRedraw) {
   BackgroundImage image;
   image.picture = QImage(4, 4, QImage::Format_RGB32);
   sketch.background = &image;
+  model.backgroundLoaded = 1;  // the picture is this model's
   model.backgroundShown = 1;
   model.backgroundPosition[0] = 100.0f;
   model.backgroundPosition[1] = 200.0f;
@@ -236,6 +237,9 @@ TEST_F(CanvasExtentsTest, BackgroundOnlyWhenLoadedAndShown) {
   UpdateCanvasExtents(model, view, &image);
   EXPECT_LT(view.view.modelMax.x, 30000.0f) << "nothing loaded";
   image.picture = QImage(2, 2, QImage::Format_RGB32);
+  UpdateCanvasExtents(model, view, &image);
+  EXPECT_LT(view.view.modelMax.x, 30000.0f) << "the picture of the model before";
+  model.backgroundLoaded = 1;  // loaded for this model
   UpdateCanvasExtents(model, view, &image);
   EXPECT_GE(view.view.modelMax.x, 30000.0f);
   model.backgroundShown = 0;

@@ -440,7 +440,7 @@ TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
   EXPECT_EQ(TheGrid.nodes.size(), size_t(TheGrid.header.cols) * size_t(TheGrid.header.rows));
 }
 
-// In the grid tool the X key nudges the picked line by the grid step, and
+// In the grid tool the X key nudges the picked line by the snap step, and
 // with offsets on it raises the selected nodes' offsets; the model's
 // selection never moves.
 TEST_F(GridEditingTest, TheNudgeKeysMoveThePickedLineOrTheNodesOffsets) {
@@ -457,7 +457,7 @@ TEST_F(GridEditingTest, TheNudgeKeysMoveThePickedLineOrTheNodesOffsets) {
   Release(handle);
   ASSERT_EQ(TheGrid.dragAxis, 0);
   const float maxX = TheGrid.header.maxExtent[0];
-  const float step = window->Canvas().canvas.view.gridStep.x;
+  const float step = window->Canvas().canvas.view.snapStep;  // the snaps bar's "Grid:" box
   ASSERT_GT(step, 0.0f);
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -672,7 +672,7 @@ TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
   const int object = Pickable().front();
   Click(EdgeMiddle(object));
   ASSERT_EQ(M().objects[object].state, kSelected);
-  const float step = Canvas().view.gridStep.x;
+  const float step = Canvas().view.snapStep;  // the snaps bar's "Grid:" box
   ASSERT_GT(step, 0.0f);
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -193,6 +194,70 @@ TEST_F(ModelFileReopenTest, AnOddSavedViewStillOpensFittedAndDrawn) {
   Vector3D p;
   window->Canvas().canvas.ScreenToModel(p, window->View()->width() / 2, window->View()->height() / 2);
   EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of the model view near the picture's green (JPEG moves it a little).
+int GreenPixels(MainWindow& w) {
+  QApplication::processEvents();
+  const QImage drawn = w.View()->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QColor c = drawn.pixelColor(x, y);
+      n += c.green() > 150 && c.red() < 70 && c.blue() < 70;
+    }
+  return n;
+}
+
+// A plan brought as a JPEG (dropped on the window) is saved with the model
+// and shown again when the model is opened in another run of work; when the
+// picture has gone the user is told, the model still opens, and the picture
+// of the model before is not drawn under it.
+TEST_F(ModelFileReopenTest, TheBackgroundPlanComesBackWithTheModelAndAMissingOneIsNamed) {
+  // File > Open, the dialog answered with `file`.
+  auto OpenByFileOpen = [this](const std::string& file) {
+    SetFileDialogFunction([file](const FileDialogRequest&) { return FileDialogAnswer{1, file}; });
+    Do(cmd::kOpen);
+    SetFileDialogFunction({});
+    QApplication::processEvents();
+  };
+  const std::string plan = olx::testing::TestFolder() + "/plan.jpg";
+  QImage picture(200, 160, QImage::Format_RGB32);
+  picture.fill(QColor(0, 200, 0));
+  ASSERT_TRUE(picture.save(QString::fromStdString(plan), "jpg"));
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // the picture is drawn in plan
+  DropOnWindow(plan);
+  ASSERT_EQ(M().backgroundShown, 1);
+  const int dropped = GreenPixels(*window);
+  ASSERT_GT(dropped, 2000) << "the dropped plan is drawn";
+  SaveAs();
+
+  // Another model, then the saved one again: its plan is loaded and drawn.
+  OpenByFileOpen(SamplePath("box_room"));
+  EXPECT_LT(GreenPixels(*window), 100);
+  OpenByFileOpen(path);
+  ASSERT_EQ(window->Files().CurrentPath(), path);
+  EXPECT_EQ(M().backgroundLoaded, 1);
+  EXPECT_STREQ(M().backgroundPath, plan.c_str());
+  EXPECT_GT(GreenPixels(*window), 2000) << "the saved plan is drawn again";
+  EXPECT_FALSE(boxes.Saw("Background image file not found"));
+
+  // The picture is moved away: opening the model says so, the model opens
+  // with its objects and no picture is drawn.
+  ASSERT_EQ(std::rename(plan.c_str(), (plan + ".moved").c_str()), 0);
+  OpenByFileOpen(SamplePath("box_room"));
+  const int boxRoomObjects = M().GetObjectCount();
+  OpenByFileOpen(path);
+  EXPECT_EQ(window->Files().CurrentPath(), path);
+  EXPECT_NE(M().GetObjectCount(), boxRoomObjects);
+  EXPECT_GT(M().GetObjectCount(), 0);
+  EXPECT_TRUE(boxes.Saw("Background image file not found:\n\n" + plan)) << ::testing::PrintToString(boxes.shown);
+  EXPECT_EQ(M().backgroundLoaded, 0);
+  EXPECT_LT(GreenPixels(*window), 100) << "no picture of another model is drawn";
 }
 
 }  // namespace

@@ -310,7 +310,7 @@ TEST_F(SelectingTest, AxisKeysNudgeTheSelectionAsOneUndoStep) {
   ASSERT_EQ(M().objects[object].state, kSelected);
   const int first = M().objects[object].firstNode;
   const Vector3D before = M().nodes[first].position;
-  const float step = window->Canvas().canvas.view.gridStep.x;
+  const float step = window->Canvas().canvas.view.snapStep;  // the snaps bar's "Grid:" box
   ASSERT_GT(step, 0.0f);
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -322,7 +322,7 @@ TEST_F(SelectingTest, AxisKeysNudgeTheSelectionAsOneUndoStep) {
   QApplication::processEvents();
   const Vector3D after = M().nodes[first].position;
   EXPECT_NEAR(after.x - before.x, 2.0f * step, 0.01f);
-  EXPECT_NEAR(after.y - before.y, -window->Canvas().canvas.view.gridStep.y, 0.01f);
+  EXPECT_NEAR(after.y - before.y, -step, 0.01f);
   EXPECT_NEAR(after.z, before.z, 0.01f);
   // The three nudges are one step of the undo store.
   ASSERT_EQ(program.Dispatcher().DoCommand(2000, 0), 1);
