@@ -220,7 +220,8 @@ TEST_F(TextTransfer, LinksAndGroupsNameFilePositions) {
   const int wall = source.Square(z, 0, kWall);  // 1
   const int other = source.Square(z, 5000);   // 2
   const int window = source.model.AddObject(kWindow, kObjSurface | kObjClosed | kObjLinkedChild | kObjHeldInPlane);
-  for (int k = 0; k < 3; ++k) source.model.AddObjectNode(window, k, 100.0f * k, 0, 10.0f * k);
+  // In the wall's plane (z = 0), inside it.
+  for (int k = 0; k < 3; ++k) source.model.AddObjectNode(window, k, 200.0f + 200.0f * k, 200.0f + 100.0f * (k % 2), 0);
   source.model.objects[window].link = wall;
   source.model.objects[window].zone = z;
   source.model.objects[wall].flags |= kObjHasChildren;
