@@ -548,7 +548,8 @@ ParseResult ParseZone(TextScanner& s, ParsedZone& z) {
     } else {
       s.SkipComment(w);
     }
-    if (!ok) return ParseResult::kCorrupt;
+    // Values missing at the end of the file: the block is cut short.
+    if (!ok) return s.AtEnd() ? ParseResult::kIncompleteZone : ParseResult::kCorrupt;
   }
 }
 
@@ -621,7 +622,7 @@ ParseResult ParseEntity(TextScanner& s, ParsedEntity& e) {
     } else {
       s.SkipComment(w);
     }
-    if (!ok) return ParseResult::kCorrupt;
+    if (!ok) return s.AtEnd() ? ParseResult::kIncompleteObject : ParseResult::kCorrupt;
   }
 }
 

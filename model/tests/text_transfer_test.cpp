@@ -320,6 +320,11 @@ TEST_F(TextTransfer, DamagedFilesAreRefusedWithNothingPasted) {
        "An incomplete object was encountered.\n\nThis file is most likely invalid or corrupt."},
       {"cut zone", "ZONE {\n name: Z\n flags: 0\n",
        "An incomplete zone was encountered.\n\nThis file is most likely invalid or corrupt."},
+      // Cut short within a line of numbers: the end of the file, not damage.
+      {"entity cut in a line", "ENTITY {\n flags: 4\n vertex: 1 2",
+       "An incomplete object was encountered.\n\nThis file is most likely invalid or corrupt."},
+      {"zone cut in a line", "ZONE {\n name: Z\n hvac: 0.95 26",
+       "An incomplete zone was encountered.\n\nThis file is most likely invalid or corrupt."},
       {"bad number", "ENTITY {\n vertex: 1 two 3\n}\n",
        "A damaged block was encountered.\n\nThis file is most likely invalid or corrupt."},
       {"no brace", "ENTITY flags: 4\n", "A damaged block was encountered.\n\nThis file is most likely invalid or corrupt."},
