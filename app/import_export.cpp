@@ -276,12 +276,33 @@ int WriteTextModelFile(Model3DClass& model, const std::string& path, const TextT
                GetDateTimeText(0, 0).c_str());
   // Objects of the outside zone first (their zone line names it), then each
   // zone's block followed by its objects.
-  for (int i = 0; i < model.objects.Count(); ++i)
-    if (model.objects[i].zone <= 0) WriteEntityBlock(model, f, i, -1, "", -1, context);
+  const int count = model.objects.Count();
+  std::vector<int> position(std::size_t(count), -1);
+  int written = 0;
+  for (int i = 0; i < count; ++i)
+    if (model.objects[i].zone <= 0) position[std::size_t(i)] = written++;
+  for (int z = 1; z < model.zones.Count(); ++z)
+    for (int i = 0; i < count; ++i)
+      if (model.objects[i].zone == z) position[std::size_t(i)] = written++;
+  // A parent and a group key are named by their positions in the file, which
+  // the reader turns back into the objects it made of them.
+  auto entity = [&](int i, int zoneRef) {
+    const ObjectData& o = model.objects[i];
+    std::string linkLine;
+    if (model.IsValidObject(o.link) && o.link != i && position[std::size_t(o.link)] >= 0) {
+      char text[64];
+      std::snprintf(text, sizeof(text), "\tlink:       %d\n", position[std::size_t(o.link)]);
+      linkLine = text;
+    }
+    const int group = model.IsValidObject(o.group) ? position[std::size_t(o.group)] : -1;
+    WriteEntityBlock(model, f, i, zoneRef, linkLine, group, context);
+  };
+  for (int i = 0; i < count; ++i)
+    if (model.objects[i].zone <= 0) entity(i, -1);
   for (int z = 1; z < model.zones.Count(); ++z) {
     WriteZoneBlock(model, f, z, 1, context);
-    for (int i = 0; i < model.objects.Count(); ++i)
-      if (model.objects[i].zone == z) WriteEntityBlock(model, f, i, z, "", -1, context);
+    for (int i = 0; i < count; ++i)
+      if (model.objects[i].zone == z) entity(i, z);
   }
   const bool failed = model.writeError != 0 || std::ferror(f);
   if (std::fclose(f) != 0 || failed || std::rename(name.data(), path.c_str()) != 0) {

@@ -269,6 +269,8 @@ ViewChunkState ViewsToWrite(const ModelProject& project) {
   return views;
 }
 
+}  // namespace
+
 // A view the model view can take: a known kind and finite numbers. A
 // damaged record would draw nothing and lose every point picked from it.
 bool UsableView(const ViewRecord& v) {
@@ -282,6 +284,8 @@ bool UsableView(const ViewRecord& v) {
     if (!std::isfinite(f)) return false;
   return true;
 }
+
+namespace {
 
 // The read view chunk into the model view: a usable current view replaces
 // the view's (the program fits origin and scale afterwards), the stored

@@ -114,6 +114,10 @@ struct ModelProject {
   ModelFileContents contents;
 };
 
+// A view the model view can take: a known kind (plan to axonometric) and
+// finite numbers throughout.
+bool UsableView(const ViewRecord& view);
+
 // Gives `path` the extension "olx" when its file name has none.
 std::string WithModelExtension(std::string path);
 

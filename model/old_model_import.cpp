@@ -474,7 +474,15 @@ bool Replace(ModelProject& project, ParsedOldModel& parsed, ScheduleClass* sched
   ModelFileContents& contents = project.contents;
   contents.project = ProjectInfo{};
   contents.keptChunks.clear();  // the grid, rays and exchange data of the previous file
-  if (parsed.viewRead) contents.views.current = parsed.view;
+  if (parsed.viewRead) {
+    contents.views.current = parsed.view;
+    // The model view takes the file's view (the window fits origin and
+    // scale to the model afterwards), so it is shown and saved with it.
+    if (project.view && UsableView(parsed.view)) {
+      project.view->view = parsed.view;
+      project.view->SetViewRotation();
+    }
+  }
   if (project.sun && parsed.sunRead) *project.sun = parsed.sun;
   if (project.sun) contents.site = MakeSitePayload(*project.sun);
   if (parsed.zonesRead) {
@@ -542,7 +550,9 @@ OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
   fresh.sunPatchColour = model.sunPatchColour;
   fresh.shadowColour = model.shadowColour;
   if (project.sun) parsed.sun = *project.sun;
-  parsed.view = project.contents.views.current;
+  // The old view chunk sets a few of the view's fields: the others stay as
+  // the model view has them.
+  parsed.view = project.view ? project.view->view : project.contents.views.current;
   if (!fresh.NewModel()) {
     model.ShowStatus(nullptr, "");
     return OldImportResult::kOutOfMemory;

@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kZoneNameMax = 39;
 constexpr long kMaxTextFileSize = 512L * 1024 * 1024;
+// How far (mm) a node may lie from its parent's plane, as the link checks take it.
+constexpr float kOnParentPlane = 1.0f;
 
 // ------------------------------------------------------------------ writer
 
@@ -546,7 +548,8 @@ ParseResult ParseZone(TextScanner& s, ParsedZone& z) {
     } else {
       s.SkipComment(w);
     }
-    if (!ok) return ParseResult::kCorrupt;
+    // Values missing at the end of the file: the block is cut short.
+    if (!ok) return s.AtEnd() ? ParseResult::kIncompleteZone : ParseResult::kCorrupt;
   }
 }
 
@@ -619,7 +622,7 @@ ParseResult ParseEntity(TextScanner& s, ParsedEntity& e) {
     } else {
       s.SkipComment(w);
     }
-    if (!ok) return ParseResult::kCorrupt;
+    if (!ok) return s.AtEnd() ? ParseResult::kIncompleteObject : ParseResult::kCorrupt;
   }
 }
 
@@ -801,6 +804,7 @@ class Applier {
   void Finish() {
     const int end = m_.objects.Count();
     auto isPasted = [&](int i) { return i >= baseObject_ && i < end; };
+    std::vector<int> heldBy;
     for (const auto& [object, e] : added_) {
       ObjectData& o = m_.objects[object];
       if (e->group != INT32_MIN) {
@@ -813,12 +817,14 @@ class Applier {
         if (p < end && isPasted(int(p)) && p != object) parent = int(p);
       } else if (e->absLink != INT32_MIN) {
         const int p = e->absLink;
-        if (m_.IsValidObject(p) && p != object && (mode_ == 1 || p < baseObject_)) parent = p;
+        if (m_.IsValidObject(p) && p != object && (mode_ == 1 || p < baseObject_) && MayHold(p, object))
+          parent = p;
       }
       o.link = parent;
       m_.ChildLinksChanged();
       if (parent >= 0 && (o.flags & kObjLinkedChild)) {
         m_.objects[parent].flags |= kObjHasChildren;
+        if (parent < baseObject_) heldBy.push_back(parent);
       } else {
         o.link = -1;
         o.flags &= ~(kObjLinkedChild | kObjHeldInPlane | kObjHeldInside);
@@ -845,6 +851,28 @@ class Applier {
       m_.SetObjectSelection(object, kSelected);
       m_.SetObjectState(object, kTagNeedsUpdate);
     }
+    // A surface of the model that gained an opening leaves it out of its
+    // area from now on.
+    std::sort(heldBy.begin(), heldBy.end());
+    heldBy.erase(std::unique(heldBy.begin(), heldBy.end()), heldBy.end());
+    for (int parent : heldBy) m_.UpdateObjectGeometry(parent);
+  }
+
+  // Whether the model's object `parent`, named by "abslink:", can hold the
+  // pasted `child`: an opening only a surface in whose plane it lies. The
+  // index names an object of the model the child was copied from; pasted
+  // into another model it names some other object, which would take the
+  // opening and turn it onto itself.
+  bool MayHold(int parent, int child) const {
+    const ObjectData& o = m_.objects[child];
+    if (!(o.flags & (kObjHeldInPlane | kObjHeldInside))) return true;
+    const ObjectData& p = m_.objects[parent];
+    if (!(p.flags & kObjSurface) || p.plane.axis < 0) return false;
+    for (int n = o.firstNode; n < o.lastNode; ++n) {
+      const Vector3D& at = m_.nodes[n].position;
+      if (!m_.IsPointOnObjectPlane(parent, at.x, at.y, at.z, kOnParentPlane)) return false;
+    }
+    return true;
   }
 
   // Takes back everything added (a failure half-way).

@@ -220,7 +220,8 @@ TEST_F(TextTransfer, LinksAndGroupsNameFilePositions) {
   const int wall = source.Square(z, 0, kWall);  // 1
   const int other = source.Square(z, 5000);   // 2
   const int window = source.model.AddObject(kWindow, kObjSurface | kObjClosed | kObjLinkedChild | kObjHeldInPlane);
-  for (int k = 0; k < 3; ++k) source.model.AddObjectNode(window, k, 100.0f * k, 0, 10.0f * k);
+  // In the wall's plane (z = 0), inside it.
+  for (int k = 0; k < 3; ++k) source.model.AddObjectNode(window, k, 200.0f + 200.0f * k, 200.0f + 100.0f * (k % 2), 0);
   source.model.objects[window].link = wall;
   source.model.objects[window].zone = z;
   source.model.objects[wall].flags |= kObjHasChildren;
@@ -318,6 +319,11 @@ TEST_F(TextTransfer, DamagedFilesAreRefusedWithNothingPasted) {
       {"cut entity", "ZONE {\n name: Z\n}\nENTITY {\n flags: 4\n vertex: 1 2 3\n",
        "An incomplete object was encountered.\n\nThis file is most likely invalid or corrupt."},
       {"cut zone", "ZONE {\n name: Z\n flags: 0\n",
+       "An incomplete zone was encountered.\n\nThis file is most likely invalid or corrupt."},
+      // Cut short within a line of numbers: the end of the file, not damage.
+      {"entity cut in a line", "ENTITY {\n flags: 4\n vertex: 1 2",
+       "An incomplete object was encountered.\n\nThis file is most likely invalid or corrupt."},
+      {"zone cut in a line", "ZONE {\n name: Z\n hvac: 0.95 26",
        "An incomplete zone was encountered.\n\nThis file is most likely invalid or corrupt."},
       {"bad number", "ENTITY {\n vertex: 1 two 3\n}\n",
        "A damaged block was encountered.\n\nThis file is most likely invalid or corrupt."},

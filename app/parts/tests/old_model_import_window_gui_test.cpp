@@ -15,8 +15,10 @@
 #include "app/parts/tests/old_zon_file.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
+#include "common/view_record.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -85,6 +87,37 @@ TEST_F(OldModelImportWindowTest, UnderAllFilesAZonFileReachesTheVersion3Reader) 
     boxes.asked.clear();
     boxes.shown.clear();
   }
+}
+
+// The view the old file was saved with is the one the model view then
+// shows, and the one a Save As keeps: its kind, tilt and azimuth, its grid
+// and its snap step (the numbers of the file, read back from the window).
+TEST_F(OldModelImportWindowTest, TheViewOfTheFileIsTheViewShownAndSaved) {
+  StartWithSampleCopy("small_house", "house.olx");
+  ASSERT_EQ(window->Canvas().canvas.view.kind, kPlan) << "the sample opens in plan";
+  const std::string zon = WriteOfficeZon("viewed.zon", View(kPerspective, -0.6f, 0.9f, 500.0f, 50.0f));
+  Import(zon, [](const FileDialogRequest& r) { return IndexOfPattern(r, "*.zon"); });
+  ASSERT_TRUE(OfficeIsOpen());
+  auto expectFileView = [this](const char* when) {
+    const ViewRecord& v = window->Canvas().canvas.view;
+    EXPECT_EQ(v.kind, kPerspective) << when;
+    EXPECT_FLOAT_EQ(v.tilt, -0.6f) << when;
+    EXPECT_FLOAT_EQ(v.azimuth, 0.9f) << when;
+    EXPECT_FLOAT_EQ(v.gridStep.x, 500.0f) << when;
+    EXPECT_FLOAT_EQ(v.gridStep.z, 500.0f) << when;
+    EXPECT_FLOAT_EQ(v.snapStep, 50.0f) << when;
+  };
+  expectFileView("imported");
+
+  const std::string saved = olx::testing::TestFolder() + "/viewed.olx";
+  SetFileDialogFunction([saved](const FileDialogRequest&) { return FileDialogAnswer{1, saved}; });
+  Do(cmd::kSaveAs);
+  SetFileDialogFunction({});
+  ASSERT_EQ(program.CurrentFile(), saved);
+  StartWithSampleCopy("small_house", "house.olx");
+  ASSERT_EQ(window->Canvas().canvas.view.kind, kPlan);
+  ASSERT_TRUE(program.OpenModelFile(saved));
+  expectFileView("saved and opened again");
 }
 
 }  // namespace

@@ -88,8 +88,19 @@ inline void Chunk(std::vector<uint8_t>& file, const char* tag, const std::vector
   Append(file, payload);
 }
 
-// "Office": a floor and a wall of four nodes each, with two elements.
-inline std::string WriteOfficeZon(const std::string& name) {
+// The view chunk, 88 bytes: model maximum and minimum, grid step, snap
+// step, then the view kind, tilt and azimuth (radians).
+inline std::vector<uint8_t> View(int32_t kind, float tilt, float azimuth, float grid, float snap) {
+  OldRecord r(88);
+  r.F32(4, 4000).F32(8, 3000).F32(12, 2700).F32(16, 0).F32(20, 0).F32(24, 0);
+  r.F32(28, grid).F32(32, grid).F32(36, grid).F32(40, snap);
+  r.I32(56, kind).F32(60, tilt).F32(64, azimuth);
+  return r.Bytes();
+}
+
+// "Office": a floor and a wall of four nodes each, with two elements; with
+// `view` (88 bytes) a view chunk after them.
+inline std::string WriteOfficeZon(const std::string& name, const std::vector<uint8_t>& view = {}) {
   std::vector<uint8_t> file = OldRecord(16, 0).Text(0, "ORIELUX_ver3.00", 16).Bytes();
   std::vector<uint8_t> library = OldRecord(4).I32(0, 2).Bytes();
   Append(library, Element(4, "Brick Wall"));
@@ -110,6 +121,7 @@ inline std::string WriteOfficeZon(const std::string& name) {
                             Vector3D(9, 9, 9)})
     Append(zones, Node(p.x, p.y, p.z));
   Chunk(file, "ZONv30x", zones);
+  if (!view.empty()) Chunk(file, "C3Dv300", view);
   const std::string path = olx::testing::TestFolder() + "/" + name;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   return path;
