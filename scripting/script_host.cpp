@@ -328,6 +328,22 @@ bool ScriptHost::EscapePolled() {
   return links.escapePressed && links.escapePressed() != 0;
 }
 
+void ScriptHost::CarryOutForRun(const std::function<void()>& work) {
+  class Watched {
+   public:
+    explicit Watched(ScriptHost& host) : host_(host) {}
+    ~Watched() {
+      if (EscapePresses() != pressed_) host_.StopRuns();
+    }
+
+   private:
+    ScriptHost& host_;
+    const unsigned pressed_ = EscapePresses();
+    EscapeWatch watch_;
+  } watched(*this);
+  work();
+}
+
 void ScriptHost::StopRuns() {
   for (Run* run : runs_) run->link.Stop();
 }

@@ -10,7 +10,10 @@
 // program (commands, queries, output, dialogs, the model's records: the host
 // functions hand that work over and wait), keeps the program's events going
 // under a calculation guard (input held back, peers answered busy) and
-// polls Esc. Only the main thread touches the model and the windows.
+// polls Esc. Only the main thread touches the model and the windows. An Esc
+// pressed while the main thread carries out a script's work (a command's
+// own event loop such as a pause, a calculation's poll) stops the run too,
+// which then ends at that call.
 //
 // Stopping: a run executes as a coroutine under a hook that fires on every
 // line and every thousand instructions. Esc (or Cancel at a prompt) stops
@@ -167,6 +170,10 @@ class ScriptHost {
   std::string ResolvePath(const std::string& name) const;
   void Status(const std::string& message, const std::string& detail);
   void SetFolder(const std::string& path);
+  // Carries out a script's work: an Esc the user presses meanwhile,
+  // wherever the program takes it (a pause's event loop, a calculation's
+  // poll), stops the runs before the script hears that the work is done.
+  void CarryOutForRun(const std::function<void()>& work);
 
  public:
   // A state, its memory account and what its run's thread keeps for it
