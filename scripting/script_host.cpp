@@ -123,8 +123,10 @@ int StoppedForLua(lua_State* L) {
 }
 
 int ResolveForLua(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
-  const std::string path = ResolveScriptPath(StateOf(L), name);
+  // Every byte: a NUL stays in the name, which io.open then refuses.
+  std::size_t length = 0;
+  const char* name = luaL_checklstring(L, 1, &length);
+  const std::string path = ResolveScriptPath(StateOf(L), std::string(name, length));
   lua_pushlstring(L, path.data(), path.size());
   return 1;
 }
@@ -400,18 +402,19 @@ lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder
   RegisterPatternFunctions(L, PatternPoll);
   RegisterCountedLoops(L, PatternPoll);
   RestrictScriptFiles(L);
-  // The older io library's date, clock, getenv, remove and rename, taken
-  // from the os library, which itself is not given to scripts.
+  // The older io library's date, clock and getenv, taken from the os
+  // library, which itself is not given to scripts; remove and rename refuse
+  // names holding a NUL.
   luaopen_os(L);
   for (const char* name : {"date", "clock", "getenv"}) {
     lua_getfield(L, -1, name);
     lua_setglobal(L, name);
   }
-  lua_getfield(L, -1, "remove");
-  lua_setglobal(L, "_olx_remove");
-  lua_getfield(L, -1, "rename");
-  lua_setglobal(L, "_olx_rename");
   lua_pop(L, 1);
+  lua_pushcfunction(L, RemoveScriptFile);
+  lua_setglobal(L, "_olx_remove");
+  lua_pushcfunction(L, RenameScriptFile);
+  lua_setglobal(L, "_olx_rename");
   lua_pushcfunction(L, ResolveForLua);
   lua_setglobal(L, "_olx_path");
   lua_pushcfunction(L, StoppedForLua);

@@ -6,6 +6,7 @@
 // (OnMainThread, the script waiting, or LaterOnMainThread for output).
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,9 @@ constexpr std::size_t kArgumentText = 511;
 constexpr std::size_t kCommandText = 65536;
 // Output text goes to the main thread in pieces of at most this many bytes.
 constexpr std::size_t kOutputPiece = std::size_t(64) << 10;
+// The default text of getUserInput: at most what the dialog's input line
+// holds.
+constexpr std::size_t kInputTextLength = 32767;
 
 // A host function's error is thrown where it is found and raised as the
 // script's error (with its name and line) by CallHostFunction, once the
@@ -77,6 +81,16 @@ std::string StringArgument(lua_State* L, int index) {
   std::size_t length = 0;
   const char* s = lua_tolstring(L, index, &length);
   return std::string(s, length);
+}
+
+// A string argument read as a C string (up to a NUL) and cut at `limit`
+// characters, as a printed line is; "" when it is no string or number. A
+// text of megabytes is never copied whole.
+std::string CutArgument(lua_State* L, int index, std::size_t limit) {
+  if (index < 1 || !lua_isstring(L, index)) return std::string();
+  std::size_t length = 0;
+  const char* s = lua_tolstring(L, index, &length);
+  return std::string(s, strnlen(s, std::min(length, limit)));
 }
 
 // Writes the text to the script output (in pieces, in order with the
@@ -264,8 +278,10 @@ int Pause(lua_State* L) {
 
 int GetUserInput(lua_State* L) {
   const int n = lua_gettop(L);
-  const std::string text = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
-  const std::string prompt = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  // The prompt is cut as a printed line is: a prompt of megabytes would
+  // hold the dialog's layout, and the program with it.
+  const std::string text = CutArgument(L, n, kInputTextLength);
+  const std::string prompt = CutArgument(L, n - 1, kArgumentText);
   std::optional<std::string> answer;
   OnMainThread(L, [&](ScriptHost& h) {
     ShowOutputBeforeAsking(h);
@@ -290,9 +306,22 @@ int GetCwd(lua_State* L) {
 int Shell(lua_State* L) {
   const int n = lua_gettop(L);
   if (n < 2) return 0;
-  const std::string operation = lua_isstring(L, n) ? lua_tostring(L, n) : "";
-  const std::string file = lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
-  if (file.empty()) return 0;
+  std::size_t operationLength = 0, fileLength = 0;
+  const char* operationText = lua_isstring(L, n) ? lua_tolstring(L, n, &operationLength) : "";
+  const char* fileText = lua_isstring(L, n - 1) ? lua_tolstring(L, n - 1, &fileLength) : "";
+  if (fileLength == 0 || fileText[0] == '\0') return 0;
+  // The question shows the command whole, or it is not asked: cut short
+  // it would not show what starts, and read as a C string a name holding a
+  // NUL would start another file.
+  if (operationLength + 1 + fileLength > kArgumentText) {
+    AddOutputLine(L, "warning: shell command not run: it is longer than 511 characters.");
+    return 0;
+  }
+  const std::string operation(operationText, operationLength), file(fileText, fileLength);
+  if (operation.find('\0') != std::string::npos || file.find('\0') != std::string::npos) {
+    AddOutputLine(L, "warning: shell command not run: it holds a NUL character.");
+    return 0;
+  }
   const std::string question = "Allow script to run following shell command ?\n\n" + operation + " " + file;
   const std::string path = ResolveScriptPath(StateOf(L), file);
   int answer = 1;
@@ -313,6 +342,9 @@ int Script(lua_State* L) {
   if (n < 1) return 0;
   const std::string value = lua_isstring(L, n) ? lua_tostring(L, n) : "";
   const std::string option = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  // Read as a C string, a folder or sound named with a NUL inside would name
+  // another one.
+  const bool nul = lua_isstring(L, n) && value.size() != lua_rawlen(L, n);
   // The run keeps its own copy of the delay and the delimiter; the host's
   // follows for the runs after it.
   if (WordIs(option, "dela", 4)) {
@@ -335,6 +367,8 @@ int Script(lua_State* L) {
     // The language's folder changes, not the program's.
     if (value.empty()) {
       AddOutputLine(L, "error: invalid directory.");
+    } else if (nul) {
+      AddOutputLine(L, "error: invalid directory: its name holds a NUL character.");
     } else {
       const std::string folder = ResolveScriptPath(s, value);
       std::string now;
@@ -350,7 +384,9 @@ int Script(lua_State* L) {
       if (!now.empty()) s.folder = now;
     }
   } else if (WordIs(option, "play", 4)) {
-    if (!value.empty()) {
+    if (nul && !value.empty()) {
+      AddOutputLine(L, "warning: the sound cannot be played: its name holds a NUL character.");
+    } else if (!value.empty()) {
       const std::string path = ResolveScriptPath(s, value);
       OnMainThread(L, [&](ScriptHost& h) {
         if (h.links.playSound && h.links.playSound(path))
@@ -463,8 +499,13 @@ bool OpenImplicitly(ScriptHost& h) {
 
 int ReportOpen(lua_State* L) {
   const int n = lua_gettop(L);
-  const std::string name = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
+  const std::string name = StringArgument(L, n);
   const std::string word = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  // Read as a C string, a name holding a NUL would name another file.
+  if (name.find('\0') != std::string::npos) {
+    AddOutputLine(L, "warning: report not opened: its file name holds a NUL character.");
+    Raise(L, "could not initialise report generator.");
+  }
   const std::string path = ResolveScriptPath(StateOf(L), name);
   bool opened = false;
   OnMainThread(L, [&](ScriptHost& h) {

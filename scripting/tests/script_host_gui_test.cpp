@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,39 @@ TEST_F(ScriptHostTest, ACommandHoldingANulIsRefused) {
             std::string::npos)
       << p.log.lines[0];
   EXPECT_NE(p.log.lines[1].find("after its first 19 characters"), std::string::npos) << p.log.lines[1];
+}
+
+// The script's questions: the prompt shows its first 511 characters (up
+// to a NUL, as a C string is read) and the default text what the input
+// line holds; the shell question is asked for a command (operation, blank,
+// file) of up to 511 characters, and one longer or holding a NUL is not
+// run, the script told.
+TEST_F(ScriptHostTest, TheQuestionsShowBoundedTexts) {
+  std::vector<std::string> prompts, texts, questions;
+  host.links.userInput = [&](const std::string& prompt, const std::string& text) -> std::optional<std::string> {
+    prompts.push_back(prompt);
+    texts.push_back(text);
+    return "answer";
+  };
+  host.links.confirmShell = [&](const std::string& question) {
+    questions.push_back(question);
+    return 1;
+  };
+  EXPECT_EQ(RunText("print(getUserInput(string.rep('p', 511), 'd'))\n"
+                    "getUserInput(string.rep('q', 512), string.rep('d', 40000))\n"
+                    "getUserInput('cut\\0here', 'text\\0more')\n"
+                    "shell(string.rep('f', 506), 'open')\nshell(string.rep('f', 507), 'open')\n"
+                    "shell('a.txt\\0/../b.txt', 'open')\nshell('a.txt', 'op\\0en')\nprint('went on')"),
+            1)
+      << host.lastError;
+  EXPECT_EQ(prompts, (std::vector<std::string>{std::string(511, 'p'), std::string(511, 'q'), "cut"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"d", std::string(32767, 'd'), "text"}));
+  EXPECT_EQ(questions, (std::vector<std::string>{"Allow script to run following shell command ?\n\nopen " +
+                                                  std::string(506, 'f')}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"answer", "warning: shell command not run: it is longer than 511 characters.",
+                                               "warning: shell command not run: it holds a NUL character.",
+                                               "warning: shell command not run: it holds a NUL character.",
+                                               "went on"}));
 }
 
 TEST_F(ScriptHostTest, ScanfSplitsNumbersAndTexts) {

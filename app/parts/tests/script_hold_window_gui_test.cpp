@@ -2,14 +2,18 @@
 // past Esc, through the real main window: the "pause" command a script
 // runs keeps the program answering its user and its peers and ends with
 // Esc (from Tools > Run Script File..., as the model's own script, and as
-// a model script a peer's command set off).
+// a model script a peer's command set off); a script's questions show a
+// bounded text; file names holding a NUL are refused with a message.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,8 @@
 #include "common/settings.h"
 #include "scripting/script_host.h"
 #include "scripting/widgets/script_host_parts.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -113,4 +119,88 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAPauseCommandWhileTheProgramAnswers) {
     EXPECT_TRUE(PeerAnswers());
     EXPECT_TRUE(Saves());
   }
+}
+
+// A script's question to its user shows at most 511 characters of the
+// prompt it gives (a 64 MiB prompt held the dialog's layout, and the
+// program with it), and Esc in it answers nil at once. A shell command
+// longer than 511 characters is not asked about (cut, the question would
+// not show what would start): the script hears that it was not run.
+TEST_F(ScriptSafetyWindowTest, AScriptsQuestionsShowABoundedText) {
+  std::string prompt, text;
+  long askedAfter = -1;
+  const Clock::time_point start = Clock::now();
+  // Answered with Esc as soon as it shows.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    answer.stop();
+    askedAfter = Ms(Clock::now() - start);
+    prompt = dialog->labelText().toStdString();
+    text = dialog->textValue().toStdString();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  answer.start(20);
+  const Run run = RunFromToolsMenu(
+      Script("ask.scr", "local answer = getUserInput(string.rep('p', 2^26) .. 'end', string.rep('d', 2^26))\n"
+                        "print(answer == nil, 'after')"),
+      60000);
+  answer.stop();
+  EXPECT_GE(askedAfter, 0);
+  EXPECT_LT(askedAfter, 1000);
+  EXPECT_LT(run.total - askedAfter, 1000);
+  EXPECT_TRUE(prompt == std::string(511, 'p')) << prompt.size() << " characters";
+  EXPECT_TRUE(text == std::string(32767, 'd')) << text.size() << " characters";
+  EXPECT_EQ(Memo(), "true, after");
+
+  ModalDialogsSeen dialogs;
+  const Run shell = RunFromToolsMenu(
+      Script("shell.scr", "shell(string.rep('f', 2^26), 'open')\nshell(string.rep('f', 507), 'open')\nprint('went on')"),
+      60000);
+  EXPECT_LT(shell.total, 1000);
+  EXPECT_EQ(Memo(), "warning: shell command not run: it is longer than 511 characters.\n"
+                    "warning: shell command not run: it is longer than 511 characters.\nwent on");
+  EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
+  EXPECT_TRUE(PeerAnswers());
+}
+
+// A file name holding a NUL, read as a C string, would name another file
+// ("a.txt\0/../b.txt" opened a.txt): the script's files, the report file,
+// the shell command, the folder and the sound refuse it with a message,
+// and nothing is opened, written, removed or started.
+TEST_F(ScriptSafetyWindowTest, FileNamesHoldingANulAreRefusedWithAMessage) {
+  const std::string folder = olx::testing::TestFolder();
+  olx::testing::WriteText(folder + "/keep.txt", "kept");
+  ModalDialogsSeen dialogs;
+  const Run run = RunFromToolsMenu(
+      Script("names.scr",
+             "print((select(2, io.open('a.txt\\0/../b.txt', 'w'))))\n"
+             "print((select(2, pcall(io.lines, 'keep.txt\\0x'))))\n"
+             "print((select(2, writeto('a.txt\\0x'))))\n"
+             "print((select(2, remove('keep.txt\\0x'))))\n"
+             "print((select(2, rename('keep.txt\\0x', 'moved.txt'))))\n"
+             "print((select(2, rename('keep.txt', 'moved.txt\\0x'))))\n"
+             "print((select(2, pcall(dofile, 'keep.txt\\0x'))))\n"
+             "shell('a.txt\\0x', 'open')\n"
+             "script('dir', 'sub\\0x')\n"
+             "script('play', 'a.wav\\0x')\n"
+             "reportOpen('textf', 'report.txt\\0/../a.txt')\n"
+             "print('not reached')"),
+      60000);
+  EXPECT_EQ(run.sincePress, -1);
+  const std::string file = folder + "/a.txt: the file name holds a NUL character";
+  const std::string kept = folder + "/keep.txt: the file name holds a NUL character";
+  EXPECT_EQ(Memo(), file + "\n" + kept + "\n" + file + "\n" + kept + "\n" + kept + "\n" + folder +
+                        "/moved.txt: the file name holds a NUL character\n" + kept +
+                        "\nwarning: shell command not run: it holds a NUL character."
+                        "\nerror: invalid directory: its name holds a NUL character."
+                        "\nwarning: the sound cannot be played: its name holds a NUL character."
+                        "\nwarning: report not opened: its file name holds a NUL character."
+                        "\nnames.scr:11: could not initialise report generator.");
+  EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
+  for (const char* name : {"a.txt", "b.txt", "moved.txt", "report.txt"})
+    EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name;
+  EXPECT_EQ(olx::testing::ReadText(folder + "/keep.txt"), "kept");
+  EXPECT_TRUE(Saves());
 }
