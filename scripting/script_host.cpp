@@ -18,6 +18,7 @@
 #include "commands/status_progress.h"
 #include "common/escape.h"
 #include "common/file_helpers.h"
+#include "common/work_feedback.h"
 #include "model/model3d.h"
 #include "model/model_interface.h"
 #include "common/undo_step_codes.h"
@@ -346,6 +347,26 @@ void ScriptHost::CarryOutForRun(const std::function<void()>& work) {
   work();
 }
 
+void ScriptHost::StoppableWork(const std::function<void()>& work) {
+  class Stoppable {
+   public:
+    explicit Stoppable(ScriptHost& host) : host_(host) {
+      host_.reports_.feedback = &feedback_;
+      host_.excel_.feedback = &feedback_;
+    }
+    ~Stoppable() {
+      host_.reports_.feedback = nullptr;
+      host_.excel_.feedback = nullptr;
+    }
+
+   private:
+    ScriptHost& host_;
+    CalculationGuard guard_;
+    WorkFeedback feedback_;  // Esc and the abort request
+  } stoppable(*this);
+  work();
+}
+
 void ScriptHost::StopRuns() {
   for (Run* run : runs_) run->link.Stop();
 }
@@ -459,7 +480,7 @@ bool ScriptHost::Serve(Run& run) {
 }
 
 int ScriptHost::RunOnThread(std::unique_ptr<State>& state, bool keep, std::string text, const std::string& chunkName,
-                            int& code) {
+                            int& code, bool* stopped) {
   auto run = std::make_shared<Run>();
   State* s = state.get();
   s->link = &run->link;
@@ -497,6 +518,7 @@ int ScriptHost::RunOnThread(std::unique_ptr<State>& state, bool keep, std::strin
   runs_.pop_back();
   // A stopped run stops the runs it was inside of.
   if (run->link.Stopped()) StopRuns();
+  if (stopped) *stopped = run->link.Stopped();
   if (!over) {
     // Given up: the state stays with its thread, which closes it whenever
     // it comes back.
@@ -550,7 +572,7 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   soundPlaying = false;
 
   int code = LUA_OK;
-  bool ok = false;
+  bool ok = false, stopped = false;
   std::string bytes, why;
   std::optional<BatchedLines> batched;
   batched.emplace(window, runs_.empty());
@@ -563,7 +585,7 @@ int ScriptHost::RunScriptFile(const std::string& path) {
     code = LUA_ERRMEM;
   } else {
     // 7. Run the text under the hook; the chunk's name is the file's.
-    ok = RunOnThread(state, false, std::move(bytes), "@" + scriptPath.filename().string(), code) == 1;
+    ok = RunOnThread(state, false, std::move(bytes), "@" + scriptPath.filename().string(), code, &stopped) == 1;
     if (!ok) output_.Write(lastError + "\n");
   }
   bytes.clear();
@@ -583,15 +605,22 @@ int ScriptHost::RunScriptFile(const std::string& path) {
     if (soundPlaying && links.stopSound) links.stopSound();
     soundPlaying = false;
   } else {
-    if (reportOpenCount > 0) reports_.Close();
+    if (reportOpenCount > 0) StoppableWork([this] { reports_.Close(); });
     Status(fileName, "Script completed successfully.");
   }
-  // The script's workbook, unless it saved it, is shown now.
-  try {
-    excel_.Finish();
-  } catch (const std::exception& e) {
-    output_.AddLine(std::string("warning: ") + e.what());
+  // The script's workbook, unless it saved it, is shown now; a stopped
+  // script's is not (writing a large one would hold the program past Esc).
+  if (stopped && excel_.Started()) {
+    output_.AddLine("warning: the script's workbook was not shown: the script was stopped.");
+    excel_.Abandon();
   }
+  StoppableWork([this] {
+    try {
+      excel_.Finish();
+    } catch (const std::exception& e) {
+      output_.AddLine(std::string("warning: ") + e.what());
+    }
+  });
   // 10. The window shows the output, or goes when there is none.
   if (window->Exists()) {
     if (window->LineCount() == 0)

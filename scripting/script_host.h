@@ -174,6 +174,10 @@ class ScriptHost {
   // wherever the program takes it (a pause's event loop, a calculation's
   // poll), stops the runs before the script hears that the work is done.
   void CarryOutForRun(const std::function<void()>& work);
+  // Report and spreadsheet work that may be long (a table of a million
+  // rows, a workbook's file): a calculation (peers answered busy, input
+  // held back) that Esc stops between its rows and cells.
+  void StoppableWork(const std::function<void()>& work);
 
  public:
   // A state, its memory account and what its run's thread keeps for it
@@ -186,9 +190,9 @@ class ScriptHost {
   // Runs the text as a coroutine of the state, on a thread of its own: 1
   // without error (and not stopped), else 0 with lastError set. The state
   // comes back when `keep` and the run was not given up; else its thread
-  // closes it.
+  // closes it. `stopped` (may be null): whether the run was stopped.
   int RunOnThread(std::unique_ptr<State>& state, bool keep, std::string text, const std::string& chunkName,
-                  int& code);
+                  int& code, bool* stopped = nullptr);
   // Serves the run on the main thread until it is over (true) or given up.
   bool Serve(Run& run);
   // Esc (or another stop request) now: every run going on stops.

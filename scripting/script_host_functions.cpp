@@ -569,33 +569,45 @@ int ReportAddTable(lua_State* L) {
   const int n = lua_gettop(L);
   auto whole = [L](int i) { return i >= 1 ? int(std::fmax(-1e6, std::fmin(1e6, lua_tonumber(L, i)))) : 0; };
   const int footer = whole(n), header = whole(n - 1), columns = whole(n - 2);
-  const std::string rowsText = n >= 4 && lua_isstring(L, n - 3) ? lua_tostring(L, n - 3) : "";
+  // The rows text is read where the script keeps it (the script waits,
+  // holding it), up to its NUL as a C string; a table takes at most
+  // kMaxTableRows rows of at most kMaxRowLength characters.
+  const std::string_view rowsText(n >= 4 && lua_isstring(L, n - 3) ? lua_tostring(L, n - 3) : "");
   const std::string caption = n >= 5 && lua_isstring(L, n - 4) ? lua_tostring(L, n - 4) : "";
   std::vector<std::string> rows;
   std::size_t start = 0;
-  while (start < rowsText.size()) {
+  while (start < rowsText.size() && rows.size() < ReportClass::kMaxTableRows) {
     std::size_t end = rowsText.find('\n', start);
     if (end == std::string::npos) end = rowsText.size();
-    std::string row = rowsText.substr(start, end - start);
-    if (!row.empty() && row.back() == '\r') row.pop_back();
-    rows.push_back(std::move(row));
+    std::string_view row = rowsText.substr(start, end - start);
+    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+    rows.emplace_back(row.substr(0, ReportClass::kMaxRowLength));
     start = end + 1;
   }
+  const bool cut = start < rowsText.size();
   bool opened = true;
   OnMainThread(L, [&](ScriptHost& h) {
-    opened = OpenImplicitly(h);
-    if (!opened) return;
-    h.Reports().AddTable(caption, rows, "|", columns, header, footer);
-    ++h.reportOpenCount;
+    h.StoppableWork([&] {
+      opened = OpenImplicitly(h);
+      if (!opened) return;
+      h.Reports().AddTable(caption, rows, "|", columns, header, footer);
+      ++h.reportOpenCount;
+    });
   });
   if (!opened) Raise(L, "could not initialise report generator.");
+  if (cut) {
+    AddOutputLine(L, "warning: the table has more than " + std::to_string(ReportClass::kMaxTableRows) +
+                         " rows: the rest are left out.");
+  }
   return 0;
 }
 
 int ReportClose(lua_State* L) {
   OnMainThread(L, [](ScriptHost& h) {
-    h.Reports().Close();
-    h.reportOpenCount = 0;
+    h.StoppableWork([&h] {
+      h.Reports().Close();
+      h.reportOpenCount = 0;
+    });
   });
   return 0;
 }
@@ -634,11 +646,13 @@ int Excel(lua_State* L) {
     std::string operand = word < text.size() ? text.substr(word + 1) : std::string();
     if (op.number == kExcelSaveAs) operand = ResolveScriptPath(StateOf(L), operand);
     OnMainThread(L, [&](ScriptHost& h) {
-      try {
-        h.Excel().Command(op.number, operand);
-      } catch (const std::exception& e) {
-        h.Output().AddLine(std::string("warning: the spreadsheet link failed: ") + e.what());
-      }
+      h.StoppableWork([&] {
+        try {
+          h.Excel().Command(op.number, operand);
+        } catch (const std::exception& e) {
+          h.Output().AddLine(std::string("warning: the spreadsheet link failed: ") + e.what());
+        }
+      });
     });
     break;
   }

@@ -228,6 +228,18 @@ TEST_F(ScriptHostTest, TheQuestionsShowBoundedTexts) {
                                                "went on"}));
 }
 
+// A report table takes at most the rows of a spreadsheet's sheet: the rest
+// are left out, and the script is told.
+TEST_F(ScriptHostTest, AReportTableTakesAtMostASheetsRows) {
+  EXPECT_EQ(RunText("reportAddTable('', string.rep('a|b\\n', 1048577), 2, 0, 0)\nprint('went on')"), 1)
+      << host.lastError;
+  // A separator line, the rows, the warning and the print.
+  EXPECT_EQ(window.LineCount(), 1 + 1048576 + 2);
+  EXPECT_EQ(Lines()[Lines().size() - 3], "a    b  ");
+  EXPECT_EQ(Lines()[Lines().size() - 2], "warning: the table has more than 1048576 rows: the rest are left out.");
+  EXPECT_EQ(Lines().back(), "went on");
+}
+
 TEST_F(ScriptHostTest, ScanfSplitsNumbersAndTexts) {
   EXPECT_EQ(RunText("local a, b, c, d = scanf('1.5, \"a b\",-2,x')\n"
                     "print(type(a), a, b, c, d)\nprint(select('#', scanf('1')))"),

@@ -204,3 +204,56 @@ TEST_F(ScriptSafetyWindowTest, FileNamesHoldingANulAreRefusedWithAMessage) {
   EXPECT_EQ(olx::testing::ReadText(folder + "/keep.txt"), "kept");
   EXPECT_TRUE(Saves());
 }
+
+// A script's workbook that is long to write (two million cells) and a
+// report table of a million rows are written on the main thread as a
+// calculation that Esc stops between their cells and rows: the run ends
+// within a second of Esc at that call, the file is not written (the rows
+// written stay), the stopped script's workbook is not written out to be
+// shown, and the program answers its peers and saves.
+TEST_F(ScriptSafetyWindowTest, EscEndsALongSpreadsheetOrReportWrite) {
+  olx::scripting::ScriptHost& host = parts->Host();
+  const std::string folder = olx::testing::TestFolder();
+  host.Excel().privateFolder = folder + "/shown";
+  std::filesystem::create_directories(host.Excel().privateFolder);
+  {
+    SCOPED_TRACE("a workbook saved");
+    const Run run = RunFromToolsMenu(
+        Script("save.scr",
+               "excel('range A1:P62500')\nexcel('value 12345')\nexcel('range A62501:P125000')\n"
+               "excel('value 12345')\nprint('saving')\nexcel('saveas big.xlsx')\nprint('not reached')"),
+        60000, {}, [&] { return host.Excel().feedback && parts->OutputWindow().LineCount() >= 1; });
+    ASSERT_GE(run.sincePress, 0) << Memo();
+    EXPECT_LT(run.sincePress, 1000);
+    EXPECT_EQ(Memo(), "saving\nwarning: could not save the workbook as '" + folder +
+                          "/big.xlsx': stopped by the user.\nsave.scr:6: script aborted by user.\n"
+                          "warning: the script's workbook was not shown: the script was stopped.");
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find("big.xlsx"), std::string::npos) << e.path();
+    EXPECT_TRUE(std::filesystem::is_empty(host.Excel().privateFolder));
+    EXPECT_TRUE(PeerAnswers());
+    EXPECT_TRUE(Saves());
+  }
+  {
+    SCOPED_TRACE("a report table");
+    const Run run = RunFromToolsMenu(
+        Script("table.scr", "reportAddTable('rows', string.rep('a|b|c\\n', 1048576), 3, 1, 1)\nprint('not reached')"),
+        60000, {}, [&] { return host.Reports().feedback && parts->OutputWindow().LineCount() > 1000; });
+    ASSERT_GE(run.sincePress, 0) << parts->OutputWindow().LineCount();
+    EXPECT_LT(run.sincePress, 1000);
+    EXPECT_LT(parts->OutputWindow().LineCount(), 1048576);
+    EXPECT_EQ(Memo().substr(Memo().rfind('\n') + 1), "table.scr:1: script aborted by user.");
+    EXPECT_TRUE(PeerAnswers());
+    EXPECT_TRUE(Saves());
+  }
+  // Not stopped: a million cells fitted across all 16,384 columns are saved
+  // (their widths once took hours to work out).
+  const Run fitted = RunFromToolsMenu(
+      Script("fit.scr",
+             "excel('range A1:XFD1')\nexcel('column fit')\nexcel('range A1:XFD61')\nexcel('value x')\n"
+             "excel('saveas fit.xlsx')\nprint('saved')"),
+      60000);
+  EXPECT_EQ(fitted.sincePress, -1);
+  EXPECT_EQ(Memo(), "saved");
+  EXPECT_GT(std::filesystem::file_size(folder + "/fit.xlsx"), 0u);
+}

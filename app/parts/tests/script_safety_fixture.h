@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <chrono>
 #include <condition_variable>
@@ -110,7 +111,10 @@ struct ScriptSafetyWindowTest : MainWindowTest {
     long total = 0;        // ms from the start to the end of the run
     long sincePress = -1;  // ms from Esc to the end (-1: not pressed)
   };
-  Run RunFromToolsMenu(const std::string& path, int escMs, const std::function<void()>& meanwhile = {}) {
+  // `pressWhen`, when given, presses Esc instead the first time it holds
+  // (asked every few milliseconds while the program handles events).
+  Run RunFromToolsMenu(const std::string& path, int escMs, const std::function<void()>& meanwhile = {},
+                       const std::function<bool()>& pressWhen = {}) {
     QAction* item = nullptr;
     if (QMenu* tools = window->MenuNamed("MenuTools"))
       for (QAction* a : tools->actions())
@@ -118,7 +122,7 @@ struct ScriptSafetyWindowTest : MainWindowTest {
     EXPECT_NE(item, nullptr);
     if (!item) return Run{};
     SetFileDialogFunction([path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
-    const Run run = WithEsc(path, escMs, [item] { item->trigger(); }, meanwhile);
+    const Run run = WithEsc(path, escMs, [item] { item->trigger(); }, meanwhile, pressWhen);
     SetFileDialogFunction(nullptr);
     return run;
   }
@@ -127,18 +131,19 @@ struct ScriptSafetyWindowTest : MainWindowTest {
   // ended before, and doing `meanwhile` (what the user or a peer does while
   // the script runs) 300 ms after the start.
   Run WithEsc(const std::string& what, int escMs, const std::function<void()>& start,
-              const std::function<void()>& meanwhile = {}) {
+              const std::function<void()>& meanwhile = {}, const std::function<bool()>& pressWhen = {}) {
     Run run;
     Clock::time_point pressed{};
     bool wasPressed = false;
     QTimer esc;
-    esc.setSingleShot(true);
+    esc.setSingleShot(!pressWhen);
     QObject::connect(&esc, &QTimer::timeout, [&] {
+      if (wasPressed || (pressWhen && !pressWhen())) return;
       pressed = Clock::now();
       wasPressed = true;
       QTest::keyClick(window.get(), Qt::Key_Escape);
     });
-    esc.start(escMs);
+    esc.start(pressWhen ? 5 : escMs);
     QTimer during;
     during.setSingleShot(true);
     if (meanwhile) {
