@@ -591,7 +591,6 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   bytes.clear();
   // 8. The end of the run.
   output_.Flush();
-  batched.reset();
   language_.ExecuteScriptCommand("end");
   fileRunning_ = false;
   m.remoteCommand = savedAutomation;
@@ -621,6 +620,9 @@ int ScriptHost::RunScriptFile(const std::string& path) {
       output_.AddLine(std::string("warning: ") + e.what());
     }
   });
+  // What the end of the run wrote (a report's or a workbook's warnings,
+  // which may name a file of megabytes) comes in one batch too.
+  batched.reset();
   // 10. The window shows the output, or goes when there is none.
   if (window->Exists()) {
     if (window->LineCount() == 0)

@@ -39,6 +39,8 @@ constexpr std::size_t kOutputPiece = std::size_t(64) << 10;
 // The default text of getUserInput: at most what the dialog's input line
 // holds.
 constexpr std::size_t kInputTextLength = 32767;
+// The longest path the system takes.
+constexpr std::size_t kLongestPath = 4095;
 
 // A host function's error is thrown where it is found and raised as the
 // script's error (with its name and line) by CallHostFunction, once the
@@ -91,6 +93,19 @@ std::string CutArgument(lua_State* L, int index, std::size_t limit) {
   std::size_t length = 0;
   const char* s = lua_tolstring(L, index, &length);
   return std::string(s, strnlen(s, std::min(length, limit)));
+}
+
+// Why a file name the script gives cannot name a file: read as a C string
+// one holding a NUL would name another file, and one longer than a path
+// can be names none (and copied into messages it would fill the output
+// window); null when it can.
+const char* FileNameRefusal(lua_State* L, int index) {
+  if (index < 1 || !lua_isstring(L, index)) return nullptr;
+  std::size_t length = 0;
+  const char* s = lua_tolstring(L, index, &length);
+  if (strnlen(s, length) != length) return "holds a NUL character";
+  if (length > kLongestPath) return "is longer than 4095 characters";
+  return nullptr;
 }
 
 // Writes the text to the script output (in pieces, in order with the
@@ -340,11 +355,11 @@ int Script(lua_State* L) {
   ScriptState& s = StateOf(L);
   const int n = lua_gettop(L);
   if (n < 1) return 0;
-  const std::string value = lua_isstring(L, n) ? lua_tostring(L, n) : "";
+  // A folder or sound named with a NUL inside, or longer than a path, is
+  // refused (before the value is copied).
+  const char* refusal = FileNameRefusal(L, n);
+  const std::string value = lua_isstring(L, n) && !refusal ? lua_tostring(L, n) : "";
   const std::string option = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
-  // Read as a C string, a folder or sound named with a NUL inside would name
-  // another one.
-  const bool nul = lua_isstring(L, n) && value.size() != lua_rawlen(L, n);
   // The run keeps its own copy of the delay and the delimiter; the host's
   // follows for the runs after it.
   if (WordIs(option, "dela", 4)) {
@@ -365,10 +380,10 @@ int Script(lua_State* L) {
     LaterOnMainThread(L, [delimiter = s.delimiter](ScriptHost& h) { h.delimiter = delimiter; }, 0);
   } else if (WordIs(option, "dir", 3)) {
     // The language's folder changes, not the program's.
-    if (value.empty()) {
+    if (refusal) {
+      AddOutputLine(L, std::string("error: invalid directory: its name ") + refusal + ".");
+    } else if (value.empty()) {
       AddOutputLine(L, "error: invalid directory.");
-    } else if (nul) {
-      AddOutputLine(L, "error: invalid directory: its name holds a NUL character.");
     } else {
       const std::string folder = ResolveScriptPath(s, value);
       std::string now;
@@ -384,8 +399,8 @@ int Script(lua_State* L) {
       if (!now.empty()) s.folder = now;
     }
   } else if (WordIs(option, "play", 4)) {
-    if (nul && !value.empty()) {
-      AddOutputLine(L, "warning: the sound cannot be played: its name holds a NUL character.");
+    if (refusal) {
+      AddOutputLine(L, std::string("warning: the sound cannot be played: its name ") + refusal + ".");
     } else if (!value.empty()) {
       const std::string path = ResolveScriptPath(s, value);
       OnMainThread(L, [&](ScriptHost& h) {
@@ -499,13 +514,12 @@ bool OpenImplicitly(ScriptHost& h) {
 
 int ReportOpen(lua_State* L) {
   const int n = lua_gettop(L);
-  const std::string name = StringArgument(L, n);
-  const std::string word = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
-  // Read as a C string, a name holding a NUL would name another file.
-  if (name.find('\0') != std::string::npos) {
-    AddOutputLine(L, "warning: report not opened: its file name holds a NUL character.");
+  if (const char* refusal = FileNameRefusal(L, n)) {
+    AddOutputLine(L, std::string("warning: report not opened: its file name ") + refusal + ".");
     Raise(L, "could not initialise report generator.");
   }
+  const std::string name = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
+  const std::string word = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
   const std::string path = ResolveScriptPath(StateOf(L), name);
   bool opened = false;
   OnMainThread(L, [&](ScriptHost& h) {

@@ -240,6 +240,28 @@ TEST_F(ScriptHostTest, AReportTableTakesAtMostASheetsRows) {
   EXPECT_EQ(Lines().back(), "went on");
 }
 
+// A folder's, a sound's or a report's name longer than a path can be (4095
+// characters) is refused; one of 4095 is tried.
+TEST_F(ScriptHostTest, NamesLongerThanAPathAreRefused) {
+  EXPECT_EQ(RunText("script('dir', string.rep('d', 4095))\nscript('dir', string.rep('d', 4096))\n"
+                    "script('play', string.rep('p', 4096))\nprint(pcall(reportOpen, 'textf', string.rep('n', 4096)))"),
+            1)
+      << host.lastError;
+  // The first message comes in lines of 511 characters, as any output does.
+  const std::string tried = "error: directory '" + std::string(4095, 'd') + "' does not exist.";
+  const std::size_t pieces = (tried.size() + 510) / 511;
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), pieces + 4);
+  std::string joined;
+  for (std::size_t i = 0; i < pieces; ++i) joined += lines[i];
+  EXPECT_TRUE(joined == tried);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + long(pieces), lines.end()),
+            (std::vector<std::string>{"error: invalid directory: its name is longer than 4095 characters.",
+                                      "warning: the sound cannot be played: its name is longer than 4095 characters.",
+                                      "warning: report not opened: its file name is longer than 4095 characters.",
+                                      "false, could not initialise report generator."}));
+}
+
 TEST_F(ScriptHostTest, ScanfSplitsNumbersAndTexts) {
   EXPECT_EQ(RunText("local a, b, c, d = scanf('1.5, \"a b\",-2,x')\n"
                     "print(type(a), a, b, c, d)\nprint(select('#', scanf('1')))"),

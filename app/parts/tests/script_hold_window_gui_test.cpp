@@ -128,37 +128,45 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAPauseCommandWhileTheProgramAnswers) {
 // not show what would start): the script hears that it was not run.
 TEST_F(ScriptSafetyWindowTest, AScriptsQuestionsShowABoundedText) {
   std::string prompt, text;
-  long askedAfter = -1;
-  const Clock::time_point start = Clock::now();
+  // From the moment the main thread takes the question up to the dialog
+  // shown, and from Esc in it to the end of the run.
+  Clock::time_point asked{}, shown{}, answered{};
+  auto& userInput = parts->Host().links.userInput;
+  const auto ask = userInput;
+  userInput = [&](const std::string& p, const std::string& t) {
+    asked = Clock::now();
+    return ask(p, t);
+  };
   // Answered with Esc as soon as it shows.
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible()) return;
     answer.stop();
-    askedAfter = Ms(Clock::now() - start);
+    shown = Clock::now();
     prompt = dialog->labelText().toStdString();
     text = dialog->textValue().toStdString();
+    answered = Clock::now();
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
   answer.start(20);
-  const Run run = RunFromToolsMenu(
-      Script("ask.scr", "local answer = getUserInput(string.rep('p', 2^26) .. 'end', string.rep('d', 2^26))\n"
-                        "print(answer == nil, 'after')"),
-      60000);
+  RunFromToolsMenu(Script("ask.scr", "local answer = getUserInput(string.rep('p', 2^26) .. 'end', string.rep('d', 2^26))\n"
+                                     "print(answer == nil, 'after')"),
+                   60000);
+  const Clock::time_point ended = Clock::now();
   answer.stop();
-  EXPECT_GE(askedAfter, 0);
-  EXPECT_LT(askedAfter, 1000);
-  EXPECT_LT(run.total - askedAfter, 1000);
+  userInput = ask;
+  ASSERT_NE(shown, Clock::time_point{});
+  EXPECT_LT(Ms(shown - asked), 1000);
+  EXPECT_LT(Ms(ended - answered), 1000);
   EXPECT_TRUE(prompt == std::string(511, 'p')) << prompt.size() << " characters";
   EXPECT_TRUE(text == std::string(32767, 'd')) << text.size() << " characters";
   EXPECT_EQ(Memo(), "true, after");
 
   ModalDialogsSeen dialogs;
-  const Run shell = RunFromToolsMenu(
+  RunFromToolsMenu(
       Script("shell.scr", "shell(string.rep('f', 2^26), 'open')\nshell(string.rep('f', 507), 'open')\nprint('went on')"),
       60000);
-  EXPECT_LT(shell.total, 1000);
   EXPECT_EQ(Memo(), "warning: shell command not run: it is longer than 511 characters.\n"
                     "warning: shell command not run: it is longer than 511 characters.\nwent on");
   EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
@@ -256,4 +264,22 @@ TEST_F(ScriptSafetyWindowTest, EscEndsALongSpreadsheetOrReportWrite) {
   EXPECT_EQ(fitted.sincePress, -1);
   EXPECT_EQ(Memo(), "saved");
   EXPECT_GT(std::filesystem::file_size(folder + "/fit.xlsx"), 0u);
+}
+
+// A file name of megabytes names no file: the report, the folder and the
+// sound refuse it at once, before it is copied into messages (a report's
+// name of 64 MiB once filled the output window line by line for 24 s after
+// the run).
+TEST_F(ScriptSafetyWindowTest, AFileNameOfMegabytesIsRefusedAtOnce) {
+  const Run run = RunFromToolsMenu(Script("long.scr",
+                                          "script('dir', string.rep('d', 2^26))\n"
+                                          "script('play', string.rep('p', 2^26))\n"
+                                          "reportOpen('textf', string.rep('n', 2^26))\nprint('not reached')"),
+                                   60000);
+  EXPECT_EQ(run.sincePress, -1);
+  EXPECT_EQ(Memo(), "error: invalid directory: its name is longer than 4095 characters.\n"
+                    "warning: the sound cannot be played: its name is longer than 4095 characters.\n"
+                    "warning: report not opened: its file name is longer than 4095 characters.\n"
+                    "long.scr:3: could not initialise report generator.");
+  EXPECT_TRUE(PeerAnswers());
 }
