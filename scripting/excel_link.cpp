@@ -435,6 +435,10 @@ bool ExcelLink::ShowUnsaved(ExcelBook& book) {
   return true;
 }
 
+bool ExcelLink::HasUnsaved() const {
+  return std::any_of(books_.begin(), books_.end(), [](const ExcelBook& b) { return b.changed && !b.saved; });
+}
+
 void ExcelLink::Abandon() {
   books_.clear();
   book_ = -1;

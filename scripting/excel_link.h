@@ -74,6 +74,8 @@ class ExcelLink {
   // large one would hold the program after the stop); the link is reset.
   void Abandon();
   int Started() const { return started_; }
+  // Whether a workbook holds changes that were never saved (Finish shows it).
+  bool HasUnsaved() const;
 
   // Warning lines (what cannot be done); a document to show with the
   // desktop's program; the folder of unsaved workbooks ("" the user's

@@ -610,16 +610,18 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   // The script's workbook, unless it saved it, is shown now; a stopped
   // script's is not (writing a large one would hold the program past Esc).
   if (stopped && excel_.Started()) {
-    output_.AddLine("warning: the script's workbook was not shown: the script was stopped.");
+    if (excel_.HasUnsaved()) output_.AddLine("warning: the script's workbook was not shown: the script was stopped.");
     excel_.Abandon();
   }
-  StoppableWork([this] {
-    try {
-      excel_.Finish();
-    } catch (const std::exception& e) {
-      output_.AddLine(std::string("warning: ") + e.what());
-    }
-  });
+  if (excel_.Started()) {
+    StoppableWork([this] {
+      try {
+        excel_.Finish();
+      } catch (const std::exception& e) {
+        output_.AddLine(std::string("warning: ") + e.what());
+      }
+    });
+  }
   // What the end of the run wrote (a report's or a workbook's warnings,
   // which may name a file of megabytes) comes in one batch too.
   batched.reset();
