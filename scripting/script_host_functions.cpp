@@ -355,10 +355,10 @@ int Script(lua_State* L) {
   ScriptState& s = StateOf(L);
   const int n = lua_gettop(L);
   if (n < 1) return 0;
+  const std::string value = lua_isstring(L, n) ? lua_tostring(L, n) : "";
   // A folder or sound named with a NUL inside, or longer than a path, is
-  // refused (before the value is copied).
+  // refused.
   const char* refusal = FileNameRefusal(L, n);
-  const std::string value = lua_isstring(L, n) && !refusal ? lua_tostring(L, n) : "";
   const std::string option = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
   // The run keeps its own copy of the delay and the delimiter; the host's
   // follows for the runs after it.

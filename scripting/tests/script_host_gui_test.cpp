@@ -241,17 +241,19 @@ TEST_F(ScriptHostTest, AReportTableTakesAtMostASheetsRows) {
 }
 
 // A folder's, a sound's or a report's name longer than a path can be (4095
-// characters) is refused; one of 4095 is tried.
+// characters) is refused; one of 4095 is tried. The delimiter, no name,
+// takes a long text as before.
 TEST_F(ScriptHostTest, NamesLongerThanAPathAreRefused) {
   EXPECT_EQ(RunText("script('dir', string.rep('d', 4095))\nscript('dir', string.rep('d', 4096))\n"
-                    "script('play', string.rep('p', 4096))\nprint(pcall(reportOpen, 'textf', string.rep('n', 4096)))"),
+                    "script('play', string.rep('p', 4096))\nprint(pcall(reportOpen, 'textf', string.rep('n', 4096)))\n"
+                    "script('deli', string.rep('-', 4096))\nprint(1, 2)\nscript('deli', ';\\0x')\nprint(1, 2)"),
             1)
       << host.lastError;
   // The first message comes in lines of 511 characters, as any output does.
   const std::string tried = "error: directory '" + std::string(4095, 'd') + "' does not exist.";
   const std::size_t pieces = (tried.size() + 510) / 511;
   const std::vector<std::string> lines = Lines();
-  ASSERT_EQ(lines.size(), pieces + 4);
+  ASSERT_EQ(lines.size(), pieces + 6);
   std::string joined;
   for (std::size_t i = 0; i < pieces; ++i) joined += lines[i];
   EXPECT_TRUE(joined == tried);
@@ -259,7 +261,9 @@ TEST_F(ScriptHostTest, NamesLongerThanAPathAreRefused) {
             (std::vector<std::string>{"error: invalid directory: its name is longer than 4095 characters.",
                                       "warning: the sound cannot be played: its name is longer than 4095 characters.",
                                       "warning: report not opened: its file name is longer than 4095 characters.",
-                                      "false, could not initialise report generator."}));
+                                      "false, could not initialise report generator.",
+                                      // The delimiter is no name: its first 7 characters, up to a NUL.
+                                      "1-------2", "1;2"}));
 }
 
 TEST_F(ScriptHostTest, ScanfSplitsNumbersAndTexts) {
