@@ -180,8 +180,8 @@ class ScriptInterpreter {
   int RemoteDepth() const { return remoteDepth_; }
 
   // Keeps the program responsive for the time given (events dispatched,
-  // nothing spun).
-  static void PumpMessagesFor(unsigned milliseconds);
+  // nothing spun); false when an Esc taken as a stop ended it before.
+  static bool PumpMessagesFor(unsigned milliseconds);
 
  private:
   struct Command;
