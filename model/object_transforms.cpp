@@ -277,7 +277,8 @@ int PropagateInsertedNode(Model3DClass& m, int object, int node) {
   const int keptCurrent = m.currentObject;
   constexpr int32_t kSide = kObjLinkedChild | kObjExtrusionParent;
   bool found = false;
-  int32_t sideFlags = -1;  // the reversed flag of the side that spanned p-n
+  // The reversed flag of the side that spanned p-n, else of one on p.
+  int32_t sideFlags = -1, besideFlags = -1;
   for (int c = object + 1; c < m.objects.Count(); ++c) {
     if (m.objects[c].link != object || (m.objects[c].flags & kSide) != kSide) continue;
     found = true;
@@ -290,6 +291,7 @@ int PropagateInsertedNode(Model3DClass& m, int object, int node) {
       if (d.link == p) {
         fixed += counted;
         afterP = true;
+        if (besideFlags < 0) besideFlags = m.objects[c].flags & kObjReversed;
       } else if (n >= 0 && d.link == n) {
         fixed += counted;
         if (afterP) {
@@ -329,10 +331,14 @@ int PropagateInsertedNode(Model3DClass& m, int object, int node) {
     }
     m.UpdateObjectGeometry(c);
   }
-  if (found) {
-    // The edge new node-n gets a side of its own, facing the way the side
-    // it continues faces.
-    const int side = ExtrudeEdge(m, object, node, vector.x, vector.y, vector.z, n >= 0 ? 1 : 0);
+  if (sideFlags < 0) sideFlags = besideFlags;
+  // The edge new node-n gets a side of its own, facing the way the side it
+  // continues faces. A node that ends an open outline has no such edge: the
+  // side goes on the edge from p to it, so that the sides still run the
+  // outline's whole length.
+  const int from = n >= 0 ? node : p;
+  if (found && from >= 0) {
+    const int side = ExtrudeEdge(m, object, from, vector.x, vector.y, vector.z, 1);
     if (side > 0) {
       m.objects[side].state = kNotSelected;
       if (sideFlags >= 0 && (m.objects[side].flags & kObjReversed) != sideFlags) {

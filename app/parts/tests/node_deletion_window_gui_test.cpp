@@ -126,6 +126,23 @@ TEST_F(NodeDeletion, TwoCornersOfAnExtrudedOutlineGoTogether) {
   EXPECT_NEAR(M().objects[base].area, 12.0f, 1e-4f);
 }
 
+// The first node of a three-node line extruded 2400 up: its edge goes, and
+// the side on it with it; the side on the edge left stays as it was. Before,
+// the side on the first edge lost its two nodes on the removed one and was
+// left as a two-node sliver standing on nothing.
+TEST_F(NodeDeletion, TheEndNodeOfAnExtrudedLineTakesTheSideOnItsEdgeWithIt) {
+  const int base = AddObject(kLineType, 0, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}});
+  SelectOnly(base);
+  ASSERT_GT(ExtrudeUp(2400), 0);
+  ASSERT_EQ(M().objects.Count(), 3);
+  SelectNodes(base, {0});
+  ASSERT_EQ(Do(cmd::kDeleteNodes), 1);
+  ASSERT_EQ(M().objects[base].NodeCount(), 2);
+  ASSERT_EQ(M().objects.Count(), 2);
+  const Corner b{3000, 0}, c{3000, 3000};
+  EXPECT_EQ(SideFeet(base), (std::set<std::pair<Corner, Corner>>{{b, c}}));
+}
+
 TEST_F(NodeDeletion, ATwoNodeLineLeftWithOneNodeIsAPoint) {
   const int line = AddObject(kLineType, kObjLine, {{0, 0, 0}, {1000, 0, 0}});
   SelectNodes(line, {1});

@@ -480,6 +480,59 @@ TEST_F(CanvasToolsTest, ACornerAddedToAnExtrudedOutlineTakesItsSidesWithIt) {
   EXPECT_EQ(M().objects[base].NodeCount(), 4);
 }
 
+// The same on an open line extruded 2400 up, from its last node: the node
+// added past the end makes the outline longer, and a side stands on the new
+// last edge as on the others (a lone upright line stood at the new end
+// before). One Undo gives back exactly the line and its two sides.
+TEST_F(CanvasToolsTest, ANodeAddedPastTheEndOfAnExtrudedLineGetsASideOnTheNewEdge) {
+  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+  M().SetOption(kOptCapExtrusions, 0);
+  const int base = AddObject(kLineType, 0, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}});
+  ASSERT_EQ(ExtrudeObject(M(), base, 0.0f, 0.0f, 2400.0f), 1);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects.Count(), 3);
+  const std::vector<NodeData> nodesBefore(M().nodes.Data(), M().nodes.Data() + M().nodes.Count());
+  SelectOnly(base);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+  const QPoint onNode = Pixel(M().nodes[M().objects[base].firstNode + 2].position);
+  Hover(onNode);
+  Press(onNode);
+  Release(onNode);
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = onNode + QPoint(0, -60);  // further along +y in plan
+  Hover(to);
+  Click(to);
+  const ObjectData& b = M().objects[base];
+  ASSERT_EQ(b.NodeCount(), 4);
+  const Vector3D end = M().nodes[b.firstNode + 3].position;
+  ASSERT_GT(end.y, 3000.0f);
+  ASSERT_EQ(M().objects.Count(), 4);
+  std::vector<int> onEdge(3, 0);
+  for (int i = 0; i < M().objects.Count(); ++i) {
+    const ObjectData& o = M().objects[i];
+    if (i == base) continue;
+    ASSERT_TRUE((o.flags & kObjLinkedChild) && o.link == base) << i;
+    ASSERT_EQ(o.NodeCount(), 4) << i;  // a wall on an edge, not an upright line
+    const NodeData* n = &M().nodes[o.firstNode];
+    const int from = n[0].link - b.firstNode;
+    ASSERT_TRUE(from >= 0 && from < 3 && n[3].link - b.firstNode == from + 1) << i;
+    ++onEdge[size_t(from)];
+    EXPECT_EQ(n[3].position, M().nodes[b.firstNode + from + 1].position);
+    EXPECT_NEAR(n[2].position.z, 2400.0f, 0.01f);
+  }
+  EXPECT_EQ(onEdge, std::vector<int>(3, 1));
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  ASSERT_EQ(M().objects.Count(), 3);
+  ASSERT_EQ(M().nodes.Count(), int(nodesBefore.size()));
+  for (int k = 0; k < M().nodes.Count(); ++k) {
+    EXPECT_EQ(M().nodes[k].position, nodesBefore[size_t(k)].position) << k;
+    EXPECT_EQ(M().nodes[k].link, nodesBefore[size_t(k)].link) << k;
+    EXPECT_EQ(M().nodes[k].type, nodesBefore[size_t(k)].type) << k;
+  }
+}
+
 // Select > Measure: the first click fixes the start, the line then follows
 // the mouse and its 3-D length is the distance between the two points.
 TEST_F(CanvasToolsTest, TheMeasureToolMeasuresBetweenTwoPoints) {
