@@ -228,9 +228,9 @@ int EditingCommands::Simplify(int byAngle) {
   if (h_.writeSetting) h_.writeSetting(name, text);
   float value = 0.0f;
   if (!ReadNumber(text, value) || !(value > 0.0f)) return 0;
-  const int r = SimplifyObjects(*h_.model, byAngle, value);
-  if (h_.redraw) h_.redraw();
-  return r;
+  // The operation redraws before it says how many nodes went: another
+  // redraw here would clear that.
+  return SimplifyObjects(*h_.model, byAngle, value);
 }
 
 int EditingCommands::ReverseNormals() {
