@@ -12,6 +12,7 @@ namespace orielux_settings {
   /* the main window */                                                            \
   X(kStorePlaces, "StorePos", kFlag, "1")                                          \
   X(kMainWindow, "MainWindow", kPlace, "1 1 800 600")                              \
+  X(kMainWindowMaximised, "MainWindowMaximised", kFlag, "0")                       \
   X(kMenuBarPlace, "PosMenubar", kPlace, "0 11 2 425 30")                          \
   X(kToolBarPlace, "PosToolbar", kPlace, "0 11 36 425 30")                         \
   X(kZoneBarPlace, "PosZonebar", kPlace, "0 450 2 340 30")                         \

@@ -908,9 +908,15 @@ void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
   ctx.currentGeometry = geometry();
   if (QScreen* screen = QGuiApplication::primaryScreen()) ctx.screen = screen->availableGeometry();
   ctx.screens = AvailableScreenAreas();
-  const QRect place = ResolveWindowPlace(s.mainWindow.c_str(), "1 1 800 600", ctx);
+  // On a first start (nothing stored) the window fits the screen it opens on.
+  int designed[4] = {1, 1, 800, 600};
+  ParseWindowPlace(orielux_settings::kMainWindow.defaultText, designed);
+  const QRect place = s.mainWindowStored ? ResolveWindowPlace(s.mainWindow.c_str(), orielux_settings::kMainWindow.defaultText, ctx)
+                                         : FirstStartPlace(QSize(designed[2], designed[3]), ctx.screen, kFirstStartShare);
   setGeometry(place);
   ApplyWindowPlace(this, QRect(pos(), place.size()));
+  // Left maximised: maximised again, the place kept for its normal state.
+  if (s.maximised) setWindowState(windowState() | Qt::WindowMaximized);
   if (!s.barsRead) return;
   for (int i = 0; i < kBarCount; ++i) {
     const BarInfo& info = GetBarInfo(i);
@@ -924,6 +930,7 @@ CloseSettings MainWindow::GatherCloseSettings() const {
   c.autoApplyMaterials = sidePanel_ ? sidePanel_->Materials().AutoApply()->isChecked() : startup_.autoApplyMaterials;
   c.commandEntryEditing = entry_ && entry_->EditMode() ? 1 : 0;
   c.windowNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  c.maximised = LeftMaximised(this);
   // The frame's position with the client size: what the start-up's move()
   // and resize() take back, so a window kept where it was does not creep down
   // by its title bar at every start.
@@ -1818,8 +1825,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (firstShown_) return;
   firstShown_ = true;
-  // Its frame is known now: the whole window, frame and all, goes on a screen.
-  ApplyWindowPlace(this, QRect(pos(), size()));
+  // Its frame is known now: the whole window, frame and all, goes on a screen
+  // (a maximised one is the window manager's to place).
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) ApplyWindowPlace(this, QRect(pos(), size()));
   program_.Status().ShowStatus(nullptr, "");
   if (program_.Library().GetCount() == 0) program_.Library().LoadLibraryFile(program_.LibraryPath(), 1);
   if (ReadSettingFloat(orielux_settings::kShowCommandEntry) != 0.0f && program_.Dispatcher().IsAvailable(cmd::kCommandEntry))
