@@ -45,7 +45,7 @@ namespace orielux_settings {
   X(kMaterialLibrary, "User_MaterialLibrary", kPath, ".")                          \
   X(kExportMaterials, "User_ExportMaterials", kPath, "") /* <install>/Materials */  \
   X(kWeatherFolder, "User_WeatherDir", kPath, "") /* <install>/Weather Data */     \
-  X(kModelFolder, "User_ModelDir", kPath, "")     /* <install> */                  \
+  X(kModelFolder, "User_ModelDir", kPath, "")     /* the user's documents */       \
   X(kCurrency, "User_Currency", kText, "$")                                        \
   X(kSnap, "User_Snap", kInteger, "245")                                           \
   X(kOptions, "User_Settings", kInteger, "4099")                                   \

@@ -834,8 +834,9 @@ void MainWindow::ConnectErrorLog() {
 void MainWindow::BindWindowCommands() {
   ProgramHooks& h = program_.Hooks();
   h.chooseFile = [this](const std::string& title, const std::string& filter, bool save) {
-    std::string path = program_.Settings().modelDir + "/";
-    if (!program_.CurrentFile().empty()) path = program_.CurrentFile();
+    // The model's own file; without one the dialog starts where the user
+    // last worked, else in the default model folder (FileDialogStartFolder).
+    std::string path = program_.CurrentFile();
     return ShowFileDialog(path, save ? kFileDialogSave : kFileDialogOpen, filter, 1, title) ? path : std::string();
   };
   h.closeWindow = [this] { close(); };
@@ -1626,7 +1627,6 @@ void MainWindow::InstallModelViewParts() {
     if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
   };
   h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
-  h.modelFolder = [this] { return program_.Settings().modelDir; };
   h.weatherFolder = [this] { return program_.Settings().weatherDir; };
   h.dataFolder = SharedDataFolder();
   h.currentClimatePath = [] { return TheCurrentClimate().path; };
