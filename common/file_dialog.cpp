@@ -87,7 +87,7 @@ std::string FileDialogStartFolder(int mode, const std::string& proposed) {
         if (IsInsideFolder(folder, shipped)) return false;
     return true;
   };
-  if (usable(proposed)) return proposed;
+  if (mode == kFileDialogOpen ? !proposed.empty() : usable(proposed)) return proposed;
   if (usable(CurrentPlaces().lastFolder)) return CurrentPlaces().lastFolder;
   if (places.startFolders)
     for (const std::string& folder : places.startFolders())

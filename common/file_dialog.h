@@ -33,15 +33,16 @@ void SetFileDialogFunction(FileDialogFunction function);
 // Unset: always.
 void SetFileDialogGate(std::function<bool(const FileDialogRequest&)> gate);
 
-// Where dialogs start. A dialog never starts inside the program's own folders
-// (where the executable is), and a save dialog never inside the data the
-// program ships (its samples and libraries: opening a shipped sample is
-// fine, writing beside it is not). When the caller proposes no folder, one
-// that is not there, or one of those, the dialog starts where the user last
-// worked: the folder of the last file chosen in a dialog of this run, else
-// the first usable of `startFolders` (the program gives the current model's
-// folder, the last model's and its default model folder), else the home
-// folder.
+// Where dialogs start. An open dialog starts in the folder its caller
+// proposes (a folder of the program's may be what it asks for: its
+// executable, its shipped samples). A save dialog never starts inside the
+// program's own folders (where the executable is) nor inside the data it
+// ships (its samples and libraries), nor in a folder that is not there.
+// Without such a folder the dialog starts where the user last worked: the
+// folder of the last file chosen in a dialog of this run, else the first of
+// `startFolders` (the program gives the current model's folder, the last
+// model's and its default model folder) that is there and not the program's
+// (nor, saving, its data), else the home folder.
 struct FileDialogPlaces {
   std::vector<std::string> programFolders;  // never started in
   std::vector<std::string> shippedData;     // never started in for saving

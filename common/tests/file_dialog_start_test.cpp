@@ -1,7 +1,7 @@
-// Where the file dialogs start: never inside the program's own folders, a
-// save dialog never inside the shipped data, otherwise the folder the caller
-// proposes, else the folder of the last file chosen, else the program's
-// start folders in order, else the home folder.
+// Where the file dialogs start: an open dialog where its caller says; a save
+// dialog never inside the program's own folders nor the shipped data, nor in
+// a missing folder; without a folder, the folder of the last file chosen,
+// else the program's start folders in order, else the home folder.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -63,8 +63,8 @@ TEST_F(FileDialogStart, TheProgramsFoldersAndForSavingItsDataArePassedOver) {
       {kFileDialogSave, root + "/bin/sub/../sub", models},  // ... however it is spelled
       {kFileDialogSave, samples, models},                   // shipped data, for saving
       {kFileDialogOpen, samples, samples},                  // shipped data may be opened
-      {kFileDialogOpen, root + "/bin", samples},            // the program's never
-      {kFileDialogOpen, "", samples},
+      {kFileDialogOpen, root + "/bin", root + "/bin"},      // as asked (its executable)
+      {kFileDialogOpen, "", samples},                       // the start folders: the program's passed over
   };
   for (const Case& c : cases)
     EXPECT_EQ(FileDialogStartFolder(c.mode, c.proposed), c.expected) << c.mode << " " << c.proposed;
