@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 
 namespace olx::app {
 
@@ -45,12 +46,27 @@ class TabsWatch : public QObject {
   void Fit() {
     if (!window_ || !dock_ || !pages_ || !dock_->isVisible() || dock_->isFloating()) return;
     QTabBar* bar = pages_->tabBar();
-    const int wanted = PanelWidthForTabs(dock_->width(), bar->width(), bar->sizeHint().width(), window_->width());
-    if (wanted > dock_->width()) window_->resizeDocks({dock_}, {wanted}, Qt::Horizontal);
+    const int width = dock_->width();
+    int wanted = PanelWidthForTabs(width, bar->width(), bar->sizeHint().width(), window_->width());
+    if (wanted > width) {
+      if (!widened_) natural_ = width;
+      widened_ = true;
+    } else if (widened_ && std::abs(width - set_) <= 2) {
+      // Widened here and left so by the user: it gives the width back as the
+      // window narrows, down to what it had.
+      wanted = std::max(natural_, std::min(width, int(window_->width() * kPanelTabsShare)));
+      widened_ = wanted > natural_;
+    }
+    if (wanted == width) return;
+    window_->resizeDocks({dock_}, {wanted}, Qt::Horizontal);
+    set_ = wanted;
   }
   QPointer<QMainWindow> window_;
   QPointer<QDockWidget> dock_;
   QPointer<QTabWidget> pages_;
+  bool widened_ = false;
+  int natural_ = 0;  // the width before it was widened
+  int set_ = -1;     // the width it was given
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 // The side panel's tabs kept whole: nine captions need more width than the
 // dock's own, so the tabs are drawn a little tighter and, whenever the main
 // window changes size, the dock widens to show every tab when that takes no
-// more than a share of the window (the model view keeps the rest). Below
-// that the tab bar scrolls as before; no caption is ever cut.
+// more than a share of the window (the model view keeps the rest), and gives
+// that width back as the window narrows again. Below that the tab bar
+// scrolls as before; no caption is ever cut.
 class QDockWidget;
 class QMainWindow;
 class QTabWidget;

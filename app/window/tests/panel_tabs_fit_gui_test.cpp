@@ -39,6 +39,8 @@ struct PanelTabsWindow : MainWindowTest {
 
 TEST_F(PanelTabsWindow, AllNineTabsShowWholeInAWindowMaximisedOnAFullHdScreen) {
   ShowWindow(1000, 700);
+  QTest::qWait(50);
+  const int narrow = Dock()->width();
   QTabBar* bar = Pages()->tabBar();
   const QStringList captions = {"Selection", "Zones", "Materials", "Shadows", "Grid",
                                 "Rays",      "Objects", "Transform", "Export"};
@@ -55,6 +57,10 @@ TEST_F(PanelTabsWindow, AllNineTabsShowWholeInAWindowMaximisedOnAFullHdScreen) {
   EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
   // The model view keeps most of the width.
   EXPECT_LE(Dock()->width(), int(1920 * kPanelTabsShare) + 1);
+
+  // Back to a small window: the panel gives back the width it took.
+  window->resize(800, 650);
+  ASSERT_EVENTUALLY(Dock()->width() <= narrow) << "panel " << Dock()->width() << ", was " << narrow;
 }
 
 TEST_F(PanelTabsWindow, OnASmallerScreenThePanelKeepsToItsShareAndTheTabsScroll) {
