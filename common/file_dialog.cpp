@@ -3,8 +3,6 @@
 #include "common/file_helpers.h"
 #include "common/program_paths.h"
 
-#include <QDir>
-
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -92,7 +90,7 @@ std::string FileDialogStartFolder(int mode, const std::string& proposed) {
   if (places.startFolders)
     for (const std::string& folder : places.startFolders())
       if (usable(folder)) return folder;
-  return QDir::homePath().toStdString();
+  return UserDocumentsFolder();
 }
 
 void SetFileDialogGate(std::function<bool(const FileDialogRequest&)> gate) { DialogGate() = std::move(gate); }

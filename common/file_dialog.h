@@ -42,7 +42,7 @@ void SetFileDialogGate(std::function<bool(const FileDialogRequest&)> gate);
 // folder of the last file chosen in a dialog of this run, else the first of
 // `startFolders` (the program gives the current model's folder, the last
 // model's and its default model folder) that is there and not the program's
-// (nor, saving, its data), else the home folder.
+// (nor, saving, its data), else the user's documents folder.
 struct FileDialogPlaces {
   std::vector<std::string> programFolders;  // never started in
   std::vector<std::string> shippedData;     // never started in for saving

@@ -1,10 +1,9 @@
 // Where the file dialogs start: an open dialog where its caller says; a save
 // dialog never inside the program's own folders nor the shipped data, nor in
 // a missing folder; without a folder, the folder of the last file chosen,
-// else the program's start folders in order, else the home folder.
+// else the program's start folders in order, else the user's documents.
 #include <gtest/gtest.h>
 
-#include <QDir>
 
 #include <filesystem>
 #include <string>
@@ -44,7 +43,6 @@ struct FileDialogStart : ::testing::Test {
     SetFileDialogFunction({});
     SetFileDialogPlaces({{ProgramFolder()}, {SharedDataFolder()}, {}});
   }
-  std::string Home() const { return QDir::homePath().toStdString(); }
 };
 
 TEST_F(FileDialogStart, TheProgramsFoldersAndForSavingItsDataArePassedOver) {
@@ -68,9 +66,9 @@ TEST_F(FileDialogStart, TheProgramsFoldersAndForSavingItsDataArePassedOver) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FileDialogStartFolder(c.mode, c.proposed), c.expected) << c.mode << " " << c.proposed;
-  // Without a usable start folder: the home folder.
+  // Without a usable start folder: the user's documents folder.
   starts.clear();
-  EXPECT_EQ(FileDialogStartFolder(kFileDialogSave, ""), Home());
+  EXPECT_EQ(FileDialogStartFolder(kFileDialogSave, ""), UserDocumentsFolder());
 }
 
 TEST_F(FileDialogStart, ADialogStartsWhereTheLastFileWasChosen) {

@@ -95,6 +95,7 @@ TEST_F(DialogStartFolders, AModelFolderStoredAsTheProgramsOwnIsPassedOver) {
   for (int command : {cmd::kOpen, cmd::kSaveAs, cmd::kExport}) {
     const std::string folder = StartedIn(command);
     EXPECT_FALSE(IsInsideFolder(folder, ProgramFolder())) << command << ": " << folder;
+    EXPECT_TRUE(Same(folder, UserDocumentsFolder())) << command << ": " << folder;  // the next in line
   }
 }
 
