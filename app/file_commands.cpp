@@ -300,9 +300,10 @@ int FileCommands::Open() {
     h_.messages->NotAsked("Load ORIELUX Model", "nothing was opened (model.load <file> opens a file it names)");
     return -1;
   }
+  // The model's own folder; without a model file, where the user last worked,
+  // else the default model folder (FileDialogStartFolder).
   std::string name;
   if (path_.size() > 1) name = path_;
-  else if (h_.modelFolder) name = h_.modelFolder() + "/";
   const int index = ShowFileDialog(name, kFileDialogOpen, FilterOf(kOpenFilterCodes, 9), 1, "Load ORIELUX Model");
   if (index <= 0) return 1;
   const DialogRoute r = OpenRoute(index, name);

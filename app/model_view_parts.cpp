@@ -44,7 +44,6 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   fh.resetUndo = h.resetUndo;
   fh.storeUndo = h.storeUndo;
   fh.ctrlHeld = h.ctrlHeld;
-  fh.modelFolder = h.modelFolder;
   fh.weatherFolder = h.weatherFolder;
   fh.installFolder = h.installFolder;
   fh.dataFolder = h.dataFolder;

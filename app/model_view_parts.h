@@ -62,7 +62,6 @@ struct ModelViewHost {
   // What the text model reader hands other programs' files to.
   ForeignImporter* textImporter = nullptr;
   std::function<void(const std::string& caption)> setCaption;
-  std::function<std::string()> modelFolder;
   std::function<std::string()> weatherFolder;
   // The program's data folder and the model's weather file (the climate
   // dialog's starting points).
