@@ -811,6 +811,32 @@ TEST_F(PrefsWindowTest, ANewModelStartsFromTheStoredSiteDateAndGrid) {
   SunPosition = saved;
 }
 
+// A stored default written in part by hand (only the latitude and
+// longitude, only the hour, only the grid's steps) sets the fields it holds;
+// the fields it leaves out keep what the model before had.
+TEST_F(PrefsWindowTest, AStoredDefaultGivenInPartSetsItsFieldsAndKeepsTheRest) {
+  const SunPositionClass saved = SunPosition;
+  ASSERT_TRUE(WriteSetting(orielux_settings::kLocation, "-0.5934 2.6"));  // 34.0 S, 149.0 E
+  ASSERT_TRUE(WriteSetting(orielux_settings::kDateTime, "14.5"));
+  ASSERT_TRUE(WriteSetting(orielux_settings::kGridSettings, "250 500"));
+  SunPosition.SetLocation(0.9f, 0.1f, 2.618f);  // a zone meridian of 150 degrees east
+  SunPosition.SetNorthAngle(0.3f, -1);
+  SunPosition.SetDayAndHour(200, 9.0f);
+  M().terrainClass = 3;
+  Draw3DClass& canvas = window->Canvas().canvas;
+  canvas.view.gridStep.x = 1000.0f;
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  EXPECT_NEAR(SunPosition.latitude, -0.5934, 1e-6);
+  EXPECT_NEAR(SunPosition.longitude, 2.6, 1e-6);
+  EXPECT_NEAR(SunPosition.meridian, 2.618, 1e-6) << "no meridian given: the site's";
+  EXPECT_NEAR(SunPosition.northAngle, 0.3, 1e-6);
+  EXPECT_EQ(M().terrainClass, 3);
+  EXPECT_FLOAT_EQ(SunPosition.hour, 14.5f);
+  EXPECT_EQ(SunPosition.dayOfYear, 200) << "no day given: the day before";
+  EXPECT_FLOAT_EQ(canvas.view.gridStep.x, 250.0f);
+  SunPosition = saved;
+}
+
 }  // namespace
 
 namespace {
