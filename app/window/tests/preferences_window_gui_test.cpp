@@ -377,6 +377,33 @@ TEST_F(PrefsWindowTest, StoredDefaultsAreWhatTheNextStartReadsBack) {
   }));
 }
 
+// Each symbol of the currency list, picked as the user picks it and stored
+// as the default, is the symbol the dialog shows after the next start, the
+// euro sign included (held as its 8-bit code 0x80, as in the model file).
+TEST_F(PrefsWindowTest, EveryListedCurrencySymbolComesBackAfterARestart) {
+  const struct {
+    int item;
+    const char* shown;  // UTF-8
+    const char* stored;
+  } cases[] = {{1, "\u00A3", "\xA3"}, {2, "\u20AC", "\x80"}, {5, "\u00DF", "\xDF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+      auto* list = d.findChild<QComboBox*>("ComboBoxCurrency");
+      list->setCurrentIndex(c.item);
+      EXPECT_EQ(list->currentText(), QString::fromUtf8(c.shown));
+      boxes.answers = {kResultOk};
+      Press(d, "&Store as Default Settings...");
+    }));
+    EXPECT_EQ(S().currency, c.stored);
+    Restart();
+    EXPECT_EQ(S().currency, c.stored);
+    ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+      EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxCurrency")->currentText(), QString::fromUtf8(c.shown));
+    }));
+  }
+}
+
 // "Snaps Off" is a passing switch, not a choice: the dialog shows and stores
 // the snaps put aside, and snapping stays off until switched on again.
 TEST_F(PrefsWindowTest, WithSnapsSwitchedOffTheStoredDefaultsKeepTheUsersSnaps) {
