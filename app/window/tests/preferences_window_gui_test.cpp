@@ -404,6 +404,21 @@ TEST_F(PrefsWindowTest, EveryListedCurrencySymbolComesBackAfterARestart) {
   }
 }
 
+// The dialog opens centred over the main window the first time as every
+// later time: by its own size, not the size it had before it was laid out.
+TEST_F(PrefsWindowTest, TheDialogOpensCentredOverTheWindowTheFirstTime) {
+  ShowWindow(1200, 800);
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE(time);
+    QRect shown;
+    ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) { shown = d.geometry(); }));
+    const QPoint centre = window->geometry().center();  // to within the frame's few pixels
+    EXPECT_GT(shown.width(), 300);
+    EXPECT_LE(std::abs(shown.center().x() - centre.x()), 3) << shown.x() << " " << shown.width();
+    EXPECT_LE(std::abs(shown.center().y() - centre.y()), 3) << shown.y() << " " << shown.height();
+  }
+}
+
 // "Snaps Off" is a passing switch, not a choice: the dialog shows and stores
 // the snaps put aside, and snapping stays off until switched on again.
 TEST_F(PrefsWindowTest, WithSnapsSwitchedOffTheStoredDefaultsKeepTheUsersSnaps) {
