@@ -204,6 +204,10 @@ void MoveWindowOnScreen(QWidget* window, int left, int top) {
 
 void CentreControlOn(QWidget* reference, QWidget* control) {
   if (!reference || !control) return;
+  // A window not shown yet has no size of its own before its layout is
+  // worked out: it takes the size it would be shown at, so that it is
+  // centred by its real bounds the first time too.
+  if (control->isWindow() && !control->isVisible() && !control->testAttribute(Qt::WA_Resized)) control->adjustSize();
   const QRect place = CentreControlOn(reference->geometry(), control->geometry());
   control->move(place.topLeft());
   // Centred by its bounds: a stored place waiting for the frame no longer applies.
