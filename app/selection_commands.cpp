@@ -139,9 +139,9 @@ int SelectionCommands::AssignCuttingPlane() {
     m.ShowMessage(CatalogueText("assign", 9), MessageSink::kButtonsOk, MessageSink::kIconWarning);
     return 0;
   }
-  m.ShowStatus(nullptr, " Cutting plane cleared.");
   ChangeCuttingPlane(*h_.cursor, -1);
   if (h_.redraw) h_.redraw();
+  m.ShowStatus(nullptr, " Cutting plane cleared.");  // after the redraw, which clears the status
   return 1;
 }
 

@@ -127,6 +127,7 @@ namespace olx::app {
 namespace {
 
 constexpr int kSmallestViewWidth = 240;  // pixels
+constexpr int kShadowSettingsPage = 3;    // the side panel's page of the shadow options
 
 const char* const kNoPrinterText =
     "No printer is set up on this computer.\n\nAdd one in the system's printer settings, choose printing "
@@ -1599,7 +1600,7 @@ void MainWindow::InstallModelViewParts() {
   h.modelFileCommands = false;
   h.redraw = redraw;
   h.updateExtents = [this] { UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background); };
-  h.ctrlHeld = [] { return IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()) != 0; };
+  h.ctrlHeld = [] { return IsKeyDown(kKeyControl, QGuiApplication::queryKeyboardModifiers()) != 0; };
   h.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
   h.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };
   h.leaveSunView = [this] { if (hooks_.viewMovedByHand) hooks_.viewMovedByHand(); };
@@ -1617,6 +1618,10 @@ void MainWindow::InstallModelViewParts() {
   };
   h.endRectangleTool = [this] {
     if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
+  };
+  h.showShadowPage = [this] {
+    if (sidePanel_) sidePanel_->ShowPanelPage(kShadowSettingsPage);
+    UpdateInfoDisplay();  // its boxes show the options as they now are
   };
   h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
   h.modelFolder = [this] { return program_.Settings().modelDir; };
