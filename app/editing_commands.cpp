@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/command_ids.h"
+#include "commands/interface_events.h"
 #include "commands/pending_commands.h"
 #include "canvas/canvas3d.h"
 #include "canvas/curves.h"
@@ -247,6 +248,8 @@ int EditingCommands::LightsAtCentres() {
   if (!HasSelection("add lights to")) return 0;
   const int made = CreateLightsAtCentres(*h_.cursor, kLight);
   if (h_.redraw) h_.redraw();
+  // The lights are selected in place of their surfaces: the counts follow.
+  if (made > 0) h_.model->UpdateInterface(kEvObjectCounts);
   return made;
 }
 

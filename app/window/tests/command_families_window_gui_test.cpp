@@ -184,4 +184,24 @@ TEST_F(CommandFamiliesWindow, CancelledFilletAndAttributeExportLeaveRepeatLastAs
   EXPECT_NE(M().drawNodeType, 5);
 }
 
+// The status bar's counts follow the objects a modify command makes and
+// selects in place of the ones it started from.
+TEST_F(CommandFamiliesWindow, MorphAndLightsAtCentresShowTheirObjectsInTheCounts) {
+  AnswerPrompts(false);
+  typed = "3 5";
+  ASSERT_EQ(Do(cmd::kSelectByIndex), 1);  // Select > By Object Index...: two walls
+  ASSERT_EQ(window->PanelText(0), "2/29");
+  typed = "2";
+  ASSERT_EQ(Do(cmd::kMorphBetween), 1);  // Modify > Morph Between...: two interim walls
+  EXPECT_EQ(M().GetObjectCount(), 31);
+  EXPECT_EQ(window->PanelText(0), std::to_string(M().selectedCount) + "/31");
+  EXPECT_EQ(M().selectedCount, 2);
+
+  typed = "3";
+  ASSERT_EQ(Do(cmd::kSelectByIndex), 1);
+  ASSERT_EQ(Do(cmd::kLightsAtCentres), 1);  // Modify > Special > Create Light at Object Centres
+  EXPECT_EQ(M().GetObjectCount(), 32);
+  EXPECT_EQ(window->PanelText(0), "1/32");
+}
+
 }  // namespace olx::app::test_support::command_families
