@@ -51,6 +51,11 @@ int SelectionCommands::ToggleNodeMode() {
 int SelectionCommands::StartMeasure() {
   if (!h_.cursor) return 0;
   const int started = h_.cursor->StartTool(kToolMeasure, 0, 0);
+  // Measuring again brings the selected objects' rows back in place of the
+  // last measurement; Ctrl keeps that measurement in view.
+  const bool keep = h_.ctrlHeld && h_.ctrlHeld();
+  if (!keep && h_.measurementShown && h_.measurementShown() && h_.showSelectionProperties)
+    h_.showSelectionProperties();
   if (h_.toolStarted) h_.toolStarted(cmd::kMeasure, started);
   return started;
 }

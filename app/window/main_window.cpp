@@ -1433,6 +1433,11 @@ void MainWindow::InstallSelectionCommands() {
     TheGrid.SelectNodes(rule, 0);
     RedrawCanvas();
   };
+  h.measurementShown = [this] { return sidePanel_ && sidePanel_->ShowsMeasurement(); };
+  h.showSelectionProperties = [this] {
+    if (sidePanel_) sidePanel_->Refresh();
+  };
+  h.ctrlHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
   selectionCommands_ = std::make_unique<SelectionCommands>(h);
   BindSelectionCommands(*windowCommands_, *selectionCommands_);
 }

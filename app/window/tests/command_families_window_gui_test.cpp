@@ -25,6 +25,7 @@
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
+#include "panels/value_grid.h"
 #include "testing/test_folder.h"
 
 // A namespace of its own: the test programs are built in unity files.
@@ -202,6 +203,31 @@ TEST_F(CommandFamiliesWindow, MorphAndLightsAtCentresShowTheirObjectsInTheCounts
   ASSERT_EQ(Do(cmd::kLightsAtCentres), 1);  // Modify > Special > Create Light at Object Centres
   EXPECT_EQ(M().GetObjectCount(), 32);
   EXPECT_EQ(window->PanelText(0), "1/32");
+}
+
+// Select > Measure Distances again after a measurement: the selected
+// objects' rows come back in the property grid; with Ctrl held the
+// measurement stays in view.
+TEST_F(CommandFamiliesWindow, MeasuringAgainShowsTheSelectionInPlaceOfTheLastMeasurement) {
+  SelectOnly(3);
+  ShowPlan({-1000, -1000, 0}, {17000, 13000, 0});
+  ValueGrid& grid = window->SidePanel().Grid();
+  auto measure = [&] {
+    ASSERT_EQ(Do(cmd::kMeasure), 1);
+    ClickAt({1000, 1000, 0});
+    ClickAt({4000, 1000, 0});
+    ASSERT_EQ(grid.PanelCode(), ValueGrid::kMeasurement);
+  };
+  measure();
+  ASSERT_EQ(Do(cmd::kMeasure), 1);
+  EXPECT_EQ(grid.PanelCode(), ValueGrid::kObjects);
+  EXPECT_EQ(M().selectedCount, 1);
+
+  measure();
+  QTest::keyPress(window->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+  ASSERT_EQ(Do(cmd::kMeasure), 1);
+  QTest::keyRelease(window->windowHandle(), Qt::Key_Control, Qt::NoModifier);
+  EXPECT_EQ(grid.PanelCode(), ValueGrid::kMeasurement);
 }
 
 }  // namespace olx::app::test_support::command_families
