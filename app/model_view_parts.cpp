@@ -69,6 +69,7 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   vh.endRectangleTool = h.endRectangleTool;
   vh.startExtentsRectangle = h.startExtentsRectangle;
   vh.toggleOriginMarker = h.toggleOriginMarker;
+  vh.showShadowPage = h.showShadowPage;
   vh.dispatch = fh.dispatch;
   views_ = std::make_unique<ViewCommands>(vh);
 

@@ -128,6 +128,7 @@ namespace olx::app {
 namespace {
 
 constexpr int kSmallestViewWidth = 240;  // pixels
+constexpr int kShadowSettingsPage = 3;    // the side panel's page of the shadow options
 
 const char* const kNoPrinterText =
     "No printer is set up on this computer.\n\nAdd one in the system's printer settings, choose printing "
@@ -1442,6 +1443,11 @@ void MainWindow::InstallSelectionCommands() {
     TheGrid.SelectNodes(rule, 0);
     RedrawCanvas();
   };
+  h.measurementShown = [this] { return sidePanel_ && sidePanel_->ShowsMeasurement(); };
+  h.showSelectionProperties = [this] {
+    if (sidePanel_) sidePanel_->Refresh();
+  };
+  h.ctrlHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
   selectionCommands_ = std::make_unique<SelectionCommands>(h);
   BindSelectionCommands(*windowCommands_, *selectionCommands_);
 }
@@ -1612,7 +1618,7 @@ void MainWindow::InstallModelViewParts() {
   h.modelFileCommands = false;
   h.redraw = redraw;
   h.updateExtents = [this] { UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background); };
-  h.ctrlHeld = [] { return IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()) != 0; };
+  h.ctrlHeld = [] { return IsKeyDown(kKeyControl, QGuiApplication::queryKeyboardModifiers()) != 0; };
   h.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
   h.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };
   h.leaveSunView = [this] { if (hooks_.viewMovedByHand) hooks_.viewMovedByHand(); };
@@ -1630,6 +1636,10 @@ void MainWindow::InstallModelViewParts() {
   };
   h.endRectangleTool = [this] {
     if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
+  };
+  h.showShadowPage = [this] {
+    if (sidePanel_) sidePanel_->ShowPanelPage(kShadowSettingsPage);
+    UpdateInfoDisplay();  // its boxes show the options as they now are
   };
   h.setCaption = [this](const std::string& caption) { setWindowTitle(PathText(caption)); };
   h.weatherFolder = [this] { return program_.Settings().weatherDir; };

@@ -305,6 +305,8 @@ void SidePanelParts::Refresh() {
   if (afterRefresh_) afterRefresh_(int(program_.Model().selectedCount));
 }
 
+bool SidePanelParts::ShowsMeasurement() const { return grid_->PanelCode() == ValueGrid::kMeasurement; }
+
 void SidePanelParts::ShowMeasurement() {
   if (!host_.cursor) return;
   EditCursorClass& c = *host_.cursor;
