@@ -18,6 +18,8 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/file_commands.h"
+#include "commands/command_ids.h"
 #include "commands/command_table.h"
 #include "app/program.h"
 #include "app/project_files.h"
@@ -110,6 +112,27 @@ TEST_F(WindowTest, OpensFromTheCommandLineAndClosesWithTheSaveQuestion) {
   project.elements = &library;
   ASSERT_EQ(ReadModelFile(project, path), 1);
   EXPECT_EQ(reread.GetObjectCount(), objects + 1);
+}
+
+// The window's caption names the open model's file the same way however it
+// was opened: "ORIELUX - " and its path, from the command line, a drop,
+// File > Open and Save As alike; a new model has the program's title.
+TEST_F(WindowTest, TheCaptionNamesTheModelsPathHoweverItWasOpened) {
+  const std::string started = CopySample("small_house.olx");
+  ASSERT_EQ(program.RunCommandLine(JoinArguments({started}), nullptr), 1);
+  EXPECT_EQ(window->windowTitle().toStdString(), "ORIELUX - " + started) << "from the command line";
+
+  const std::string dropped = olx::testing::TestFolder() + "/dropped room.olx";
+  fs::copy_file(olx::testing::SourceDir() + "/data/samples/box_room.olx", dropped);
+  DropOnWindow(dropped);
+  ASSERT_EQ(program.CurrentFile(), dropped);
+  EXPECT_EQ(window->windowTitle().toStdString(), "ORIELUX - " + dropped) << "dropped";
+
+  ASSERT_EQ(window->Files().OpenModelFile(started), 1);
+  EXPECT_EQ(window->windowTitle().toStdString(), "ORIELUX - " + started) << "File > Open";
+
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  EXPECT_EQ(window->windowTitle().toStdString(), kApplicationTitle) << "a new model";
 }
 
 TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
