@@ -23,6 +23,7 @@
 #include "commands/command_table.h"
 #include "app/program.h"
 #include "app/project_files.h"
+#include "app/window/command_entry_box.h"
 #include "app/window/error_log_window.h"
 #include "app/window/help_tools_parts.h"
 #include "common/widgets/help_window.h"
@@ -133,6 +134,24 @@ TEST_F(WindowTest, TheCaptionNamesTheModelsPathHoweverItWasOpened) {
 
   ASSERT_EQ(Do(cmd::kNew, 0), 1);
   EXPECT_EQ(window->windowTitle().toStdString(), kApplicationTitle) << "a new model";
+}
+
+// "edit" in the command entry box opens the user's copy of the shortcut
+// file in the desktop's text editor; where none opens it (no desktop here,
+// as on a machine without a text editor for it) the user is told, with the
+// file's path, instead of nothing happening.
+TEST_F(WindowTest, EditInTheEntryBoxSaysWhenNoTextEditorOpensTheShortcutFile) {
+  CommandEntryBox* box = window->Entry();
+  ASSERT_EQ(Do(cmd::kCommandEntry, 0), 1);
+  ASSERT_TRUE(box->EditMode());
+  box->setFocus();
+  QTest::keyClicks(box, "edit");
+  QTest::keyClick(box, Qt::Key_Return);
+  const std::string copy = box->UserShortcutFile();
+  EXPECT_TRUE(fs::exists(copy)) << "the user's copy was made";
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0], "ORIELUX: Warning|No text editor was found to open the command shortcut file:\n\n" + copy +
+                                "\n\nOpen it in a text editor, or set a default text editor in the desktop's settings.");
 }
 
 TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
