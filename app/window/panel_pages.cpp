@@ -120,7 +120,7 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
   }
 
   if (side_.HasTransformPage()) {
-    array_ = new LinearArrayBox(program_.Model(), [this](const LinearArrayResult&) {
+    array_ = new LinearArrayBox(program_.Model(), [this](const LinearArrayResult& result) {
       // The editing cursor's transform becomes a move by the array's offset.
       if (host_.cursor && array_) {
         const Vector3D d = array_->ReadRequest().offset;
@@ -133,6 +133,8 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
       if (host_.focusEntry) host_.focusEntry();
       program_.Model().UpdateInterface(kEvSelection);
       program_.Model().UpdateInterface(kEvObjectCounts);
+      // Said after the redraw, whose end clears the status bar's detail.
+      if (result.cancelled) program_.Model().ShowStatus(kArrayStatus, kArrayCancelledDetail);
     }, &side_.Transform());
     if (side_.Transform().layout()) side_.Transform().layout()->addWidget(array_);
     // With the array the page is taller than a small screen: it scrolls.

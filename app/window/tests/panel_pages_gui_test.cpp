@@ -311,6 +311,29 @@ TEST_F(PanelPagesWindow, EscMidArrayLeavesTheModelAsItWas) {
   EXPECT_EQ(std::memcmp(records.data(), M().objects.Data(), records.size() * sizeof(ObjectData)), 0);
 }
 
+// Esc pressed on the window while the array runs, as a user does: the
+// status bar says the array was cancelled, and says it after the run too.
+TEST_F(PanelPagesWindow, EscMidArraySaysSoOnTheStatusBar) {
+  std::string name = "Room";
+  const int wall = Wall(M().AddZone(name), 0.0f);
+  SelectOnly(wall);
+  OpenTab("Transform");
+  LinearArrayBox* box = window->MorePanels().LinearArray();
+  Type(box->OffsetEdit(0), "1000");
+  Type(box->OffsetEdit(1), "1000");
+  Type(box->CountEdit(0), "400");
+  Type(box->CountEdit(1), "400");
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(), [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  escape.start();
+  box->ArrayButton()->click();
+  escape.stop();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(program.Status().PanelText(2), "Creating Array");
+  EXPECT_EQ(program.Status().PanelText(3), "Array cancelled by user.");
+}
+
 TEST_F(PanelPagesWindow, AMillionCopiesAreRefusedWithAMessage) {
   std::string name = "Room";
   const int wall = Wall(M().AddZone(name), 0.0f);
