@@ -20,6 +20,10 @@ int ClickThroughAllowed = 0;
 namespace {
 
 int g_guardDepth = 0;
+int g_watchDepth = 0;
+// The modal window that was up when the outermost watch began.
+QPointer<QWindow> g_watchModal;
+std::atomic<unsigned> g_escapePresses{0};
 std::vector<QPointer<QObject>> g_allowed;
 
 // The top modal window; none in a program without a GUI.
@@ -82,7 +86,10 @@ class EscapeFilter : public QObject {
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_Escape && !IsAllowed(target)) {
-        if (type == QEvent::KeyPress) AbortRequested = 1;
+        if (type == QEvent::KeyPress) {
+          AbortRequested = 1;
+          g_escapePresses.fetch_add(1, std::memory_order_relaxed);
+        }
         else key->accept();  // no Esc shortcut fires; the key press follows
         return true;
       }
@@ -141,20 +148,35 @@ bool OnApplicationThread() {
   return !app || QThread::currentThread() == app->thread();
 }
 
+// The filter is installed while a guard or a watch lives.
+bool FilterInstalled() { return g_guardDepth > 0 || g_watchDepth > 0; }
+
+// The filter once the last guard ended: watching for the watches, else gone.
+void AfterLastGuard() {
+  EscapeFilter* filter = Filter();
+  if (g_watchDepth > 0) {
+    filter->holding = false;
+    filter->modalAtStart = g_watchModal;
+  } else if (QCoreApplication* app = QCoreApplication::instance()) {
+    app->removeEventFilter(filter);
+  }
+}
+
 // Processes pending events with the filter in place (it is already
-// installed while a guard lives).
+// installed while a guard or a watch lives).
 void ProcessWithFilter(bool holding) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
   EscapeFilter* filter = Filter();
+  const bool installed = FilterInstalled();
   const bool wasHolding = filter->holding;
   filter->holding = holding || g_guardDepth > 0;
-  if (g_guardDepth == 0) {
+  if (!installed) {
     filter->modalAtStart = CurrentModalWindow();
     app->installEventFilter(filter);
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (g_guardDepth == 0) app->removeEventFilter(filter);
+  if (!installed && !FilterInstalled()) app->removeEventFilter(filter);
   filter->holding = wasHolding;
 }
 
@@ -200,10 +222,27 @@ CalculationGuard::CalculationGuard() {
 
 CalculationGuard::~CalculationGuard() {
   if (--g_guardDepth == 0) {
-    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(Filter());
+    AfterLastGuard();
     AbortRequested = 0;
   }
 }
+
+EscapeWatch::EscapeWatch() {
+  if (g_watchDepth++ > 0) return;
+  g_watchModal = CurrentModalWindow();
+  if (g_guardDepth > 0) return;  // the guard's filter watches already
+  EscapeFilter* filter = Filter();
+  filter->holding = false;
+  filter->modalAtStart = g_watchModal;
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(filter);
+}
+
+EscapeWatch::~EscapeWatch() {
+  if (--g_watchDepth > 0 || g_guardDepth > 0) return;
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(Filter());
+}
+
+unsigned EscapePresses() { return g_escapePresses.load(std::memory_order_relaxed); }
 
 int IsCalculationRunning() { return g_guardDepth > 0 ? 1 : 0; }
 

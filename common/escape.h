@@ -55,6 +55,25 @@ class CalculationGuard {
   CalculationGuard& operator=(const CalculationGuard&) = delete;
 };
 
+// While one lives, an Esc key press becomes an abort request (and is
+// counted) and goes no further, as under a calculation guard, while all
+// other input reaches the widgets as usual: work that keeps the program
+// usable meanwhile (a pause's event loop, a script's question) can still be
+// stopped. Watches nest, and a guard inside one holds input back as usual.
+class EscapeWatch {
+ public:
+  EscapeWatch();
+  ~EscapeWatch();
+  EscapeWatch(const EscapeWatch&) = delete;
+  EscapeWatch& operator=(const EscapeWatch&) = delete;
+};
+
+// How many Esc key presses have become abort requests (under a guard, a
+// watch or an Esc poll) since the program started. Whoever clears the
+// request, a caller comparing the count before and after some work knows
+// whether the user pressed Esc meanwhile.
+unsigned EscapePresses();
+
 // 1 while a calculation guard lives: the command dispatcher and the message
 // server refuse new work then (the server answers busy).
 int IsCalculationRunning();

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "common/private_folder.h"
+#include "common/work_feedback.h"
 #include "common/text_compare.h"
 #include "scripting/command_text.h"
 
@@ -23,6 +24,8 @@ namespace {
 
 // The sheet's limits of the file format.
 constexpr int kMaxRows = 1048576, kMaxColumns = 16384;
+// Work on many cells asks its feedback whether to stop after this many.
+constexpr std::size_t kCellsBetweenPolls = 4096;
 constexpr std::size_t kSheetNameLength = 31;
 
 bool Contains(std::string_view text, std::string_view word) {
@@ -108,17 +111,23 @@ std::string Latin1ToUtf8(std::string_view text) {
   return out;
 }
 
-double FittedColumnWidth(const ExcelSheet& sheet, int column) {
-  double widest = 0.0;
+std::map<int, double> FittedColumnWidths(const ExcelSheet& sheet) {
+  // One walk over the cells, not one a column: a sheet of a million cells
+  // fitted across its 16,384 columns took hours.
+  std::map<int, double> widest;
+  for (const auto& [column, fit] : sheet.fitted)
+    if (fit) widest[column] = 0.0;
+  if (widest.empty()) return widest;
   for (const auto& [at, cell] : sheet.cells) {
-    if (at.second != column) continue;
-    double w = double(cell.text.size()) * (cell.bold ? 1.1 : 1.0);
-    widest = std::max(widest, w);
+    const auto it = widest.find(at.second);
+    if (it != widest.end()) it->second = std::max(it->second, double(cell.text.size()) * (cell.bold ? 1.1 : 1.0));
   }
-  return std::min(255.0, widest + 2.0);
+  for (auto& [column, width] : widest) width = std::min(255.0, width + 2.0);
+  return widest;
 }
 
-bool WriteXlsxFile(const ExcelBook& book, const std::string& path, std::string& error) {
+bool WriteXlsxFile(const ExcelBook& book, const std::string& path, std::string& error, WorkFeedback* feedback,
+                   bool* stopped) {
   namespace fs = std::filesystem;
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -163,12 +172,19 @@ bool WriteXlsxFile(const ExcelBook& book, const std::string& path, std::string& 
     if (!ws) ws = workbook_add_worksheet(wb, nullptr);
     if (!ws) continue;
     std::map<int, double> widths = s.widths;
-    for (const auto& [column, fit] : s.fitted)
-      if (fit) widths[column] = FittedColumnWidth(s, column);
+    for (const auto& [column, width] : FittedColumnWidths(s)) widths[column] = width;
     for (const auto& [column, width] : widths)
       worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), std::clamp(width, 0.0, 255.0),
                            nullptr);
+    std::size_t written = 0;
     for (const auto& [at, cell] : s.cells) {
+      if (++written % kCellsBetweenPolls == 0 && feedback && feedback->Cancelled()) {
+        workbook_close(wb);
+        fs::remove(temporary, ec);
+        error = "stopped by the user";
+        if (stopped) *stopped = true;
+        return false;
+      }
       const lxw_row_t r = lxw_row_t(at.first - 1);
       const lxw_col_t c = lxw_col_t(at.second - 1);
       lxw_format* f = formatOf(cell);
@@ -248,10 +264,17 @@ void ExcelLink::EachCell(F f) {
     Warn("warning: the range is too large for the spreadsheet link.");
     return;
   }
-  for (int r = row1_; r <= row2_; ++r)
-    for (int c = column1_; c <= column2_; ++c) f(s->cells[{r, c}], c);
   Book()->changed = true;
   Book()->saved = false;
+  std::size_t done = 0;
+  for (int r = row1_; r <= row2_; ++r) {
+    for (int c = column1_; c <= column2_; ++c) f(s->cells[{r, c}], c);
+    done += std::size_t(column2_ - column1_ + 1);
+    if (done >= kCellsBetweenPolls) {
+      done = 0;
+      if (feedback && feedback->Cancelled()) return;  // the rows done stay
+    }
+  }
 }
 
 int ExcelLink::Command(int operation, std::string_view text) {
@@ -284,7 +307,7 @@ int ExcelLink::Command(int operation, std::string_view text) {
       }
       if (std::filesystem::path(path).extension().empty()) path += ".xlsx";
       std::string error;
-      if (WriteXlsxFile(*b, path, error)) {
+      if (WriteXlsxFile(*b, path, error, feedback, &stopped_)) {
         b->saved = true;
         b->changed = false;
       } else {
@@ -402,7 +425,7 @@ bool ExcelLink::ShowUnsaved(ExcelBook& book) {
   const std::string path = folder + "/Orielux-" + std::to_string(::getpid()) + "-" +
                            std::to_string(++shownCount_) + ".xlsx";
   std::string error;
-  if (!WriteXlsxFile(book, path, error)) {
+  if (!WriteXlsxFile(book, path, error, feedback, &stopped_)) {
     Warn("warning: could not write the workbook: " + error + ".");
     return false;
   }
@@ -412,13 +435,23 @@ bool ExcelLink::ShowUnsaved(ExcelBook& book) {
   return true;
 }
 
-void ExcelLink::Finish() {
-  for (ExcelBook& b : books_)
-    if (b.changed && !b.saved) ShowUnsaved(b);
+bool ExcelLink::HasUnsaved() const {
+  return std::any_of(books_.begin(), books_.end(), [](const ExcelBook& b) { return b.changed && !b.saved; });
+}
+
+void ExcelLink::Abandon() {
   books_.clear();
   book_ = -1;
   started_ = 0;
   row1_ = row2_ = column1_ = column2_ = 1;
+}
+
+void ExcelLink::Finish() {
+  // Stopped while one was written, the others are not written either.
+  for (ExcelBook& b : books_)
+    if (b.changed && !b.saved && !ShowUnsaved(b) && stopped_) break;
+  stopped_ = false;
+  Abandon();
 }
 
 }  // namespace olx::scripting

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class WorkFeedback;
+
 namespace olx::scripting {
 
 struct ExcelCell {
@@ -45,11 +47,15 @@ enum ExcelOperation : int {
 
 // Writes one workbook as an .xlsx file through a temporary file in the
 // target's folder (the target is replaced only when the whole file was
-// written); false with the reason in `error`.
-bool WriteXlsxFile(const ExcelBook& book, const std::string& path, std::string& error);
+// written); false with the reason in `error`. `feedback` (may be null) can
+// stop the writing between its cells: nothing is written then, and
+// `stopped` (may be null) is set.
+bool WriteXlsxFile(const ExcelBook& book, const std::string& path, std::string& error,
+                   WorkFeedback* feedback = nullptr, bool* stopped = nullptr);
 
-// The widths of a fitted column: from the longest text, bold texts wider.
-double FittedColumnWidth(const ExcelSheet& sheet, int column);
+// The widths of the sheet's fitted columns: from each one's longest text
+// (bold texts wider), in one pass over the cells.
+std::map<int, double> FittedColumnWidths(const ExcelSheet& sheet);
 
 // Latin-1 text as UTF-8 (what the file format holds).
 std::string Latin1ToUtf8(std::string_view text);
@@ -64,7 +70,12 @@ class ExcelLink {
   // Every workbook that was never saved goes to the private folder and is
   // opened with the desktop's program; the link is reset (as "quit").
   void Finish();
+  // The workbooks go, unsaved and unshown (a stopped script's: writing a
+  // large one would hold the program after the stop); the link is reset.
+  void Abandon();
   int Started() const { return started_; }
+  // Whether a workbook holds changes that were never saved (Finish shows it).
+  bool HasUnsaved() const;
 
   // Warning lines (what cannot be done); a document to show with the
   // desktop's program; the folder of unsaved workbooks ("" the user's
@@ -72,6 +83,10 @@ class ExcelLink {
   std::function<void(const std::string&)> warn;
   std::function<void(const std::string&)> openDocument;
   std::string privateFolder;
+  // While set, the work on many cells (a range's values, a workbook's
+  // file) stops when it says so: a range is left as far as it came, a file
+  // is not written.
+  WorkFeedback* feedback = nullptr;
 
   // For tests: the books and the current cell range.
   const std::vector<ExcelBook>& Books() const { return books_; }
@@ -99,6 +114,7 @@ class ExcelLink {
   int book_ = -1;
   int row1_ = 1, column1_ = 1, row2_ = 1, column2_ = 1;
   int shownCount_ = 0;
+  bool stopped_ = false;  // a file's writing was stopped (by `feedback`)
 };
 
 // The link's operations by number, and a number written into a cell: the

@@ -9,6 +9,7 @@
 #include "common/html_text.h"
 #include "common/private_folder.h"
 #include "common/text_compare.h"
+#include "common/work_feedback.h"
 #include "scripting/excel_link.h"
 #include "scripting/script_output.h"
 #include "scripting/script_output.h"
@@ -17,6 +18,8 @@ namespace olx::scripting {
 
 namespace {
 
+// A long table asks its feedback whether to stop after this many rows.
+constexpr int kRowsBetweenPolls = 1024;
 constexpr int kFlagLeft = 1, kFlagCentre = 2, kFlagRight = 4, kFlagError = 8, kFlagItalic = 16,
               kFlagEmphasis = 32;
 
@@ -300,21 +303,33 @@ int ReportClass::AddTable(std::string_view caption, const std::vector<std::strin
                           std::string_view split, int columns, int headerRows, int footerRows) {
   // Rows are at most 255 characters.
   std::vector<std::string_view> rows;
-  rows.reserve(inputRows.size());
-  for (const std::string& r : inputRows) rows.push_back(std::string_view(r).substr(0, kMaxRowLength));
-  const int count = int(rows.size());
+  rows.reserve(std::min(inputRows.size(), kMaxTableRows));
+  for (const std::string& r : inputRows) {
+    if (rows.size() >= kMaxTableRows) break;
+    rows.push_back(std::string_view(r).substr(0, kMaxRowLength));
+  }
+  int count = int(rows.size());
+  // Whether to stop: asked after every kRowsBetweenPolls rows, and so for
+  // good once it said so.
+  bool halted = false;
+  auto stopped = [&](int i) {
+    if (!halted && (i + 1) % kRowsBetweenPolls == 0 && feedback && feedback->Cancelled()) halted = true;
+    return halted;
+  };
   if (split.empty()) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       AddLine(rows[std::size_t(i)], i < headerRows ? "tbl_header" : i >= count - footerRows ? "tbl_footer" : "");
+      if (stopped(i)) break;
+    }
     return 0;
   }
   columns = std::min(columns, kMaxColumns);
   const int bodyEnd = count - footerRows;
   int widths[kMaxColumns] = {};
 
-  // Measure.
-  for (std::string_view row : rows) {
-    const std::vector<std::string_view> cells = SplitReportRow(row, split);
+  // Measure (stopped meanwhile, the table is written without its rows).
+  for (int i = 0; i < count && !halted; ++i) {
+    const std::vector<std::string_view> cells = SplitReportRow(rows[std::size_t(i)], split);
     int column = 0;
     for (std::size_t k = 0; k < cells.size() && column < columns; ++k) {
       const CellCode c = ParseCell(cells[k]);
@@ -323,7 +338,9 @@ int ReportClass::AddTable(std::string_view caption, const std::vector<std::strin
         widths[column + s] = std::max(widths[column + s], candidate);
       column += c.span;
     }
+    stopped(i);
   }
+  if (halted) count = 0;
 
   auto border = [&](char corner, char fill, const char* after) {
     std::string line;
@@ -391,6 +408,7 @@ int ReportClass::AddTable(std::string_view caption, const std::vector<std::strin
       case kReportExcel: ++excelRow; break;
       default: break;
     }
+    if (stopped(i)) break;
   }
   if (kind == kReportBoxed) AppendLine(border('+', '-', ""));
   if (kind == kReportHtml) Write("</table>\n");

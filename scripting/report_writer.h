@@ -14,6 +14,7 @@
 #include <vector>
 
 class AtomicFile;
+class WorkFeedback;
 
 namespace olx::scripting {
 
@@ -29,6 +30,8 @@ class ReportClass {
  public:
   static constexpr int kMaxColumns = 32;
   static constexpr std::size_t kMaxRowLength = 255;
+  // A table holds at most the rows of a spreadsheet's sheet.
+  static constexpr std::size_t kMaxTableRows = 1048576;
 
   ReportClass();
   ~ReportClass();
@@ -38,7 +41,8 @@ class ReportClass {
   // 1 ready, 0 cannot start, -1 the user cancelled the file dialog.
   int Open();
   void AddLine(std::string_view text, std::string_view style = {});
-  // 1 for a table, 0 when the rows were written as paragraphs.
+  // 1 for a table, 0 when the rows were written as paragraphs. Rows beyond
+  // kMaxTableRows are left out.
   int AddTable(std::string_view caption, const std::vector<std::string>& rows, std::string_view split,
                int columns, int headerRows, int footerRows);
   int Close();
@@ -70,6 +74,9 @@ class ReportClass {
   std::function<std::string()> stylesheetSetting;
   std::string installFolder;
   std::string privateFolder;
+  // While set, a long table stops between its rows when it says so (the
+  // rows written stay, the table is closed).
+  WorkFeedback* feedback = nullptr;
 
  private:
   int FormatCell(std::string& row, std::string_view cell, int column, const int* widths, bool headerOrFooter);

@@ -57,8 +57,22 @@ const char* KindOf(mode_t mode) {
   return "is not a regular file (scripts open regular files only)";
 }
 
+// The name argument as a C string; null (with the io library's failure on
+// the stack: nil, a message and an error number) when it holds a NUL, which
+// would cut it short there and name another file.
+const char* FileName(lua_State* L, int index) {
+  std::size_t length = 0;
+  const char* name = luaL_checklstring(L, index, &length);
+  if (std::strlen(name) == length) return name;
+  luaL_pushfail(L);
+  lua_pushfstring(L, "%s: the file name holds a NUL character", name);
+  lua_pushinteger(L, EINVAL);
+  return nullptr;
+}
+
 int SafeOpen(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
+  const char* name = FileName(L, 1);
+  if (!name) return 3;
   const char* mode = luaL_optstring(L, 2, "r");
   int flags = 0;
   luaL_argcheck(L, ValidMode(mode, flags), 2, "invalid mode");
@@ -96,6 +110,20 @@ int SafeOpen(lua_State* L) {
 }
 
 }  // namespace
+
+int RemoveScriptFile(lua_State* L) {
+  const char* name = FileName(L, 1);
+  if (!name) return 3;
+  return luaL_fileresult(L, std::remove(name) == 0, name);
+}
+
+int RenameScriptFile(lua_State* L) {
+  const char* from = FileName(L, 1);
+  if (!from) return 3;
+  const char* to = FileName(L, 2);
+  if (!to) return 3;
+  return luaL_fileresult(L, std::rename(from, to) == 0, nullptr);
+}
 
 void RestrictScriptFiles(lua_State* L) {
   if (lua_getglobal(L, LUA_IOLIBNAME) != LUA_TTABLE) {

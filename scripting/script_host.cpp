@@ -18,6 +18,7 @@
 #include "commands/status_progress.h"
 #include "common/escape.h"
 #include "common/file_helpers.h"
+#include "common/work_feedback.h"
 #include "model/model3d.h"
 #include "model/model_interface.h"
 #include "common/undo_step_codes.h"
@@ -123,8 +124,10 @@ int StoppedForLua(lua_State* L) {
 }
 
 int ResolveForLua(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
-  const std::string path = ResolveScriptPath(StateOf(L), name);
+  // Every byte: a NUL stays in the name, which io.open then refuses.
+  std::size_t length = 0;
+  const char* name = luaL_checklstring(L, 1, &length);
+  const std::string path = ResolveScriptPath(StateOf(L), std::string(name, length));
   lua_pushlstring(L, path.data(), path.size());
   return 1;
 }
@@ -328,6 +331,42 @@ bool ScriptHost::EscapePolled() {
   return links.escapePressed && links.escapePressed() != 0;
 }
 
+void ScriptHost::CarryOutForRun(const std::function<void()>& work) {
+  class Watched {
+   public:
+    explicit Watched(ScriptHost& host) : host_(host) {}
+    ~Watched() {
+      if (EscapePresses() != pressed_) host_.StopRuns();
+    }
+
+   private:
+    ScriptHost& host_;
+    const unsigned pressed_ = EscapePresses();
+    EscapeWatch watch_;
+  } watched(*this);
+  work();
+}
+
+void ScriptHost::StoppableWork(const std::function<void()>& work) {
+  class Stoppable {
+   public:
+    explicit Stoppable(ScriptHost& host) : host_(host) {
+      host_.reports_.feedback = &feedback_;
+      host_.excel_.feedback = &feedback_;
+    }
+    ~Stoppable() {
+      host_.reports_.feedback = nullptr;
+      host_.excel_.feedback = nullptr;
+    }
+
+   private:
+    ScriptHost& host_;
+    CalculationGuard guard_;
+    WorkFeedback feedback_;  // Esc and the abort request
+  } stoppable(*this);
+  work();
+}
+
 void ScriptHost::StopRuns() {
   for (Run* run : runs_) run->link.Stop();
 }
@@ -384,18 +423,19 @@ lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder
   RegisterPatternFunctions(L, PatternPoll);
   RegisterCountedLoops(L, PatternPoll);
   RestrictScriptFiles(L);
-  // The older io library's date, clock, getenv, remove and rename, taken
-  // from the os library, which itself is not given to scripts.
+  // The older io library's date, clock and getenv, taken from the os
+  // library, which itself is not given to scripts; remove and rename refuse
+  // names holding a NUL.
   luaopen_os(L);
   for (const char* name : {"date", "clock", "getenv"}) {
     lua_getfield(L, -1, name);
     lua_setglobal(L, name);
   }
-  lua_getfield(L, -1, "remove");
-  lua_setglobal(L, "_olx_remove");
-  lua_getfield(L, -1, "rename");
-  lua_setglobal(L, "_olx_rename");
   lua_pop(L, 1);
+  lua_pushcfunction(L, RemoveScriptFile);
+  lua_setglobal(L, "_olx_remove");
+  lua_pushcfunction(L, RenameScriptFile);
+  lua_setglobal(L, "_olx_rename");
   lua_pushcfunction(L, ResolveForLua);
   lua_setglobal(L, "_olx_path");
   lua_pushcfunction(L, StoppedForLua);
@@ -440,7 +480,7 @@ bool ScriptHost::Serve(Run& run) {
 }
 
 int ScriptHost::RunOnThread(std::unique_ptr<State>& state, bool keep, std::string text, const std::string& chunkName,
-                            int& code) {
+                            int& code, bool* stopped) {
   auto run = std::make_shared<Run>();
   State* s = state.get();
   s->link = &run->link;
@@ -478,6 +518,7 @@ int ScriptHost::RunOnThread(std::unique_ptr<State>& state, bool keep, std::strin
   runs_.pop_back();
   // A stopped run stops the runs it was inside of.
   if (run->link.Stopped()) StopRuns();
+  if (stopped) *stopped = run->link.Stopped();
   if (!over) {
     // Given up: the state stays with its thread, which closes it whenever
     // it comes back.
@@ -531,7 +572,7 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   soundPlaying = false;
 
   int code = LUA_OK;
-  bool ok = false;
+  bool ok = false, stopped = false;
   std::string bytes, why;
   std::optional<BatchedLines> batched;
   batched.emplace(window, runs_.empty());
@@ -544,13 +585,12 @@ int ScriptHost::RunScriptFile(const std::string& path) {
     code = LUA_ERRMEM;
   } else {
     // 7. Run the text under the hook; the chunk's name is the file's.
-    ok = RunOnThread(state, false, std::move(bytes), "@" + scriptPath.filename().string(), code) == 1;
+    ok = RunOnThread(state, false, std::move(bytes), "@" + scriptPath.filename().string(), code, &stopped) == 1;
     if (!ok) output_.Write(lastError + "\n");
   }
   bytes.clear();
   // 8. The end of the run.
   output_.Flush();
-  batched.reset();
   language_.ExecuteScriptCommand("end");
   fileRunning_ = false;
   m.remoteCommand = savedAutomation;
@@ -564,15 +604,27 @@ int ScriptHost::RunScriptFile(const std::string& path) {
     if (soundPlaying && links.stopSound) links.stopSound();
     soundPlaying = false;
   } else {
-    if (reportOpenCount > 0) reports_.Close();
+    if (reportOpenCount > 0) StoppableWork([this] { reports_.Close(); });
     Status(fileName, "Script completed successfully.");
   }
-  // The script's workbook, unless it saved it, is shown now.
-  try {
-    excel_.Finish();
-  } catch (const std::exception& e) {
-    output_.AddLine(std::string("warning: ") + e.what());
+  // The script's workbook, unless it saved it, is shown now; a stopped
+  // script's is not (writing a large one would hold the program past Esc).
+  if (stopped && excel_.Started()) {
+    if (excel_.HasUnsaved()) output_.AddLine("warning: the script's workbook was not shown: the script was stopped.");
+    excel_.Abandon();
   }
+  if (excel_.Started()) {
+    StoppableWork([this] {
+      try {
+        excel_.Finish();
+      } catch (const std::exception& e) {
+        output_.AddLine(std::string("warning: ") + e.what());
+      }
+    });
+  }
+  // What the end of the run wrote (a report's or a workbook's warnings,
+  // which may name a file of megabytes) comes in one batch too.
+  batched.reset();
   // 10. The window shows the output, or goes when there is none.
   if (window->Exists()) {
     if (window->LineCount() == 0)

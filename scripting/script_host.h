@@ -10,7 +10,10 @@
 // program (commands, queries, output, dialogs, the model's records: the host
 // functions hand that work over and wait), keeps the program's events going
 // under a calculation guard (input held back, peers answered busy) and
-// polls Esc. Only the main thread touches the model and the windows.
+// polls Esc. Only the main thread touches the model and the windows. An Esc
+// pressed while the main thread carries out a script's work (a command's
+// own event loop such as a pause, a calculation's poll) stops the run too,
+// which then ends at that call.
 //
 // Stopping: a run executes as a coroutine under a hook that fires on every
 // line and every thousand instructions. Esc (or Cancel at a prompt) stops
@@ -167,6 +170,14 @@ class ScriptHost {
   std::string ResolvePath(const std::string& name) const;
   void Status(const std::string& message, const std::string& detail);
   void SetFolder(const std::string& path);
+  // Carries out a script's work: an Esc the user presses meanwhile,
+  // wherever the program takes it (a pause's event loop, a calculation's
+  // poll), stops the runs before the script hears that the work is done.
+  void CarryOutForRun(const std::function<void()>& work);
+  // Report and spreadsheet work that may be long (a table of a million
+  // rows, a workbook's file): a calculation (peers answered busy, input
+  // held back) that Esc stops between its rows and cells.
+  void StoppableWork(const std::function<void()>& work);
 
  public:
   // A state, its memory account and what its run's thread keeps for it
@@ -179,9 +190,9 @@ class ScriptHost {
   // Runs the text as a coroutine of the state, on a thread of its own: 1
   // without error (and not stopped), else 0 with lastError set. The state
   // comes back when `keep` and the run was not given up; else its thread
-  // closes it.
+  // closes it. `stopped` (may be null): whether the run was stopped.
   int RunOnThread(std::unique_ptr<State>& state, bool keep, std::string text, const std::string& chunkName,
-                  int& code);
+                  int& code, bool* stopped = nullptr);
   // Serves the run on the main thread until it is over (true) or given up.
   bool Serve(Run& run);
   // Esc (or another stop request) now: every run going on stops.

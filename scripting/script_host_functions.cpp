@@ -6,6 +6,7 @@
 // (OnMainThread, the script waiting, or LaterOnMainThread for output).
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,11 @@ constexpr std::size_t kArgumentText = 511;
 constexpr std::size_t kCommandText = 65536;
 // Output text goes to the main thread in pieces of at most this many bytes.
 constexpr std::size_t kOutputPiece = std::size_t(64) << 10;
+// The default text of getUserInput: at most what the dialog's input line
+// holds.
+constexpr std::size_t kInputTextLength = 32767;
+// The longest path the system takes.
+constexpr std::size_t kLongestPath = 4095;
 
 // A host function's error is thrown where it is found and raised as the
 // script's error (with its name and line) by CallHostFunction, once the
@@ -77,6 +83,29 @@ std::string StringArgument(lua_State* L, int index) {
   std::size_t length = 0;
   const char* s = lua_tolstring(L, index, &length);
   return std::string(s, length);
+}
+
+// A string argument read as a C string (up to a NUL) and cut at `limit`
+// characters, as a printed line is; "" when it is no string or number. A
+// text of megabytes is never copied whole.
+std::string CutArgument(lua_State* L, int index, std::size_t limit) {
+  if (index < 1 || !lua_isstring(L, index)) return std::string();
+  std::size_t length = 0;
+  const char* s = lua_tolstring(L, index, &length);
+  return std::string(s, strnlen(s, std::min(length, limit)));
+}
+
+// Why a file name the script gives cannot name a file: read as a C string
+// one holding a NUL would name another file, and one longer than a path
+// can be names none (and copied into messages it would fill the output
+// window); null when it can.
+const char* FileNameRefusal(lua_State* L, int index) {
+  if (index < 1 || !lua_isstring(L, index)) return nullptr;
+  std::size_t length = 0;
+  const char* s = lua_tolstring(L, index, &length);
+  if (strnlen(s, length) != length) return "holds a NUL character";
+  if (length > kLongestPath) return "is longer than 4095 characters";
+  return nullptr;
 }
 
 // Writes the text to the script output (in pieces, in order with the
@@ -264,8 +293,10 @@ int Pause(lua_State* L) {
 
 int GetUserInput(lua_State* L) {
   const int n = lua_gettop(L);
-  const std::string text = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
-  const std::string prompt = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  // The prompt is cut as a printed line is: a prompt of megabytes would
+  // hold the dialog's layout, and the program with it.
+  const std::string text = CutArgument(L, n, kInputTextLength);
+  const std::string prompt = CutArgument(L, n - 1, kArgumentText);
   std::optional<std::string> answer;
   OnMainThread(L, [&](ScriptHost& h) {
     ShowOutputBeforeAsking(h);
@@ -290,9 +321,22 @@ int GetCwd(lua_State* L) {
 int Shell(lua_State* L) {
   const int n = lua_gettop(L);
   if (n < 2) return 0;
-  const std::string operation = lua_isstring(L, n) ? lua_tostring(L, n) : "";
-  const std::string file = lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
-  if (file.empty()) return 0;
+  std::size_t operationLength = 0, fileLength = 0;
+  const char* operationText = lua_isstring(L, n) ? lua_tolstring(L, n, &operationLength) : "";
+  const char* fileText = lua_isstring(L, n - 1) ? lua_tolstring(L, n - 1, &fileLength) : "";
+  if (fileLength == 0 || fileText[0] == '\0') return 0;
+  // The question shows the command whole, or it is not asked: cut short
+  // it would not show what starts, and read as a C string a name holding a
+  // NUL would start another file.
+  if (operationLength + 1 + fileLength > kArgumentText) {
+    AddOutputLine(L, "warning: shell command not run: it is longer than 511 characters.");
+    return 0;
+  }
+  const std::string operation(operationText, operationLength), file(fileText, fileLength);
+  if (operation.find('\0') != std::string::npos || file.find('\0') != std::string::npos) {
+    AddOutputLine(L, "warning: shell command not run: it holds a NUL character.");
+    return 0;
+  }
   const std::string question = "Allow script to run following shell command ?\n\n" + operation + " " + file;
   const std::string path = ResolveScriptPath(StateOf(L), file);
   int answer = 1;
@@ -312,6 +356,9 @@ int Script(lua_State* L) {
   const int n = lua_gettop(L);
   if (n < 1) return 0;
   const std::string value = lua_isstring(L, n) ? lua_tostring(L, n) : "";
+  // A folder or sound named with a NUL inside, or longer than a path, is
+  // refused.
+  const char* refusal = FileNameRefusal(L, n);
   const std::string option = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
   // The run keeps its own copy of the delay and the delimiter; the host's
   // follows for the runs after it.
@@ -333,7 +380,9 @@ int Script(lua_State* L) {
     LaterOnMainThread(L, [delimiter = s.delimiter](ScriptHost& h) { h.delimiter = delimiter; }, 0);
   } else if (WordIs(option, "dir", 3)) {
     // The language's folder changes, not the program's.
-    if (value.empty()) {
+    if (refusal) {
+      AddOutputLine(L, std::string("error: invalid directory: its name ") + refusal + ".");
+    } else if (value.empty()) {
       AddOutputLine(L, "error: invalid directory.");
     } else {
       const std::string folder = ResolveScriptPath(s, value);
@@ -350,7 +399,9 @@ int Script(lua_State* L) {
       if (!now.empty()) s.folder = now;
     }
   } else if (WordIs(option, "play", 4)) {
-    if (!value.empty()) {
+    if (refusal) {
+      AddOutputLine(L, std::string("warning: the sound cannot be played: its name ") + refusal + ".");
+    } else if (!value.empty()) {
       const std::string path = ResolveScriptPath(s, value);
       OnMainThread(L, [&](ScriptHost& h) {
         if (h.links.playSound && h.links.playSound(path))
@@ -463,6 +514,10 @@ bool OpenImplicitly(ScriptHost& h) {
 
 int ReportOpen(lua_State* L) {
   const int n = lua_gettop(L);
+  if (const char* refusal = FileNameRefusal(L, n)) {
+    AddOutputLine(L, std::string("warning: report not opened: its file name ") + refusal + ".");
+    Raise(L, "could not initialise report generator.");
+  }
   const std::string name = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
   const std::string word = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
   const std::string path = ResolveScriptPath(StateOf(L), name);
@@ -528,33 +583,45 @@ int ReportAddTable(lua_State* L) {
   const int n = lua_gettop(L);
   auto whole = [L](int i) { return i >= 1 ? int(std::fmax(-1e6, std::fmin(1e6, lua_tonumber(L, i)))) : 0; };
   const int footer = whole(n), header = whole(n - 1), columns = whole(n - 2);
-  const std::string rowsText = n >= 4 && lua_isstring(L, n - 3) ? lua_tostring(L, n - 3) : "";
+  // The rows text is read where the script keeps it (the script waits,
+  // holding it), up to its NUL as a C string; a table takes at most
+  // kMaxTableRows rows of at most kMaxRowLength characters.
+  const std::string_view rowsText(n >= 4 && lua_isstring(L, n - 3) ? lua_tostring(L, n - 3) : "");
   const std::string caption = n >= 5 && lua_isstring(L, n - 4) ? lua_tostring(L, n - 4) : "";
   std::vector<std::string> rows;
   std::size_t start = 0;
-  while (start < rowsText.size()) {
+  while (start < rowsText.size() && rows.size() < ReportClass::kMaxTableRows) {
     std::size_t end = rowsText.find('\n', start);
     if (end == std::string::npos) end = rowsText.size();
-    std::string row = rowsText.substr(start, end - start);
-    if (!row.empty() && row.back() == '\r') row.pop_back();
-    rows.push_back(std::move(row));
+    std::string_view row = rowsText.substr(start, end - start);
+    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+    rows.emplace_back(row.substr(0, ReportClass::kMaxRowLength));
     start = end + 1;
   }
+  const bool cut = start < rowsText.size();
   bool opened = true;
   OnMainThread(L, [&](ScriptHost& h) {
-    opened = OpenImplicitly(h);
-    if (!opened) return;
-    h.Reports().AddTable(caption, rows, "|", columns, header, footer);
-    ++h.reportOpenCount;
+    h.StoppableWork([&] {
+      opened = OpenImplicitly(h);
+      if (!opened) return;
+      h.Reports().AddTable(caption, rows, "|", columns, header, footer);
+      ++h.reportOpenCount;
+    });
   });
   if (!opened) Raise(L, "could not initialise report generator.");
+  if (cut) {
+    AddOutputLine(L, "warning: the table has more than " + std::to_string(ReportClass::kMaxTableRows) +
+                         " rows: the rest are left out.");
+  }
   return 0;
 }
 
 int ReportClose(lua_State* L) {
   OnMainThread(L, [](ScriptHost& h) {
-    h.Reports().Close();
-    h.reportOpenCount = 0;
+    h.StoppableWork([&h] {
+      h.Reports().Close();
+      h.reportOpenCount = 0;
+    });
   });
   return 0;
 }
@@ -593,11 +660,13 @@ int Excel(lua_State* L) {
     std::string operand = word < text.size() ? text.substr(word + 1) : std::string();
     if (op.number == kExcelSaveAs) operand = ResolveScriptPath(StateOf(L), operand);
     OnMainThread(L, [&](ScriptHost& h) {
-      try {
-        h.Excel().Command(op.number, operand);
-      } catch (const std::exception& e) {
-        h.Output().AddLine(std::string("warning: the spreadsheet link failed: ") + e.what());
-      }
+      h.StoppableWork([&] {
+        try {
+          h.Excel().Command(op.number, operand);
+        } catch (const std::exception& e) {
+          h.Output().AddLine(std::string("warning: the spreadsheet link failed: ") + e.what());
+        }
+      });
     });
     break;
   }

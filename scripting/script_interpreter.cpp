@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "canvas/edit_cursor.h"
+#include "common/escape.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/status_progress.h"
@@ -35,17 +36,29 @@ ScriptInterpreter::ScriptInterpreter(olx::app::ProgramInterface& program) : prog
 
 ScriptInterpreter::~ScriptInterpreter() = default;
 
-void ScriptInterpreter::PumpMessagesFor(unsigned milliseconds) {
-  if (milliseconds == 0) return;
+bool ScriptInterpreter::PumpMessagesFor(unsigned milliseconds) {
+  if (milliseconds == 0) return true;
   if (!QCoreApplication::instance()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    return;
+    return true;
   }
   // A nested loop that sleeps until an event or the timer: user input,
-  // timers and other programs' messages are served meanwhile.
+  // timers and other programs' messages are served meanwhile. An Esc that
+  // the program takes as a stop (a script's pause watches for it) ends it.
   QEventLoop loop;
   QTimer::singleShot(int(milliseconds), &loop, &QEventLoop::quit);
+  const unsigned pressed = EscapePresses();
+  bool stopped = false;
+  QTimer poll;
+  poll.setInterval(kEscapePollIntervalMs);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (EscapePresses() == pressed) return;
+    stopped = true;
+    loop.quit();
+  });
+  poll.start();
   loop.exec();
+  return !stopped;
 }
 
 bool ScriptInterpreter::RunsWhileModal(std::string_view text) {
@@ -129,7 +142,8 @@ int ScriptInterpreter::Control(int word, const Command& c) {
       Status("Script paused...", "Please wait.");
       if (!MatchesWord(c.text, "paused", 6)) {
         const int ms = ReadWhole(c.args, 0);
-        if (ms > 0) PumpMessagesFor(std::min<unsigned>(unsigned(ms), kLongestPauseMs));
+        // Ended by Esc: a command the user stopped.
+        if (ms > 0 && !PumpMessagesFor(std::min<unsigned>(unsigned(ms), kLongestPauseMs))) return -1;
       }
       return 1;
     }

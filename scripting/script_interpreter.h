@@ -51,6 +51,9 @@ struct ScriptWindow {
   EditCursorClass* cursor = nullptr;
   // Full redraw of the model view.
   std::function<void()> redrawView;
+  // The model view's control shown again when the program next paints:
+  // what a sketch word drew on its picture appears.
+  std::function<void()> viewSketched;
   // The information panels written anew; the analysis grid's panel and
   // display after a calculation changed the grid.
   std::function<void()> updateInfoDisplay;
@@ -180,8 +183,8 @@ class ScriptInterpreter {
   int RemoteDepth() const { return remoteDepth_; }
 
   // Keeps the program responsive for the time given (events dispatched,
-  // nothing spun).
-  static void PumpMessagesFor(unsigned milliseconds);
+  // nothing spun); false when an Esc taken as a stop ended it before.
+  static bool PumpMessagesFor(unsigned milliseconds);
 
  private:
   struct Command;

@@ -52,12 +52,15 @@ inline bool RunStopped(const ScriptState& s) { return s.link && s.link->Stopped(
 struct RunStoppedError {};
 
 // Carries `work` out on the main thread with the host, the script's thread
-// waiting; throws RunStoppedError when the run is over or was given up.
+// waiting; throws RunStoppedError when the run is over or was given up, or
+// when it was stopped meanwhile (Esc pressed while the work went on: the
+// run ends at the call).
 template <class F>
 void OnMainThread(lua_State* L, F&& work) {
   ScriptState& s = StateOf(L);
   ScriptHost* host = s.host;
-  if (!s.link || !s.link->Call([&work, host] { work(*host); })) throw RunStoppedError{};
+  if (!s.link || !s.link->Call([&work, host] { host->CarryOutForRun([&] { work(*host); }); }) || RunStopped(s))
+    throw RunStoppedError{};
 }
 
 // Queues `work` for the main thread (output: `bytes` long) without waiting.

@@ -237,4 +237,48 @@ TEST_F(EscapeTest, PumpOutsideACalculationDispatchesInputAndSeesEsc) {
   EXPECT_EQ(NudgeCursor(), 1);
 }
 
+// A watch lets every input through but Esc, which it takes as a stop and
+// counts; a calculation inside it holds input back as usual, and the watch
+// goes on once the calculation ended; after the watch Esc reaches the
+// widget again.
+TEST_F(EscapeTest, AWatchTakesOnlyEscAndCountsIt) {
+  const unsigned before = EscapePresses();
+  {
+    EscapeWatch watch;
+    EXPECT_EQ(IsCalculationRunning(), 0);
+    QTest::keyClick(&widget, Qt::Key_A);
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    EXPECT_EQ(widget.keys, 1);
+    EXPECT_EQ(widget.leftPresses, 1);
+    QTest::keyClick(&widget, Qt::Key_Escape);
+    EXPECT_EQ(widget.keys, 1);
+    EXPECT_EQ(AbortRequested.load(), 1);
+    EXPECT_EQ(EscapePresses(), before + 1);
+    AbortRequested = 0;
+    {
+      CalculationGuard guard;
+      QTest::keyClick(&widget, Qt::Key_A);
+      QTest::keyClick(&widget, Qt::Key_Escape);
+      EXPECT_EQ(widget.keys, 1);
+      EXPECT_EQ(CheckForEscape(), 1);
+    }
+    EXPECT_EQ(EscapePresses(), before + 2);
+    QTest::keyClick(&widget, Qt::Key_A);
+    QTest::keyClick(&widget, Qt::Key_Escape);
+    EXPECT_EQ(widget.keys, 2);
+    EXPECT_EQ(EscapePresses(), before + 3);
+    // A pass of the Esc poll inside the watch leaves it in place.
+    EXPECT_EQ(PumpMessagesCheckEscape(), 1);
+    AbortRequested = 0;
+    EXPECT_EQ(PumpMessagesCheckEscape(), 0);
+    QTest::keyClick(&widget, Qt::Key_Escape);
+    EXPECT_EQ(EscapePresses(), before + 4);
+    AbortRequested = 0;
+  }
+  QTest::keyClick(&widget, Qt::Key_Escape);
+  EXPECT_EQ(widget.keys, 3);
+  EXPECT_EQ(EscapePresses(), before + 4);
+  EXPECT_EQ(AbortRequested.load(), 0);
+}
+
 }  // namespace

@@ -260,6 +260,24 @@ TEST_F(ReportTest, XlsxFromAScriptSavedAndShown) {
   EXPECT_EQ(ReadWorkbook(opened[2]), "Sheet1|sheet\nSheet1|B2|'two'|\n");
 }
 
+// "column fit" widens each column of the range to its longest text plus
+// two (bold texts count 1.1 each), worked out in one walk over the cells:
+// A's longest is 10 plain characters (12), B's 10 bold ones (13, above its
+// 9 plain ones' 11), C keeps its set width of 20. The file format adds its
+// padding of 0.7109 to each.
+TEST_F(ReportTest, FittedColumnsTakeTheirLongestTexts) {
+  ASSERT_EQ(RunText("excel('range A1:B1')\nexcel('column fit')\n"
+                    "excel('cell 1 1')\nexcel('value abcdefghij')\nexcel('cell 1 5')\nexcel('value abc')\n"
+                    "excel('cell 2 2')\nexcel('value abcdefghij')\nexcel('font bold')\n"
+                    "excel('cell 2 3')\nexcel('value abcdefghi')\nexcel('cell 3 1')\nexcel('column 20')\n"
+                    "excel('saveas fit.xlsx')"),
+            1)
+      << host.lastError;
+  const std::string book = ReadWorkbook(TestFolder() + "/fit.xlsx");
+  EXPECT_NE(book.find("Sheet1|width|A|12.7109\nSheet1|width|B|13.7109\nSheet1|width|C|20.7109\n"), std::string::npos)
+      << book;
+}
+
 TEST_F(ReportTest, ExcelOperationsByNumber) {
   EXPECT_EQ(ExcelCommand(excel, kExcelOpen, "/tmp/book.xlsx"), 0);  // opening starts nothing
   EXPECT_TRUE(excel.Books().empty());

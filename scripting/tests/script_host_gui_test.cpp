@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,77 @@ TEST_F(ScriptHostTest, ACommandHoldingANulIsRefused) {
             std::string::npos)
       << p.log.lines[0];
   EXPECT_NE(p.log.lines[1].find("after its first 19 characters"), std::string::npos) << p.log.lines[1];
+}
+
+// The script's questions: the prompt shows its first 511 characters (up
+// to a NUL, as a C string is read) and the default text what the input
+// line holds; the shell question is asked for a command (operation, blank,
+// file) of up to 511 characters, and one longer or holding a NUL is not
+// run, the script told.
+TEST_F(ScriptHostTest, TheQuestionsShowBoundedTexts) {
+  std::vector<std::string> prompts, texts, questions;
+  host.links.userInput = [&](const std::string& prompt, const std::string& text) -> std::optional<std::string> {
+    prompts.push_back(prompt);
+    texts.push_back(text);
+    return "answer";
+  };
+  host.links.confirmShell = [&](const std::string& question) {
+    questions.push_back(question);
+    return 1;
+  };
+  EXPECT_EQ(RunText("print(getUserInput(string.rep('p', 511), 'd'))\n"
+                    "getUserInput(string.rep('q', 512), string.rep('d', 40000))\n"
+                    "getUserInput('cut\\0here', 'text\\0more')\n"
+                    "shell(string.rep('f', 506), 'open')\nshell(string.rep('f', 507), 'open')\n"
+                    "shell('a.txt\\0/../b.txt', 'open')\nshell('a.txt', 'op\\0en')\nprint('went on')"),
+            1)
+      << host.lastError;
+  EXPECT_EQ(prompts, (std::vector<std::string>{std::string(511, 'p'), std::string(511, 'q'), "cut"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"d", std::string(32767, 'd'), "text"}));
+  EXPECT_EQ(questions, (std::vector<std::string>{"Allow script to run following shell command ?\n\nopen " +
+                                                  std::string(506, 'f')}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"answer", "warning: shell command not run: it is longer than 511 characters.",
+                                               "warning: shell command not run: it holds a NUL character.",
+                                               "warning: shell command not run: it holds a NUL character.",
+                                               "went on"}));
+}
+
+// A report table takes at most the rows of a spreadsheet's sheet: the rest
+// are left out, and the script is told.
+TEST_F(ScriptHostTest, AReportTableTakesAtMostASheetsRows) {
+  EXPECT_EQ(RunText("reportAddTable('', string.rep('a|b\\n', 1048577), 2, 0, 0)\nprint('went on')"), 1)
+      << host.lastError;
+  // A separator line, the rows, the warning and the print.
+  EXPECT_EQ(window.LineCount(), 1 + 1048576 + 2);
+  EXPECT_EQ(Lines()[Lines().size() - 3], "a    b  ");
+  EXPECT_EQ(Lines()[Lines().size() - 2], "warning: the table has more than 1048576 rows: the rest are left out.");
+  EXPECT_EQ(Lines().back(), "went on");
+}
+
+// A folder's, a sound's or a report's name longer than a path can be (4095
+// characters) is refused; one of 4095 is tried. The delimiter, no name,
+// takes a long text as before.
+TEST_F(ScriptHostTest, NamesLongerThanAPathAreRefused) {
+  EXPECT_EQ(RunText("script('dir', string.rep('d', 4095))\nscript('dir', string.rep('d', 4096))\n"
+                    "script('play', string.rep('p', 4096))\nprint(pcall(reportOpen, 'textf', string.rep('n', 4096)))\n"
+                    "script('deli', string.rep('-', 4096))\nprint(1, 2)\nscript('deli', ';\\0x')\nprint(1, 2)"),
+            1)
+      << host.lastError;
+  // The first message comes in lines of 511 characters, as any output does.
+  const std::string tried = "error: directory '" + std::string(4095, 'd') + "' does not exist.";
+  const std::size_t pieces = (tried.size() + 510) / 511;
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), pieces + 6);
+  std::string joined;
+  for (std::size_t i = 0; i < pieces; ++i) joined += lines[i];
+  EXPECT_TRUE(joined == tried);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + long(pieces), lines.end()),
+            (std::vector<std::string>{"error: invalid directory: its name is longer than 4095 characters.",
+                                      "warning: the sound cannot be played: its name is longer than 4095 characters.",
+                                      "warning: report not opened: its file name is longer than 4095 characters.",
+                                      "false, could not initialise report generator.",
+                                      // The delimiter is no name: its first 7 characters, up to a NUL.
+                                      "1-------2", "1;2"}));
 }
 
 TEST_F(ScriptHostTest, ScanfSplitsNumbersAndTexts) {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "support/stuck_function.h"
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
+#include "testing/eventually.h"
 #include "testing/file_contents.h"
 
 namespace olx::scripting::testing {
@@ -263,6 +265,30 @@ TEST_F(ScriptStopTest, ARunStuckWhereNoHookFiresIsGivenUpWithinASecondOfEsc) {
   event.Release();
   ASSERT_TRUE(event.Returned());
   EXPECT_STREQ(model.GetZoneName(1, 0), "Started");
+}
+
+// A run given up closes its state on its own thread whenever it comes
+// back, without the host: here the host is gone (as at the program's exit)
+// before the stuck run returns; what it asks then is refused, and its file
+// is closed (its buffered text written) with the state.
+TEST_F(ScriptStopTest, AGivenUpRunClosesItsStateWithoutTheHost) {
+  const std::string file = TestFolder() + "/closed with the state.txt";
+  StuckFunction stuck;
+  auto other = std::make_unique<ScriptHost>(p, language);
+  other->SetWindow(&window);
+  stuck.Register(*other);
+  PressEscAfter(300);
+  const std::string path = TestFolder() + "/given up.scr";
+  WriteText(path, "local f = io.open('" + file + "', 'w')\nf:write('written when the state closed')\nstuck()");
+  EXPECT_EQ(other->RunScriptFile(path), 0);
+  EXPECT_EQ(Last(), "script aborted by user.");
+  other.reset();
+  EXPECT_EQ(olx::testing::ReadText(file), "");
+  stuck.Release();
+  std::string afterwards;
+  ASSERT_TRUE(stuck.Returned(&afterwards));
+  EXPECT_NE(afterwards.find("script aborted by user."), std::string::npos) << afterwards;
+  ASSERT_EVENTUALLY_EQ(olx::testing::ReadText(file), std::string("written when the state closed"));
 }
 
 // --- The pattern functions against the language's own library. -----------

@@ -53,6 +53,7 @@
 #include "app/window/project_dialogs.h"
 #include "canvas/model_canvas.h"
 #include "common/widgets/drawing_panel.h"
+#include "app/parts/tests/script_safety_fixture.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
@@ -80,139 +81,6 @@ using olx::scripting::ScriptHostParts;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-long Ms(Clock::duration d) { return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
-
-// A run that may never return (a loop in C polls nothing, so not even the
-// timer that presses Esc fires) ends the test program with a message after
-// `seconds`, instead of leaving it to the test's timeout.
-class HangWatch {
- public:
-  HangWatch(std::string what, int seconds)
-      : what_(std::move(what)), thread_([this, seconds] {
-          std::unique_lock<std::mutex> lock(mutex_);
-          if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-            std::fprintf(stderr, "HANG: %s did not end within %d s of its start\n", what_.c_str(), seconds);
-            std::fflush(stderr);
-            std::_Exit(3);
-          }
-        }) {}
-  ~HangWatch() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::string what_;
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
-struct ScriptSafetyWindowTest : MainWindowTest {
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    StartWithSampleCopy("small_house");
-    parts = window->Part<ScriptHostParts>();
-    ASSERT_NE(parts, nullptr);
-  }
-  ProjectInfo& Info() { return *program.ProjectInformation(); }
-  // The sample with these notes (and options) saved under `name`; the path.
-  std::string ModelWithNotes(const std::string& name, const std::string& notes, int32_t options = 0) {
-    Info().notes = notes;
-    M().SetOption(options, 1);
-    const std::string path = olx::testing::TestFolder() + "/" + name;
-    EXPECT_TRUE(program.SaveModelFileAs(path));
-    M().SetOption(options, 0);
-    EXPECT_EQ(Do(cmd::kNew), 1);
-    return path;
-  }
-  std::string ZoneName() { return M().GetZoneName(1, 0); }
-  bool Waiting() { return parts->Notice()->isVisibleTo(window.get()) && parts->Host().ModelScriptWaiting(); }
-  std::string Allowed() { return ReadSetting(orielux_settings::kAllowedModelScripts); }
-  std::string Memo() { return parts->OutputWindow().OutputMemo->toPlainText().toStdString(); }
-  // A ".scr" file dropped on the window runs through the drop's runner.
-  void Drop(const std::string& path) { olx::scripting::RunDroppedScript(path); }
-  std::string Script(const std::string& name, const std::string& text) {
-    const std::string path = olx::testing::TestFolder() + "/" + name;
-    olx::testing::WriteText(path, text);
-    return path;
-  }
-
-  // Runs the script as Tools > Run Script File... does (the file chosen in
-  // its dialog), QTest pressing Esc on the main window `escMs` after the
-  // start unless the run ended before.
-  struct Run {
-    long total = 0;        // ms from the start to the end of the run
-    long sincePress = -1;  // ms from Esc to the end (-1: not pressed)
-  };
-  Run RunFromToolsMenu(const std::string& path, int escMs) {
-    Run run;
-    QAction* item = nullptr;
-    if (QMenu* tools = window->MenuNamed("MenuTools"))
-      for (QAction* a : tools->actions())
-        if (a->text() == "R&un Script File...") item = a;
-    EXPECT_NE(item, nullptr);
-    if (!item) return run;
-    SetFileDialogFunction([path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
-    Clock::time_point pressed{};
-    bool wasPressed = false;
-    QTimer esc;
-    esc.setSingleShot(true);
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-      pressed = Clock::now();
-      wasPressed = true;
-      QTest::keyClick(window.get(), Qt::Key_Escape);
-    });
-    esc.start(escMs);
-    const Clock::time_point start = Clock::now();
-    {
-      HangWatch watch(path, 30);
-      item->trigger();
-    }
-    const Clock::time_point end = Clock::now();
-    esc.stop();
-    SetFileDialogFunction(nullptr);
-    run.total = Ms(end - start);
-    if (wasPressed) run.sincePress = Ms(end - pressed);
-    return run;
-  }
-  // Runs "library.scr" (a command, then `text`) from the Tools menu with Esc
-  // after 700 ms: the run ends within `withinMs` of Esc, what it did before
-  // stays done, and the program answers its peers. The output's text.
-  std::string EscEndsRun(const std::string& text, long withinMs) {
-    std::string name = "Before";
-    M().SetZoneName(1, name);
-    const Run run = RunFromToolsMenu(Script("library.scr", "cmd('set.zone.name 1 Looping')\n" + text), 700);
-    EXPECT_GE(run.sincePress, 0) << "the run ended before Esc: " << Memo();
-    EXPECT_LT(run.sincePress, withinMs);
-    EXPECT_EQ(ZoneName(), "Looping");
-    EXPECT_TRUE(PeerAnswers()) << ZoneName();
-    return Memo();
-  }
-  // The model is open and saves.
-  bool Saves() {
-    const std::string path = olx::testing::TestFolder() + "/saved after the script.olx";
-    std::error_code ec;
-    fs::remove(path, ec);
-    return program.SaveModelFileAs(path) && fs::file_size(path, ec) > 0 && program.CurrentFile() == path;
-  }
-  // A peer's command is answered (the program is not held by a script).
-  bool PeerAnswers() {
-    std::string name = "Unanswered";
-    M().SetZoneName(1, name);
-    const bool answered = ConnectPeer(program) && PeerExecute(program, "set.zone.name 1 Answered") == olx::dde::kAcknowledged;
-    return answered && ZoneName() == "Answered";
-  }
-
-  ScriptHostParts* parts = nullptr;
-};
 
 // The ways the project information dialog is closed without a deliberate
 // "Allow Script".
