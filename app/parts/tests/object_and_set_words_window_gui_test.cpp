@@ -3,12 +3,17 @@
 // normal presets of one object follow the model's axes as the menu's
 // "Align with ..." items do, an object nudges by the nudge keys' step, a
 // thermal word chooses its zone before the results window was ever shown,
-// and a zone's operation hours take the numbers get.zone.oper answers.
+// a zone's operation hours take the numbers get.zone.oper answers, and the
+// model view takes the size set.view.siz asks for once the side panel has
+// settled.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -172,6 +177,33 @@ TEST_F(ObjectAndSetWordsTest, ZoneOperationHoursAreTheNumbersTheQueryAnswers) {
   EXPECT_EQ(Ask("get.zone.oper 2"), "24, 0, 9, 17");
   EXPECT_EQ(Send("set.zone.oper 2 a b c d"), kNothing);
   EXPECT_EQ(Ask("get.zone.oper 2"), "24, 0, 9, 17");
+}
+
+// The window as the program starts it: the side panel widened to show its
+// tabs gives width back as the window narrows, after the window's new size
+// is laid out. The model view still ends at the size asked for.
+TEST_F(ObjectAndSetWordsTest, TheModelViewTakesTheSizeAskedForOnceTheSidePanelHasSettled) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("small_house");
+  QDockWidget* dock = window->findChild<QDockWidget*>("DockSidePanel");
+  ASSERT_NE(dock, nullptr);
+  QApplication::processEvents();
+  const int narrow = dock->width();
+  // A wide window: the panel widens to show every tab.
+  window->resize(1900, 800);
+  ASSERT_EVENTUALLY(dock->width() > narrow) << "the panel did not widen from " << narrow;
+  const int panel = dock->width();
+  const Canvas3DClass& view = window->Canvas().canvas;
+  // (A word's size is held to the screen.)
+  const QSize screen = window->screen()->geometry().size();
+  const int width = std::min(view.width - 400, screen.width() - 150);
+  const int height = std::min(view.height - 60, screen.height() - 150);
+  ASSERT_EQ(Send("set.view.siz " + std::to_string(width) + " " + std::to_string(height)), kDone);
+  // The panel gives back width as the window narrows.
+  ASSERT_EVENTUALLY(dock->width() != panel) << "the panel kept " << panel;
+  ASSERT_EVENTUALLY(view.width == width && view.height == height)
+      << view.width << " x " << view.height << ", asked " << width << " x " << height << "; panel " << dock->width();
+  EXPECT_EQ(Ask("get.view.size"), std::to_string(width) + ", " + std::to_string(height));
 }
 
 }  // namespace olx::app::test_support::object_and_set_words
