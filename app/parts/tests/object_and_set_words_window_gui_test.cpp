@@ -206,4 +206,27 @@ TEST_F(ObjectAndSetWordsTest, TheModelViewTakesTheSizeAskedForOnceTheSidePanelHa
   EXPECT_EQ(Ask("get.view.size"), std::to_string(width) + ", " + std::to_string(height));
 }
 
+// Each resource word shows the list item of its name, as the user reads it
+// in the results window's resource page.
+TEST_F(ObjectAndSetWordsTest, EachResourceWordShowsTheItemOfItsName) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("community_hall");
+  ASSERT_EQ(Send("weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea"), kDone);
+  QComboBox* list = window->Part<ResultsParts>()->Resources().ComboBoxResource;
+  struct Row {
+    const char* word;
+    const char* item;
+  };
+  for (const Row& r : {Row{"energy", "Daily Energy Use"}, Row{"loads", "Daily Load Matching"},
+                       Row{"solar", "Hourly Solar Collection"}, Row{"electricity", "Hourly Electricity Use"},
+                       Row{"water", "Hourly Water Use"}, Row{"waste", "Hourly Waste Water"},
+                       Row{"fuel", "Hourly Fuel Oil Use"}, Row{"kerosene", "Hourly Kerosene Use"},
+                       Row{"natgas", "Hourly Nat. Gas Use"}, Row{"lpg", "Hourly LP Gas Use"},
+                       Row{"coal", "Hourly Coal Use"}}) {
+    SCOPED_TRACE(r.word);
+    EXPECT_EQ(Send(std::string("calc.resources.") + r.word), kDone);
+    EXPECT_EQ(list->currentText().toStdString(), r.item);
+  }
+}
+
 }  // namespace olx::app::test_support::object_and_set_words
