@@ -409,10 +409,11 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
   ScriptWindow& s = language_.Window();
   s.thermalCalculation = [r = &results](int type, int zone) -> CalcOutcome {
     olx::app::ThermalPage& page = r->Thermal();
+    // The zone list as the page shows it for the model open now: it is
+    // filled when the page is shown, which a command may come before (or
+    // after another model was opened).
+    page.ListZones();
     if (zone >= 0) {
-      // The list as the page shows it for the model open now: it is filled
-      // when the page is shown, which a command may come before.
-      page.ListZones();
       const int item = page.ComboBoxZone->findData(zone);
       if (item >= 0 && page.ComboBoxZone->currentData().toInt() != zone) page.ComboBoxZone->setCurrentIndex(item);
     }

@@ -150,6 +150,10 @@ TEST_F(ObjectAndSetWordsTest, AThermalWordChoosesItsZoneBeforeTheResultsWindowWa
   ASSERT_EQ(program.CurrentFile(), house);
   ASSERT_EQ(Send("set.zone.ther 3"), kDone);
   ASSERT_EQ(Send("weather.load " + wea), kDone);
+  // Without a zone the page's choice stays, from the house's own list.
+  ASSERT_EQ(Send("calc.thermal.temp"), kDone);
+  EXPECT_EQ(page.ComboBoxZone->findText("Foyer"), -1);
+  EXPECT_GE(page.ComboBoxZone->findText("Bedroom"), 0);
   ASSERT_EQ(Send("calc.thermal.temp 3"), kDone);
   EXPECT_EQ(page.ComboBoxZone->currentText().toStdString(), "Bedroom");
 }
