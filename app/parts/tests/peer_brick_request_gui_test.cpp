@@ -23,19 +23,6 @@ struct PeerBrickRequestTest : MainWindowTest {
   }
 };
 
-// The numbers of an answer such as "0, 1, 0".
-std::vector<double> Numbers(const std::string& answer) {
-  std::vector<double> out;
-  const char* p = answer.c_str();
-  char* end = nullptr;
-  for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
-    out.push_back(v);
-    p = end;
-    while (*p == ',' || *p == ' ') ++p;
-  }
-  return out;
-}
-
 // The objects made after `first` whose parent link is `brick` and whose
 // normal is horizontal: the brick's upright sides.
 int UprightSidesOf(int brick, int first) {
@@ -43,7 +30,7 @@ int UprightSidesOf(int brick, int first) {
   int sides = 0;
   for (int i = first; i < count; ++i) {
     if (AskPeer("get.object.link " + std::to_string(i)) != std::to_string(brick)) continue;
-    const std::vector<double> normal = Numbers(AskPeer("get.object.norm " + std::to_string(i)));
+    const std::vector<double> normal = AnswerNumbers(AskPeer("get.object.norm " + std::to_string(i)));
     if (normal.size() == 3 && std::abs(normal[2]) < 1e-6) ++sides;
   }
   return sides;

@@ -40,19 +40,6 @@ struct PeerSkyComfortQueriesTest : MainWindowTest {
   SunPositionClass keptSun;
 };
 
-// Numbers of an answer ("a, b, c"); empty when it holds none.
-std::vector<double> Numbers(const std::string& answer) {
-  std::vector<double> out;
-  const char* p = answer.c_str();
-  char* end = nullptr;
-  for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
-    out.push_back(v);
-    p = end;
-    while (*p == ',' || *p == ' ') ++p;
-  }
-  return out;
-}
-
 // The dry-bulb temperatures (degC) of a day (1..365) as the weather file
 // holds them: after the 16-byte signature, the site's two 32-byte names,
 // then for each day 24 hours of eight 16-bit slots, the first in tenths of
@@ -86,7 +73,7 @@ TEST_F(PeerSkyComfortQueriesTest, SkyFactorsOfTheSouthWindowHoldItsVerticalSkyCo
   std::snprintf(expect, sizeof expect, "50.0, 50.0, %0.1f", vsc);
   EXPECT_EQ(AskPeer("get.shading.comp"), expect);
   ASSERT_EQ(SocketExecute({"set.object.curr 1"}), std::vector<int32_t>{0x8000});
-  const std::vector<double> roof = Numbers(AskPeer("get.shading.comp"));
+  const std::vector<double> roof = AnswerNumbers(AskPeer("get.shading.comp"));
   ASSERT_EQ(roof.size(), 3u);
   EXPECT_EQ(roof[2], -1.0);
 }
@@ -117,11 +104,11 @@ TEST_F(PeerSkyComfortQueriesTest, ZoneComfortIsWorkedOutForTheDayAsked) {
   for (int day : {172, 1}) {
     SCOPED_TRACE(day);
     const std::string query = day == 172 ? "get.zone.comf 1" : "get.zone.comf 1 1 12";
-    const std::vector<double> comfort = Numbers(AskPeer(query));
+    const std::vector<double> comfort = AnswerNumbers(AskPeer(query));
     ASSERT_EQ(comfort.size(), 4u);
     const double pmv = comfort[0], ta = comfort[3];
     EXPECT_NE(ta, 0.0);
-    EXPECT_EQ(Numbers(AskPeer("get.zone.temp 1 12")), std::vector<double>{ta});
+    EXPECT_EQ(AnswerNumbers(AskPeer("get.zone.temp 1 12")), std::vector<double>{ta});
     const std::vector<double> outdoor = DayTemperatures(wea, day);
     double low = outdoor[0], high = outdoor[0];
     for (double t : outdoor) low = std::min(low, t), high = std::max(high, t);
