@@ -251,7 +251,7 @@ bool FirstHalf(ScriptInterpreter& s, std::string_view key, std::string_view args
     char* end = nullptr;
     const double degrees = std::strtod(number.c_str(), &end);
     const double altitude = std::isfinite(degrees) ? degrees / kDegreesPerRadian : 0.0;
-    a.Put("%0.4f", double(SkyLuminanceWeight(s.skyModel, float(altitude))));
+    a.Put("%0.4f", double(SkyLuminanceWeight(s.AnalysisSkyModel(), float(altitude))));
   } else if (Is(key, "dat", 3)) {
     // The default style: the day with its suffix and the month's name.
     a.Quoted(sun.GetDateText(sun.dayOfYear, 0, 0, 0), "Date: ");

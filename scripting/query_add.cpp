@@ -142,9 +142,15 @@ void AddBrickRequest(ScriptInterpreter& s, std::string_view args, Answer& a) {
   m.UpdateObjectGeometry(object);
   if (height != 0.0f) {
     // One undo step for the whole brick: the extrusion records none of its own.
+    // Every edge gets its side: while node editing is on (an add-object tool
+    // started by add.obj) the extrusion would take only selected nodes' edges,
+    // and the new brick has none selected.
     UndoSink* undo = m.Undo();
     m.SetUndoSink(nullptr);
+    const int32_t nodeEditing = m.nodeEditing;
+    m.nodeEditing = 0;
     ExtrudeObject(m, object, 0.0f, 0.0f, height);
+    m.nodeEditing = nodeEditing;
     m.SetUndoSink(undo);
   }
   a.Put("%d", object);

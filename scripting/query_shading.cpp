@@ -6,12 +6,15 @@
 #include <algorithm>
 #include "common/angles.h"
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/shading_tables.h"
 #include "analysis/solar/sky_models.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "commands/program_interface.h"
 #include "common/geometry.h"
 #include "common/location_data.h"
@@ -104,7 +107,7 @@ void ShadingKeys(ScriptInterpreter& s, std::string_view key, std::string_view ar
   const int table = CurrentTable(s, object);
   const QueryShading& q = *s.shading;
   const ShadingTable* t = q.tables.Table(table);
-  const float visible = t ? CalcTableVisibleSky(t->cells, s.skyModel) : 100.0f;
+  const float visible = t ? CalcTableVisibleSky(t->cells, s.AnalysisSkyModel()) : 100.0f;
   const LocationData* climate = s.Program().Climate();
   const SunPositionClass& sun = SunPosition;
   const int day = std::clamp(sun.dayOfYear - 1, 0, 364), hour = std::clamp(int(sun.hour), 0, 23);
@@ -119,9 +122,27 @@ void ShadingKeys(ScriptInterpreter& s, std::string_view key, std::string_view ar
   } else if (Is(key, "sky", 3)) {
     a.Put("%0.1f", double(visible));
   } else if (Is(key, "comp", 4)) {
-    const float uniform = t ? CalcTableVisibleSky(t->cells, kSkyUniform) : 100.0f;
-    const float overcast = t ? CalcTableVisibleSky(t->cells, kSkyOvercast) : 100.0f;
-    a.Put("%0.1f, %0.1f, %0.1f", double(overcast), double(uniform), -1.0);
+    // The sky factors as the sun-path diagram works them out: the visible
+    // sky weighted by the sky model, the plain visible sky and the vertical
+    // sky component (-1 unless the object is a surface within 5 degrees of
+    // vertical). Over the diagram's own sky grid when it was calculated for
+    // this object (the figures its window shows), else over the object's
+    // table; on a copy, so that the query changes nothing.
+    const SunPathDiagram& shown = TheSunPathDiagram();
+    std::unique_ptr<SunPathDiagram> diagram;
+    if (shown.gridObject == object && (shown.flags & kSunPathCalculated)) {
+      diagram = std::make_unique<SunPathDiagram>(shown);
+    } else {
+      diagram = std::make_unique<SunPathDiagram>();
+      diagram->rows = kShadingRows;
+      diagram->columns = kShadingColumns;
+      if (t)
+        for (int r = 0; r < kShadingRows; ++r)
+          for (int c = 0; c < kShadingColumns; ++c) diagram->skyGrid[r][c] = t->cells[r * kShadingColumns + c];
+    }
+    CalcSkyFactors(*diagram, &m, object, s.AnalysisSkyModel());
+    a.Put("%0.1f, %0.1f, %0.1f", double(diagram->weightedVisible), double(diagram->unweightedVisible),
+          double(diagram->verticalSkyComponent));
   } else if (Is(key, "rang", 4)) {
     int v[2] = {1, 365};
     ReadInts(args, v, 2);

@@ -11,12 +11,14 @@
 #include <new>
 #include <thread>
 
+#include "analysis/solar/sky_models.h"
 #include "canvas/edit_cursor.h"
 #include "common/escape.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/status_progress.h"
 #include "common/text_compare.h"
+#include "model/analysis.h"
 #include "model/model3d.h"
 #include "scripting/command_text.h"
 #include "scripting/command_words.h"
@@ -33,6 +35,8 @@ constexpr unsigned kLongestPauseMs = 60000;
 }  // namespace
 
 ScriptInterpreter::ScriptInterpreter(olx::app::ProgramInterface& program) : program_(program) {}
+
+int ScriptInterpreter::AnalysisSkyModel() { return program_.Analysis().settings.skyModel == kSkyUniform ? kSkyUniform : kSkyOvercast; }
 
 ScriptInterpreter::~ScriptInterpreter() = default;
 

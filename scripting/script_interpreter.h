@@ -167,12 +167,13 @@ class ScriptInterpreter {
   float sampleDensity = 0.0f;
   // The shading table the shading. keys work out for the current object.
   std::shared_ptr<QueryShading> shading;
-  // The sky model the sky keys weigh with (0 overcast, 1 uniform) and the
-  // reference point of relative coordinate input.
-  int skyModel = 0;
+  // The reference point of relative coordinate input.
   Vector3D referencePoint;
   // The program the interpreter works on.
   olx::app::ProgramInterface& Program() { return program_; }
+  // The sky model the sky keys weigh with: the model's analysis settings
+  // (1 uniform, anything else the CIE overcast sky, 0).
+  int AnalysisSkyModel();
   // The sun-path window the sunpath. words drive, and the model view's text
   // alignment and line colour of the sketch words' texts.
   SunPathWindow sunPathWindow;

@@ -7,6 +7,7 @@
 #include <QListWidget>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -67,6 +68,20 @@ inline std::optional<std::string> SocketRequest(const std::string& item) {
 // The text a peer is answered over the real socket when it requests `item`
 // on the "request" topic; "(no data)" when no answer came.
 inline std::string AskPeer(const std::string& item) { return SocketRequest(item).value_or("(no data)"); }
+
+// The numbers of an answer such as "0, 1, 0", in order; empty when it
+// begins with none.
+inline std::vector<double> AnswerNumbers(const std::string& answer) {
+  std::vector<double> out;
+  const char* p = answer.c_str();
+  char* end = nullptr;
+  for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
+    out.push_back(v);
+    p = end;
+    while (*p == ',' || *p == ' ') ++p;
+  }
+  return out;
+}
 
 // Whether a line of the window's error log holds `part`.
 inline bool ErrorLogHolds(const MainWindow& window, const std::string& part) {
