@@ -107,6 +107,8 @@ class GridParts::Hooks : public GridHooks {
   // drawn in full without status texts: the status bar stays with the work
   // that asked for them ("Animating 3D Grid" while the plane steps).
   void Redraw() override {
+    // The position box follows the plane through the animation's steps.
+    if (parts_.panel_ && parts_.panel_->Animating()) parts_.panel_->ShowPlanePosition();
     Canvas3DClass& view = parts_.window_.Canvas().canvas;
     const QImage* image = view.canvas ? view.canvas->Image() : nullptr;
     if (image == nullptr || image->isNull()) return;  // no view drawn yet

@@ -718,6 +718,37 @@ TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   EXPECT_FALSE(fs::exists(dir / "slice_099.bmp"));
 }
 
+// While the plane steps through the volume the position box shows each
+// step's position, not only where the animation ended.
+TEST_F(GridWindowTest, ThePositionBoxFollowsTheAnimatedPlane) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
+  const int axis = TheGrid.NormalAxis();
+  const float top = TheGrid.header.maxExtent[axis];
+  const float snap = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
+  TheGrid.SetPlanePosition(top - 2.5f * snap);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  ASSERT_FLOAT_EQ(panel.editBase->text().toFloat(), top - 2.5f * snap);  // the box shows millimetres
+  std::vector<float> shown;
+  QObject::connect(panel.editBase, &QLineEdit::textChanged,
+                   [&](const QString& text) { shown.push_back(text.toFloat()); });
+  const fs::path dir = fs::path(olx::testing::TestFolder()) / "steps";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "step.bmp").string()}; });
+  panel.Animate(true);  // one pass with frames: snap steps up to the top
+  SetFileDialogFunction({});
+  // Two steps below the top (saved as frames), then the top itself.
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_NEAR(shown[0], top - 1.5f * snap, 0.05f);
+  EXPECT_NEAR(shown[1], top - 0.5f * snap, 0.05f);
+  EXPECT_NEAR(shown.back(), top, 0.05f);
+  EXPECT_TRUE(fs::exists(dir / "step_001.bmp"));
+  EXPECT_FALSE(fs::exists(dir / "step_002.bmp"));
+}
+
 // The grid's own save and open dialogs (the data dialog's "&Export..." and
 // "&Import...", the import command) offer the text table beside the grid
 // file, and what is saved as text comes back.
