@@ -589,6 +589,29 @@ TEST_F(GridWindowTest, TheSavedScaleAppliesAtTheNextStartAndTheLockTravelsWithTh
   EXPECT_EQ(TheModelLegend.scaleLocked, 1);
 }
 
+// A "ColourScale" value given in part sets the kind and the colours it
+// gives at the next start; the colours it leaves out stay as they were.
+TEST_F(GridWindowTest, AColourScaleValueGivenInPartSetsWhatItGives) {
+  TheColourScale.kind = 0;
+  TheColourScale.colours[0] = 0xFFFFFF;
+  TheColourScale.colours[1] = 0x00FFFF;
+  TheColourScale.colours[2] = 0x0000FF;
+  window->close();
+  window.reset();
+  StartupSettings startup = program.Start(false);
+  ASSERT_EQ(WriteSettingString("ColourScale", "3 FF00"), 1);  // the kind and the first colour only
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_EQ(TheColourScale.kind, 3);
+  EXPECT_EQ(TheColourScale.colours[0], TColor(0x00FF00));
+  EXPECT_EQ(TheColourScale.colours[1], TColor(0x00FFFF));
+  EXPECT_EQ(TheColourScale.colours[2], TColor(0x0000FF));
+  // The three-colour gradient at fraction 0 is the first colour: green.
+  SimpleLegendClass legend;
+  legend.SetRange(0.0f, 1.0f, 0.1f, 10);
+  EXPECT_EQ(legend.GetColour(0.0f), TColor(0x00FF00));
+}
+
 // Drawing the grid polls for Esc, but it never runs the window's other
 // events meanwhile: a timer (or a dock's animation, or another redraw)
 // running in the middle of the drawing could free what the drawing uses.
