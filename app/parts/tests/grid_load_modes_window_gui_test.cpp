@@ -271,3 +271,24 @@ TEST_F(GridLoadModesTest, UnderAllFilesAGridFileIsSavedAndReadAsOne) {
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
   for (size_t i = 0; i < TheGrid.nodes.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], 7.5f) << i;
 }
+
+// A model saved without an analysis grid (the shipped samples) brings no
+// grid to the import: the grid keeps its values in every mode and the
+// user is told the file holds no grid, not that it is corrupt.
+TEST_F(GridLoadModesTest, AModelWithoutAGridLeavesTheGridAndSaysWhy) {
+  Fill(Current);
+  std::strcpy(TheGrid.header.channelName[0], "Daylight");
+  for (int mode : {kLoadReplace, kLoadSubtract, kLoadPercentage}) {
+    SCOPED_TRACE(mode);
+    boxes.shown.clear();
+    SetFileDialogFunction([](const FileDialogRequest&) { return FileDialogAnswer{2, SamplePath("box_room")}; });
+    EXPECT_EQ(Do(cmd::kImportGrid, mode), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("holds no analysis grid"), std::string::npos) << boxes.shown[0];
+    EXPECT_NE(boxes.shown[0].find(SamplePath("box_room")), std::string::npos) << boxes.shown[0];
+    EXPECT_EQ(boxes.shown[0].find("corrupt"), std::string::npos) << boxes.shown[0];
+    EXPECT_EQ(Name(0), "Daylight");
+    ASSERT_TRUE(TheGrid.HasNodes());
+    for (size_t i = 0; i < TheGrid.nodes.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], Current(int(i), 0));
+  }
+}
