@@ -440,6 +440,39 @@ TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
   EXPECT_EQ(TheGrid.nodes.size(), size_t(TheGrid.header.cols) * size_t(TheGrid.header.rows));
 }
 
+// A press on a handle that is not yet picked, dragged at once, moves its
+// line: the first drag is not lost to picking the handle.
+TEST_F(GridEditingTest, AHandleIsDraggedFromTheFirstPress) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.extentsButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 2);
+  const float minY = TheGrid.header.minExtent[1], maxY = TheGrid.header.maxExtent[1];
+  const int lastLine = int(TheGrid.Lines(1).size()) - 1;
+  ASSERT_EQ(TheGrid.Lines(1)[size_t(lastLine)].state, 0);  // not picked
+  const QPoint handle = Pixel(TheGrid.LineHandle(1, lastLine));
+  const QPoint to = handle + QPoint(0, -40);  // up the screen: further along Y in plan
+  Drag(handle, to);
+  EXPECT_EQ(TheGrid.dragAxis, 1);
+  EXPECT_EQ(TheGrid.dragLine, lastLine);
+  // The far side went the way the mouse went (where exactly, the cursor's
+  // snapping decides).
+  EXPECT_GT(TheGrid.header.maxExtent[1], maxY);
+  EXPECT_FLOAT_EQ(TheGrid.header.minExtent[1], minY);
+  EXPECT_FLOAT_EQ(TheGrid.Lines(1).back().position, TheGrid.header.maxExtent[1]);
+  // The next press drags again (it is not taken up by ending the last drag).
+  const float once = TheGrid.header.maxExtent[1];
+  const QPoint moved = Pixel(TheGrid.LineHandle(1, lastLine));
+  Drag(moved, moved + QPoint(0, -40));
+  EXPECT_GT(TheGrid.header.maxExtent[1], once);
+  // Each drag is one step of the Edit menu.
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], once);
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], maxY);
+}
+
 // In the grid tool the X key nudges the picked line by the snap step, and
 // with offsets on it raises the selected nodes' offsets; the model's
 // selection never moves.
