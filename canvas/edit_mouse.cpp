@@ -43,11 +43,11 @@ int EditCursorClass::MouseDown(int x, int y) {
       dragState = kDragRubberBand;
     } else if (state < 2) {
       dragState = kDragGrid;
-    } else if (result > 1) {
+    } else {
+      // A line just picked (1) or one already selected (2): the drag
+      // moves it from this press on.
       model.StoreUndo(2044, state);
       dragState = kDragGrid;
-    } else {
-      dragState = kDragNone;
     }
     return 1;
   }
@@ -382,7 +382,12 @@ int EditCursorClass::MouseUp() {
       host.Redraw();
       return 1;
     case kDragGrid:
-      if (host.GridSelectionState() >= 2) return 0;
+      // The picked line stays picked (the nudge keys move it); the next
+      // press starts afresh.
+      if (host.GridSelectionState() >= 2) {
+        dragState = kDragNone;
+        return 0;
+      }
       canvas.HideCursor();
       canvas.workPlaneLocked = 0;
       host.SetMouseCursor(kCursorArrow);

@@ -324,6 +324,16 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
     return 0;
   }
   h.Status("Loading Grid", "Please wait...");
+  // A sound file that holds no grid (a model saved without one): the grid
+  // keeps what it holds, and the user hears why nothing was loaded.
+  auto noGrid = [&]() {
+    h.ClearStatus();
+    h.Message("ERROR: Load failed!  " + path + "\n\nThe file holds no analysis grid; the grid was left as it was.",
+              GridHooks::kOk, GridHooks::kIconStop);
+    return 0;
+  };
+  // Set when the chunks end in a way no sound file does.
+  bool cutShort = false;
 
   bool loaded = false;
   if (mode == kLoadReplace) {
@@ -341,7 +351,10 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
     ByteCursor body;
     bool sawGrid = false;
     while (walk.Next(tag, length, body)) {
-      if (length < 0) break;
+      if (length < 0) {
+        cutShort = true;
+        break;
+      }
       size_t used = size_t(length);
       if (tag == kGridChunkTag) {
         walk.Prefetch(kChunkHeaderSize + GridChunkBodySize(body.Rest()));
@@ -355,7 +368,10 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
       } else if (tag == kVolumeChunkTag || tag == kOldVolumeChunkTag) {
         walk.Prefetch(kChunkHeaderSize + std::min(size_t(length), 4 + size_t(fresh.nx) * fresh.ny * fresh.nz * sizeof(GridCell3D)));
         ByteCursor part = body.Take(size_t(length));
-        if (body.Failed()) break;
+        if (body.Failed()) {
+          cutShort = true;
+          break;
+        }
         volumeRead = true;
         if (!fresh.Read3DChunk(part, tag == kOldVolumeChunkTag) && fresh.error == "volume cut short") {
           error = fresh.error;
@@ -363,17 +379,23 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
         }
       } else if (tag == kOffsetChunkTag) {
         ByteCursor part = body.Take(size_t(length));
-        if (body.Failed()) break;
+        if (body.Failed()) {
+          cutShort = true;
+          break;
+        }
         fresh.ReadOffsetChunk(part);
       } else if (length == 0) {
         break;
       }
       walk.at += kChunkHeaderSize + used;
-      if (walk.at > walk.bytes.size()) break;
+      if (walk.at > walk.bytes.size()) {
+        cutShort = true;
+        break;
+      }
     }
     if (!sawGrid) {
       error = "no grid in the file";
-      return failed();
+      return cutShort ? failed() : noGrid();
     }
     if (!volumeRead && fresh.cellCount != 0 && fresh.nx == nx && fresh.ny == ny && fresh.nz == nz)
       fresh.cells = std::move(cells);
@@ -387,7 +409,10 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
     int32_t length = 0;
     ByteCursor body;
     while (walk.Next(tag, length, body)) {
-      if (length < 0) break;
+      if (length < 0) {
+        cutShort = true;
+        break;
+      }
       size_t used = size_t(length);
       if (tag == kGridChunkTag) {
         walk.Prefetch(kChunkHeaderSize + GridChunkBodySize(body.Rest()));
@@ -404,10 +429,13 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
         break;
       }
       walk.at += kChunkHeaderSize + used;
-      if (walk.at > walk.bytes.size()) break;
+      if (walk.at > walk.bytes.size()) {
+        cutShort = true;
+        break;
+      }
     }
   }
-  if (!loaded) return failed();
+  if (!loaded) return cutShort ? failed() : noGrid();
   h.ModelModified();
   h.ClearStatus();
   h.InfoChanged();

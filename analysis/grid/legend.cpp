@@ -38,9 +38,12 @@ bool ParseColourScaleSetting(const std::string& text, ColourScaleSettings& scale
   if (text.size() <= 4) return false;
   int kind = 0;
   unsigned long c[3] = {0, 0, 0};
-  if (std::sscanf(text.c_str(), "%d %lX %lX %lX", &kind, &c[0], &c[1], &c[2]) != 4) return false;
+  const int read = std::sscanf(text.c_str(), "%d %lX %lX %lX", &kind, &c[0], &c[1], &c[2]);
+  if (read < 1) return false;
+  // A value given in part sets what it gives; the colours it leaves out
+  // stay as they were.
   scale.kind = kind;
-  for (int i = 0; i < 3; ++i) scale.colours[i] = TColor(c[i] & 0xFFFFFF);
+  for (int i = 0; i + 1 < read; ++i) scale.colours[i] = TColor(c[i] & 0xFFFFFF);
   return true;
 }
 

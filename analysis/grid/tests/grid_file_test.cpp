@@ -205,6 +205,8 @@ TEST(GridFile, BadFilesLeaveTheGridAsItWas) {
     WriteBytes(TempPath("nogrid.olx"), b);
   }
   EXPECT_EQ(t.grid.LoadFile(TempPath("nogrid.olx"), 0), 0);
+  EXPECT_EQ(t.hooks.messages.back(), "ERROR: Load failed!  " + TempPath("nogrid.olx") +
+                                         "\n\nThe file holds no analysis grid; the grid was left as it was.");
   EXPECT_EQ(t.grid.Title(), "Kept");
   EXPECT_FLOAT_EQ(t.grid.GetValue(2, 2, 0), 27.0f);
 }

@@ -94,6 +94,14 @@ TEST(Legend, ColourScaleSettingText) {
   EXPECT_FALSE(ParseColourScaleSetting(".", r));
   EXPECT_FALSE(ParseColourScaleSetting("1 2", r));
   EXPECT_EQ(r.kind, 1);
+  // Given in part: the kind and the colours given; the others stay.
+  ASSERT_TRUE(ParseColourScaleSetting("3 ABCDEF", r));
+  EXPECT_EQ(r.kind, 3);
+  EXPECT_EQ(r.colours[0], 0xABCDEFu);
+  EXPECT_EQ(r.colours[1], 0x20u);
+  EXPECT_EQ(r.colours[2], 0x30u);
+  EXPECT_FALSE(ParseColourScaleSetting("words", r));
+  EXPECT_EQ(r.kind, 3);
 }
 
 TEST(Legend, TitleLinesAndUnitsAreCut) {

@@ -363,9 +363,15 @@ void GridPanel::Animate(bool saveFrames) {
   if (!grid_.header.shownInViews || grid_.volumeMode == 0) return;
   GridHooks* h = grid_.hooks;
   if (h) h->Status("Animating 3D Grid", saveFrames ? "Saving frames - press ESC to cancel..." : "Press ESC to cancel...");
+  animating_ = true;
   grid_.AnimateSlices(ReadControlLength(GlobalLengthUnits, editBase), saveFrames ? 1 : 0, 1, 0);
+  animating_ = false;
   if (h) h->ClearStatus();
   SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
+}
+
+void GridPanel::ShowPlanePosition() {
+  if (grid_.volumeMode != kVolumeSlice) SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
 }
 
 void GridPanel::Calculate() {

@@ -41,6 +41,10 @@ class GridPanel : public QWidget {
   void CustomColours();
   void GotoExtent(bool maximum);
   void Animate(bool saveFrames);
+  // While the animation runs, each redraw of a step shows where the plane
+  // is now (a slice index in slice mode is no length: the edit stays).
+  bool Animating() const { return animating_; }
+  void ShowPlanePosition();
   void Calculate();
   // The calculation button: "Load OU&TPUT File..." with "&Load CDF Data"
   // chosen, else "Pe&rform Calculation..."; enabled while the grid is shown
@@ -117,4 +121,5 @@ class GridPanel : public QWidget {
   void WriteRange();
   BaseGridClass& grid_;
   LegendClass& legend_;
+  bool animating_ = false;
 };

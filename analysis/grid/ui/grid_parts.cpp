@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_blockages.h"
@@ -23,6 +25,9 @@
 #include "analysis/grid/ui/grid_data_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "canvas/edit_cursor.h"
+#include "common/chunk_file.h"
+#include "common/file_helpers.h"
+#include "common/text_compare.h"
 #include "canvas/model_canvas.h"
 #include "canvas/model_sketch.h"
 #include "commands/command_dispatcher.h"
@@ -61,6 +66,18 @@ class GridPageArea : public QScrollArea {
     return s;
   }
 };
+
+// Whether a file begins with the signature of a grid file or of a model
+// file, both of which the grid import reads as grid files.
+bool HoldsGridChunks(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  char head[kSignatureSize] = {};
+  if (!in.read(head, sizeof head)) return false;
+  const std::string signature(head, strnlen(head, sizeof head));
+  return signature == kGridFileSignature || signature == kModelFileSignature;
+}
 }  // namespace
 
 // The grid's messages, status, progress, Esc and redraws go to the program.
@@ -90,6 +107,8 @@ class GridParts::Hooks : public GridHooks {
   // drawn in full without status texts: the status bar stays with the work
   // that asked for them ("Animating 3D Grid" while the plane steps).
   void Redraw() override {
+    // The position box follows the plane through the animation's steps.
+    if (parts_.panel_ && parts_.panel_->Animating()) parts_.panel_->ShowPlanePosition();
     Canvas3DClass& view = parts_.window_.Canvas().canvas;
     const QImage* image = view.canvas ? view.canvas->Image() : nullptr;
     if (image == nullptr || image->isNull()) return;  // no view drawn yet
@@ -445,7 +464,13 @@ int GridParts::SaveGrid(int argument) {
   std::string path = "grid.grd";
   const int index = ShowFileDialog(path, 1, GetFileFilter(6) + GetFileFilter(60) + GetFileFilter(99), 1, "Save Grid");
   if (index < 1) return 1;
-  if (index == 1) return argument == 999 ? TheGrid.SaveToFile(path) : TheGrid.WriteGridFile(path);
+  // Under "All Files" a name ending in ".grd" asks for a grid file.
+  if (index == 1 || (index == 3 && EqualsIgnoringCase(GetFileExtension(path), ".grd"))) {
+    // A name typed without an extension gets the grid file's, so that the
+    // grid import, which looks for "name.grd", finds the file again.
+    SetFileExtension(path, "grd", 0);
+    return argument == 999 ? TheGrid.SaveToFile(path) : TheGrid.WriteGridFile(path);
+  }
   // The shown channel as a text table, named as the panel shows it.
   const std::string name = panel_->dataCombo->currentText().toLatin1().toStdString();
   return TheGrid.ExportText(path, name.c_str());
@@ -462,9 +487,11 @@ int GridParts::ImportGrid(int mode) {
   if (!known) mode = kLoadReplace;
   program_.Model().StoreUndo(2044, 0);
   int done = 0;
-  if (index >= 3) {
-    // Text tables (3, and any file under "All Files"), or Radiance points
-    // (4) with the complement of the mode.
+  // Under "All Files" (5) a grid or model file is read as one; any other
+  // file as a text table.
+  if (index >= 3 && !(index == 5 && HoldsGridChunks(path))) {
+    // Text tables (3, and other files under "All Files"), or Radiance
+    // points (4) with the complement of the mode.
     const std::string name = panel_->dataCombo->currentText().toLatin1().toStdString();
     // (Radiance points go to the shown channel, never into a slice.)
     done = TheGrid.ImportText(path, name.c_str(), index == 4 ? ~(mode == kLoadIntoSlice ? kLoadReplace : mode) : mode);

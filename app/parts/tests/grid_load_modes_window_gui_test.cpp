@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "analysis/grid/base_grid.h"
@@ -197,4 +198,97 @@ TEST_F(GridLoadModesTest, UndoOfARespacingKeepsTheValues) {
   ASSERT_EQ(program.Undo().Undo(), 1);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_FLOAT_EQ(TheGrid.Lines(0)[i].position, before[i].position) << i;
   for (size_t i = 0; i < TheGrid.nodes.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], Current(int(i), 0)) << i;
+}
+
+// A grid saved under a name typed without an extension is written as
+// "name.grd", and the same name typed in the import finds it again.
+TEST_F(GridLoadModesTest, ANameWithoutExtensionIsSavedAndFoundAsAGridFile) {
+  Fill(Stored);
+  std::strcpy(TheGrid.header.channelName[0], "Illuminance");
+  const std::string typed = (fs::path(olx::testing::TestFolder()) / "house").string();
+  fs::remove(typed);
+  fs::remove(typed + ".grd");
+  path = typed;
+  for (int argument : {0, 999}) {  // the grid save and the dispatcher's alternative save
+    SCOPED_TRACE(argument);
+    fs::remove(typed + ".grd");
+    ASSERT_EQ(Through(cmd::kSaveGrid, argument), 1);
+    EXPECT_FALSE(fs::exists(typed));
+    EXPECT_TRUE(fs::exists(typed + ".grd"));
+  }
+  Fill(Current);
+  std::strcpy(TheGrid.header.channelName[0], "Other");
+  boxes.shown.clear();
+  path = typed;
+  ASSERT_EQ(Through(cmd::kImportGrid, kLoadReplace), 1);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(Name(0), "Illuminance");
+  for (size_t i = 0; i < TheGrid.nodes.size(); ++i)
+    for (int c = 0; c < 5; ++c) ASSERT_EQ(TheGrid.nodes[i].value[c], Stored(int(i), c)) << i << " " << c;
+}
+
+// Under "All Files" a grid file keeps being a grid file: saved as one when
+// its name ends in ".grd", and read as one whatever its name, while a text
+// table chosen there is still read as a table.
+TEST_F(GridLoadModesTest, UnderAllFilesAGridFileIsSavedAndReadAsOne) {
+  const fs::path folder = olx::testing::TestFolder();
+  const std::string grid = (folder / "kept.grd").string(), bare = (folder / "kept").string(),
+                    table = (folder / "table.txt").string();
+  Fill(Stored);
+  std::strcpy(TheGrid.header.channelName[0], "Illuminance");
+  // The save dialog's filters: grid file, text table, all files.
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{3, grid}; });
+  ASSERT_EQ(Do(cmd::kSaveGrid, 0), 1);
+  {
+    std::ifstream in(grid, std::ios::binary);
+    char head[17] = {};  // the signature and its NUL, then an end
+    in.read(head, 16);
+    EXPECT_STREQ(head, "tev_GRD_ver5.20");
+  }
+  fs::copy_file(grid, bare, fs::copy_options::overwrite_existing);
+  {
+    std::ofstream out(table);
+    out << "// COLS, " << TheGrid.header.cols << "\n// ROWS, " << TheGrid.header.rows << "\n";
+    for (size_t i = 0; i < TheGrid.nodes.size(); ++i) out << 7.5 << ", ";
+  }
+  // The import dialog's filters: grid file, model file, text table,
+  // Radiance points, all files.
+  for (const std::string& file : {grid, bare}) {
+    SCOPED_TRACE(file);
+    Fill(Current);
+    std::strcpy(TheGrid.header.channelName[0], "Other");
+    boxes.shown.clear();
+    SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{5, file}; });
+    ASSERT_EQ(Do(cmd::kImportGrid, kLoadReplace), 1);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    EXPECT_EQ(Name(0), "Illuminance");
+    for (size_t i = 0; i < TheGrid.nodes.size(); ++i)
+      for (int c = 0; c < 5; ++c) ASSERT_EQ(TheGrid.nodes[i].value[c], Stored(int(i), c)) << i << " " << c;
+  }
+  boxes.shown.clear();
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{5, table}; });
+  ASSERT_EQ(Do(cmd::kImportGrid, kLoadReplace), 1);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  for (size_t i = 0; i < TheGrid.nodes.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], 7.5f) << i;
+}
+
+// A model saved without an analysis grid (the shipped samples) brings no
+// grid to the import: the grid keeps its values in every mode and the
+// user is told the file holds no grid, not that it is corrupt.
+TEST_F(GridLoadModesTest, AModelWithoutAGridLeavesTheGridAndSaysWhy) {
+  Fill(Current);
+  std::strcpy(TheGrid.header.channelName[0], "Daylight");
+  for (int mode : {kLoadReplace, kLoadSubtract, kLoadPercentage}) {
+    SCOPED_TRACE(mode);
+    boxes.shown.clear();
+    SetFileDialogFunction([](const FileDialogRequest&) { return FileDialogAnswer{2, SamplePath("box_room")}; });
+    EXPECT_EQ(Do(cmd::kImportGrid, mode), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("holds no analysis grid"), std::string::npos) << boxes.shown[0];
+    EXPECT_NE(boxes.shown[0].find(SamplePath("box_room")), std::string::npos) << boxes.shown[0];
+    EXPECT_EQ(boxes.shown[0].find("corrupt"), std::string::npos) << boxes.shown[0];
+    EXPECT_EQ(Name(0), "Daylight");
+    ASSERT_TRUE(TheGrid.HasNodes());
+    for (size_t i = 0; i < TheGrid.nodes.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], Current(int(i), 0));
+  }
 }

@@ -440,6 +440,39 @@ TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
   EXPECT_EQ(TheGrid.nodes.size(), size_t(TheGrid.header.cols) * size_t(TheGrid.header.rows));
 }
 
+// A press on a handle that is not yet picked, dragged at once, moves its
+// line: the first drag is not lost to picking the handle.
+TEST_F(GridEditingTest, AHandleIsDraggedFromTheFirstPress) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.extentsButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 2);
+  const float minY = TheGrid.header.minExtent[1], maxY = TheGrid.header.maxExtent[1];
+  const int lastLine = int(TheGrid.Lines(1).size()) - 1;
+  ASSERT_EQ(TheGrid.Lines(1)[size_t(lastLine)].state, 0);  // not picked
+  const QPoint handle = Pixel(TheGrid.LineHandle(1, lastLine));
+  const QPoint to = handle + QPoint(0, -40);  // up the screen: further along Y in plan
+  Drag(handle, to);
+  EXPECT_EQ(TheGrid.dragAxis, 1);
+  EXPECT_EQ(TheGrid.dragLine, lastLine);
+  // The far side went the way the mouse went (where exactly, the cursor's
+  // snapping decides).
+  EXPECT_GT(TheGrid.header.maxExtent[1], maxY);
+  EXPECT_FLOAT_EQ(TheGrid.header.minExtent[1], minY);
+  EXPECT_FLOAT_EQ(TheGrid.Lines(1).back().position, TheGrid.header.maxExtent[1]);
+  // The next press drags again (it is not taken up by ending the last drag).
+  const float once = TheGrid.header.maxExtent[1];
+  const QPoint moved = Pixel(TheGrid.LineHandle(1, lastLine));
+  Drag(moved, moved + QPoint(0, -40));
+  EXPECT_GT(TheGrid.header.maxExtent[1], once);
+  // Each drag is one step of the Edit menu.
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], once);
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], maxY);
+}
+
 // In the grid tool the X key nudges the picked line by the snap step, and
 // with offsets on it raises the selected nodes' offsets; the model's
 // selection never moves.
@@ -589,6 +622,29 @@ TEST_F(GridWindowTest, TheSavedScaleAppliesAtTheNextStartAndTheLockTravelsWithTh
   EXPECT_EQ(TheModelLegend.scaleLocked, 1);
 }
 
+// A "ColourScale" value given in part sets the kind and the colours it
+// gives at the next start; the colours it leaves out stay as they were.
+TEST_F(GridWindowTest, AColourScaleValueGivenInPartSetsWhatItGives) {
+  TheColourScale.kind = 0;
+  TheColourScale.colours[0] = 0xFFFFFF;
+  TheColourScale.colours[1] = 0x00FFFF;
+  TheColourScale.colours[2] = 0x0000FF;
+  window->close();
+  window.reset();
+  StartupSettings startup = program.Start(false);
+  ASSERT_EQ(WriteSettingString("ColourScale", "3 FF00"), 1);  // the kind and the first colour only
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_EQ(TheColourScale.kind, 3);
+  EXPECT_EQ(TheColourScale.colours[0], TColor(0x00FF00));
+  EXPECT_EQ(TheColourScale.colours[1], TColor(0x00FFFF));
+  EXPECT_EQ(TheColourScale.colours[2], TColor(0x0000FF));
+  // The three-colour gradient at fraction 0 is the first colour: green.
+  SimpleLegendClass legend;
+  legend.SetRange(0.0f, 1.0f, 0.1f, 10);
+  EXPECT_EQ(legend.GetColour(0.0f), TColor(0x00FF00));
+}
+
 // Drawing the grid polls for Esc, but it never runs the window's other
 // events meanwhile: a timer (or a dock's animation, or another redraw)
 // running in the middle of the drawing could free what the drawing uses.
@@ -716,6 +772,37 @@ TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   const QImage frame(QString::fromStdString((dir / "slice_000.bmp").string()));
   EXPECT_EQ(frame.size(), window->Canvas().canvas.canvas->Image()->size());
   EXPECT_FALSE(fs::exists(dir / "slice_099.bmp"));
+}
+
+// While the plane steps through the volume the position box shows each
+// step's position, not only where the animation ended.
+TEST_F(GridWindowTest, ThePositionBoxFollowsTheAnimatedPlane) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
+  const int axis = TheGrid.NormalAxis();
+  const float top = TheGrid.header.maxExtent[axis];
+  const float snap = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
+  TheGrid.SetPlanePosition(top - 2.5f * snap);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  ASSERT_FLOAT_EQ(panel.editBase->text().toFloat(), top - 2.5f * snap);  // the box shows millimetres
+  std::vector<float> shown;
+  QObject::connect(panel.editBase, &QLineEdit::textChanged,
+                   [&](const QString& text) { shown.push_back(text.toFloat()); });
+  const fs::path dir = fs::path(olx::testing::TestFolder()) / "steps";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "step.bmp").string()}; });
+  panel.Animate(true);  // one pass with frames: snap steps up to the top
+  SetFileDialogFunction({});
+  // Two steps below the top (saved as frames), then the top itself.
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_NEAR(shown[0], top - 1.5f * snap, 0.05f);
+  EXPECT_NEAR(shown[1], top - 0.5f * snap, 0.05f);
+  EXPECT_NEAR(shown.back(), top, 0.05f);
+  EXPECT_TRUE(fs::exists(dir / "step_001.bmp"));
+  EXPECT_FALSE(fs::exists(dir / "step_002.bmp"));
 }
 
 // The grid's own save and open dialogs (the data dialog's "&Export..." and
