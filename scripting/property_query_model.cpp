@@ -2,12 +2,14 @@
 // analysis grid, results, the attribute display, zones, objects, the
 // selection and nodes. Every index is checked before a record is read; an
 // invalid one answers nothing or the owner's neutral value.
+#include <algorithm>
 #include <cmath>
 #include "common/angles.h"
 #include <cstring>
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/insolation/grid_comfort.h"
 #include "analysis/solar/climate.h"
 #include "analysis/solar/comfort.h"
 #include "commands/program_interface.h"
@@ -462,7 +464,14 @@ void ZoneKeys(ScriptInterpreter& s, std::string_view key, std::string_view args,
       if (ReadFloats(next, both, 2) == 2) hour = both[1];
     }
     ComfortInputs io;  // 1.0, 1.0, 21.0, 20.0, 0.5, 60.0
-    if (CalcZoneComfort(m, zone, day, hour, &io, {}))
+    // The zones' temperatures of that day first (the thermal engine's
+    // checks and daily calculation, as the grid comfort runs them): a model
+    // just opened holds none, and the zones would read 0 degrees.
+    auto prepareDay = [](int dayOfYear) {
+      const auto& zoneDays = TheComfortZoneDays();
+      return !zoneDays || zoneDays(std::clamp(dayOfYear - 1, 0, 364), true) != 0;
+    };
+    if (CalcZoneComfort(m, zone, day, hour, &io, prepareDay))
       a.Put("%g, %g, %g, %g", D(io.pmv), D(io.ppd), D(io.tr), D(io.ta));
   } else {
     const int v = LookupKeyword(FirstWord(key), words::kZoneProperties);
