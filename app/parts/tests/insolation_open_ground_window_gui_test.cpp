@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 
 #include <cctype>
@@ -29,6 +30,7 @@
 #include "commands/command_ids.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
+#include "model/object_geometry.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -158,4 +160,34 @@ TEST_F(InsolationOpenGroundTest, AnOpenNodeGetsTheFilesGlobalHorizontalRadiation
       EXPECT_NEAR(v[0], daily, daily * 0.03) << i << "," << j;
     }
   EXPECT_GT(open, 10);
+}
+
+// With the grid hidden, a flat roof pane high above the house (nothing above
+// it) gets the month's global horizontal radiation too, as the file gives it.
+TEST_F(InsolationOpenGroundTest, AnOpenFlatRoofGetsTheFilesGlobalHorizontalRadiation) {
+  Model3DClass& m = M();
+  std::string name = "Canopy";
+  const int zone = m.AddZone(name);
+  m.zones[zone].flags |= kZoneThermal;
+  m.currentZone = zone;
+  const int roof = AddObject(kRoof, kObjSurface | kObjClosed,
+                             {{-3000, -3000, 30000}, {9000, -3000, 30000}, {9000, 9000, 30000}, {-3000, 9000, 30000}});
+  if (FrontNormal(m.objects[roof]).z < 0.0f) {
+    m.objects[roof].flags ^= kObjReversed;
+    m.UpdateObjectGeometry(roof);
+  }
+  ASSERT_GT(FrontNormal(m.objects[roof]).z, 0.99f);
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) {
+    d.period->setCurrentIndex(7 + 0);    // January
+    d.accuracyList->setCurrentIndex(1);  // "High (10x10)"
+    d.detailed->setChecked(true);
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1)
+      << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  int hours = 0;
+  const double global =
+      MonthsGlobalRadiation(olx::testing::SourceDir() + "/tools/weather/tests/data/tmy_45.000_8.000_2005_2023.epw",
+                            1, &hours);
+  const double daily = global / 31.0;
+  EXPECT_NEAR(m.GetObjectValue(roof, 4), daily, daily * 0.03);
 }
