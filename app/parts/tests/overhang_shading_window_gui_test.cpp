@@ -72,3 +72,34 @@ TEST_F(MainWindowTest, APaneUnderAnOverhangIsShadedAsItsProfileAngleGives) {
 }
 
 }  // namespace olx::app::test_support::overhang_shading
+
+namespace olx::app::test_support::overhang_shading {
+
+// The flat roof of a closed box: nothing stands above it, so no sun
+// position over the horizon finds it shaded; the walls that meet its edges
+// below it shade none of its sample points.
+TEST_F(MainWindowTest, TheFlatRoofOfABoxIsShadedFromNowhere) {
+  AddBoxRoom(5000, 4000, 3000);
+  int roof = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o)
+    if (M().objects[o].type == kRoof) roof = o;
+  ASSERT_GE(roof, 0);
+  SelectOnly(roof);
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);  // Sun-Path Diagram...
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  for (float accuracy : {1.0f, 0.5f, 0.25f}) {
+    ShadingMaskAccuracy() = accuracy;
+    TheSunPathDiagram().SetGridSteps(5.0f, 5.0f);
+    ASSERT_EQ(w->CalculateShading(false), 1);
+    const SunPathDiagram& d = TheSunPathDiagram();
+    ASSERT_EQ(d.gridObject, roof);
+    int shaded = 0, most = 0;
+    for (int r = 0; r < d.rows; ++r)
+      for (int c = 0; c < d.columns; ++c)
+        if (d.skyGrid[r][c] != 0) ++shaded, most = std::max(most, int(d.skyGrid[r][c]));
+    EXPECT_EQ(shaded, 0) << "accuracy " << accuracy << ": up to " << most << " %";
+  }
+}
+
+}  // namespace olx::app::test_support::overhang_shading
