@@ -187,6 +187,34 @@ TEST_F(ClimateWindTest, TheRoseShownFollowsANewlyLoadedClimate) {
   EXPECT_TRUE(status.Saw("Please wait..."));
 }
 
+// Another model opened without a weather file of its own leaves no climate:
+// the rose still shown is worked out again at the next drawing (the calm
+// rose of no climate, every hour in sector 0) instead of showing the winds
+// of the model before under "No climate data loaded".
+TEST_F(ClimateWindTest, TheRoseShownGoesWithTheClimateOfAModelClosed) {
+  ShowWindow(900, 700);
+  StartWithSampleCopy("small_house");
+  ASSERT_FALSE(HasFailure());
+  ChooseFile(WriteSteadyWindClimate("Eastwind", 4, 45.0f));
+  boxes.answers = {kResultYes};
+  ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
+  QTimer::singleShot(0, [] {
+    if (auto* d = qobject_cast<PrevailingWindsDialog*>(QApplication::activeModalWidget())) d->accept();
+  });
+  ASSERT_EQ(Do(cmd::kPrevailingWinds), 1);
+  ASSERT_EQ(FullSector(), 4);
+
+  OpenSample("community_hall");
+  ASSERT_FALSE(TheCurrentClimate().IsLoaded());
+  ASSERT_EQ(M().displayMode, 5);
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  window->View()->grab();
+  QApplication::processEvents();
+  EXPECT_EQ(FullSector(), 0);
+  EXPECT_EQ(TheWindRose().maximum, 8760.0f);
+}
+
 // The frequency rose of the sample climate, worked out through Calculate >
 // Prevailing Winds over all months and hours, holds for every sector and
 // speed class (5 km/h wide, the last from 45 km/h) the share of the hours
