@@ -311,10 +311,8 @@ const LocationData* OrieluxProgram::Climate() {
   return climate.IsLoaded() ? &climate.data : nullptr;
 }
 
-std::string OrieluxProgram::Caption() const {
-  if (currentFile_.empty()) return kApplicationTitle;
-  return std::string(kApplicationTitle) + " - " + std::filesystem::path(currentFile_).filename().string();
-}
+// The caption File > Open and Save As give: however a model was opened.
+std::string OrieluxProgram::Caption() const { return FileCommands::CaptionFor(currentFile_); }
 
 bool OrieluxProgram::OpenModelFile(const std::string& path) {
   if (!files_) {

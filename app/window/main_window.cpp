@@ -1351,8 +1351,9 @@ void MainWindow::BuildCommandEntry() {
     if (hooks_.createRoof) hooks_.createRoof();
   };
   h.editFile = [](const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
+  h.report = [this](const std::string& text) { program_.Messages().Show(text, kSetOk, kKindWarning); };
   // X, Y, Z (Shift: backwards) move the selection one snap-grid step; a
   // series of them is one undo step.
   h.nudge = [this](int axis) { NudgeSelection(editing_->Cursor(), axis); };
