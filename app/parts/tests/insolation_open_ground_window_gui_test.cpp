@@ -49,6 +49,19 @@ struct InsolationOpenGroundTest : MainWindowTest {
     const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
     ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
   }
+  // Cumulative insolation of the month (0 January) on a grid reaching 80 m
+  // round the house, half a decimetre above the ground: the far nodes see
+  // over it.
+  void RunInsolationOverTheOpenGround(int month) {
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+    float lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) lo[a] = TheGrid.header.minExtent[a], hi[a] = TheGrid.header.maxExtent[a];
+    TheGrid.SetExtents(lo[0] - 80000, lo[1] - 80000, lo[2], hi[0] + 80000, hi[1] + 80000, hi[2]);
+    TheGrid.Resize(12, 10, TheGrid.nz);
+    TheGrid.SetPlanePosition(lo[2] + 50.0f);
+    AnswerDialog<InsolationDialog>([month](InsolationDialog& d) { d.period->setCurrentIndex(7 + month); });
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  }
   void TearDown() override {
     MainWindowTest::TearDown();
     TheCurrentClimate() = CurrentClimate();
@@ -59,15 +72,8 @@ struct InsolationOpenGroundTest : MainWindowTest {
 }  // namespace
 
 TEST_F(InsolationOpenGroundTest, AnOpenNodeGetsTheWeatherFilesRadiation) {
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
-  float lo[3], hi[3];
-  for (int a = 0; a < 3; ++a) lo[a] = TheGrid.header.minExtent[a], hi[a] = TheGrid.header.maxExtent[a];
-  // 80 m round the house: the far nodes see over it.
-  TheGrid.SetExtents(lo[0] - 80000, lo[1] - 80000, lo[2], hi[0] + 80000, hi[1] + 80000, hi[2]);
-  TheGrid.Resize(12, 10, TheGrid.nz);
-  TheGrid.SetPlanePosition(lo[2] + 50.0f);
-  AnswerDialog<InsolationDialog>([](InsolationDialog& d) { d.period->setCurrentIndex(7 + 4); });  // May
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  RunInsolationOverTheOpenGround(4);  // May
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(TheGrid.Title(), "Insolation Analysis");
 
   const AnalysisSettings& s = program.Analysis().settings;
@@ -132,14 +138,8 @@ double MonthsGlobalRadiation(const std::string& epw, int month, int* hours) {
 // EnergyPlus file), not the direct radiation at normal incidence on top of
 // the diffuse (3446 Wh/m2 a day).
 TEST_F(InsolationOpenGroundTest, AnOpenNodeGetsTheFilesGlobalHorizontalRadiation) {
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
-  float lo[3], hi[3];
-  for (int a = 0; a < 3; ++a) lo[a] = TheGrid.header.minExtent[a], hi[a] = TheGrid.header.maxExtent[a];
-  TheGrid.SetExtents(lo[0] - 80000, lo[1] - 80000, lo[2], hi[0] + 80000, hi[1] + 80000, hi[2]);
-  TheGrid.Resize(12, 10, TheGrid.nz);
-  TheGrid.SetPlanePosition(lo[2] + 50.0f);
-  AnswerDialog<InsolationDialog>([](InsolationDialog& d) { d.period->setCurrentIndex(7 + 0); });  // January
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  RunInsolationOverTheOpenGround(0);  // January
+  ASSERT_FALSE(HasFailure());
 
   int hours = 0;
   const double global =
