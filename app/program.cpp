@@ -426,8 +426,8 @@ int OrieluxProgram::NewModel() {
   library_.LoadLibraryFile(CurrentUserSettings().materialLibrary, 1);
   currentFile_.clear();
   // A new model has no weather file yet: the climate of the model before it
-  // is not this one's.
-  TheCurrentClimate() = CurrentClimate();
+  // (and a wind rose worked out from it) is not this one's.
+  ForgetCurrentClimate();
   if (auto* project = dynamic_cast<ProjectFiles*>(files_)) {
     project->Project().contents.general.weatherFile[0] = '\0';
     // Nor the project information of the model before: its title, client

@@ -14,6 +14,7 @@
 #include "analysis/solar/comfort.h"
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_tables.h"
+#include "analysis/solar/zone_temperature_display.h"
 #include "common/geometry.h"
 #include "common/location_data.h"
 #include "common/sun_position.h"
@@ -209,8 +210,7 @@ int GridComfortPass(GridComfortContext& c) {
     // A zone whose day has not been calculated holds no temperatures (all
     // hours 0): it takes the comfort defaults of the air and the surfaces
     // instead of a room at 0 degrees.
-    const bool calculated = std::any_of(std::begin(z->temperature), std::end(z->temperature),
-                                        [](float t) { return t != 0.0f; });
+    const bool calculated = ZoneHoldsTemperatures(*z);
     if (!calculated) {
       s.air = kFallbackAirTemperature;
       if (std::size_t(s.zone) < fallback.size()) fallback[std::size_t(s.zone)] = 1;

@@ -157,7 +157,7 @@ int GridCalculation(InsolationContext& c, int period) {
       if (!g.GetNodePoint(i % cols, i / cols, p)) return 0;
       SkyMask mask;
       if (!sky.Mask(p, mask, &stop)) return -1;
-      out[std::size_t(i % batch)].radiation = PeriodRadiation(mask, kPointReceiver, mask.VisibleSky(skyModel), days);
+      out[std::size_t(i % batch)].radiation = PeriodRadiation(mask, kGridReceiver, mask.VisibleSky(skyModel), days);
       return 1;
     };
     steps.store = [&](int i) { g.SetNodeValues(i % cols, i / cols, out[std::size_t(i % batch)].radiation.Values()); };

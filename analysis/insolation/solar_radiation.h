@@ -104,9 +104,15 @@ SunHour CurrentHour(const SunPositionClass& site, const LocationData& climate);
 int PeriodDayCount(int startDay, int endDay);
 
 // Radiation through a mask on a receiver facing `normal` (unit; the zero
-// vector kPointReceiver for a grid node, which takes the direct radiation
-// without a cosine) with weighted visible sky `visible` (0..1).
-inline const Vector3D kPointReceiver(0.0f, 0.0f, 0.0f);
+// vector takes the direct radiation without a cosine) with weighted visible
+// sky `visible` (0..1).
+//
+// A grid node receives on a horizontal plane, as the grid's lighting and its
+// own diffuse (the visible sky weighted for an upward face) do: the direct
+// radiation, at normal incidence in the weather file, by the sine of the
+// sun's altitude, so that an open node gets the file's global horizontal
+// radiation.
+inline const Vector3D kGridReceiver(0.0f, 0.0f, 1.0f);
 RadiationResult RadiationOfHour(const SkyMask& mask, const Vector3D& normal, float visible, const SunHour& hour);
 // Daily means over the period's days (days hours from `first` to `last` of
 // the period's hour list; all of them by default).

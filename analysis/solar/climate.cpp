@@ -22,6 +22,11 @@ CurrentClimate& TheCurrentClimate() {
   return climate;
 }
 
+void ForgetCurrentClimate() {
+  TheCurrentClimate() = CurrentClimate();
+  TheWindRose().maximum = 0.0f;
+}
+
 int CurrentClimate::SetGraphDay(int day) {
   graphDay = std::int16_t(LocationData::NormaliseGraphDay(day));
   return graphDay;

@@ -35,6 +35,10 @@ struct CurrentClimate {
 
 // The program's one current climate.
 CurrentClimate& TheCurrentClimate();
+// Drops the current climate (a new model, or one opened without a weather
+// file of its own): none is loaded afterwards, and the wind rose worked out
+// from the one dropped is worked out again at its next drawing.
+void ForgetCurrentClimate();
 
 // Reads a weather file into the climate. On success the hourly table and the
 // names are replaced (the graph day stays) and, with update mode 0 after the

@@ -82,6 +82,20 @@ static std::vector<float> BaseTransmissions(const Model3DClass& m) {
   return t;
 }
 
+// Per object: the height of its highest node. A hit above a sample can only
+// lie on a surface that rises above the sample; one whose top is at or below
+// it (the walls under a flat roof's edges) is met only by the rounding of
+// the in-polygon test along its top edge, and shades nothing.
+static std::vector<float> TopHeights(const Model3DClass& m) {
+  std::vector<float> top(std::size_t(m.GetObjectCount()), -std::numeric_limits<float>::infinity());
+  for (int k = 0; k < m.GetObjectCount(); ++k) {
+    const ObjectData& o = m.objects[k];
+    for (int n = o.firstNode; n < o.lastNode; ++n)
+      if (m.IsValidNode(n)) top[std::size_t(k)] = std::max(top[std::size_t(k)], m.nodes[n].position.z);
+  }
+  return top;
+}
+
 ObjectShading::Targets ObjectShading::CollectTargets(int object) const {
   Targets targets;
   targets.transmission = &targetTransmission_;
@@ -98,6 +112,7 @@ ObjectShading::Targets ObjectShading::CollectTargets(int object) const {
 
 int ObjectShading::MarkRayTargets(int object) {
   targetTransmission_ = BaseTransmissions(model_);
+  targetTop_ = TopHeights(model_);
   const Targets targets = CollectTargets(object);
   int marked = 0;
   for (int k = 0; k < model_.GetObjectCount(); ++k) {
@@ -148,6 +163,7 @@ float ObjectShading::Transmission(const Vector3D& s, const Vector3D& v, const Ta
   float transmission = 1.0f;
   auto test = [&](int k) {
     if (!targets.Is(k)) return;
+    if (std::size_t(k) < targetTop_.size() && !(targetTop_[std::size_t(k)] > s.z)) return;
     const Vector3D x = model_.IntersectObjectPlane(k, s, t);
     if (!(x.z > s.z)) return;
     if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(k, x)) return;
@@ -306,6 +322,7 @@ int ObjectShading::CalcObjectShadingTable(int object, ShadingTableSet& tables, f
 
 int ObjectShading::CalcShadingTables(const std::vector<int>& objects, ShadingTableSet& tables, float density) {
   targetTransmission_ = BaseTransmissions(model_);
+  targetTop_ = TopHeights(model_);
   engine_.PrepareRayIndex();
   std::vector<ShadingTable> computed(objects.size());
   std::vector<char> made(objects.size(), 0);
@@ -342,6 +359,7 @@ int ObjectShading::CalcShadingTables(const std::vector<int>& objects, ShadingTab
 
 void ObjectShading::PreparePointTargets() {
   pointTransmission_ = BaseTransmissions(model_);
+  targetTop_ = TopHeights(model_);
   for (int k = 0; k < model_.GetObjectCount(); ++k)
     if (!(model_.objects[k].tags & kTagRayTarget)) pointTransmission_[std::size_t(k)] = -1.0f;
   engine_.PrepareRayIndex();

@@ -148,4 +148,7 @@ class ObjectShading {
   std::vector<float> targetTransmission_;
   // Per object: transmission of a target the caller marked for points.
   std::vector<float> pointTransmission_;
+  // Per object: the height of its highest node (a target no higher than a
+  // sample cannot shade it).
+  std::vector<float> targetTop_;
 };

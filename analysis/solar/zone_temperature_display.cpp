@@ -21,6 +21,10 @@ TColor ZoneTemperatureColour(float celsius) {
   return RGBColour(red, green, 255 - red);
 }
 
+bool ZoneHoldsTemperatures(const ZoneData& zone) {
+  return std::any_of(std::begin(zone.temperature), std::end(zone.temperature), [](float t) { return t != 0.0f; });
+}
+
 float ZoneTemperatureAt(const Model3DClass& model, int zone, float hour) {
   if (!model.IsValidZone(zone)) return 0.0f;
   const int h = std::clamp(int(hour), 0, 23);
@@ -39,6 +43,7 @@ int DrawZoneTemperatures(Model3DClass& model, Draw3DClass& d, float hour) {
     const ObjectData& o = model.objects[i];
     if (o.type != kFloor || !(o.flags & kObjSurface)) continue;
     if (!model.IsZoneShown(o.zone) || !model.IsActiveThermalZone(o.zone)) continue;
+    if (!ZoneHoldsTemperatures(model.zones[o.zone])) continue;
     std::vector<QPoint> pts;
     for (int k = 0; k < o.NodeCount(); ++k) {
       const Vector3D p = model.GetNodePosition(model.GetObjectNode(i, k));

@@ -1,6 +1,6 @@
 // Insolation on the grid and on surfaces: physics a solar engineer can check
-// against the weather file (an open node receives the direct normal and
-// the diffuse horizontal radiation, a surface facing away from the sun no direct, an
+// against the weather file (an open node receives the global horizontal
+// radiation, a surface facing away from the sun no direct, an
 // enclosed node nothing), the period rules, Esc, the refusals, and identical
 // numbers serial or parallel, indexed or brute force.
 #include <gtest/gtest.h>
@@ -40,7 +40,8 @@ const LocationData& SampleClimate() {
 }
 
 // A column of the EnergyPlus file the sample was made from, by hour of the
-// year (14 direct normal, 15 diffuse horizontal radiation).
+// year (13 global horizontal, 14 direct normal, 15 diffuse horizontal
+// radiation).
 std::vector<float> EpwColumn(int column) {
   std::ifstream in(std::string(ORIELUX_SOURCE_DATA_DIR) + "/../tools/weather/tests/data/tmy_45.000_8.000_2005_2023.epw");
   std::vector<float> out;
@@ -79,16 +80,17 @@ struct Scene : InsolationScene {
   int zone = 0;
 };
 
-// What an open grid node receives over a day of the weather file: the
-// direct normal radiation of every hour whose middle has the sun above the
-// horizon (a point takes it without a cosine), plus the diffuse horizontal.
+// What an open grid node receives over a day of the weather file on its
+// horizontal plane: the direct normal radiation of every hour times the sine
+// of the sun's altitude at the hour's middle (when above the horizon), plus
+// the diffuse horizontal.
 double OpenPointOfDay(const SunPositionClass& site, const LocationData& cl, int dayOfYear) {
   SunPositionClass sun;
   sun.CopyFrom(site, dayOfYear);
   double sum = 0.0;
   for (int h = 0; h < 24; ++h) {
     sun.SetHour(float(h) + 0.5f);
-    if (sun.altitude > 0.0f) sum += cl.GetDirectRadiation(dayOfYear - 1, h);
+    if (sun.altitude > 0.0f) sum += cl.GetDirectRadiation(dayOfYear - 1, h) * std::sin(double(sun.altitude));
     sum += cl.GetDiffuseRadiation(dayOfYear - 1, h);
   }
   return sum;
@@ -96,7 +98,7 @@ double OpenPointOfDay(const SunPositionClass& site, const LocationData& cl, int 
 
 }  // namespace
 
-TEST(InsolationPhysics, AnOpenNodeReceivesTheDirectNormalAndDiffuseOfEachDay) {
+TEST(InsolationPhysics, AnOpenNodeReceivesTheHorizontalDirectAndDiffuseOfEachDay) {
   Scene r;
   for (int day : {15, 100, 172, 290, 350}) {
     r.Days(day, day);
@@ -111,14 +113,13 @@ TEST(InsolationPhysics, AnOpenNodeReceivesTheDirectNormalAndDiffuseOfEachDay) {
   }
 }
 
-TEST(InsolationPhysics, TheYearOnAnOpenNodeMatchesTheMeasuredDirectNormalAndDiffuseColumns) {
-  // The EnergyPlus file's own direct normal and diffuse horizontal columns,
-  // summed over the year, agree with what an open node receives.
-  const std::vector<float> dni = EpwColumn(14), dhi = EpwColumn(15);
-  ASSERT_EQ(dni.size(), 8760u);
-  ASSERT_EQ(dhi.size(), 8760u);
+TEST(InsolationPhysics, TheYearOnAnOpenNodeMatchesTheMeasuredGlobalHorizontalColumn) {
+  // The EnergyPlus file's own global horizontal column, summed over the
+  // year, agrees with what an open node receives.
+  const std::vector<float> ghi = EpwColumn(13);
+  ASSERT_EQ(ghi.size(), 8760u);
   double measured = 0.0;
-  for (size_t i = 0; i < dni.size(); ++i) measured += dni[i] + dhi[i];
+  for (size_t i = 0; i < ghi.size(); ++i) measured += ghi[i];
   Scene r;
   r.Days(1, 365);
   ASSERT_EQ(CalcInsolation(r.c, kPeriodFullYear), 1);
@@ -126,11 +127,11 @@ TEST(InsolationPhysics, TheYearOnAnOpenNodeMatchesTheMeasuredDirectNormalAndDiff
   EXPECT_NEAR(computed / measured, 1.0, 0.03) << computed << " vs " << measured;
 }
 
-// A grid node is a point: the hour's whole direct radiation reaches it when
-// its sky cell at the sun is open, on a horizontal grid and on an upright
-// one alike. 800 W/m2 in the one hour whose middle has the sun nearest 30
-// degrees up gives a daily mean of 800 Wh/m2 (not 800 x sin 30 = 400).
-TEST(InsolationPhysics, AGridPointTakesTheFullDirectRadiationOnEveryPlane) {
+// A grid node receives on a horizontal plane, on a horizontal grid and on an
+// upright one alike (as its diffuse and the grid's lighting do): 800 W/m2
+// of direct normal radiation in the one hour whose middle has the sun
+// nearest 30 degrees up gives a daily mean of 800 x sin(altitude) Wh/m2.
+TEST(InsolationPhysics, AGridNodeTakesTheDirectRadiationOnAHorizontalPlaneOnEveryPlane) {
   for (int axis : {int(kPlaneXY), int(kPlaneXZ), int(kPlaneYZ)}) {
     Scene r;
     r.c.climate = r.climate.get();
@@ -144,6 +145,8 @@ TEST(InsolationPhysics, AGridPointTakesTheFullDirectRadiationOnEveryPlane) {
       if (std::fabs(altitude - 30.0f) < nearest) nearest = std::fabs(altitude - 30.0f), hour = h;
     }
     ASSERT_LT(nearest, 6.0f);
+    sun.SetHour(float(hour) + 0.5f);
+    const float horizontal = 800.0f * std::sin(sun.altitude);
     r.climate->Hour(171, hour)->slot[kSlotDirect] = 800;
     r.t.grid.header.planeAxis = axis;
     ASSERT_EQ(r.t.grid.Resize(2, 2, 2), 1);
@@ -152,8 +155,8 @@ TEST(InsolationPhysics, AGridPointTakesTheFullDirectRadiationOnEveryPlane) {
     ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1) << r.c.lastMessage;
     ASSERT_EQ(r.t.grid.nodes.size(), 4u);
     for (const GridNode& n : r.t.grid.nodes) {
-      EXPECT_FLOAT_EQ(n.value[1], 800.0f) << "plane " << axis;  // direct
-      EXPECT_FLOAT_EQ(n.value[0], 800.0f) << "plane " << axis;  // total: no diffuse this day
+      EXPECT_NEAR(n.value[1], horizontal, 0.01f) << "plane " << axis;  // direct
+      EXPECT_NEAR(n.value[0], horizontal, 0.01f) << "plane " << axis;  // total: no diffuse this day
     }
   }
 }

@@ -248,6 +248,16 @@ TEST(SkyModels, AnnualMeanDaylight) {
   SunPositionClass tropics;
   tropics.SetLocation(5.0f * kRadiansPerDegreeF, 0.0f, 0.0f);
   EXPECT_GT(CalcAverageDaylightIlluminance(tropics), mean);
+  // The same mean worked out apart from this code: the sun placed by NOAA's
+  // general solar position equations (fractional year, equation of time,
+  // declination), sunrise and sunset where its centre crosses the horizon,
+  // whole hours from sunrise + 0.5 rounded, the outdoor illuminance formula
+  // at each. Sunrise definitions differ by minutes: 1.5 % is allowed.
+  SunPositionClass turin;
+  turin.SetLocation(45.0f * kRadiansPerDegreeF, 8.0f * kRadiansPerDegreeF, 15.0f * kRadiansPerDegreeF);
+  EXPECT_NEAR(mean, 18686.0f, 0.015f * 18686.0f);
+  EXPECT_NEAR(CalcAverageDaylightIlluminance(turin), 20851.0f, 0.015f * 20851.0f);
+  EXPECT_NEAR(CalcAverageDaylightIlluminance(tropics), 28138.0f, 0.015f * 28138.0f);
 }
 
 }  // namespace

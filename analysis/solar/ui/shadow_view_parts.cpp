@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -189,11 +190,18 @@ void ShadowViewParts::UpdateMenu() {
 
 int ShadowViewParts::DrawShadowLayer(int status) {
   ShadowSettings& s = TheShadowSettings();
+  const int kind = s.displayMode;
   const int result = display_->Draw(status);
   if (result == 0) {
     program_.Model().displayMode = 0;
     return 0;
   }
+  // A projection with nothing to project, or rays with no reflector, said so
+  // and went back to the shadows: they are drawn at once, not left to the
+  // next change of the view (this drawing showed neither).
+  const bool fellBack = s.displayMode == kShadowModeShadows &&
+                        (kind == kShadowModeProjections || (kind == kShadowModeRays && display_->reflectorsCounted == 0));
+  if (fellBack && window_) QTimer::singleShot(0, window_, [redraw = redraw_] { if (redraw) redraw(); });
   const UserSettings& u = program_.Settings();
   // The day paths and hour lines follow the diagram's own annual flag (its
   // "Display &Annual Sun Path"); the ground circle and scale always show.

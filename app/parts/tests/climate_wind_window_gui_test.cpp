@@ -76,6 +76,20 @@ struct ClimateWindTest : MainWindowTest {
   void ChooseFile(const std::string& path) {
     SetFileDialogFunction([path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
   }
+  // The sample house with a climate blowing from sector 4 all year loaded
+  // (the site moved to it) and its rose shown through Prevailing Winds.
+  void ShowEastwindRose() {
+    ShowWindow(900, 700);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
+    ChooseFile(WriteSteadyWindClimate("Eastwind", 4, 45.0f));
+    boxes.answers = {kResultYes};
+    ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
+    QTimer::singleShot(0, [] {
+      if (auto* d = qobject_cast<PrevailingWindsDialog*>(QApplication::activeModalWidget())) d->accept();
+    });
+    ASSERT_EQ(Do(cmd::kPrevailingWinds), 1);
+  }
   // The sector holding every counted hour, or -1.
   static int FullSector() {
     for (int d = 0; d < WindRose::kDirections; ++d)
@@ -156,16 +170,8 @@ TEST_F(ClimateWindTest, ALoadAnsweredNoTakesTheWeatherButKeepsTheSite) {
 // climate while it is shown works it out again at the next drawing, saying
 // so in the status bar.
 TEST_F(ClimateWindTest, TheRoseShownFollowsANewlyLoadedClimate) {
-  ShowWindow(900, 700);
-  StartWithSampleCopy("small_house");
+  ShowEastwindRose();
   ASSERT_FALSE(HasFailure());
-  ChooseFile(WriteSteadyWindClimate("Eastwind", 4, 45.0f));
-  boxes.answers = {kResultYes};
-  ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
-  QTimer::singleShot(0, [] {
-    if (auto* d = qobject_cast<PrevailingWindsDialog*>(QApplication::activeModalWidget())) d->accept();
-  });
-  ASSERT_EQ(Do(cmd::kPrevailingWinds), 1);
   ASSERT_EQ(M().displayMode, 5);
   EXPECT_EQ(FullSector(), 4);
   EXPECT_EQ(TheWindRose().maximum, 8760.0f);
@@ -185,6 +191,26 @@ TEST_F(ClimateWindTest, TheRoseShownFollowsANewlyLoadedClimate) {
   EXPECT_EQ(TheWindRose().maximum, 8760.0f);
   EXPECT_TRUE(status.Saw("Scanning Wind Data"));
   EXPECT_TRUE(status.Saw("Please wait..."));
+}
+
+// Another model opened without a weather file of its own leaves no climate:
+// the rose still shown is worked out again at the next drawing (the calm
+// rose of no climate, every hour in sector 0) instead of showing the winds
+// of the model before under "No climate data loaded".
+TEST_F(ClimateWindTest, TheRoseShownGoesWithTheClimateOfAModelClosed) {
+  ShowEastwindRose();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(FullSector(), 4);
+
+  OpenSample("community_hall");
+  ASSERT_FALSE(TheCurrentClimate().IsLoaded());
+  ASSERT_EQ(M().displayMode, 5);
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  window->View()->grab();
+  QApplication::processEvents();
+  EXPECT_EQ(FullSector(), 0);
+  EXPECT_EQ(TheWindRose().maximum, 8760.0f);
 }
 
 // The frequency rose of the sample climate, worked out through Calculate >

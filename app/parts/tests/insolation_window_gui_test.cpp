@@ -320,6 +320,23 @@ TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate)
   EXPECT_GT(most, 100);
   EXPECT_GE(d.stressMaximum, float(most));
   Keep(w, "solar-stress.png");
+  // Diffuse only, on the wall (its normal level: half the sky's diffuse):
+  // every open patch holds half the mean diffuse radiation of the year's
+  // daylight hours. Worked out from the sample file apart from this code
+  // (the sun placed by NOAA's solar position equations, whole hours from
+  // sunrise + 0.5 rounded to sunset): 127.17 W/m2 over 4392 hours, so
+  // truncate(63.59) = 63 in each open patch, and the key's top is
+  // 63.59 + 5 rounded to tens = 70.
+  d.stressMode = 2;
+  EXPECT_EQ(w->CalculateShading(false), 1);
+  int open = 0;
+  for (int r = 0; r < d.rows; ++r)
+    for (int c = 0; c < d.columns; ++c) {
+      EXPECT_TRUE(d.skyGrid[r][c] == 0 || d.skyGrid[r][c] == 63) << r << "," << c << ": " << d.skyGrid[r][c];
+      open += d.skyGrid[r][c] == 63;
+    }
+  EXPECT_GT(open, 20);
+  EXPECT_EQ(d.stressMaximum, 70.0f);
   w->close();
 }
 

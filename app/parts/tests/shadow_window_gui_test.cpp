@@ -160,6 +160,32 @@ TEST_F(ShadowWindowTest, TheKindsToggleAndAProjectionWithoutASelectionSaysSo) {
   EXPECT_EQ(TheShadowSettings().displayMode, kShadowModeShadows);
 }
 
+// A projection with nothing selected, or solar rays with no reflector, says
+// so and goes back to the shadows: once the message is answered the view
+// shows the house's shadows again, not an empty ground under a checked
+// Shadows item.
+TEST_F(ShadowWindowTest, AKindThatCannotBeShownGivesTheShadowsBack) {
+  TheShadowSettings().displayFlags = 0;
+  SunPosition.SetLocation(51.5f * 0.017453292f, -0.1f * 0.017453292f, 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  const QRgb shadow = ToQRgb(TColor(program.Model().shadowColour));
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kDisplayMode, 1), 1);
+  const QImage shadows = Canvas();
+  ASSERT_GT(CountColour(shadows, shadow), 500);
+  for (const auto& [command, said] : {std::pair{cmd::kSolarProjection, "Shadow projection failed."},
+                                      std::pair{cmd::kSolarRays, "No solar reflectors found."}}) {
+    SCOPED_TRACE(said);
+    boxes.shown.clear();
+    ASSERT_EQ(program.Dispatcher().DoCommand(command, 0), 1);
+    QApplication::processEvents();
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().rfind(said, 0), 0u);
+    EXPECT_EQ(TheShadowSettings().displayMode, kShadowModeShadows);
+    EXPECT_EQ(program.Model().displayMode, 1);
+    EXPECT_EQ(CountColour(Canvas(), shadow), CountColour(shadows, shadow));
+  }
+}
+
 TEST_F(ShadowWindowTest, PrevailingWindsWithoutAClimateSaysSoAndShowsTheRose) {
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets())
