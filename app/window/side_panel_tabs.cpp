@@ -33,11 +33,13 @@ class CompactTabStyle : public QProxyStyle {
 class TabsWatch : public QObject {
  public:
   TabsWatch(QMainWindow* window, QDockWidget* dock, QTabWidget* pages)
-      : QObject(dock), window_(window), dock_(dock), pages_(pages) {
+      : QObject(dock), watched_(window), window_(window), dock_(dock), pages_(pages) {
     window->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    // Compared as a plain object: during the window's own destruction its
+    // events arrive when it is no longer a QMainWindow.
+    if (watched == watched_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
       QTimer::singleShot(0, this, [this] { Fit(); });
     return false;
   }
@@ -61,6 +63,7 @@ class TabsWatch : public QObject {
     window_->resizeDocks({dock_}, {wanted}, Qt::Horizontal);
     set_ = wanted;
   }
+  const QObject* watched_;
   QPointer<QMainWindow> window_;
   QPointer<QDockWidget> dock_;
   QPointer<QTabWidget> pages_;
