@@ -251,6 +251,71 @@ TEST(CellularShadingSteps, TheWeightScalesChannelZeroAndTheNegativeOneLeavesTheP
   }
 }
 
+// The sun's position by the general solar position formulas (fractional
+// year, declination and equation of time in series, as published by NOAA):
+// altitude and compass azimuth in radians at a clock hour of a day of the
+// year, for a site on the prime meridian keeping its time.
+struct HandSun {
+  double altitude, azimuth;
+};
+HandSun NoaaSun(double latitudeDegrees, int dayOfYear, double hour) {
+  const double pi = 3.14159265358979323846;
+  const double g = 2.0 * pi / 365.0 * (dayOfYear - 1 + (hour - 12.0) / 24.0);
+  const double eqt = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
+                               0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
+  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                      0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+  const double ha = (hour * 60.0 + eqt) / 4.0 * pi / 180.0 - pi;  // hour angle, negative before noon
+  const double lat = latitudeDegrees * pi / 180.0;
+  const double sinAlt = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
+  const double alt = std::asin(sinAlt);
+  double az = std::acos((std::sin(decl) - sinAlt * std::sin(lat)) / (std::cos(alt) * std::cos(lat)));
+  if (ha > 0) az = 2 * pi - az;
+  return {alt, az};
+}
+
+// One script step by hand: at 10:00 on 21st June at 45 degrees north the sun
+// stands south-east (altitude 57.3, azimuth 121.0 degrees written out), and
+// a south wall with nothing in front of it receives
+// w x cos(incidence) x I at the nodes whose ray to the sun passes through it.
+// Channel 0 sums in kW/m2 (as its units say), channel 2 the sun's own
+// radiation in kW/m2, channel 3 no overshadowing, channel 4 the peak in W/m2,
+// and the end step's mean (channel 1) the same W/m2 again.
+TEST(CellularShadingSteps, AStepDeliversTheWeightedRadiationOnTheWallAtItsIncidence) {
+  PotentialScene s;
+  const int wall = s.SouthWindow();
+  s.model.objects[wall].type = kWall;
+  s.model.objects[wall].material = raytest::kOpaque;
+  s.t.grid.SetPlanePosition(3000);  // a metre above the wall's head, where the morning sun's rays reach it
+  s.site.SetDayAndHour(172, 10.0f);
+  ASSERT_EQ(s.site.dayOfYear, 172);
+  const HandSun sun = NoaaSun(45.0, 172, 10.0);
+  // Sun vector (x east, y north, z up) on the wall's outward normal -y.
+  const double cosIncidence = -std::cos(sun.altitude) * std::cos(sun.azimuth);
+  ASSERT_NEAR(cosIncidence, 0.2785, 0.0005);  // so E = 2 x 0.2785 x 500 = 278.5 W/m2
+  const double weight = 2.0, radiation = 500.0;
+  const double expected = weight * cosIncidence * radiation;
+
+  ASSERT_EQ(SetupCellularShading(s.c, 1), 1);
+  ASSERT_EQ(RunCellularShading(s.c, s.site, float(weight)), 1);
+  int lit = 0;
+  for (const GridNode& n : s.t.grid.nodes) {
+    if (n.value[1] == 0.0f) continue;
+    ++lit;
+    EXPECT_NEAR(n.value[0], expected * 0.001, expected * 0.001 * 0.015);
+    EXPECT_NEAR(n.value[2], radiation * 0.001, 1e-5);
+    EXPECT_NEAR(n.value[3], 0.0, 1e-6);
+    EXPECT_NEAR(n.value[4], expected, expected * 0.015);
+  }
+  ASSERT_GT(lit, 0);
+  ASSERT_EQ(FinishCellularShading(s.c), 1);
+  for (const GridNode& n : s.t.grid.nodes) {
+    if (n.value[2] > 0.0f) {
+      EXPECT_NEAR(n.value[1], expected, expected * 0.015);
+    }
+  }
+}
+
 // Without weather data the step adds nothing rather than reading a climate
 // that is not there.
 TEST(CellularShadingSteps, WithoutClimateTheStepAddsNothing) {
