@@ -470,6 +470,65 @@ TEST_F(ShadingDeviceTest, RectangleReachesExactlyTheFarthestAndWidestSunPoints) 
   for (const Vector3D& q : p) EXPECT_NEAR(q.z, plane, 1.0f);
 }
 
+// The sun's altitude and compass azimuth (radians) by the general solar
+// position formulas published by NOAA (fractional year; declination and
+// equation of time as series), at a clock hour on a day of the year, for a
+// site on the prime meridian keeping its time.
+void NoaaSun(double latitudeDegrees, int dayOfYear, double hour, double& altitude, double& azimuth) {
+  const double pi = 3.14159265358979323846;
+  const double g = 2.0 * pi / 365.0 * (dayOfYear - 1 + (hour - 12.0) / 24.0);
+  const double eqt = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
+                               0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
+  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                      0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+  const double ha = (hour * 60.0 + eqt) / 4.0 * pi / 180.0 - pi;
+  const double lat = latitudeDegrees * pi / 180.0;
+  const double sinAlt = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
+  altitude = std::asin(sinAlt);
+  azimuth = std::acos((std::sin(decl) - sinAlt * std::sin(lat)) / (std::cos(altitude) * std::cos(lat)));
+  if (ha > 0) azimuth = 2 * pi - azimuth;
+}
+
+// The midsummer rectangle of a London south window for 10:00 to 14:00, by
+// hand: with the sun of each half hour placed by the published formulas,
+// the rays from the two bottom corners cross the shade's plane (top offset
+// 150 mm above the 2.2 m head) at most 719 mm out, and spread east
+// and west beyond the window; the rectangle spans exactly that.
+TEST_F(ShadingDeviceTest, TheMidsummerRectangleSpansTheSunPointsOfThePublishedSunPositions) {
+  Window(false);
+  SunPositionClass design = Design(kLondon, 172, 10, 14, 0);
+  options.topOffset = 150.0f;
+  const int before = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
+  ASSERT_EQ(model.GetObjectNodeCount(before), 4);
+  const double plane = 2200.0 + 150.0;
+  double outMost = 0.0, west = 600.0, east = 600.0;  // from the window's centre
+  for (int k = 0; k <= 8; ++k) {
+    double altitude = 0, azimuth = 0;
+    NoaaSun(51.5, 172, 10.0 + 0.5 * k, altitude, azimuth);
+    const double ux = std::sin(azimuth) * std::cos(altitude), uy = std::cos(azimuth) * std::cos(altitude);
+    const double uz = std::sin(altitude);
+    for (const double cornerX : {0.0, 1200.0}) {
+      const double t = (plane - 1000.0) / uz;
+      outMost = std::min(outMost, t * uy);
+      west = std::min(west, cornerX + t * ux);
+      east = std::max(east, cornerX + t * ux);
+    }
+  }
+  // Written out: farthest at noon, where the sun stands 61.95 degrees high
+  // almost due south (179.35): 1350 / tan(61.95) = 719 mm.
+  ASSERT_NEAR(outMost, -719.2, 1.0);
+  std::vector<Vector3D> p;
+  for (int k = 0; k < 4; ++k) p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+  EXPECT_NEAR(p[0].y, 0.0, 1.0);
+  EXPECT_NEAR(p[1].y, 0.0, 1.0);
+  EXPECT_NEAR(p[2].y, outMost, 6.0);
+  EXPECT_NEAR(p[3].y, outMost, 6.0);
+  EXPECT_NEAR(std::min(p[0].x, p[1].x), west, 6.0);
+  EXPECT_NEAR(std::max(p[0].x, p[1].x), east, 6.0);
+  for (const Vector3D& q : p) EXPECT_NEAR(q.z, plane, 1.0);
+}
+
 // Over the year, both sites, both optimised kinds, with analemma ends (a
 // top offset below 1) and tilted planes: every outline node stays near the
 // window, also when a projection gives no point (the time ranges give none
