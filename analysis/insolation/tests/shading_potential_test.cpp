@@ -9,6 +9,7 @@
 
 #include "analysis/insolation/shading_potential.h"
 #include "analysis/insolation/tests/support/insolation_scene.h"
+#include "testing/published_sun.h"
 
 using namespace raytest;
 
@@ -251,29 +252,6 @@ TEST(CellularShadingSteps, TheWeightScalesChannelZeroAndTheNegativeOneLeavesTheP
   }
 }
 
-// The sun's position by the general solar position formulas (fractional
-// year, declination and equation of time in series, as published by NOAA):
-// altitude and compass azimuth in radians at a clock hour of a day of the
-// year, for a site on the prime meridian keeping its time.
-struct HandSun {
-  double altitude, azimuth;
-};
-HandSun NoaaSun(double latitudeDegrees, int dayOfYear, double hour) {
-  const double pi = 3.14159265358979323846;
-  const double g = 2.0 * pi / 365.0 * (dayOfYear - 1 + (hour - 12.0) / 24.0);
-  const double eqt = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
-                               0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
-  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
-                      0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
-  const double ha = (hour * 60.0 + eqt) / 4.0 * pi / 180.0 - pi;  // hour angle, negative before noon
-  const double lat = latitudeDegrees * pi / 180.0;
-  const double sinAlt = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
-  const double alt = std::asin(sinAlt);
-  double az = std::acos((std::sin(decl) - sinAlt * std::sin(lat)) / (std::cos(alt) * std::cos(lat)));
-  if (ha > 0) az = 2 * pi - az;
-  return {alt, az};
-}
-
 // One script step by hand: at 10:00 on 21st June at 45 degrees north the sun
 // stands south-east (altitude 57.3, azimuth 121.0 degrees written out), and
 // a south wall with nothing in front of it receives
@@ -289,7 +267,7 @@ TEST(CellularShadingSteps, AStepDeliversTheWeightedRadiationOnTheWallAtItsIncide
   s.t.grid.SetPlanePosition(3000);  // a metre above the wall's head, where the morning sun's rays reach it
   s.site.SetDayAndHour(172, 10.0f);
   ASSERT_EQ(s.site.dayOfYear, 172);
-  const HandSun sun = NoaaSun(45.0, 172, 10.0);
+  const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(45.0, 172, 10.0);
   // Sun vector (x east, y north, z up) on the wall's outward normal -y.
   const double cosIncidence = -std::cos(sun.altitude) * std::cos(sun.azimuth);
   ASSERT_NEAR(cosIncidence, 0.2785, 0.0005);  // so E = 2 x 0.2785 x 500 = 278.5 W/m2

@@ -15,6 +15,7 @@
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/published_sun.h"
 
 namespace {
 
@@ -470,25 +471,6 @@ TEST_F(ShadingDeviceTest, RectangleReachesExactlyTheFarthestAndWidestSunPoints) 
   for (const Vector3D& q : p) EXPECT_NEAR(q.z, plane, 1.0f);
 }
 
-// The sun's altitude and compass azimuth (radians) by the general solar
-// position formulas published by NOAA (fractional year; declination and
-// equation of time as series), at a clock hour on a day of the year, for a
-// site on the prime meridian keeping its time.
-void NoaaSun(double latitudeDegrees, int dayOfYear, double hour, double& altitude, double& azimuth) {
-  const double pi = 3.14159265358979323846;
-  const double g = 2.0 * pi / 365.0 * (dayOfYear - 1 + (hour - 12.0) / 24.0);
-  const double eqt = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
-                               0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
-  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
-                      0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
-  const double ha = (hour * 60.0 + eqt) / 4.0 * pi / 180.0 - pi;
-  const double lat = latitudeDegrees * pi / 180.0;
-  const double sinAlt = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
-  altitude = std::asin(sinAlt);
-  azimuth = std::acos((std::sin(decl) - sinAlt * std::sin(lat)) / (std::cos(altitude) * std::cos(lat)));
-  if (ha > 0) azimuth = 2 * pi - azimuth;
-}
-
 // The midsummer rectangle of a London south window for 10:00 to 14:00, by
 // hand: with the sun of each half hour placed by the published formulas,
 // the rays from the two bottom corners cross the shade's plane (top offset
@@ -504,8 +486,8 @@ TEST_F(ShadingDeviceTest, TheMidsummerRectangleSpansTheSunPointsOfThePublishedSu
   const double plane = 2200.0 + 150.0;
   double outMost = 0.0, west = 600.0, east = 600.0;  // from the window's centre
   for (int k = 0; k <= 8; ++k) {
-    double altitude = 0, azimuth = 0;
-    NoaaSun(51.5, 172, 10.0 + 0.5 * k, altitude, azimuth);
+    const olx::testing::PublishedSun published = olx::testing::PublishedSunPosition(51.5, 172, 10.0 + 0.5 * k);
+    const double altitude = published.altitude, azimuth = published.azimuth;
     const double ux = std::sin(azimuth) * std::cos(altitude), uy = std::cos(azimuth) * std::cos(altitude);
     const double uz = std::sin(altitude);
     for (const double cornerX : {0.0, 1200.0}) {

@@ -14,6 +14,7 @@
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/published_sun.h"
 
 namespace {
 
@@ -234,25 +235,6 @@ TEST_F(SunPathCommandTest, HourlyCommandsMakeOneGroupAndClippedLinesStayInside) 
   }
 }
 
-// The sun's altitude and compass azimuth (radians) by the general solar
-// position formulas published by NOAA (fractional year; declination and
-// equation of time as series), at a clock hour on a day of the year, for a
-// site on the prime meridian keeping its time.
-void NoaaSun(double latitudeDegrees, int dayOfYear, double hour, double& altitude, double& azimuth) {
-  const double pi = 3.14159265358979323846;
-  const double g = 2.0 * pi / 365.0 * (dayOfYear - 1 + (hour - 12.0) / 24.0);
-  const double eqt = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
-                               0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
-  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
-                      0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
-  const double ha = (hour * 60.0 + eqt) / 4.0 * pi / 180.0 - pi;
-  const double lat = latitudeDegrees * pi / 180.0;
-  const double sinAlt = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
-  altitude = std::asin(sinAlt);
-  azimuth = std::acos((std::sin(decl) - sinAlt * std::sin(lat)) / (std::cos(altitude) * std::cos(lat)));
-  if (ha > 0) azimuth = 2 * pi - azimuth;
-}
-
 // The 10 o'clock analemma seen through the south window from the point 2 m
 // north of it: each of its 53 nodes (days 1, 8, ..., 365) lies on the line
 // from the point towards the sun of that day and hour, as the published
@@ -267,8 +249,8 @@ TEST_F(SunPathCommandTest, TheAnalemmasNodesLieTowardsTheSunOfTheirDays) {
   ASSERT_EQ(model.GetObjectNodeCount(line), 53);
   for (int i = 0; i < 53; ++i) {
     const int day = 1 + 7 * i;
-    double altitude = 0, azimuth = 0;
-    NoaaSun(51.5, day, 10.0, altitude, azimuth);
+    const olx::testing::PublishedSun published = olx::testing::PublishedSunPosition(51.5, day, 10.0);
+    const double altitude = published.altitude, azimuth = published.azimuth;
     const Vector3D x = model.GetNodePosition(model.GetObjectNode(line, i));
     EXPECT_NEAR(x.y, -2000.0f, 0.5f) << day;
     const Vector3D d = x - p;
