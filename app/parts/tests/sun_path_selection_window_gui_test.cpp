@@ -23,6 +23,7 @@
 #include "analysis/solar/shading_device.h"
 #include "analysis/solar/ui/shading_design_dialogs.h"
 #include "app/parts/tests/peer_commands.h"
+#include "app/parts/tests/solar_profile_answer.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
@@ -188,16 +189,7 @@ TEST_F(SunPathSelectionWindow, TheSolarProfileIsWhatTheSelectionPanelShows) {
   const ObjectData w = M().objects[sunny];
   window->Cursor().cursorPoint = w.center - w.normal * 1500.0f - Vector3D(0.0f, 0.0f, 600.0f);
   bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    auto* d = qobject_cast<SolarProfileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    seen = true;
-    d->findChild<QSlider*>("TrackBarStart")->setValue(151);  // 1st June
-    d->findChild<QSlider*>("TrackBarStop")->setValue(242);   // 31st August
-    d->findChild<QSlider*>("TrackBarTimeStart")->setValue(9);
-    d->findChild<QSlider*>("TrackBarTimeStop")->setValue(15);
-    d->accept();
-  });
+  AnswerSolarProfileJuneToAugust(seen);
   ASSERT_EQ(Do(cmd::kSolarProfile), 1);
   ASSERT_TRUE(seen);
   QApplication::processEvents();
