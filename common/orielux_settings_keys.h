@@ -26,7 +26,6 @@ namespace orielux_settings {
   X(kGraphHeight, "GraphHeight", kInteger, "0")                                    \
   X(kGraphLegend, "GraphLegend", kFloat, "3.0")                                    \
   X(kZoneGroupHeight, "ZoneGroupHeight", kFloat, "84.000000")                      \
-  X(kZoneGroups, "ZoneGroups", kText, "")                                          \
   X(kAutoApplySelection, "AutoApplySelection", kFlag, "1")                         \
   X(kAutoApplyMaterials, "AutoApplyMaterials", kFlag, "1")                         \
   X(kShowCommandEntry, "ShowCmdEntry", kFlag, "0")                                 \

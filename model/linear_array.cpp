@@ -96,7 +96,7 @@ LinearArrayResult RunLinearArray(Model3DClass& model, const LinearArrayRequest& 
 
   const double total = positions * double(std::max(selected, 1));
   const bool showProgress = total > 100.0;
-  model.ShowStatus("Creating Array", "Please wait...");
+  model.ShowStatus(kArrayStatus, "Please wait...");
   if (showProgress) model.StepProgress(-2);
 
   // Every copy goes through the undo sink otherwise; the one step above
@@ -141,7 +141,7 @@ LinearArrayResult RunLinearArray(Model3DClass& model, const LinearArrayRequest& 
     before.Restore(model);
     result.copies = 0;
     result.cancelled = true;
-    model.ShowStatus("Creating Array", "Array cancelled by user.");
+    model.ShowStatus(kArrayStatus, kArrayCancelledDetail);
   } else {
     model.ShowStatus(nullptr, nullptr);
   }

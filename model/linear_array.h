@@ -10,6 +10,9 @@ class Model3DClass;
 
 // The object state bit that marks the objects to copy during a run.
 inline constexpr int32_t kTagArraySource = 8192;
+// The status of a run, and its detail after Esc.
+inline constexpr const char* kArrayStatus = "Creating Array";
+inline constexpr const char* kArrayCancelledDetail = "Array cancelled by user.";
 // The undo step of the array and its command code.
 inline constexpr int kUndoArrayStep = 503;
 inline constexpr int kArrayCommandCode = 5016;

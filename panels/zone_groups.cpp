@@ -85,6 +85,7 @@ ZoneGroupSwitch SwitchZoneGroup(Model3DClass& model, int group, int column, bool
   if (!bit) return out;
   int32_t& flags = model.groups[group].flags;
   flags ^= bit;
+  model.modified = 1;
   const int s = (flags & bit) ? 1 : 0;
   out.state = s;
 
@@ -136,53 +137,12 @@ ZoneGroupSwitch SwitchZoneGroup(Model3DClass& model, int group, int column, bool
   return out;
 }
 
-std::string ZoneGroupsText(const Model3DClass& model) {
-  std::string text;
-  for (int g = 0; g < kZoneGroupCount; ++g) {
-    char flags[16];
-    std::snprintf(flags, sizeof(flags), "%d ", int(model.groups[g].flags));
-    if (g) text += '|';
-    text += flags;
-    text += std::string(model.groups[g].name, strnlen(model.groups[g].name, sizeof(model.groups[g].name)));
-  }
-  return text;
-}
-
-bool ReadZoneGroupsText(const std::string& text, Model3DClass& model) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t bar = text.find('|', start);
-    parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  if (parts.size() != size_t(kZoneGroupCount)) return false;
-  int32_t flags[kZoneGroupCount];
-  std::string names[kZoneGroupCount];
-  for (int g = 0; g < kZoneGroupCount; ++g) {
-    const std::string& p = parts[g];
-    const size_t space = p.find(' ');
-    if (space == std::string::npos || space == 0) return false;
-    char* end = nullptr;
-    const long value = std::strtol(p.c_str(), &end, 10);
-    if (end != p.c_str() + space) return false;
-    flags[g] = int32_t(value) & (kZoneHidden | kZoneOff | kZoneThermal | kZoneLocked);
-    names[g] = p.substr(space + 1);
-    if (names[g].empty()) return false;
-  }
-  for (int g = 0; g < kZoneGroupCount; ++g) {
-    model.groups[g].flags = flags[g];
-    RenameZoneGroup(model, g, names[g]);
-  }
-  return true;
-}
-
 bool RenameZoneGroup(Model3DClass& model, int group, const std::string& name) {
   if (!ValidGroup(group) || name.empty()) return false;
   char* out = model.groups[group].name;
   const size_t n = std::min(name.size(), sizeof(model.groups[group].name) - 1);
   for (size_t i = 0; i < n; ++i) out[i] = name[i] == '|' || name[i] == '\0' ? '/' : name[i];
   std::memset(out + n, 0, sizeof(model.groups[group].name) - n);
+  model.modified = 1;
   return true;
 }

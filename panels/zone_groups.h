@@ -4,8 +4,8 @@
 // its zones at once and selects them in the zone manager list. The group
 // word is the zone record's second flags word (stored with the zone in the
 // model file and the undo steps); the groups' names and last switches are
-// the model's 15 group records, kept between runs in the settings (the
-// model file has no place for them).
+// the model's 15 group records, stored in the model file beside them
+// (panels/zone_group_chunks.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,17 +52,12 @@ struct ZoneGroupSwitch {
   bool redraw = false;      // model view and sun-path window are due
   bool zonesChanged = false;  // a member's flag changed: the zone list repaints
 };
-// Toggles the group's bit of column 1-4 and applies the new state to every
-// member zone (hidden and off deselect the zone's objects; off also clears
+// Toggles the group's bit of column 1-4 (a change of the model) and applies
+// the new state to every member zone (hidden and off deselect the zone's objects; off also clears
 // the zone calculation; zone 0 never becomes thermal). `shadowRedraw`: the
 // model view shows shadows with option bit 256, so hiding always redraws.
 ZoneGroupSwitch SwitchZoneGroup(Model3DClass& model, int group, int column, bool shadowRedraw);
 
-// The settings text of the 15 group records ("flags name" per group,
-// separated by '|') and its reader; the reader takes only a whole text of
-// 15 groups and leaves the model alone otherwise.
-std::string ZoneGroupsText(const Model3DClass& model);
-bool ReadZoneGroupsText(const std::string& text, Model3DClass& model);
-// Renames group g (at most 31 characters; '|' becomes '/'): false for an
-// invalid group or an empty name.
+// Renames group g (at most 31 characters; '|' becomes '/') and marks the
+// model changed: false for an invalid group or an empty name.
 bool RenameZoneGroup(Model3DClass& model, int group, const std::string& name);

@@ -102,7 +102,7 @@ constexpr CommandWord kSite[] = {
 constexpr CommandWord kObject[] = {
   {"link", 4, I(ObjectVerb::kLink), "other object index", "Links the other object to this one as its child.", "2", S},
   {"orient", 6, I(ObjectVerb::kOrient), "azimuth altitude (degrees)", "Turns the object so that its normal points there.", "2", S},
-  {"normal", 6, I(ObjectVerb::kNormal), "preset: 0 the sun, 1 east, 2 north, 3 up", "Turns the object to the preset orientation.", "2", S},
+  {"normal", 6, I(ObjectVerb::kNormal), "preset: 0 the sun, 1 the x axis, 2 the y axis, 3 up", "Turns the object to the preset orientation.", "2", S},
   {"spin", 4, I(ObjectVerb::kSpin), "angle (degrees)", "Spins the object about its normal.", "2", S},
   {"xform", 5, I(ObjectVerb::kXform), "transform kind (word or number), three values", "One transform of that kind about the transform origin.", "2", S},
   {"move", 4, I(ObjectVerb::kMove), "dx dy dz", "Moves the object.", "2", S},
@@ -239,7 +239,7 @@ constexpr CommandWord kZone[] = {
   {"syst", 4, I(ZoneKey::kSystem), "system: non, nat, mix, air, hea, coo", "The zone's HVAC system.", "1", S},
   {"occu", 4, I(ZoneKey::kOccupancy), "three whole numbers", "The zone's occupants, percentage full and seating type.", "1", S},
   {"sche", 4, I(ZoneKey::kSchedules), "three whole numbers", "The zone's occupancy, ventilation and sensible-gain schedules.", "1", S},
-  {"oper", 4, I(ZoneKey::kOperation), "four characters", "The zone's system operation hours: weekday start, weekday stop, weekend start, weekend stop.", "1", S},
+  {"oper", 4, I(ZoneKey::kOperation), "four hours 0..24", "The zone's system operation hours: weekday start, weekday stop, weekend start, weekend stop.", "1", S},
 };
 
 constexpr CommandWord kObjectKeys[] = {

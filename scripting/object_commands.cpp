@@ -141,8 +141,10 @@ int ScriptInterpreter::Object(const Command& c) {
       float azimuth = 0.0f, altitude = 0.0f;
       switch (int(v[0])) {
         case 0: azimuth = SunPosition.azimuth, altitude = SunPosition.altitude; break;  // towards the sun
-        case 1: azimuth = 1.5707964f; break;                                           // east
-        case 2: azimuth = 0.0f; break;                                                 // north
+        // The model's x and y axes, as the menu's presets: the angles are
+        // the site's, which the turn adds the north angle to.
+        case 1: azimuth = 1.5707964f - north; break;
+        case 2: azimuth = -north; break;
         case 3: altitude = 1.5707964f; break;                                          // up
         default: break;
       }
@@ -176,7 +178,8 @@ int ScriptInterpreter::Object(const Command& c) {
       for (float& a : v) a *= kRadiansPerDegreeF;
       return apply(RotateKind(verb == ObjectVerb::kRotateReverse, verb == ObjectVerb::kRotateAxis));
     case ObjectVerb::kNudge: {
-      const float step = window_.cursor ? window_.cursor->canvas.view.gridStep.x : transforms.nudgeStep;
+      // The nudge keys' step: the snap grid's.
+      const float step = window_.cursor ? window_.cursor->canvas.view.snapStep : transforms.nudgeStep;
       const Vector3D d = NudgeOffset(ReadWhole(rest, 0), step > 0.0f && std::isfinite(step) ? step : 100.0f);
       v[0] = d.x, v[1] = d.y, v[2] = d.z;
       return apply(kTransformMove);

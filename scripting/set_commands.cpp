@@ -257,17 +257,16 @@ int ScriptInterpreter::SetZone(const Command& c, std::string_view key) {
       return 1;
     }
     case ZoneKey::kOperation: {
-      // Four characters: weekday start, weekday stop, weekend start,
-      // weekend stop (the record holds stops first).
+      // Four hours of the day, as get.zone.oper answers them and the
+      // thermal calculation reads them: weekday start, weekday stop, weekend
+      // start, weekend stop (the record holds stops first). Hours not given
+      // keep theirs; a text without a number changes nothing.
       std::int8_t* fields[4] = {&z.systemWeekdayStart, &z.systemWeekdayStop, &z.systemWeekendStart,
                                &z.systemWeekendStop};
-      std::string_view t = rest;
-      for (std::int8_t* field : fields) {
-        t = TrimBlanks(t);
-        if (t.empty()) break;
-        *field = std::int8_t(t[0]);
-        t.remove_prefix(1);
-      }
+      int v[4] = {};
+      const int read = ReadInts(rest, v, 4);
+      if (read == 0) return 0;
+      for (int i = 0; i < read; ++i) *fields[i] = std::int8_t(std::clamp(v[i], 0, 24));
       m.modified = 1;
       return 1;
     }

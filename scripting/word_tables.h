@@ -145,9 +145,11 @@ inline constexpr KeywordEntry kSurfaceValues[] = {
 inline constexpr KeywordEntry kShadingAccuracy[] = {
     {"ful", 0}, {"high", 1}, {"med", 2}, {"low", 3},
 };
+// Each word gives the item of its name in the resource page's list ("Hourly
+// Water Use" is item 9, "Hourly Coal Use" item 6).
 inline constexpr KeywordEntry kResourceKinds[] = {
-    {"ene", 0}, {"loa", 1}, {"sol", 2}, {"ele", 3}, {"wat", 4}, {"was", 5}, {"fue", 6}, {"ker", 7}, {"nat", 8},
-    {"lpg", 9}, {"coa", 10},
+    {"ene", 0}, {"loa", 1}, {"sol", 2}, {"ele", 3}, {"wat", 9}, {"was", 10}, {"fue", 7}, {"ker", 8}, {"nat", 4},
+    {"lpg", 5}, {"coa", 6},
 };
 inline constexpr KeywordEntry kSolarKinds[] = {
     {"day", 0}, {"ave", 1}, {"tot", 2}, {"ful", 3},

@@ -52,6 +52,8 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   auto* label = new QLabel("Fi&nd what:", this);
   text_ = new QLineEdit(this);
   text_->setObjectName("EditFindText");
+  // Wide enough to read a zone or material name while it is typed.
+  text_->setMinimumWidth(text_->fontMetrics().averageCharWidth() * 28);
   label->setBuddy(text_);
   layout->addWidget(label);
   layout->addWidget(text_, 1);
@@ -60,16 +62,19 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   next_->setObjectName("ButtonFindNext");
   next_->setDefault(true);
   next_->setEnabled(false);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("ButtonFindCancel");
+  cancel_ = new QPushButton("Cancel", this);
+  cancel_->setObjectName("ButtonFindCancel");
+  // Enter stays Find Next: a Cancel that took the focus once (the dialog
+  // closed with it) would otherwise go on taking Enter when it reopens.
+  cancel_->setAutoDefault(false);
   buttons->addWidget(next_);
-  buttons->addWidget(cancel);
+  buttons->addWidget(cancel_);
   layout->addLayout(buttons);
   connect(text_, &QLineEdit::textChanged, this, [this](const QString& t) { next_->setEnabled(!t.isEmpty()); });
   connect(next_, &QPushButton::clicked, this, [this] {
     if (find && !text_->text().isEmpty()) find(text_->text().toLatin1().toStdString());
   });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void FindDialog::hideEvent(QHideEvent* event) {
@@ -108,7 +113,7 @@ void FindParts::Open() {
   const int left = StoredPixels(orielux_settings::kFindY, main.left() + main.width() - 200);
   // The stored left and top are the frame's: placed through the shared
   // helper, which puts the frame there once the window manager has framed it.
-  ApplyWindowPlace(dialog_, QRect(QPoint(left, top), dialog_->size()));
+  ApplyWindowPlace(dialog_, QRect(QPoint(left, top), dialog_->size().expandedTo(dialog_->sizeHint())));
   QWidget* page = panel_.Pages() ? panel_.Pages()->currentWidget() : nullptr;
   if (page == &panel_.Zones()) zonePosition_ = 0;
   dialog_->show();

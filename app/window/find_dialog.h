@@ -31,6 +31,7 @@ class FindDialog : public QDialog {
  private:
   QLineEdit* text_ = nullptr;
   QPushButton* next_ = nullptr;
+  QPushButton* cancel_ = nullptr;
 };
 
 class FindParts {

@@ -184,7 +184,6 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   preferences_->SetHelpService(help_.get());
 
   BuildStatusBar();
-  ApplyScreenLayout(*this);
   BuildMenus();
   BuildToolBars();
   ConnectUndoParts();
@@ -238,6 +237,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   // The two "Automatically Apply Changes" boxes as the user left them.
   sidePanel_->Selection().AutoApply()->setChecked(startup_.autoApplySelection != 0);
   sidePanel_->Materials().AutoApply()->setChecked(startup_.autoApplyMaterials != 0);
+  // After the side panel: the layout sizes the selection grid's rows too.
+  ApplyScreenLayout(*this);
   BuildCommandEntry();
   BuildCursorInput();
   BuildDateTimeAndSnaps();

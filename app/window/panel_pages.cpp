@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDockWidget>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QLayout>
 #include <QListWidget>
@@ -25,7 +24,7 @@
 #include "app/window/side_panel_parts.h"
 #include "analysis/solar/shadow_projection.h"
 #include "canvas/edit_cursor.h"
-#include "common/orielux_settings_keys.h"
+#include "common/widgets/text_prompt.h"
 #include "model/model3d.h"
 #include "panels/widgets/linear_array_box.h"
 #include "panels/widgets/materials_page.h"
@@ -33,6 +32,7 @@
 #include "panels/widgets/transform_page.h"
 #include "panels/widgets/zone_group_list.h"
 #include "panels/widgets/zone_page.h"
+#include "panels/zone_group_chunks.h"
 #include "panels/zone_groups.h"
 
 namespace olx::app {
@@ -43,6 +43,8 @@ constexpr int kZoneListRole = Qt::UserRole + 1;  // the zone page's item data
 
 PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPagesHost host)
     : program_(program), side_(side), host_(std::move(host)) {
+  groupChunks_ = std::make_unique<ZoneGroupChunks>(program_.Model());
+  program_.AddModelChunkOwner(groupChunks_.get());
   QTabWidget* pages = side_.Pages();
   auto run = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
 
@@ -80,16 +82,15 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
     return program_.Model().displayMode == 1 && (TheShadowSettings().displayFlags & kShadeHiddenCast) != 0;
   };
   g.showDetail = [this](const char* detail) { program_.Status().ShowStatus(nullptr, detail); };
-  g.groupsChanged = [this] { KeepGroups(); };
   g.help = [this](const std::string& topic) {
     if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
   };
   g.askName = [this](std::string& name) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(host_.window, "Zone Group", "Group name:", QLineEdit::Normal,
-                                               QString::fromLatin1(name.c_str()), &ok);
-    if (!ok || text.trimmed().isEmpty()) return false;
-    name = text.trimmed().toLatin1().toStdString();
+    std::string text = name;
+    if (!AskText(host_.window, "Zone Group", "Group name:", text)) return false;
+    const QString trimmed = QString::fromLatin1(text.c_str()).trimmed();
+    if (trimmed.isEmpty()) return false;
+    name = trimmed.toLatin1().toStdString();
     return true;
   };
   // The groups sit under the zone list on a splitter; their list scrolls
@@ -120,7 +121,7 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
   }
 
   if (side_.HasTransformPage()) {
-    array_ = new LinearArrayBox(program_.Model(), [this](const LinearArrayResult&) {
+    array_ = new LinearArrayBox(program_.Model(), [this](const LinearArrayResult& result) {
       // The editing cursor's transform becomes a move by the array's offset.
       if (host_.cursor && array_) {
         const Vector3D d = array_->ReadRequest().offset;
@@ -133,6 +134,8 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
       if (host_.focusEntry) host_.focusEntry();
       program_.Model().UpdateInterface(kEvSelection);
       program_.Model().UpdateInterface(kEvObjectCounts);
+      // Said after the redraw, whose end clears the status bar's detail.
+      if (result.cancelled) program_.Model().ShowStatus(kArrayStatus, kArrayCancelledDetail);
     }, &side_.Transform());
     if (side_.Transform().layout()) side_.Transform().layout()->addWidget(array_);
     // With the array the page is taller than a small screen: it scrolls.
@@ -191,6 +194,7 @@ void PanelPages::ShowTabHelp(int tab) {
 // The pages and groups go with the parts they call back into, before the
 // side panel and the window take their parents down.
 PanelPages::~PanelPages() {
+  program_.RemoveModelChunkOwner(groupChunks_.get());
   delete tabMenu_.data();
   delete array_.data();
   delete groupScroll_.data();
@@ -205,12 +209,7 @@ int PanelPages::GroupListHeight() const {
   return groupScroll_ ? groupScroll_->height() : host_.zoneGroupHeight;
 }
 
-void PanelPages::KeepGroups() { WriteSetting(orielux_settings::kZoneGroups, ZoneGroupsText(program_.Model())); }
-
-void PanelPages::ModelLoaded() {
-  ReadZoneGroupsText(ReadSetting(orielux_settings::kZoneGroups), program_.Model());
-  Refresh();
-}
+void PanelPages::ModelLoaded() { Refresh(); }
 
 void PanelPages::Refresh() {
   if (groups_) groups_->update();

@@ -14,6 +14,7 @@ class QMainWindow;
 class QScrollArea;
 class ExportManagerPage;
 class ZoneGroupList;
+class ZoneGroupChunks;
 class LinearArrayBox;
 class QMenu;
 
@@ -43,7 +44,7 @@ class PanelPages {
 
   // The group list follows the model (names, switches).
   void Refresh();
-  // A model was opened or made: the kept group names and switches go into it.
+  // A model was opened or made: the list shows its groups.
   void ModelLoaded();
   // Page 8 Export Manager; 0 for another page.
   int ShowPanelPage(int page);
@@ -59,8 +60,6 @@ class PanelPages {
   LinearArrayBox* LinearArray() const;
 
  private:
-  void KeepGroups();
-
   OrieluxProgram& program_;
   SidePanelParts& side_;
   PanelPagesHost host_;
@@ -70,6 +69,8 @@ class PanelPages {
   QPointer<LinearArrayBox> array_;
   QPointer<QMenu> tabMenu_;
   int menuTab_ = -1;  // the tab the pop-up was opened over
+  // The groups' names and switches travel in the model file.
+  std::unique_ptr<ZoneGroupChunks> groupChunks_;
 };
 
 }  // namespace olx::app

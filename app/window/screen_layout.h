@@ -1,6 +1,7 @@
 #pragma once
-// Gives the main window's status bar the sizes of a high-resolution screen
-// (LayoutForScreenDpi); a layout that does not change leaves it as it is.
+// Gives the main window's status bar and the selection grid's rows the sizes
+// of a high-resolution screen (LayoutForScreenDpi); a layout that does not
+// change leaves them as they are.
 #include "app/frame_layout.h"
 
 class QMainWindow;

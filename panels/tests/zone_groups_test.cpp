@@ -1,9 +1,11 @@
 // The zone groups: membership words, assignment, the icon strip's columns
-// and the switches over the member zones, and the settings text.
+// and the switches over the member zones, and the groups' chunk of the model
+// file.
 #include <gtest/gtest.h>
 
 #include "model/model3d.h"
 #include "panels/tests/support/panel_model.h"
+#include "panels/zone_group_chunks.h"
 #include "panels/zone_groups.h"
 
 namespace {
@@ -156,23 +158,59 @@ TEST_F(ZoneGroups, AnEmptyGroupStillTogglesItsBitAndColumnZeroOnlySelects) {
   EXPECT_EQ(SwitchZoneGroup(model, 15, 1, false).state, -1);
 }
 
-TEST_F(ZoneGroups, TheSettingsTextRoundTripsAndRefusesBrokenTexts) {
+TEST_F(ZoneGroups, TheModelFileChunkRoundTripsAndLeavesDamagedChunksOut) {
   model.groups[2].flags = kZoneLocked;
   ASSERT_TRUE(RenameZoneGroup(model, 2, "North | flats with a very long name indeed"));
   EXPECT_STREQ(model.groups[2].name, "North / flats with a very long ");
-  const std::string text = ZoneGroupsText(model);
+  EXPECT_EQ(model.modified, 1);
+  const std::vector<uint8_t> payload = ZoneGroupsPayload(model);
+  ASSERT_EQ(payload.size(), 540u);  // 15 x (int32 flags, 32-byte name)
+  // Group 3's record by hand: its flags word (32, little-endian) and name.
+  EXPECT_EQ(payload[2 * 36], 32);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&payload[2 * 36 + 4])), "North / flats with a very long ");
+
   Model3DClass fresh;
   fresh.NewModel();
-  ASSERT_TRUE(ReadZoneGroupsText(text, fresh));
+  ZoneGroupChunks chunks(fresh);
+  std::string why;
+  ASSERT_TRUE(chunks.PrepareChunks({KeptChunk{kZoneGroupChunkTag, payload}}, why));
+  chunks.CommitChunks();
   EXPECT_STREQ(fresh.groups[2].name, "North / flats with a very long ");
   EXPECT_EQ(fresh.groups[2].flags, kZoneLocked);
   EXPECT_STREQ(fresh.groups[0].name, "Group 01");
-  for (const char* bad : {"", "0 a|1 b", "x Group|", "0|1 b|2 c|3 d|4 e|5 f|6 g|7 h|8 i|9 j|10 k|11 l|12 m|13 n|14 o"}) {
-    EXPECT_FALSE(ReadZoneGroupsText(bad, fresh)) << bad;
-    EXPECT_STREQ(fresh.groups[2].name, "North / flats with a very long ");
+  EXPECT_EQ(chunks.ChunksToWrite(), (std::vector<KeptChunk>{{kZoneGroupChunkTag, payload}}));
+
+  // A chunk cut short, or none, leaves the new model's groups; flags other
+  // than the four switches and an empty name are not taken.
+  for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(payload.begin(), payload.begin() + 539),
+                                          std::vector<uint8_t>{}}) {
+    Model3DClass other;
+    other.NewModel();
+    ZoneGroupChunks c(other);
+    ASSERT_TRUE(c.PrepareChunks({KeptChunk{kZoneGroupChunkTag, bad}}, why)) << "the model still opens";
+    c.CommitChunks();
+    EXPECT_STREQ(other.groups[2].name, "Group 03");
+    EXPECT_EQ(other.groups[2].flags, 0);
   }
+  std::vector<uint8_t> odd = payload;
+  odd[0] = 0xFF;  // every bit of group 1's flags
+  std::fill(odd.begin() + 36 + 4, odd.begin() + 72, uint8_t(0));  // group 2 unnamed
+  std::fill(odd.begin() + 72 + 4, odd.begin() + 108, uint8_t('x'));  // group 3 without its NUL
+  const auto read = ReadZoneGroupsPayload(odd);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ((*read)[0].flags, kZoneOff | kZoneLocked | kZoneThermal | kZoneHidden);
+  EXPECT_STREQ((*read)[1].name, "Group 02");
+  EXPECT_EQ(std::string((*read)[2].name), std::string(31, 'x'));
+
   EXPECT_FALSE(RenameZoneGroup(model, 2, ""));
   EXPECT_FALSE(RenameZoneGroup(model, 15, "x"));
+}
+
+TEST_F(ZoneGroups, ASwitchOfAGroupIsAChangeOfTheModel) {
+  model.modified = 0;
+  SwitchZoneGroup(model, 6, 4, false);  // a group without members
+  EXPECT_EQ(model.groups[6].flags, kZoneLocked);
+  EXPECT_EQ(model.modified, 1);
 }
 
 }  // namespace

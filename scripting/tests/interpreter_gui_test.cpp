@@ -209,8 +209,8 @@ TEST_F(InterpreterTest, ZoneWordsCheckTheIndexAndCutTheName) {
   EXPECT_EQ(model.zones[zoneA].occupantActivity, 2);
   EXPECT_EQ(model.zones[zoneA].systemType, 5);
   EXPECT_EQ(model.zones[zoneA].occupants, 12);
-  EXPECT_EQ(model.zones[zoneA].systemWeekdayStart, '7');
-  EXPECT_EQ(model.zones[zoneA].systemWeekendStop, '6');
+  EXPECT_EQ(model.zones[zoneA].systemWeekdayStart, 7);
+  EXPECT_EQ(model.zones[zoneA].systemWeekendStop, 6);
   EXPECT_EQ(Run("set.zone.hidden 2 false"), 2);
   EXPECT_FALSE(model.zones[zoneB].flags & kZoneHidden);
   EXPECT_EQ(Run("set.zone.name 1 " + std::string(60, 'Z')), 1);

@@ -219,7 +219,16 @@ TEST_F(ScriptStopTest, EscEndsLibraryFunctionsThatCallTheLibraryBack) {
     SCOPED_TRACE(c.what);
     std::string before = "Before";
     model.SetZoneName(1, before);
-    PressEscAfter(400);
+    model.SetZoneName(2, before);
+    // Esc 300 ms into the costly call.
+    int readyFor = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &target, [&] {
+      if (std::strcmp(model.GetZoneName(2, 0), kCallbackReady) != 0 || ++readyFor != 60) return;
+      pressed = Clock::now();
+      QApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    poll.start(5);
     EXPECT_EQ(RunText("cmd('set.zone.name 1 Done')\n" + c.text), 0);
     EXPECT_LT(Ms(Clock::now() - pressed), 1000);
     EXPECT_EQ(Last(), "stop.scr:" + std::to_string(c.line) + ": script aborted by user.");

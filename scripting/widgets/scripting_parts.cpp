@@ -2,13 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QPointer>
 #include <QSplitter>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/grid/ui/grid_panel.h"
@@ -52,6 +56,69 @@ QSize HeldToScreen(const QWidget* window, QSize wanted) {
 void GrowBy(QWidget* window, int dw, int dh) {
   if (dw != 0 || dh != 0) window->resize(HeldToScreen(window, QSize(window->width() + dw, window->height() + dh)));
 }
+
+// Sizes the main window around the model view. The side panel gives width
+// back once the window's new size is laid out, after the resize has been
+// delivered, and the view takes it: each change of the view's size is looked
+// at once that has settled and the window sized by what is still off, a few
+// times at most and for a short while, so that a later resize by the user
+// is left alone.
+class ModelViewSizer : public QObject {
+ public:
+  ModelViewSizer(olx::app::WindowInterface* w, QWidget* view, int width, int height)
+      : QObject(view), w_(w), width_(width), height_(height) {
+    view->installEventFilter(this);
+    QTimer::singleShot(kSettleMs, this, [this] { deleteLater(); });
+    Correct();
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      quiet_ = 0;
+      Look();
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kCorrections = 4;
+  static constexpr int kSettleMs = 2000;
+  static constexpr int kQuietLooks = 3;
+  void Look() {
+    if (looking_) return;
+    looking_ = true;
+    QTimer::singleShot(0, this, [this] {
+      looking_ = false;
+      Check();
+    });
+  }
+  void Check() {
+    const Canvas3DClass& view = w_->Canvas().canvas;
+    const bool off = (width_ > 0 && view.width != width_) || (height_ > 0 && view.height != height_);
+    if (off) {
+      if (corrections_ < kCorrections) Correct();
+      return;
+    }
+    // At the size asked for: looked at again after what is still waiting
+    // (the side panel's fit runs after the window's resize, and its new
+    // width is laid out after that).
+    if (++quiet_ >= kQuietLooks) {
+      deleteLater();
+    } else {
+      Look();
+    }
+  }
+  void Correct() {
+    const Canvas3DClass& view = w_->Canvas().canvas;
+    ++corrections_;
+    GrowBy(w_->Frame(), width_ > 0 ? width_ - view.width : 0, height_ > 0 ? height_ - view.height : 0);
+    Look();
+  }
+  olx::app::WindowInterface* w_;
+  int width_, height_;
+  int corrections_ = 0;
+  bool looking_ = false;
+  int quiet_ = 0;  // looks in a row that found the size asked for
+};
 
 // How a page's Recalculate that did not calculate is told to the caller:
 // without a climate there was nothing to calculate with; otherwise it
@@ -137,10 +204,14 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
   s.openGL = openGL;
   // The main window grows or shrinks by what the model view lacks or has
   // over the size asked for.
-  s.resizeModelView = [w](int width, int height) {
-    const Canvas3DClass& view = w->Canvas().canvas;
-    QMainWindow* f = w->Frame();
-    GrowBy(f, width > 0 ? width - view.width : 0, height > 0 ? height - view.height : 0);
+  s.resizeModelView = [w, sizer = std::make_shared<QPointer<ModelViewSizer>>()](int width, int height) {
+    if (*sizer) delete sizer->data();
+    if (QWidget* view = w->Frame()->findChild<QWidget*>("ModelCanvas")) {
+      *sizer = new ModelViewSizer(w, view, width, height);
+    } else {
+      const Canvas3DClass& canvas = w->Canvas().canvas;
+      GrowBy(w->Frame(), width > 0 ? width - canvas.width : 0, height > 0 ? height - canvas.height : 0);
+    }
     w->RedrawCanvas();
   };
   // The OpenGL window the same way around its view (only when it exists).
@@ -338,6 +409,10 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
   ScriptWindow& s = language_.Window();
   s.thermalCalculation = [r = &results](int type, int zone) -> CalcOutcome {
     olx::app::ThermalPage& page = r->Thermal();
+    // The zone list as the page shows it for the model open now: it is
+    // filled when the page is shown, which a command may come before (or
+    // after another model was opened).
+    page.ListZones();
     if (zone >= 0) {
       const int item = page.ComboBoxZone->findData(zone);
       if (item >= 0 && page.ComboBoxZone->currentData().toInt() != zone) page.ComboBoxZone->setCurrentIndex(item);

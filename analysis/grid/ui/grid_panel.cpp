@@ -126,6 +126,9 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   showNodesButton->setEnabled(false);
   spinBase = new SpinBox(position);
   spinBase->setObjectName(QStringLiteral("PaintBoxGridBase"));
+  // The size of the window's other spin boxes: in the row beside its edit
+  // the layout would otherwise squeeze it to a line nobody can click.
+  spinBase->setFixedSize(15, 20);
   spinBase->onStep = [this](QObject*) { SpinBase(SharedSpinBoxHandler().direction); };
   auto* base = new QHBoxLayout;
   base->setSpacing(0);

@@ -46,6 +46,9 @@ class ThermalPage : public QWidget, public ResultsPage {
  public:
   explicit ThermalPage(ResultsPageContext context);
   void PageShown() override;
+  // The zone list from the model's shown thermal zones, the engine's zone
+  // chosen in it (the whole list when that zone is not there).
+  void ListZones();
   std::string HelpTopic() const override { return "technical/dialog-boxes/calc-thermal-tab.htm"; }
   void WindowShown() override;
   void DateChanged() override;

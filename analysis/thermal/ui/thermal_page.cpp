@@ -217,9 +217,10 @@ void ThermalPage::WindowShown() {
   filling_ = false;
 }
 
-void ThermalPage::PageShown() {
+void ThermalPage::ListZones() {
   ThermalAnalysisClass& e = ctx_.engine();
   Model3DClass& m = e.Model();
+  const bool filling = filling_;
   filling_ = true;
   ComboBoxZone->clear();
   ComboBoxZone->addItem("All Visible Thermal Zones", 0);
@@ -231,6 +232,14 @@ void ThermalPage::PageShown() {
     e.selectedZone = 0;
   const int item = ComboBoxZone->findData(e.selectedZone);
   ComboBoxZone->setCurrentIndex(item < 0 ? 0 : item);
+  filling_ = filling;
+}
+
+void ThermalPage::PageShown() {
+  ThermalAnalysisClass& e = ctx_.engine();
+  Model3DClass& m = e.Model();
+  ListZones();
+  filling_ = true;
   TrackBarDate->setValue(e.GraphDay());
   LabelDate->setText(DateText(e.Sun(), e.GraphDay() + 1));
   CheckBoxSolar->setChecked(m.IsOption2Set(kOpt2SolarRadiation));

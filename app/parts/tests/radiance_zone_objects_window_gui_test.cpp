@@ -10,6 +10,7 @@
 // are at one spot is a sphere Radiance traces.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QProcess>
 

@@ -82,7 +82,7 @@ TEST_F(ResultsCommandsTest, SolarAndResourceWordsSetTheirControlsOrKeepThem) {
 
   ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
   EXPECT_EQ(Run("calc.resources.wat"), 1);
-  EXPECT_EQ(Results().Resources().ComboBoxResource->currentIndex(), 4);
+  EXPECT_EQ(Results().Resources().ComboBoxResource->currentIndex(), 9);
   EXPECT_EQ(Run("calc.reverb"), 1) << "nothing to calculate";
 
   // The acoustic response page: method 1 (the existing rays) at band 2.

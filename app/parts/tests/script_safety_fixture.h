@@ -163,12 +163,13 @@ struct ScriptSafetyWindowTest : MainWindowTest {
     return run;
   }
   // Runs "library.scr" (a command, then `text`) from the Tools menu with Esc
-  // after 700 ms: the run ends within `withinMs` of Esc, what it did before
-  // stays done, and the program answers its peers. The output's text.
-  std::string EscEndsRun(const std::string& text, long withinMs) {
+  // after 700 ms (or the first time `pressWhen` holds): the run ends within
+  // `withinMs` of Esc, what it did before stays done, and the program
+  // answers its peers. The output's text.
+  std::string EscEndsRun(const std::string& text, long withinMs, const std::function<bool()>& pressWhen = {}) {
     std::string name = "Before";
     M().SetZoneName(1, name);
-    const Run run = RunFromToolsMenu(Script("library.scr", "cmd('set.zone.name 1 Looping')\n" + text), 700);
+    const Run run = RunFromToolsMenu(Script("library.scr", "cmd('set.zone.name 1 Looping')\n" + text), 700, {}, pressWhen);
     EXPECT_GE(run.sincePress, 0) << "the run ended before Esc: " << Memo();
     EXPECT_LT(run.sincePress, withinMs);
     EXPECT_EQ(ZoneName(), "Looping");

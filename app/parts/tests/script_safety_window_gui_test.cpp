@@ -22,6 +22,8 @@
 // as from a peer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -444,7 +446,13 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAScriptThatFloodsItsOutput) {
 TEST_F(ScriptSafetyWindowTest, EscEndsLibraryFunctionsThatCallTheLibraryBack) {
   for (const auto& c : olx::scripting::testing::LibraryCallbackScripts()) {
     SCOPED_TRACE(c.what);
-    const std::string memo = EscEndsRun(c.text, 1000);
+ // Esc 300 ms into the costly call.
+    std::string before = "Before";
+    M().SetZoneName(2, before);
+    int readyFor = 0;
+    const std::string memo = EscEndsRun(c.text, 1000, [&] {
+      return std::strcmp(M().GetZoneName(2, 0), olx::scripting::testing::kCallbackReady) == 0 && ++readyFor >= 60;
+    });
     EXPECT_EQ(memo, "library.scr:" + std::to_string(c.line) + ": script aborted by user.");
     EXPECT_TRUE(Saves());
   }

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDockWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -28,6 +30,7 @@
 #include "app/window/cursor_input_panel.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/snap_bar.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
@@ -471,6 +474,23 @@ TEST_F(SnapBarKeys, TheAngleSpinStepsADegreeATenthWithCtrlTensWithShift) {
 }  // namespace
 
 namespace {
+
+// Each of the five spin boxes is a button a user can hit: shown at the size
+// of the others (15 x 20), the grid page's plane box beside its edit too.
+TEST_F(DateTimeWindowTest, EverySpinBoxIsShownWholeWhereItStands) {
+  QTabWidget* pages = window->SidePanel().Pages();
+  for (const char* name : {"SpinBoxTime", "SpinBoxDate", "SpinBoxAngle", "SpinBoxSnap", "PaintBoxGridBase"}) {
+    SpinBox* box = Spin(name);
+    ASSERT_NE(box, nullptr) << name;
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->widget(i)->isAncestorOf(box)) pages->setCurrentIndex(i);
+    window->SidePanel().Dock()->show();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); })) << name;
+    QCoreApplication::processEvents();
+    EXPECT_GE(box->width(), 15) << name;
+    EXPECT_GE(box->height(), 16) << name;
+  }
+}
 
 // The grid panel's plane spin box repeats through the window's timer too.
 TEST_F(DateTimeWindowTest, TheGridBaseSpinBoxHeldStepsAgainOnTheWindowsTimer) {

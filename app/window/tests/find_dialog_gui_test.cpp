@@ -140,3 +140,38 @@ TEST_F(FindTest, TheDialogReopensWhereItWasClosed) {
   window->Find()->Open();
   EXPECT_EQ(Dialog().y(), window->geometry().top() + 80);
 }
+
+TEST_F(FindTest, EnterFindsTheNextZoneAfterTheDialogWasCancelledOnce) {
+  Model3DClass& model = program.Model();
+  for (const char* name : {"Hall", "Kitchen", "Store"}) {
+    std::string n = name;
+    model.AddZone(n);
+  }
+  model.UpdateInterface(kEvZones);
+  SidePanelParts& panel = window->SidePanel();
+  ASSERT_EQ(panel.ShowPanelPage(1), 1);
+  window->Find()->Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
+  // Closed with its Cancel button, as a user does, then opened again.
+  QPushButton* cancel = Dialog().findChild<QPushButton*>("ButtonFindCancel");
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  ASSERT_FALSE(Dialog().isVisible());
+  window->Find()->Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog().Text()->hasFocus(); }));
+  QTest::keyClicks(Dialog().Text(), "kitch");
+  QTest::keyClick(Dialog().Text(), Qt::Key_Return);
+  EXPECT_TRUE(Dialog().isVisible()) << "Enter is Find Next, not Cancel";
+  EXPECT_EQ(Zones(), std::vector<int>{model.FindZone("Kitchen")});
+}
+
+TEST_F(FindTest, TheTextBoxShowsAZoneNameWhole) {
+  SidePanelParts& panel = window->SidePanel();
+  ASSERT_EQ(panel.ShowPanelPage(1), 1);
+  window->Find()->Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+  // Room for a zone name of twenty characters (a zone name holds up to 39).
+  const QString name = QStringLiteral("Ground Floor Kitchen");
+  EXPECT_GE(Dialog().Text()->width(), Dialog().Text()->fontMetrics().horizontalAdvance(name));
+}

@@ -39,6 +39,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
+#include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "model/model3d.h"
 #include "panels/widgets/linear_array_box.h"
@@ -241,14 +242,57 @@ TEST_F(PanelPagesWindow, ZoneGroupsTakeTheChosenZonesAndHideThemTogether) {
   EXPECT_FALSE(M().IsZoneFlagSet(zb, kZoneHidden));
   EXPECT_EQ(M().groups[2].flags, kZoneHidden);
   Picture("zone-groups");
-  // The group's switch is kept for the next run.
-  EXPECT_EQ(ReadSetting(orielux_settings::kZoneGroups).substr(0, 20), ZoneGroupsText(M()).substr(0, 20));
-  EXPECT_NE(ReadSetting(orielux_settings::kZoneGroups).find("|128 Group 03|"), std::string::npos);
+  // The group's switch is the model's, saved with it (see below).
+  EXPECT_EQ(M().modified, 1);
 
   // The select icon chooses the group's zones in the zone list.
   zones.SelectZones({zb});
   QTest::mouseClick(groups, Qt::LeftButton, {}, QPoint(x0 + 3, row2.y()));
   EXPECT_EQ(zones.SelectedZones(), (std::vector<int>{za, zc}));
+}
+
+// A group renamed and switched in one model goes with that model's file: a
+// sample opened next shows its own groups, and the saved model opened again
+// shows the name and switch it was saved with.
+TEST_F(PanelPagesWindow, ZoneGroupNamesAndSwitchesGoWithTheirModel) {
+  OpenSample("community_hall");
+  OpenTab("Zones");
+  ZoneGroupList* groups = window->MorePanels().ZoneGroups();
+  ASSERT_TRUE(groups->isVisible());
+  // "Rename Group..." of the third row's menu, answered as a user types.
+  AnswerPrompts();
+  typed = "Hall and foyer";
+  const QPoint row2(10, 2 * kGroupRowHeight + 8);
+  QTest::mouseClick(groups, Qt::LeftButton, {}, row2);
+  QMenu* menu = groups->findChild<QMenu*>("PopupMenuZoneGroup");
+  ASSERT_NE(menu, nullptr);
+  QAction* rename = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == "&Rename Group...") rename = a;
+  ASSERT_NE(rename, nullptr);
+  M().modified = 0;
+  rename->trigger();
+  EXPECT_STREQ(M().groups[2].name, "Hall and foyer");
+  EXPECT_EQ(M().modified, 1) << "the groups are the model's: a rename is a change to save";
+  // Its "Lock/Unlock" icon.
+  const int x0 = groups->width() - kGroupStripWidth;
+  QTest::mouseClick(groups, Qt::LeftButton, {}, QPoint(x0 + 4 * kGroupIconStep + 5, row2.y()));
+  EXPECT_EQ(M().groups[2].flags, kZoneLocked);
+
+  const std::string path = olx::testing::TestFolder() + "/hall.olx";
+  SetFileDialogFunction([&path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSaveAs, 0), 1);
+  SetFileDialogFunction({});
+
+  OpenSample("site_with_neighbours");
+  EXPECT_STREQ(M().groups[2].name, "Group 03") << "another model's group names are not this one's";
+  EXPECT_EQ(M().groups[2].flags, 0);
+
+  ASSERT_TRUE(program.OpenModelFile(path));
+  EXPECT_STREQ(M().groups[2].name, "Hall and foyer");
+  EXPECT_EQ(M().groups[2].flags, kZoneLocked);
+  EXPECT_STREQ(M().groups[3].name, "Group 04");
+  EXPECT_EQ(M().modified, 0);
 }
 
 TEST_F(PanelPagesWindow, TheLinearArrayIsOneUndoStep) {
@@ -309,6 +353,29 @@ TEST_F(PanelPagesWindow, EscMidArrayLeavesTheModelAsItWas) {
   EXPECT_EQ(M().GetObjectCount(), objects);
   EXPECT_EQ(M().GetNodeCount(), nodes);
   EXPECT_EQ(std::memcmp(records.data(), M().objects.Data(), records.size() * sizeof(ObjectData)), 0);
+}
+
+// Esc pressed on the window while the array runs, as a user does: the
+// status bar says the array was cancelled, and says it after the run too.
+TEST_F(PanelPagesWindow, EscMidArraySaysSoOnTheStatusBar) {
+  std::string name = "Room";
+  const int wall = Wall(M().AddZone(name), 0.0f);
+  SelectOnly(wall);
+  OpenTab("Transform");
+  LinearArrayBox* box = window->MorePanels().LinearArray();
+  Type(box->OffsetEdit(0), "1000");
+  Type(box->OffsetEdit(1), "1000");
+  Type(box->CountEdit(0), "400");
+  Type(box->CountEdit(1), "400");
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(), [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  escape.start();
+  box->ArrayButton()->click();
+  escape.stop();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(program.Status().PanelText(2), "Creating Array");
+  EXPECT_EQ(program.Status().PanelText(3), "Array cancelled by user.");
 }
 
 TEST_F(PanelPagesWindow, AMillionCopiesAreRefusedWithAMessage) {

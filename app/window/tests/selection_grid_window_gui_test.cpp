@@ -25,6 +25,7 @@
 #include "app/program.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/main_window.h"
+#include "app/window/screen_layout.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
@@ -293,6 +294,32 @@ TEST_F(VgGridWindow, DraggingTheIncrementButtonStepsTheValue) {
   EXPECT_FLOAT_EQ(M().objects[wall].vector.z, 2700.0f);
   ASSERT_EQ(VgUndo(), 1);
   EXPECT_FLOAT_EQ(M().objects[wall].vector.z, 2400.0f);
+}
+
+// On a screen of more than 100 pixels per inch the list's rows are 21 pixels
+// high (101 to 110 ppi) or 25 (above 110), and the increment button fills the
+// row's value cell; at 100 ppi or less the rows keep their height.
+TEST_F(VgGridWindow, AHighResolutionScreenGivesTheRowsAndTheIncrementButtonTheirHeight) {
+  const int wall = VgWall({0, 0, 0}, {4000, 0, 0}, 2400.0f);
+  VgSelectOnly(wall);
+  const int row = VgRow("Z Axis:");
+  ASSERT_GT(row, 0);
+  const int before = Table()->rowHeight(row);
+  struct Case {
+    int ppi, height;  // height 0: unchanged
+  };
+  for (const Case& c : {Case{96, 0}, Case{100, 0}, Case{105, 21}, Case{120, 25}}) {
+    ApplyScreenLayout(*window, LayoutForScreenDpi(c.ppi));
+    window->SidePanel().Refresh();
+    Table()->setCurrentCell(0, 1);
+    Table()->setCurrentCell(row, 1);
+    const int expected = c.height ? c.height : before;
+    EXPECT_EQ(Table()->rowHeight(row), expected) << c.ppi << " ppi";
+    ASSERT_TRUE(Page().IncrementButton()->isVisible()) << c.ppi << " ppi";
+    EXPECT_EQ(Page().IncrementButton()->height(), Table()->visualItemRect(Table()->item(row, 1)).height())
+        << c.ppi << " ppi";
+    EXPECT_GE(Page().IncrementButton()->height(), expected - 1) << c.ppi << " ppi";
+  }
 }
 
 // With automatic apply off, edits wait for "&Apply Changes".
