@@ -263,7 +263,8 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
         d.DrawAxisCross(n.x, n.y, n.z, 0.0f);
         if (i % 1000 == 999 && c.escape && c.escape()) return 0;
       }
-      c.pointLegend->DrawLegend(d, c.legendAtBottom);
+      // The key goes with its points: a model opened since brought none.
+      if (s.GetNodeCount() > 0) c.pointLegend->DrawLegend(d, c.legendAtBottom);
       return 1;
     }
     case 0:

@@ -247,6 +247,8 @@ int RunCellularShading(ShadingPotentialContext& c, const SunPositionClass& sun, 
   if (!(sun.altitude > 0.0f)) return 1;
   const float radiation = RadiationOf(0, sun, c.climate, sun.hour);
   const NodeRule rule(c, SelectedSurfaces(*c.model));
+  // Channel 0 sums in kW/m2 here as in the dialog's run, as its units say,
+  // so that the end step's mean (x 1000 / count) comes out in W/m2.
   AddSun(c, rule, DataNodes(*c.grid), UnitTowardsSun(sun), radiation, weight, false);
   return 1;
 }

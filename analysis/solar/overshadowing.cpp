@@ -222,6 +222,12 @@ void OvershadowingPass::DrawOutline(const ObstructionOutline& outline) {
   if (outline.minX < lo) draw(W);
 }
 
+void OvershadowingPass::ClearSkyFactors() {
+  d_.weightedVisible = -1.0f;
+  d_.unweightedVisible = -1.0f;
+  d_.verticalSkyComponent = -1.0f;
+}
+
 int OvershadowingPass::Run() {
   warning = false;
   drawnOutlines = 0;
@@ -233,6 +239,9 @@ int OvershadowingPass::Run() {
     if (d_.lockedObject >= 0) d_.lockedObject = -1;
     if (model_.selectedCount != 1 || !model_.IsValidObject(model_.currentObject)) {
       d_.flags &= ~kSunPathOrientation;
+      // No surface is shown: sky factors left from another object (or from
+      // a model since closed) would be read as this diagram's.
+      ClearSkyFactors();
       return 0;
     }
     p = model_.currentObject;
@@ -247,8 +256,7 @@ int OvershadowingPass::Run() {
       if (model_.IsZoneShown(z) && !(model_.zones[z].flags & kZoneCalcDone)) valid = false;
   d_.tableValid = valid ? 1 : 0;
   d_.flags &= ~kSunPathOrientation;
-  d_.weightedVisible = -1.0f;
-  d_.unweightedVisible = -1.0f;
+  ClearSkyFactors();
   if (d_.kind < 0 || d_.kind > 5) {
     // The tables draw no overlay but read the surface's orientation.
     if (model_.GetObjectNodeCount(p) > 2 && (po.flags & kObjSurface)) {

@@ -84,6 +84,9 @@ class OvershadowingPass {
 
  private:
   void ProjectRing(int object, bool closed, ObstructionOutline& out, bool& above) const;
+  // The three sky results marked as not computed (-1), so that the
+  // information block names none until the shown surface's grid gives them.
+  void ClearSkyFactors();
 
   Model3DClass& model_;
   SunPathDiagram& d_;

@@ -12,6 +12,7 @@
 #include "model/analysis.h"
 #include "model/model3d.h"
 #include "model/object_copies.h"
+#include "model/selection_count.h"
 
 const char* const kShadingDeviceKindNames[kShadingDeviceKinds] = {
     "1. Rectangular Shade",  "2. Optimised Shade (On)", "3. Optimised Shade (Until)",
@@ -581,6 +582,10 @@ int DesignShadingDevice(Model3DClass& model, int kind, SunPositionClass& design,
     }
     default: break;
   }
+  // The constructions select what they make (the outline, the louvres, the
+  // profiles, the lines shown with Ctrl): the counts the status bar and the
+  // queries read follow them.
+  RecountSelection(model);
   if (!built) return 0;
   model.UpdateInterface(kNotifyZoneVisibility);
   model.UpdateLinks(1);

@@ -117,15 +117,25 @@ void SunPathDiagram::SetupCircularView(Draw2DClass& drawing) {
   PlaceCircle(drawing);
 }
 
+namespace {
+// The chart's lowest azimuth: north at the left edge north of the equator,
+// south at the left edge otherwise.
+float ChartMinimum(float latitude) { return latitude > 0.0f ? 0.0f : -180.0f; }
+}  // namespace
+
 void SunPathDiagram::SetupChartView(Draw2DClass& drawing, float latitude) const {
   if (kind == 5) drawing.SetGridStep(7.2f, 4.5f);
   else drawing.SetGridStep(15.0f, 5.0f);
-  if (latitude > 0.0f) drawing.SetRangeX(0.0f, 360.0f);
-  else drawing.SetRangeX(-180.0f, 180.0f);
+  drawing.SetRangeX(ChartMinimum(latitude), ChartMinimum(latitude) + 360.0f);
   drawing.SetRangeY(0.0f, 90.0f);
   drawing.SetMargins(1.5f, 0.1f, 5.0f, 1.5f);
   drawing.SetUniformScale(0);
   drawing.ViewKey(-99, 0);
+}
+
+bool SunPathDiagram::ChartRangeFits(const Draw2DClass& drawing, float latitude) const {
+  if (kind != 4 && kind != 5) return true;
+  return drawing.dataMin.x == ChartMinimum(latitude) && drawing.dataMax.x == ChartMinimum(latitude) + 360.0f;
 }
 
 void SunPathDiagram::SetupTableView(Draw2DClass& drawing) const {

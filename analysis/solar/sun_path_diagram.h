@@ -98,6 +98,10 @@ struct SunPathDiagram {
   void SetupChartView(Draw2DClass& drawing, float latitude) const;
   void SetupTableView(Draw2DClass& drawing) const;
   void SetupView(Draw2DClass& drawing, float latitude);
+  // Whether the drawing's x range is the one a chart has at this latitude
+  // (0..360 north of the equator, -180..180 otherwise); true on the other
+  // kinds.
+  bool ChartRangeFits(const Draw2DClass& drawing, float latitude) const;
   // Centre at half the range and radius 0.475 x the smaller side.
   void PlaceCircle(const Draw2DClass& drawing);
 

@@ -437,5 +437,11 @@ int CreateSolarProfile(Model3DClass& model, const SunPositionClass& sun, Analysi
     });
     model.UpdateObjectGeometry(profile);
   }
+  // Each profile is selected in place of its surface: the counts and the
+  // selection panel follow, as after the projected paths.
+  if (undoStored) {
+    RecountSelection(model);
+    model.UpdateInterface(kEventObjectChanged);
+  }
   return b;
 }

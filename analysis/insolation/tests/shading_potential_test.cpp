@@ -9,6 +9,7 @@
 
 #include "analysis/insolation/shading_potential.h"
 #include "analysis/insolation/tests/support/insolation_scene.h"
+#include "testing/published_sun.h"
 
 using namespace raytest;
 
@@ -248,6 +249,48 @@ TEST(CellularShadingSteps, TheWeightScalesChannelZeroAndTheNegativeOneLeavesTheP
   for (std::size_t i = 0; i < back.size(); ++i) {
     EXPECT_NEAR(back[i], 0.0f, 1e-4f) << i;
     EXPECT_EQ(peak[i], peakOne[i]) << i;
+  }
+}
+
+// One script step by hand: at 10:00 on 21st June at 45 degrees north the sun
+// stands south-east (altitude 57.3, azimuth 121.0 degrees written out), and
+// a south wall with nothing in front of it receives
+// w x cos(incidence) x I at the nodes whose ray to the sun passes through it.
+// Channel 0 sums in kW/m2 (as its units say), channel 2 the sun's own
+// radiation in kW/m2, channel 3 no overshadowing, channel 4 the peak in W/m2,
+// and the end step's mean (channel 1) the same W/m2 again.
+TEST(CellularShadingSteps, AStepDeliversTheWeightedRadiationOnTheWallAtItsIncidence) {
+  PotentialScene s;
+  const int wall = s.SouthWindow();
+  s.model.objects[wall].type = kWall;
+  s.model.objects[wall].material = raytest::kOpaque;
+  s.t.grid.SetPlanePosition(3000);  // a metre above the wall's head, where the morning sun's rays reach it
+  s.site.SetDayAndHour(172, 10.0f);
+  ASSERT_EQ(s.site.dayOfYear, 172);
+  const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(45.0, 172, 10.0);
+  // Sun vector (x east, y north, z up) on the wall's outward normal -y.
+  const double cosIncidence = -std::cos(sun.altitude) * std::cos(sun.azimuth);
+  ASSERT_NEAR(cosIncidence, 0.2785, 0.0005);  // so E = 2 x 0.2785 x 500 = 278.5 W/m2
+  const double weight = 2.0, radiation = 500.0;
+  const double expected = weight * cosIncidence * radiation;
+
+  ASSERT_EQ(SetupCellularShading(s.c, 1), 1);
+  ASSERT_EQ(RunCellularShading(s.c, s.site, float(weight)), 1);
+  int lit = 0;
+  for (const GridNode& n : s.t.grid.nodes) {
+    if (n.value[1] == 0.0f) continue;
+    ++lit;
+    EXPECT_NEAR(n.value[0], expected * 0.001, expected * 0.001 * 0.015);
+    EXPECT_NEAR(n.value[2], radiation * 0.001, 1e-5);
+    EXPECT_NEAR(n.value[3], 0.0, 1e-6);
+    EXPECT_NEAR(n.value[4], expected, expected * 0.015);
+  }
+  ASSERT_GT(lit, 0);
+  ASSERT_EQ(FinishCellularShading(s.c), 1);
+  for (const GridNode& n : s.t.grid.nodes) {
+    if (n.value[2] > 0.0f) {
+      EXPECT_NEAR(n.value[1], expected, expected * 0.015);
+    }
   }
 }
 

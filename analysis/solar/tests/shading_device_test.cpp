@@ -15,6 +15,7 @@
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/published_sun.h"
 
 namespace {
 
@@ -77,6 +78,33 @@ class ShadingDeviceTest : public ::testing::Test {
     return d;
   }
   int NewObjects(int before) const { return model.GetObjectCount() - before; }
+  // The rectangular shade of a London south window for 10:00 to 14:00 on the
+  // day, 150 mm above the window's head: the device's index, -1 when no
+  // four-node device was built.
+  int LondonRectangle(int day, SunPositionClass& design) {
+    Window(false);
+    design = Design(kLondon, day, 10, 14, 0);
+    options.topOffset = 150.0f;
+    const int before = model.GetObjectCount();
+    if (DesignShadingDevice(model, kRectangularShade, design, options, period) != 1) return -1;
+    return model.GetObjectNodeCount(before) == 4 ? before : -1;
+  }
+  // The rectangle's four nodes: two on the inner edge (y = 0, in the
+  // window's plane), then the outer edge at `outMost`, the sides at `west`
+  // and `east` (within `tolerance`), all at the height `plane`.
+  void ExpectRectangle(int device, double plane, double outMost, double west, double east, double tolerance) {
+    std::vector<Vector3D> p;
+    for (int k = 0; k < 4; ++k) p.push_back(model.GetNodePosition(model.GetObjectNode(device, k)));
+    EXPECT_NEAR(p[0].y, 0.0, 1.0);
+    EXPECT_NEAR(p[1].y, 0.0, 1.0);
+    EXPECT_NEAR(p[2].y, outMost, tolerance);
+    EXPECT_NEAR(p[3].y, outMost, tolerance);
+    EXPECT_NEAR(std::min(p[0].x, p[1].x), west, tolerance);
+    EXPECT_NEAR(std::max(p[0].x, p[1].x), east, tolerance);
+    EXPECT_NEAR(p[1].x, p[2].x, 1.0);
+    EXPECT_NEAR(p[0].x, p[3].x, 1.0);
+    for (const Vector3D& q : p) EXPECT_NEAR(q.z, plane, 1.0);
+  }
 
   Model3DClass model;
   RecordingMessages messages;
@@ -233,12 +261,9 @@ TEST_F(ShadingDeviceTest, OffsetsOfZeroBecomeAHundredMillimetres) {
 }
 
 TEST_F(ShadingDeviceTest, HorizontalRectangleSitsAtTheTopOffsetAndStartsAtTheWindowPlane) {
-  Window(false);
-  SunPositionClass design = Design(kLondon, 81, 10, 14, 0);
-  options.topOffset = 150.0f;
-  const int before = model.GetObjectCount();
-  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
-  ASSERT_EQ(model.GetObjectNodeCount(before), 4);
+  SunPositionClass design;
+  const int before = LondonRectangle(81, design);
+  ASSERT_GE(before, 0);
   std::vector<Vector3D> p;
   for (int k = 0; k < 4; ++k) p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
   for (const Vector3D& q : p) EXPECT_NEAR(q.z, 2350.0f, 1.0f);
@@ -431,12 +456,9 @@ TEST(DesignHours, EarlyHoursWarnOnlyForTheRectangularAndOnShades) {
 // (never narrower than the window's centre). The points are worked out here
 // from the sun's positions alone.
 TEST_F(ShadingDeviceTest, RectangleReachesExactlyTheFarthestAndWidestSunPoints) {
-  Window(false);
-  SunPositionClass design = Design(kLondon, 81, 10, 14, 0);
-  options.topOffset = 150.0f;
-  const int before = model.GetObjectCount();
-  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
-  ASSERT_EQ(model.GetObjectNodeCount(before), 4);
+  SunPositionClass design;
+  const int before = LondonRectangle(81, design);
+  ASSERT_GE(before, 0);
   const float plane = 2200.0f + 150.0f;
   float outMost = 0.0f, west = 600.0f, east = 600.0f;  // from the window's centre
   int points = 0;
@@ -456,18 +478,36 @@ TEST_F(ShadingDeviceTest, RectangleReachesExactlyTheFarthestAndWidestSunPoints) 
     }
   }
   ASSERT_EQ(points, 18);  // nine positions through each corner
-  std::vector<Vector3D> p;
-  for (int k = 0; k < 4; ++k) p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
-  // Nodes: two on the inner edge, then the outer edge.
-  EXPECT_NEAR(p[0].y, 0.0f, 1.0f);
-  EXPECT_NEAR(p[1].y, 0.0f, 1.0f);
-  EXPECT_NEAR(p[2].y, outMost, 1.0f);
-  EXPECT_NEAR(p[3].y, outMost, 1.0f);
-  EXPECT_NEAR(std::min(p[0].x, p[1].x), west, 1.0f);
-  EXPECT_NEAR(std::max(p[0].x, p[1].x), east, 1.0f);
-  EXPECT_NEAR(p[1].x, p[2].x, 1.0f);
-  EXPECT_NEAR(p[0].x, p[3].x, 1.0f);
-  for (const Vector3D& q : p) EXPECT_NEAR(q.z, plane, 1.0f);
+  ExpectRectangle(before, plane, outMost, west, east, 1.0);
+}
+
+// The midsummer rectangle of a London south window for 10:00 to 14:00, by
+// hand: with the sun of each half hour placed by the published formulas,
+// the rays from the two bottom corners cross the shade's plane (top offset
+// 150 mm above the 2.2 m head) at most 719 mm out, and spread east
+// and west beyond the window; the rectangle spans exactly that.
+TEST_F(ShadingDeviceTest, TheMidsummerRectangleSpansTheSunPointsOfThePublishedSunPositions) {
+  SunPositionClass design;
+  const int before = LondonRectangle(172, design);
+  ASSERT_GE(before, 0);
+  const double plane = 2200.0 + 150.0;
+  double outMost = 0.0, west = 600.0, east = 600.0;  // from the window's centre
+  for (int k = 0; k <= 8; ++k) {
+    const olx::testing::PublishedSun published = olx::testing::PublishedSunPosition(51.5, 172, 10.0 + 0.5 * k);
+    const double altitude = published.altitude, azimuth = published.azimuth;
+    const double ux = std::sin(azimuth) * std::cos(altitude), uy = std::cos(azimuth) * std::cos(altitude);
+    const double uz = std::sin(altitude);
+    for (const double cornerX : {0.0, 1200.0}) {
+      const double t = (plane - 1000.0) / uz;
+      outMost = std::min(outMost, t * uy);
+      west = std::min(west, cornerX + t * ux);
+      east = std::max(east, cornerX + t * ux);
+    }
+  }
+  // Written out: farthest at noon, where the sun stands 61.95 degrees high
+  // almost due south (179.35): 1350 / tan(61.95) = 719 mm.
+  ASSERT_NEAR(outMost, -719.2, 1.0);
+  ExpectRectangle(before, plane, outMost, west, east, 6.0);
 }
 
 // Over the year, both sites, both optimised kinds, with analemma ends (a

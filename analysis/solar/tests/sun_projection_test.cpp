@@ -14,6 +14,7 @@
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/published_sun.h"
 
 namespace {
 
@@ -231,6 +232,34 @@ TEST_F(SunPathCommandTest, HourlyCommandsMakeOneGroupAndClippedLinesStayInside) 
       EXPECT_LE(q.z, 1502.0f);
       EXPECT_TRUE((q.x >= -1502 && q.x <= -498) || (q.x >= 498 && q.x <= 1502)) << q.x;
     }
+  }
+}
+
+// The 10 o'clock analemma seen through the south window from the point 2 m
+// north of it: each of its 53 nodes (days 1, 8, ..., 365) lies on the line
+// from the point towards the sun of that day and hour, as the published
+// formulas place the sun; unclipped, the line crosses the window's plane
+// on every one of those days (the sun is south of east at 10:00 in London).
+TEST_F(SunPathCommandTest, TheAnalemmasNodesLieTowardsTheSunOfTheirDays) {
+  const int before = model.GetObjectCount();
+  int head = -1;
+  ASSERT_EQ(ProjectAnalemmaLines(model, sun, windows[0], p, 10.0f, 0, head), 1);
+  ASSERT_EQ(model.GetObjectCount(), before + 1);
+  const int line = before;
+  ASSERT_EQ(model.GetObjectNodeCount(line), 53);
+  for (int i = 0; i < 53; ++i) {
+    const int day = 1 + 7 * i;
+    const olx::testing::PublishedSun published = olx::testing::PublishedSunPosition(51.5, day, 10.0);
+    const double altitude = published.altitude, azimuth = published.azimuth;
+    const Vector3D x = model.GetNodePosition(model.GetObjectNode(line, i));
+    EXPECT_NEAR(x.y, -2000.0f, 0.5f) << day;
+    const Vector3D d = x - p;
+    const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    const double degrees = 180.0 / 3.14159265358979323846;
+    double seenAzimuth = std::atan2(double(d.x), double(d.y)) * degrees;
+    if (seenAzimuth < 0) seenAzimuth += 360.0;
+    EXPECT_NEAR(std::asin(d.z / length) * degrees, altitude * degrees, 0.3) << day;
+    EXPECT_NEAR(seenAzimuth, azimuth * degrees, 0.3) << day;
   }
 }
 

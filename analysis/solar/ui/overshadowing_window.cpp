@@ -279,6 +279,10 @@ void OvershadowingWindow::DrawBody(int) {
 
 void OvershadowingWindow::RedrawDiagram() {
   if (!drawing_.Canvas()) return;
+  // A site moved across the equator (another model opened, the location
+  // changed) needs the chart's other azimuth range, else half of each sun
+  // path falls outside the chart.
+  if (!host_.diagram->ChartRangeFits(drawing_, host_.sun->latitude)) SetupDrawing();
   DrawBody(1);
   drawing_.UpdateControl();
   Model3DClass& m = *host_.model;

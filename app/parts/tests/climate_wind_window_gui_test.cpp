@@ -24,6 +24,7 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/file_commands.h"
+#include "app/parts/tests/solar_profile_answer.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
@@ -286,16 +287,7 @@ TEST_F(ClimateWindTest, ASolarProfileOutlinesTheSummerOnTheSouthWindow) {
   period.startDay = 10;
   period.stopDay = 20;
   bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    auto* d = qobject_cast<SolarProfileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    seen = true;
-    d->findChild<QSlider*>("TrackBarStart")->setValue(151);  // 1st June
-    d->findChild<QSlider*>("TrackBarStop")->setValue(242);   // 31st August
-    d->findChild<QSlider*>("TrackBarTimeStart")->setValue(9);
-    d->findChild<QSlider*>("TrackBarTimeStop")->setValue(15);
-    d->accept();
-  });
+  AnswerSolarProfileJuneToAugust(seen);
   boxes.shown.clear();
   ASSERT_EQ(Do(cmd::kSolarProfile), 1);
   EXPECT_TRUE(seen);

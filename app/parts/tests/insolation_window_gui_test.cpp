@@ -527,6 +527,33 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnObjectsShowsRayNodesAndAsksBefore
   EXPECT_EQ(window->PanelText(2), status);
 }
 
+// The nodes' legend goes with the nodes: another model opened brings no
+// nodes (the model file holds none), and its view shows no key of levels
+// for points it does not have.
+TEST_F(InsolationWindowTest, TheRayNodesKeyLeavesTheViewWithTheNodesWhenAnotherModelIsOpened) {
+  LoadSampleWeather();
+  ASSERT_GE(SelectSouthWindow(), 0);
+  window->RedrawView();
+  QApplication::processEvents();
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+  ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  // The key's top band ("900+"), full yellow as the nodes' levels run.
+  auto keyPixels = [this] {
+    window->RedrawView();
+    QApplication::processEvents();
+    const QImage image = window->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(255, 255, 0) ? 1 : 0;
+    return n;
+  };
+  ASSERT_GT(keyPixels(), 50);
+  boxes.answers = {kResultNo};  // the house is not saved
+  OpenSample("box_room");
+  ASSERT_EQ(window->RayNodeCount(), 0);
+  EXPECT_EQ(keyPixels(), 0);
+}
+
 // A peer's "menu." words run insolation and shading potential with the
 // stored settings: no dialog and no box, the stored period's days as the
 // dialog would have shown them, and the error log names the dialog passed

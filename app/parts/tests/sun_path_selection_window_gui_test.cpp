@@ -2,23 +2,34 @@
 // sample house: the lines it draws are the selection, and what the user
 // reads of the selection counts them: the status bar's "selected/objects",
 // a peer's get.selection.cou over the real socket, and the Selection panel,
-// which gives lines their length (not an area).
+// which gives lines their length (not an area). So do the solar profile
+// (Sun-Paths > as Solar Profile...) and the shading devices (Design Shading
+// Device...), which select what they make in place of the window.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cmath>
 #include <string>
 
+#include "analysis/solar/shading_design_settings.h"
+#include "analysis/solar/shading_device.h"
+#include "analysis/solar/ui/shading_design_dialogs.h"
 #include "app/parts/tests/peer_commands.h"
+#include "app/parts/tests/solar_profile_answer.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "commands/command_ids.h"
 #include "common/sun_position.h"
+#include "model/analysis.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
 
@@ -28,10 +39,29 @@ using namespace olx::app::test_support;
 namespace {
 
 struct SunPathSelectionWindow : MainWindowTest {
+  SunPositionClass keptSun = SunPosition;
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 800);
     StartWithSampleCopy("small_house");
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    SunPosition = keptSun;
+  }
+  // The window facing the sun at noon most nearly (the house is in Sydney:
+  // a north window), made the only selected object as a click does.
+  int SelectSunnyWindow() {
+    int sunny = -1;
+    float best = 10.0f;
+    for (int i = 0; i < M().GetObjectCount(); ++i) {
+      if (M().objects[i].type != kWindow || !(M().objects[i].flags & kObjSurface)) continue;
+      const float off = std::fabs(M().GetObjectSunAngle(i, SunPosition, 3));
+      if (off < best) best = off, sunny = i;
+    }
+    if (sunny >= 0) SelectOnly(sunny);
+    QApplication::processEvents();
+    return sunny;
   }
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
   QTableWidget* Table() { return window->SidePanel().Selection().Table(); }
@@ -119,6 +149,56 @@ TEST_F(SunPathSelectionWindow, TheAnnualPathsLinesAreCountedAndMeasuredAsLines) 
   EXPECT_NEAR(Shown("Surface Area:").toDouble(), area, 0.001);
   EXPECT_NEAR(Shown("Exposed Area:").toDouble(), double(w.exposed), 0.001);
   EXPECT_LE(Shown("Exposed Area:").toDouble(), area + 0.001);
+}
+
+// "6. Node Profiles" selects one outline per node of the window and
+// deselects the window: the status bar and a peer count the outlines.
+TEST_F(SunPathSelectionWindow, TheNodeProfilesOfADeviceAreCountedAsTheSelection) {
+  const int sunny = SelectSunnyWindow();
+  ASSERT_GE(sunny, 0);
+  const int nodes = M().GetObjectNodeCount(sunny), before = M().GetObjectCount();
+  ASSERT_EQ(Panel(0).toStdString(), "1/" + std::to_string(before));
+  WriteShadeData(ShadeDialogData{});
+  WithDialog<ShadingDeviceDialog>(cmd::kDesignShadingDevice, 0, [](ShadingDeviceDialog& d) {
+    d.findChild<QComboBox*>("ComboBoxShadeType")->setCurrentIndex(kNodeProfiles);
+    d.findChild<QSlider*>("TrackBarStart")->setValue(100);  // 11th April to 31st August
+    d.findChild<QLineEdit*>("EditTimeFrom")->setText("9:00");
+    d.findChild<QLineEdit*>("EditTimeTo")->setText("15:00");
+    d.accept();
+  });
+  QApplication::processEvents();
+  const int after = M().GetObjectCount();
+  ASSERT_EQ(after, before + nodes);
+  int selected = 0;
+  for (int k = 0; k < after; ++k) selected += M().objects[k].state == kSelected ? 1 : 0;
+  ASSERT_EQ(selected, nodes);
+  EXPECT_NE(M().objects[sunny].state, kSelected);
+  EXPECT_EQ(Panel(0).toStdString(), std::to_string(nodes) + "/" + std::to_string(after));
+  EXPECT_EQ(AskPeer("get.selection.cou"), std::to_string(nodes));
+  EXPECT_EQ(Shown("OBJECTS").toStdString(), "x " + std::to_string(nodes));
+}
+
+// The solar profile takes the window's place in the selection: the
+// Selection panel shows the profile, not the window it left.
+TEST_F(SunPathSelectionWindow, TheSolarProfileIsWhatTheSelectionPanelShows) {
+  const int sunny = SelectSunnyWindow();
+  ASSERT_GE(sunny, 0);
+  ASSERT_EQ(Shown("OBJECT No.").toStdString(), std::to_string(sunny));
+  const int before = M().GetObjectCount();
+  // The cursor point 1.5 m inside the window and 0.6 m below its centre.
+  const ObjectData w = M().objects[sunny];
+  window->Cursor().cursorPoint = w.center - w.normal * 1500.0f - Vector3D(0.0f, 0.0f, 600.0f);
+  bool seen = false;
+  AnswerSolarProfileJuneToAugust(seen);
+  ASSERT_EQ(Do(cmd::kSolarProfile), 1);
+  ASSERT_TRUE(seen);
+  QApplication::processEvents();
+  ASSERT_EQ(M().GetObjectCount(), before + 1);
+  ASSERT_EQ(M().objects[before].state, kSelected);
+  ASSERT_NE(M().objects[sunny].state, kSelected);
+  EXPECT_EQ(Panel(0).toStdString(), "1/" + std::to_string(before + 1));
+  EXPECT_EQ(AskPeer("get.selection.cou"), "1");
+  EXPECT_EQ(Shown("OBJECT No.").toStdString(), std::to_string(before));
 }
 
 }  // namespace
