@@ -160,6 +160,10 @@ void ResultsParts::ZonesChanged() { RefreshShownPage(); }
 void ResultsParts::ModelLoaded(bool newModel) {
   if (newModel && window_) {
     window_->ForgetResults();
+    // The engine took the comfort model and the discomfort count from the
+    // model read: the open window shows them, so that its next Recalculate
+    // does not put the last model's choices into this one.
+    if (thermal_) thermal_->WindowShown();
     return;
   }
   RefreshShownPage();

@@ -304,6 +304,35 @@ TEST_F(ResultsWindowTest, ADeletedZoneOrNoThermalZoneLeavesAUsableWindow) {
   EXPECT_TRUE(Form().isVisible());
 }
 
+// A model opened while the window is up brings its own comfort model and
+// discomfort count: the boxes show them, and Recalculate keeps them rather
+// than putting the last model's choices into it.
+TEST_F(ResultsWindowTest, AModelOpenedWithTheWindowUpKeepsItsOwnComfortChoices) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxComfort->setCurrentIndex(kComfortNeutrality);
+  page.ComboBoxComfortValue->setCurrentIndex(2);  // "Total Hours"
+  page.ComboBoxType->setCurrentIndex(2);
+  page.Recalculate();
+  ASSERT_EQ(Engine().comfortModel, kComfortNeutrality);
+  ASSERT_EQ(Engine().thermalOptions & 3, kDiscomfortHours);
+  ASSERT_TRUE(Form().isVisible());
+
+  // The shipped hall was saved with flat comfort bands counted in degree
+  // hours; the house's changes are not kept.
+  boxes.answers = {kResultNo};
+  OpenSample("community_hall");
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  EXPECT_EQ(page.ComboBoxComfort->currentText().toStdString(), "Flat Comfort  Bands");
+  EXPECT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Degree Hours");
+  page.ComboBoxType->setCurrentIndex(2);
+  page.Recalculate();
+  EXPECT_EQ(Engine().comfortModel, kComfortFlatBands);
+  EXPECT_EQ(Engine().thermalOptions & 3, 0);
+}
+
 TEST_F(ResultsWindowTest, ShowingTheCostAndResourcePagesKeepsTheThermalResultsAndComparison) {
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ThermalPage& page = Results().Thermal();
