@@ -129,7 +129,13 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
   // The results file as an export (file type 31).
   ForeignFileHandlers files;
   files.handles = [](int code, bool import) { return code == kFileCsv && !import; };
-  files.write = [this](int, const std::string& path) { return WriteResultsFile(path); };
+  files.write = [this](int, const std::string& path) {
+    // The file is a results file whoever names it: a script's or another
+    // program's export gives the name without the menu's forced extension.
+    std::string file = path;
+    if (!HasExtensionOfType(file, kFileCsv)) SetFileExtension(file, "csv", 1);
+    return WriteResultsFile(file);
+  };
   foreignId_ = program.ForeignFiles().Add(std::move(files));
 }
 

@@ -446,6 +446,11 @@ TEST_F(ResultsWindowTest, SaveResultsWritesTheResultsFileAndTheGraphPicture) {
   // The results file as an export of type 31.
   EXPECT_EQ(program.ForeignFiles().Write(kFileCsv, folder + "/export.csv"), 1);
   EXPECT_TRUE(std::filesystem::exists(folder + "/export.csv"));
+  // A script's or another program's export names the file without its
+  // extension: the results file still ends in ".csv".
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("model.export.csv " + folder + "/by-script"), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/by-script.csv"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/by-script"));
   // The graph as a picture; an unwritable path is reported, not a crash.
   filter = 3;
   chosen = folder + "/graph.bmp";
