@@ -11,6 +11,7 @@
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/object_geometry.h"
+#include "model/surface_materials.h"
 #include "model/zone_operation.h"
 
 using namespace ElementProp;
@@ -63,7 +64,8 @@ SapFigures ComputeSapFigures(Model3DClass& model, const LibraryClass& lib, const
     if (t == kElementFloor) {
       if (d.underground > 0.009f) {
         f.groupArea[2] += d.underground;
-        uSum[2] += d.underground * lib.GetElementProperty(d.alternate, kUValue);
+        // A floor of one element only is buried in that one.
+        uSum[2] += d.underground * lib.GetElementProperty(InsideMaterial(lib, d), kUValue);
       }
       t = 5;
     }
