@@ -114,3 +114,38 @@ TEST_F(SapRatingWindow, TheWorkbookHoldsTheEnvelopeWorkedOutByHand) {
   };
   for (const std::string& line : expected) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
 }
+
+// The house as shipped, its three rooms made thermal: its floors lie on the
+// ground and name no inside element, so the ground floors of the workbook
+// are the rooms' 6 x 5, 4 x 5 and 10 x 4 m of the concrete slab the
+// sample's library gives 0.88 W/m2K.
+struct SapRatingSample : MainWindowTest {};
+TEST_F(SapRatingSample, TheShippedHousesGroundFloorsKeepTheirSlabsUValue) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("small_house");
+  boxes.answer = kResultOk;  // "Calculate them now?"
+  for (int z = 1; z <= 3; ++z) {
+    M().zones[z].flags |= kZoneThermal;
+    M().zones[z].systemType = 4;
+  }
+  std::vector<std::string> shown;
+  window->Part<ThermalExportParts>()->showDocument = [&](const std::string& p) {
+    shown.push_back(p);
+    return 1;
+  };
+  EXPECT_EQ(Do(cmd::kSapRating), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  QProcess python;
+  python.start("/usr/bin/python3", {"-c",
+                                    "import sys, openpyxl\n"
+                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                    "for r in ['E84','H84']:\n"
+                                    "  print(r, '%.2f' % (ws[r].value or 0))\n",
+                                    QString::fromStdString(shown[0])});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  const std::string out = python.readAllStandardOutput().toStdString();
+  if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named")) GTEST_SKIP() << "no openpyxl";
+  ASSERT_EQ(python.exitCode(), 0) << out;
+  EXPECT_NE(out.find("E84 90.00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("H84 0.88\n"), std::string::npos) << out;
+}
