@@ -146,6 +146,17 @@ TEST_F(RoofSpaceHouse, SapGroundFloorsOfASingleElementTakeItsUValue) {
   EXPECT_NEAR(f.groupU[2], 0.88f, 0.001f);
 }
 
+// The SAP internal gains are the zones' mean internal gains as the hourly
+// calculation counts them, people included: three sedentary people (70 W
+// each) in the living room all day, no other gain, over the four thermal
+// zones: 3 x 70 / 4 = 52.5 W.
+TEST_F(RoofSpaceHouse, SapInternalGainsCountThePeople) {
+  s.model.zones[1].occupants = 3;
+  s.model.zones[1].occupantActivity = 0;  // sedentary
+  const SapFigures f = ComputeSapFigures(s.model, *s.elements, s.schedules, sun);
+  EXPECT_NEAR(f.internalGain, 3.0f * 70.0f / 4.0f, 0.01f);
+}
+
 // The adjacency file keeps its records as before: the ceilings have no
 // contact in it (the roof space is found by the hourly calculation), so
 // what reads the file today reads the same.
