@@ -164,6 +164,10 @@ void ResultsParts::RefreshShownPage() {
 
 void ResultsParts::ZonesChanged() { RefreshShownPage(); }
 void ResultsParts::ModelLoaded(bool newModel) {
+  // A new model prices in the user's currency; one read from a file took
+  // the file's own (or the user's for a file without one).
+  if (newModel && program_.CurrentFile().empty())
+    thermalParts_.Engine().currency = program_.Settings().currency.substr(0, 4);
   if (newModel && window_) {
     window_->ForgetResults();
     // The engine took the comfort model and the discomfort count from the

@@ -53,6 +53,7 @@
 #include "common/drawing.h"
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
+#include "common/settings.h"
 #include "common/widgets/drawing_panel.h"
 #include "testing/test_folder.h"
 #include "thermal/widgets/zone_dialog.h"
@@ -331,6 +332,42 @@ TEST_F(ResultsWindowTest, AModelOpenedWithTheWindowUpKeepsItsOwnComfortChoices) 
   page.Recalculate();
   EXPECT_EQ(Engine().comfortModel, kComfortFlatBands);
   EXPECT_EQ(Engine().thermalOptions & 3, 0);
+}
+
+// A new model prices in the user's currency ("User_Currency"), not in the
+// one of the model read before it; a model read from a file keeps its own.
+TEST_F(ResultsWindowTest, ANewModelTakesTheUsersCurrency) {
+  ASSERT_TRUE(WriteSettingString("User_Currency", "EUR"));  // as Preferences keeps it
+  boxes.answers = {kResultNo};  // the house's changes are not kept
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  EXPECT_EQ(Engine().currency, "EUR");
+  std::string room = "Room";
+  M().currentZone = M().AddZone(room);
+  M().zones[M().currentZone].flags |= kZoneThermal;
+  AddBoxRoom(4000, 3000, 2500);
+  ASSERT_EQ(Do(cmd::kMaterialsReport), 1);
+  Results().Costs().Recalculate();
+  const std::string path = olx::testing::TestFolder() + "/costs.csv";
+  ASSERT_EQ(program.ForeignFiles().Write(kFileCsv, path), 1);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("// ELEMENT, (EUR), "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nTOTAL, EUR"), std::string::npos) << text;
+  // The shipped house names its own.
+  OpenSample("small_house");
+  EXPECT_EQ(Engine().currency, "$");
+}
+
+// The program started without a model prices in the user's currency.
+struct CurrencyAtStartTest : MainWindowTest {};
+TEST_F(CurrencyAtStartTest, TheEngineStartsInTheUsersCurrency) {
+  ASSERT_TRUE(WriteSettingString("User_Currency", "GBP"));
+  // The program started again with that setting.
+  window.reset();
+  StartupSettings startup = program.Start(false);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_EQ(window->Part<ThermalParts>()->Engine().currency, "GBP");
 }
 
 TEST_F(ResultsWindowTest, ShowingTheCostAndResourcePagesKeepsTheThermalResultsAndComparison) {
