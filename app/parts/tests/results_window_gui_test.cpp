@@ -91,6 +91,13 @@ struct ResultsWindowTest : MainWindowTest {
       for (int x = 0; x < image.width(); x += 2) drawn += image.pixel(x, y) != background;
     return drawn;
   }
+  // Opens a copy of the sample in the test folder, so that its side files
+  // are written there.
+  void OpenCopyOf(const std::string& name) {
+    const std::string copy = olx::testing::TestFolder() + "/" + name + ".olx";
+    std::filesystem::copy_file(SamplePath(name), copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(program.OpenModelFile(copy)) << name;
+  }
   void KeepPicture(const std::string& name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
       Form().ImageGraph->Canvas().Image()->save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
@@ -322,7 +329,7 @@ TEST_F(ResultsWindowTest, AModelOpenedWithTheWindowUpKeepsItsOwnComfortChoices) 
   // The shipped hall was saved with flat comfort bands counted in degree
   // hours; the house's changes are not kept.
   boxes.answers = {kResultNo};
-  OpenSample("community_hall");
+  OpenCopyOf("community_hall");
   const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
   ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
@@ -354,7 +361,7 @@ TEST_F(ResultsWindowTest, ANewModelTakesTheUsersCurrency) {
   EXPECT_NE(text.find("// ELEMENT, (EUR), "), std::string::npos) << text;
   EXPECT_NE(text.find("\nTOTAL, EUR"), std::string::npos) << text;
   // The shipped house names its own.
-  OpenSample("small_house");
+  OpenCopyOf("small_house");
   EXPECT_EQ(Engine().currency, "$");
 }
 
