@@ -6,11 +6,14 @@
 #include <cmath>
 #include <filesystem>
 
+#include "analysis/thermal/export_text.h"
 #include "analysis/thermal/part_l_report.h"
 #include "analysis/thermal/thermal_records.h"
+#include "libraries/building_physics.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/object_geometry.h"
+#include "model/surface_materials.h"
 #include "model/zone_operation.h"
 
 using namespace ElementProp;
@@ -33,10 +36,26 @@ SapFigures ComputeSapFigures(Model3DClass& model, const LibraryClass& lib, const
     volume += d.values[kValueVolume];
     infiltration += d.values[kValueInfiltration];
     // The zone's mean internal gain over the year, worked out here rather
-    // than taken from whichever daily calculation ran last.
+    // than taken from whichever daily calculation ran last: its people by
+    // their activity, its sensible gains, and its lights, speakers and
+    // appliances as they operate, as the hourly calculation counts them.
+    const float personGain = GetActivityHeatGain(d.occupantActivity);
     double sum = 0;
     for (int day = 0; day < 365; ++day)
-      for (int h = 0; h < 24; ++h) sum += operation.GetZoneInternalGain(z, day, h);
+      for (int h = 0; h < 24; ++h)
+        sum += personGain * operation.GetZoneOccupants(z, day, h) + operation.GetZoneInternalGain(z, day, h);
+    for (int k = 0; k < model.GetObjectCount(); ++k) {
+      const ObjectData& o = model.objects[k];
+      if (o.zone != z || (o.type != kElementSpeaker && o.type != kElementLight && o.type != kElementAppliance)) continue;
+      const int index = o.type == kElementAppliance ? kHeatOutput : kElectricity;
+      const int facing = FacingElement(model, lib, k);
+      const float p = lib.GetElementProperty(o.material, index), a = lib.GetElementProperty(facing, index);
+      for (int day = 0; day < 365; ++day)
+        for (int h = 0; h < 24; ++h) {
+          const float f = operation.GetObjectOperation(k, day, h);
+          sum += o.material == facing ? p * f : a + (p - a) * f;
+        }
+    }
     gains += float(sum / (365.0 * 24.0));
     ++zones;
   }
@@ -63,7 +82,8 @@ SapFigures ComputeSapFigures(Model3DClass& model, const LibraryClass& lib, const
     if (t == kElementFloor) {
       if (d.underground > 0.009f) {
         f.groupArea[2] += d.underground;
-        uSum[2] += d.underground * lib.GetElementProperty(d.alternate, kUValue);
+        // A floor of one element only is buried in that one.
+        uSum[2] += d.underground * lib.GetElementProperty(InsideMaterial(lib, d), kUValue);
       }
       t = 5;
     }

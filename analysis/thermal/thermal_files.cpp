@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "analysis/thermal/side_file_writer.h"
 #include "analysis/thermal/thermal_engine.h"
@@ -81,7 +82,17 @@ void AppendMonthRows(std::string& out, const GraphData& graph) {
 
 // --- Loads file.
 
-std::string ThermalAnalysisClass::LoadsFilePath() const { return SidePath("csv"); }
+std::string ThermalAnalysisClass::LoadsFilePath() const {
+  // A model without a file writes its loads to "Orielux.csv" in the current
+  // folder, where they outlast the program (the run's own folder, where its
+  // other side files go, is removed at exit).
+  if (links.modelPath.size() < 2) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    return ec ? std::string() : (folder / "Orielux.csv").string();
+  }
+  return SidePath("csv");
+}
 
 LoadsFileWriter::LoadsFileWriter(ThermalAnalysisClass& engine) : engine_(engine) {}
 LoadsFileWriter::~LoadsFileWriter() = default;

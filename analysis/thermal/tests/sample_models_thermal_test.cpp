@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/thermal/sap_worksheet.h"
 #include "analysis/thermal/tests/support/thermal_scene.h"
 #include "analysis/thermal/zone_solution.h"
 #include "model/model_file.h"
@@ -124,6 +125,36 @@ TEST_F(RoofSpaceHouse, TheCeilingsFaceTheRoofSpaceInTheHourlyCalculation) {
   // The monthly run takes the same hours.
   ASSERT_EQ(s.engine.CalcMonthlyLoads(0), 1);
   EXPECT_NEAR(s.model.zones[living].heating[0], -744.0f * load, -744.0f * load * 0.02f);
+}
+
+// The SAP figures of the house as shipped: its floors (6 x 5, 4 x 5 and
+// 10 x 4 m) lie on the ground and name no inside element of their own, so
+// the buried part is of the floor's one element, the concrete slab on the
+// ground the sample's library gives 0.88 W/m2K.
+TEST_F(RoofSpaceHouse, SapGroundFloorsOfASingleElementTakeItsUValue) {
+  int floors = 0;
+  for (int k = 0; k < s.model.GetObjectCount(); ++k) {
+    const ObjectData& d = s.model.objects[k];
+    if (d.type != kFloor || d.zone < 1 || d.zone > 3) continue;
+    ++floors;
+    ASSERT_FALSE(s.elements->IsValidIndex(d.alternate)) << k;
+    EXPECT_STREQ(s.elements->GetName(d.material), "ConcreteSlab_OnGround") << k;
+  }
+  ASSERT_EQ(floors, 3);
+  const SapFigures f = ComputeSapFigures(s.model, *s.elements, s.schedules, sun);
+  EXPECT_NEAR(f.groupArea[2], 30.0f + 20.0f + 40.0f, 0.05f);
+  EXPECT_NEAR(f.groupU[2], 0.88f, 0.001f);
+}
+
+// The SAP internal gains are the zones' mean internal gains as the hourly
+// calculation counts them, people included: three sedentary people (70 W
+// each) in the living room all day, no other gain, over the four thermal
+// zones: 3 x 70 / 4 = 52.5 W.
+TEST_F(RoofSpaceHouse, SapInternalGainsCountThePeople) {
+  s.model.zones[1].occupants = 3;
+  s.model.zones[1].occupantActivity = 0;  // sedentary
+  const SapFigures f = ComputeSapFigures(s.model, *s.elements, s.schedules, sun);
+  EXPECT_NEAR(f.internalGain, 3.0f * 70.0f / 4.0f, 0.01f);
 }
 
 // The adjacency file keeps its records as before: the ceilings have no

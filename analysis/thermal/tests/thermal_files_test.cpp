@@ -170,12 +170,23 @@ TEST_F(ThermalFilesLoads, ADecimalCommaLocaleWritesTheSameBytes) {
   setlocale(LC_NUMERIC, "C");
 }
 
-TEST_F(ThermalFilesLoads, AnUnsavedModelWritesIntoTheRunsOwnFolder) {
+// The loads of a model without a file go to "Orielux.csv" in the current
+// folder, where the user finds them after the program has ended (the run's
+// own folder goes with the program).
+TEST_F(ThermalFilesLoads, AnUnsavedModelWritesIntoTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = TempPath("working-folder");
+  fs::create_directories(folder);
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
   s.engine.links.modelPath.clear();
-  ASSERT_EQ(s.engine.CalcMonthlyLoads(1), 1);
   const std::string path = s.engine.LoadsFilePath();
-  EXPECT_EQ(path, CurrentRunFolder() + "/Orielux.csv");
-  EXPECT_EQ(olx::testing::ReadText(path).substr(0, 30), Header().substr(0, 30));
+  const int done = s.engine.CalcMonthlyLoads(1);
+  fs::current_path(before);
+  ASSERT_EQ(done, 1);
+  EXPECT_EQ(fs::path(path), folder / "Orielux.csv");
+  EXPECT_EQ(olx::testing::ReadText((folder / "Orielux.csv").string()).substr(0, 30), Header().substr(0, 30));
+  EXPECT_FALSE(fs::exists(CurrentRunFolder() + "/Orielux.csv"));
 }
 
 TEST_F(ThermalFilesLoads, AFileThatCannotBeMadeIsReportedOnceAndTheRunGoesOn) {

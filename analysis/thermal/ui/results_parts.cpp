@@ -129,7 +129,13 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
   // The results file as an export (file type 31).
   ForeignFileHandlers files;
   files.handles = [](int code, bool import) { return code == kFileCsv && !import; };
-  files.write = [this](int, const std::string& path) { return WriteResultsFile(path); };
+  files.write = [this](int, const std::string& path) {
+    // The file is a results file whoever names it: a script's or another
+    // program's export gives the name without the menu's forced extension.
+    std::string file = path;
+    if (!HasExtensionOfType(file, kFileCsv)) SetFileExtension(file, "csv", 1);
+    return WriteResultsFile(file);
+  };
   foreignId_ = program.ForeignFiles().Add(std::move(files));
 }
 
@@ -158,8 +164,16 @@ void ResultsParts::RefreshShownPage() {
 
 void ResultsParts::ZonesChanged() { RefreshShownPage(); }
 void ResultsParts::ModelLoaded(bool newModel) {
+  // A new model prices in the user's currency; one read from a file took
+  // the file's own (or the user's for a file without one).
+  if (newModel && program_.CurrentFile().empty())
+    thermalParts_.Engine().currency = program_.Settings().currency.substr(0, 4);
   if (newModel && window_) {
     window_->ForgetResults();
+    // The engine took the comfort model and the discomfort count from the
+    // model read: the open window shows them, so that its next Recalculate
+    // does not put the last model's choices into this one.
+    if (thermal_) thermal_->WindowShown();
     return;
   }
   RefreshShownPage();

@@ -21,6 +21,7 @@
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/status_progress.h"
+#include "commands/user_settings.h"
 #include "commands/widgets/window_interface.h"
 #include "common/escape.h"
 #include "common/length_units.h"
@@ -68,6 +69,9 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
   l.analysis = &program.Analysis();
   l.elements = &program.Library();
   l.schedules = &program.Schedules();
+  // The program starts pricing in the user's currency; a model read later
+  // brings its own.
+  engine_.currency = program.Settings().currency.substr(0, 4);
   // The engine's long runs show their bar whoever started them: the menu,
   // a script or a peer's command (the model shows no bar of its own while
   // a remote command runs); Esc, the stop flag and the status texts are

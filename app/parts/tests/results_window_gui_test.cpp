@@ -53,6 +53,7 @@
 #include "common/drawing.h"
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
+#include "common/settings.h"
 #include "common/widgets/drawing_panel.h"
 #include "testing/test_folder.h"
 #include "thermal/widgets/zone_dialog.h"
@@ -89,6 +90,13 @@ struct ResultsWindowTest : MainWindowTest {
     for (int y = 0; y < image.height(); y += 2)
       for (int x = 0; x < image.width(); x += 2) drawn += image.pixel(x, y) != background;
     return drawn;
+  }
+  // Opens a copy of the sample in the test folder, so that its side files
+  // are written there.
+  void OpenCopyOf(const std::string& name) {
+    const std::string copy = olx::testing::TestFolder() + "/" + name + ".olx";
+    std::filesystem::copy_file(SamplePath(name), copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(program.OpenModelFile(copy)) << name;
   }
   void KeepPicture(const std::string& name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
@@ -304,6 +312,71 @@ TEST_F(ResultsWindowTest, ADeletedZoneOrNoThermalZoneLeavesAUsableWindow) {
   EXPECT_TRUE(Form().isVisible());
 }
 
+// A model opened while the window is up brings its own comfort model and
+// discomfort count: the boxes show them, and Recalculate keeps them rather
+// than putting the last model's choices into it.
+TEST_F(ResultsWindowTest, AModelOpenedWithTheWindowUpKeepsItsOwnComfortChoices) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxComfort->setCurrentIndex(kComfortNeutrality);
+  page.ComboBoxComfortValue->setCurrentIndex(2);  // "Total Hours"
+  page.ComboBoxType->setCurrentIndex(2);
+  page.Recalculate();
+  ASSERT_EQ(Engine().comfortModel, kComfortNeutrality);
+  ASSERT_EQ(Engine().thermalOptions & 3, kDiscomfortHours);
+  ASSERT_TRUE(Form().isVisible());
+
+  // The shipped hall was saved with flat comfort bands counted in degree
+  // hours; the house's changes are not kept.
+  boxes.answers = {kResultNo};
+  OpenCopyOf("community_hall");
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  EXPECT_EQ(page.ComboBoxComfort->currentText().toStdString(), "Flat Comfort  Bands");
+  EXPECT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Degree Hours");
+  page.ComboBoxType->setCurrentIndex(2);
+  page.Recalculate();
+  EXPECT_EQ(Engine().comfortModel, kComfortFlatBands);
+  EXPECT_EQ(Engine().thermalOptions & 3, 0);
+}
+
+// A new model prices in the user's currency ("User_Currency"), not in the
+// one of the model read before it; a model read from a file keeps its own.
+TEST_F(ResultsWindowTest, ANewModelTakesTheUsersCurrency) {
+  ASSERT_TRUE(WriteSettingString("User_Currency", "EUR"));  // as Preferences keeps it
+  boxes.answers = {kResultNo};  // the house's changes are not kept
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  EXPECT_EQ(Engine().currency, "EUR");
+  std::string room = "Room";
+  M().currentZone = M().AddZone(room);
+  M().zones[M().currentZone].flags |= kZoneThermal;
+  AddBoxRoom(4000, 3000, 2500);
+  ASSERT_EQ(Do(cmd::kMaterialsReport), 1);
+  Results().Costs().Recalculate();
+  const std::string path = olx::testing::TestFolder() + "/costs.csv";
+  ASSERT_EQ(program.ForeignFiles().Write(kFileCsv, path), 1);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("// ELEMENT, (EUR), "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nTOTAL, EUR"), std::string::npos) << text;
+  // The shipped house names its own.
+  OpenCopyOf("small_house");
+  EXPECT_EQ(Engine().currency, "$");
+}
+
+// The program started without a model prices in the user's currency.
+struct CurrencyAtStartTest : MainWindowTest {};
+TEST_F(CurrencyAtStartTest, TheEngineStartsInTheUsersCurrency) {
+  ASSERT_TRUE(WriteSettingString("User_Currency", "GBP"));
+  // The program started again with that setting.
+  window.reset();
+  StartupSettings startup = program.Start(false);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_EQ(window->Part<ThermalParts>()->Engine().currency, "GBP");
+}
+
 TEST_F(ResultsWindowTest, ShowingTheCostAndResourcePagesKeepsTheThermalResultsAndComparison) {
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ThermalPage& page = Results().Thermal();
@@ -417,6 +490,11 @@ TEST_F(ResultsWindowTest, SaveResultsWritesTheResultsFileAndTheGraphPicture) {
   // The results file as an export of type 31.
   EXPECT_EQ(program.ForeignFiles().Write(kFileCsv, folder + "/export.csv"), 1);
   EXPECT_TRUE(std::filesystem::exists(folder + "/export.csv"));
+  // A script's or another program's export names the file without its
+  // extension: the results file still ends in ".csv".
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("model.export.csv " + folder + "/by-script"), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/by-script.csv"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/by-script"));
   // The graph as a picture; an unwritable path is reported, not a crash.
   filter = 3;
   chosen = folder + "/graph.bmp";

@@ -73,28 +73,49 @@ struct SapRatingWindow : MainWindowTest {
   }
 };
 
-}  // namespace
-
-TEST_F(SapRatingWindow, TheWorkbookHoldsTheEnvelopeWorkedOutByHand) {
+// Runs Calculate > "UK Domestic SAP Rating..." and reads the cells of the
+// workbook handed to the desktop with a real spreadsheet reader
+// (python3-openpyxl): one "CELL value" line each, two decimals. Empty with
+// `missing` set when the reader is not installed.
+std::string SapCells(MainWindowTest& t, const char* cells, bool& missing) {
+  missing = false;
   std::vector<std::string> shown;
-  window->Part<ThermalExportParts>()->showDocument = [&](const std::string& p) {
+  t.window->Part<ThermalExportParts>()->showDocument = [&](const std::string& p) {
     shown.push_back(p);
     return 1;
   };
-  EXPECT_EQ(Do(cmd::kSapRating), 1);
-  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(t.Do(cmd::kSapRating), 1);
+  if (shown.size() != 1u) {
+    ADD_FAILURE() << "workbooks shown: " << shown.size();
+    return {};
+  }
   QProcess python;
   python.start("/usr/bin/python3", {"-c",
-                                    "import sys, openpyxl\n"
-                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                    "for r in ['E6','I6','I28','E76','H76','E78','H78','E82','E84','H84','E86','H86',"
-                                    "'E90','H90','E92','E94','H94','E157','E161','E165','E169','E173']:\n"
-                                    "  print(r, '%.2f' % (ws[r].value or 0))\n",
+                                    QString("import sys, openpyxl\n"
+                                            "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                            "for r in [%1]:\n"
+                                            "  print(r, '%.2f' % (ws[r].value or 0))\n")
+                                        .arg(cells),
                                     QString::fromStdString(shown[0])});
-  ASSERT_TRUE(python.waitForFinished(30000));
+  EXPECT_TRUE(python.waitForFinished(30000));
   const std::string out = python.readAllStandardOutput().toStdString();
-  if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named")) GTEST_SKIP() << "no openpyxl";
-  ASSERT_EQ(python.exitCode(), 0) << out;
+  if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named")) {
+    missing = true;
+    return {};
+  }
+  EXPECT_EQ(python.exitCode(), 0) << out;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SapRatingWindow, TheWorkbookHoldsTheEnvelopeWorkedOutByHand) {
+  bool missing = false;
+  const std::string out = SapCells(*this,
+                                   "'E6','I6','I28','E76','H76','E78','H78','E82','E84','H84','E86','H86',"
+                                   "'E90','H90','E92','E94','H94','E157','E161','E165','E169','E173'",
+                                   missing);
+  if (missing) GTEST_SKIP() << "no openpyxl";
   char airChanges[32];
   std::snprintf(airChanges, sizeof airChanges, "%.2f",
                 (M().zones[1].values[kValueInfiltration] + M().zones[2].values[kValueInfiltration]) / 2.0);
@@ -113,4 +134,24 @@ TEST_F(SapRatingWindow, TheWorkbookHoldsTheEnvelopeWorkedOutByHand) {
       "E157 0.00", "E161 0.00",  "E165 4.50", "E169 0.00", "E173 0.00",  // glazing: south only
   };
   for (const std::string& line : expected) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+}
+
+// The house as shipped, its three rooms made thermal: its floors lie on the
+// ground and name no inside element, so the ground floors of the workbook
+// are the rooms' 6 x 5, 4 x 5 and 10 x 4 m of the concrete slab the
+// sample's library gives 0.88 W/m2K.
+struct SapRatingSample : MainWindowTest {};
+TEST_F(SapRatingSample, TheShippedHousesGroundFloorsKeepTheirSlabsUValue) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("small_house");
+  boxes.answer = kResultOk;  // "Calculate them now?"
+  for (int z = 1; z <= 3; ++z) {
+    M().zones[z].flags |= kZoneThermal;
+    M().zones[z].systemType = 4;
+  }
+  bool missing = false;
+  const std::string out = SapCells(*this, "'E84','H84'", missing);
+  if (missing) GTEST_SKIP() << "no openpyxl";
+  EXPECT_NE(out.find("E84 90.00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("H84 0.88\n"), std::string::npos) << out;
 }
