@@ -414,7 +414,7 @@ int OrieluxProgram::NewModel() {
   currentFile_.clear();
   // A new model has no weather file yet: the climate of the model before it
   // is not this one's.
-  TheCurrentClimate() = CurrentClimate();
+  ForgetClimate(TheCurrentClimate());
   if (auto* project = dynamic_cast<ProjectFiles*>(files_)) {
     project->Project().contents.general.weatherFile[0] = '\0';
     // Nor the project information of the model before: its title, client

@@ -100,12 +100,12 @@ void ProjectFiles::RestoreClimate(const ModelProject& project, const std::string
   const std::string named(TextOfField(project.contents.general.weatherFile, sizeof project.contents.general.weatherFile));
   CurrentClimate& climate = TheCurrentClimate();
   if (named.size() < 3) {
-    climate = CurrentClimate();  // the model before had its own climate, not this one's
+    ForgetClimate(climate);  // the model before had its own climate, not this one's
     return;
   }
   const std::string found = FindWeatherFile(named, modelPath);
   if (!found.empty() && found == climate.path) return;
-  climate = CurrentClimate();
+  ForgetClimate(climate);
   if (found.empty() || !project.sun) {
     model.ShowMessage("The weather file of this model was not found:\n" + named +
                           "\n\nLoad it again with Select Weather File.",

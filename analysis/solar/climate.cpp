@@ -22,6 +22,11 @@ CurrentClimate& TheCurrentClimate() {
   return climate;
 }
 
+void ForgetClimate(CurrentClimate& climate) {
+  climate = CurrentClimate();
+  TheWindRose().maximum = 0.0f;  // worked out again (from no climate) at its next drawing
+}
+
 int CurrentClimate::SetGraphDay(int day) {
   graphDay = std::int16_t(LocationData::NormaliseGraphDay(day));
   return graphDay;

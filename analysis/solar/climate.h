@@ -36,6 +36,11 @@ struct CurrentClimate {
 // The program's one current climate.
 CurrentClimate& TheCurrentClimate();
 
+// Empties the climate (a model without a weather file of its own): nothing
+// worked out from the climate before, such as the wind rose shown, stays
+// on view as if it were this model's.
+void ForgetClimate(CurrentClimate& climate);
+
 // Reads a weather file into the climate. On success the hourly table and the
 // names are replaced (the graph day stays) and, with update mode 0 after the
 // user agrees or with any other mode at once, the sun object moves to the
