@@ -169,6 +169,10 @@ void MoveWindowOnScreen(QWidget* window, int left, int top) {
 
 void CentreControlOn(QWidget* reference, QWidget* control) {
   if (!reference || !control) return;
+  // A window not shown yet and never sized has no size of its own until it
+  // shows (it then takes its layout's): take that size now, or it is centred
+  // as a small box and opens with its corner at the middle.
+  if (control->isWindow() && !control->isVisible() && !control->testAttribute(Qt::WA_Resized)) control->adjustSize();
   const QRect place = CentreControlOn(reference->geometry(), control->geometry());
   control->move(place.topLeft());
   // Centred by its bounds: a stored place waiting for the frame no longer applies.
