@@ -84,6 +84,11 @@ bool PrepareUserCopy(const std::string& userCopy, const std::string& shipped, st
   return written;
 }
 
+std::string NoTextEditorText(const std::string& userCopy) {
+  return "No text editor was found to open the command shortcut file:\n\n" + userCopy +
+         "\n\nOpen it in a text editor, or set a default text editor in the desktop's settings.";
+}
+
 int CommandShortcuts::Find(const std::string& typed) {
   entries.clear();
   commands.clear();

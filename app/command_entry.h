@@ -21,6 +21,8 @@ std::string FirstExistingFile(const std::vector<std::string>& candidates);
 // there is none) through a temporary file and rename when it is missing:
 // true when it is there to be edited.
 bool PrepareUserCopy(const std::string& userCopy, const std::string& shipped, std::string* error);
+// What the user is told when no text editor opened the user's copy.
+std::string NoTextEditorText(const std::string& userCopy);
 constexpr const char* kNoMatch = "[No Match]";
 
 // One line of the shortcut file: the shortcut word and its command text.

@@ -142,7 +142,7 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
 }
 
 bool IsNewWindowStart(const std::vector<std::string>& arguments) {
-  return arguments.size() == 3 && arguments[0] == "-pos";
+  return arguments.size() == 3 && EqualsIgnoringCase(arguments[0], "-pos");
 }
 
 }  // namespace olx::app

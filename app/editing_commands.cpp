@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/command_ids.h"
+#include "commands/interface_events.h"
 #include "commands/pending_commands.h"
 #include "canvas/canvas3d.h"
 #include "canvas/curves.h"
@@ -82,9 +83,14 @@ int EditingCommands::Paste() {
 }
 
 int EditingCommands::Delete() {
+  const int shown = h_.model->displayMode;
   if (h_.beforeDelete && !h_.beforeDelete()) return 0;
+  // Cleared particles take their display with them.
+  if (h_.model->displayMode != shown && h_.redraw) h_.redraw();
   const int r = DeleteSelection(*h_.cursor);
-  if (h_.redraw) h_.redraw();
+  // A refused delete changed nothing and says why in the status bar, which a
+  // redraw would clear.
+  if (r && h_.redraw) h_.redraw();
   return r;
 }
 
@@ -130,10 +136,10 @@ int EditingCommands::NodeType(int type) {
   if (type != kNodeEditable && (type < kNodeFillet || type > kNodeSpline)) return 0;
   if (type == kNodeFillet && m.drawNodeType != kNodeFillet) {
     std::string text = h_.formatLength ? h_.formatLength(m.filletRadius) : std::to_string(m.filletRadius);
-    if (!Prompt("Fillet", "Enter fillet radius:", text)) return 0;
+    if (!Prompt("Fillet", "Enter fillet radius:", text)) return kNodeTypeCancelled;
     float radius = 0.0f;
     const bool ok = h_.readLength ? h_.readLength(text, radius) : ReadNumber(text, radius);
-    if (!ok || !(radius > 0.0f)) return 0;
+    if (!ok || !(radius > 0.0f)) return kNodeTypeCancelled;
     m.filletRadius = radius;
   }
   if (h_.cursor->toolMode == kToolAddObject) {
@@ -228,9 +234,9 @@ int EditingCommands::Simplify(int byAngle) {
   if (h_.writeSetting) h_.writeSetting(name, text);
   float value = 0.0f;
   if (!ReadNumber(text, value) || !(value > 0.0f)) return 0;
-  const int r = SimplifyObjects(*h_.model, byAngle, value);
-  if (h_.redraw) h_.redraw();
-  return r;
+  // The operation redraws before it says how many nodes went: another
+  // redraw here would clear that.
+  return SimplifyObjects(*h_.model, byAngle, value);
 }
 
 int EditingCommands::ReverseNormals() {
@@ -242,6 +248,8 @@ int EditingCommands::LightsAtCentres() {
   if (!HasSelection("add lights to")) return 0;
   const int made = CreateLightsAtCentres(*h_.cursor, kLight);
   if (h_.redraw) h_.redraw();
+  // The lights are selected in place of their surfaces: the counts follow.
+  if (made > 0) h_.model->UpdateInterface(kEvObjectCounts);
   return made;
 }
 
@@ -387,7 +395,10 @@ void BindEditingCommands(CommandSet& set, EditingCommands& c) {
   set.Bind(cmd::kDelete, [&c](int) { return Direct(c.Delete()); });
   set.Bind(cmd::kOffset, [&c](int) { return Recorded(c.Offset()); });
   set.Bind(cmd::kMathFunction, [&c](int) { return Direct(c.MathFunction()); });
-  set.Bind(cmd::kNodeType, [&c](int type) { return Recorded(c.NodeType(type)); });
+  set.Bind(cmd::kNodeType, [&c](int type) {
+    const int r = c.NodeType(type);
+    return r == EditingCommands::kNodeTypeCancelled ? Direct(0) : Recorded(r);
+  });
   set.Bind(cmd::kInsertNode, [&c](int) { return Recorded(c.InsertNodeTool()); });
   set.Bind(cmd::kDeleteNodes, [&c](int) { return Recorded(c.DeleteNodes()); });
   for (int command : {cmd::kOriginGlobal, cmd::kOriginSelectionCentre, cmd::kOriginObjectCentre})

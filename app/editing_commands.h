@@ -68,7 +68,10 @@ class EditingCommands {
   // Draw > Math Function: objects drawn from a formula are not built; the
   // user is told so instead of nothing happening.
   int MathFunction();
+  // The node type of the selected nodes or of those drawn next;
+  // kNodeTypeCancelled when the fillet radius was not given.
   int NodeType(int type);
+  static constexpr int kNodeTypeCancelled = -1;
   int TransformTool(int command);
   int OriginKind(int command);
   int Align();

@@ -300,9 +300,10 @@ int FileCommands::Open() {
     h_.messages->NotAsked("Load ORIELUX Model", "nothing was opened (model.load <file> opens a file it names)");
     return -1;
   }
+  // The model's own folder; without a model file, where the user last worked,
+  // else the default model folder (FileDialogStartFolder).
   std::string name;
   if (path_.size() > 1) name = path_;
-  else if (h_.modelFolder) name = h_.modelFolder() + "/";
   const int index = ShowFileDialog(name, kFileDialogOpen, FilterOf(kOpenFilterCodes, 9), 1, "Load ORIELUX Model");
   if (index <= 0) return 1;
   const DialogRoute r = OpenRoute(index, name);
@@ -386,17 +387,29 @@ int FileCommands::SaveAs() {
 
 int FileCommands::Revert() {
   if (path_.size() < 2) return 1;
-  const int answer = h_.messages->Show("All changes since your last save will be disregarded.\nRevert to previous?",
-                                       kSetOkCancel, kKindWarning);
-  if (answer != kResultOk) return 0;
   Model3DClass& m = *h_.model;
+  if (Remote()) {
+    // Reverting throws the changes away, which nobody may agree to for
+    // another program or a script: they are kept and the caller hears that
+    // nothing was reverted (model.rev reverts without asking). A model
+    // without changes loses nothing and is read again.
+    if (m.modified) {
+      h_.messages->NotAsked("Revert", "the changes were kept and nothing was reverted (model.rev reverts to the "
+                                      "file without asking)");
+      return -1;
+    }
+  } else if (h_.messages->Show("All changes since your last save will be disregarded.\nRevert to previous?",
+                               kSetOkCancel, kKindWarning) != kResultOk) {
+    return 0;
+  }
   // Read into a fresh project: a file that no longer reads leaves the
-  // edited model as it was, still marked modified, so that it can be saved.
+  // edited model as it was, still marked modified, so that it can be saved
+  // (the reader said why; the command failed).
   const int modified = m.modified;
   m.modified = 0;  // the reader does not ask to save what is being discarded
   if (!h_.files || !h_.files->Read(path_, m)) {
     m.modified = modified;
-    return 1;
+    return -1;
   }
   m.modified = 0;
   FitAndNotify(291);

@@ -53,8 +53,6 @@ struct FileCommandHost {
   std::function<void()> afterNewModel;
   std::function<void()> showProjectInfo;
   std::function<bool()> ctrlHeld;
-  // The preferences' model folder.
-  std::function<std::string()> modelFolder;
   // The main window's place (for a second window) and its print setup.
   std::function<void(int& left, int& top)> windowPlace;
   std::function<int()> printSetup;

@@ -1,6 +1,7 @@
 #include "app/model_settings.h"
 #include "common/angles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -305,53 +306,73 @@ std::string FormatDateTimeDefaults(const ModelSettingsValues& v) {
 
 namespace {
 
-// Reads `count` numbers separated by blanks in the C locale; false when the
-// text holds fewer or a value is not finite.
-bool ReadNumbers(const std::string& text, double* out, int count) {
+// Reads up to `count` numbers separated by blanks in the C locale, as far as
+// they go: the number of leading values read (fields missing from a shorter
+// text keep their current values). -1 when a value read is not finite.
+int ReadNumbers(const std::string& text, double* out, int count) {
   const char* p = text.c_str();
-  for (int i = 0; i < count; ++i) {
+  int read = 0;
+  for (; read < count; ++read) {
     while (*p == ' ' || *p == '\t') ++p;
-    if (!*p) return false;
+    if (!*p) break;
     char* end = nullptr;
-    out[i] = std::strtod(p, &end);
-    if (end == p || !std::isfinite(out[i])) return false;
+    const double v = std::strtod(p, &end);
+    if (end == p) break;
+    if (!std::isfinite(v)) return -1;
+    out[read] = v;
     p = end;
   }
-  return true;
+  return read;
 }
 
 }  // namespace
 
 bool ApplyGridDefaults(const std::string& text, Draw3DClass& view, Model3DClass& model) {
-  double n[9];
-  if (text.size() <= 2 || !ReadNumbers(text, n, 9)) return false;
-  for (int i = 0; i < 8; ++i)
+  // Fields missing from the text keep the view's own.
+  double n[9] = {0.0,
+                 0.0,
+                 view.view.modelMin.x,
+                 view.view.modelMin.y,
+                 view.view.modelMin.z,
+                 view.view.modelMax.x,
+                 view.view.modelMax.y,
+                 view.view.modelMax.z,
+                 0.0};
+  const int read = text.size() <= 2 ? 0 : ReadNumbers(text, n, 9);
+  if (read <= 0) return false;
+  for (int i = 0; i < std::min(read, 8); ++i)
     if (!IsUsableLength(n[i])) return false;
-  const int flags = int(n[8]);
-  view.SetGridSteps(float(n[0]), float(n[1]), 0.0f);
-  view.SetMinExtents(float(n[2]), float(n[3]), float(n[4]));
-  view.SetMaxExtents(float(n[5]), float(n[6]), float(n[7]));
-  view.optionBits = (flags & kViewGridUnlocked) ? (view.optionBits | kViewGridUnlocked)
-                                                : (view.optionBits & ~kViewGridUnlocked);
-  for (int32_t bit : {kOption2AxisShown, kOption2NorthHidden, kOption2GridHidden, kOption2CanvasTextHidden})
-    model.SetOption2(bit, flags & bit);
+  view.SetGridSteps(float(n[0]), read > 1 ? float(n[1]) : 0.0f, 0.0f);  // a step of 0 is left as it is
+  if (read > 2) view.SetMinExtents(float(n[2]), float(n[3]), float(n[4]));
+  if (read > 5) view.SetMaxExtents(float(n[5]), float(n[6]), float(n[7]));
+  if (read > 8) {
+    const int flags = int(n[8]);
+    view.optionBits = (flags & kViewGridUnlocked) ? (view.optionBits | kViewGridUnlocked)
+                                                  : (view.optionBits & ~kViewGridUnlocked);
+    for (int32_t bit : {kOption2AxisShown, kOption2NorthHidden, kOption2GridHidden, kOption2CanvasTextHidden})
+      model.SetOption2(bit, flags & bit);
+  }
   return true;
 }
 
 bool ApplyLocationDefaults(const std::string& text, SunPositionClass& site, Model3DClass& model) {
-  double n[5];
-  if (text.size() <= 2 || !ReadNumbers(text, n, 5)) return false;
+  // Fields missing from the text keep the current site.
+  double n[5] = {site.latitude, site.longitude, site.meridian, site.northAngle, double(model.terrainClass)};
+  const int read = text.size() <= 2 ? 0 : ReadNumbers(text, n, 5);
+  if (read <= 0) return false;
   if (std::fabs(n[0]) > 1.5708 || std::fabs(n[1]) > 3.1416 || std::fabs(n[2]) > 3.6) return false;
-  site.SetNorthAngle(float(n[3]), -1);
+  if (read > 3) site.SetNorthAngle(float(n[3]), -1);
   site.SetLocation(float(n[0]), float(n[1]), float(n[2]));
   const int terrain = int(n[4]);
-  if (terrain >= 0 && terrain < kTerrainCount) model.terrainClass = terrain;
+  if (read > 4 && terrain >= 0 && terrain < kTerrainCount) model.terrainClass = terrain;
   return true;
 }
 
 bool ApplyDateTimeDefaults(const std::string& text, SunPositionClass& site) {
-  double n[3];
-  if (text.size() <= 2 || !ReadNumbers(text, n, 3)) return false;
+  // Fields missing from the text keep the current day and daylight saving.
+  double n[3] = {site.hour, double(site.dayOfYear), double(site.daylightSaving)};
+  const int read = text.size() <= 2 ? 0 : ReadNumbers(text, n, 3);
+  if (read <= 0) return false;
   if (n[0] < 0.0 || n[0] > 24.0 || n[1] < 1.0 || n[1] > 365.0) return false;
   site.daylightSaving = n[2] != 0.0 ? 1 : 0;
   site.SetDayAndHour(int(n[1]), float(n[0]));

@@ -44,7 +44,6 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   fh.resetUndo = h.resetUndo;
   fh.storeUndo = h.storeUndo;
   fh.ctrlHeld = h.ctrlHeld;
-  fh.modelFolder = h.modelFolder;
   fh.weatherFolder = h.weatherFolder;
   fh.installFolder = h.installFolder;
   fh.dataFolder = h.dataFolder;
@@ -70,6 +69,7 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   vh.endRectangleTool = h.endRectangleTool;
   vh.startExtentsRectangle = h.startExtentsRectangle;
   vh.toggleOriginMarker = h.toggleOriginMarker;
+  vh.showShadowPage = h.showShadowPage;
   vh.dispatch = fh.dispatch;
   views_ = std::make_unique<ViewCommands>(vh);
 

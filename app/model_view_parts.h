@@ -50,6 +50,8 @@ struct ModelViewHost {
   std::function<void()> endRectangleTool;
   std::function<void()> startExtentsRectangle;
   std::function<void()> toggleOriginMarker;
+  // The side panel's Shadow Settings page in front (see ViewCommandHost).
+  std::function<void()> showShadowPage;
   // The weather-file reader and what follows a read (see FileCommandHost).
   std::function<int(const std::string& path, int mode)> loadWeather;
   std::function<void(const std::string& path)> climateLoaded;
@@ -62,7 +64,6 @@ struct ModelViewHost {
   // What the text model reader hands other programs' files to.
   ForeignImporter* textImporter = nullptr;
   std::function<void(const std::string& caption)> setCaption;
-  std::function<std::string()> modelFolder;
   std::function<std::string()> weatherFolder;
   // The program's data folder and the model's weather file (the climate
   // dialog's starting points).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "commands/command_ids.h"
+#include "commands/interface_events.h"
 #include "commands/message_catalogue.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -97,7 +98,12 @@ int ModifyCommands::Morph(int facets) {
   m.morphSteps = steps;
   if (steps < 1) return 0;
   const int r = MorphObjects(m, steps, facets);
-  if (r) Redraw();
+  if (r) {
+    Redraw();
+    // The new objects are selected in place of the two: the status bar's
+    // counts follow.
+    m.UpdateInterface(kEvObjectCounts);
+  }
   return r;
 }
 

@@ -208,6 +208,21 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
   // While another program's or a script's command runs, nothing waits for a
   // person: file choosers ("Please Locate ...") count as cancelled, and a
   // modal dialog shown all the same is closed.
+  // Dialogs start where the user works, never among the program's own files:
+  // after the last file chosen, the model's folder, the last model's, the
+  // default model folder.
+  FileDialogPlaces places;
+  places.programFolders = {ProgramFolder(), installFolder_};
+  places.shippedData = {sharedData_};
+  places.startFolders = [this] {
+    auto folderOf = [](std::string path) { return GetFileDirectory(path, 0); };
+    std::vector<std::string> folders;
+    if (currentFile_.size() > 1) folders.push_back(folderOf(currentFile_));
+    if (recent_.entries[0].size() > 3) folders.push_back(folderOf(recent_.entries[0]));
+    folders.push_back(CurrentUserSettings().modelDir);
+    return folders;
+  };
+  SetFileDialogPlaces(std::move(places));
   SetFileDialogGate([this](const FileDialogRequest& request) {
     return messages_.MayAsk() || messages_.NotAsked(request.title, "it counts as cancelled");
   });
@@ -296,10 +311,8 @@ const LocationData* OrieluxProgram::Climate() {
   return climate.IsLoaded() ? &climate.data : nullptr;
 }
 
-std::string OrieluxProgram::Caption() const {
-  if (currentFile_.empty()) return kApplicationTitle;
-  return std::string(kApplicationTitle) + " - " + std::filesystem::path(currentFile_).filename().string();
-}
+// The caption File > Open and Save As give: however a model was opened.
+std::string OrieluxProgram::Caption() const { return FileCommands::CaptionFor(currentFile_); }
 
 bool OrieluxProgram::OpenModelFile(const std::string& path) {
   if (!files_) {

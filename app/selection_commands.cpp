@@ -51,6 +51,11 @@ int SelectionCommands::ToggleNodeMode() {
 int SelectionCommands::StartMeasure() {
   if (!h_.cursor) return 0;
   const int started = h_.cursor->StartTool(kToolMeasure, 0, 0);
+  // Measuring again brings the selected objects' rows back in place of the
+  // last measurement; Ctrl keeps that measurement in view.
+  const bool keep = h_.ctrlHeld && h_.ctrlHeld();
+  if (!keep && h_.measurementShown && h_.measurementShown() && h_.showSelectionProperties)
+    h_.showSelectionProperties();
   if (h_.toolStarted) h_.toolStarted(cmd::kMeasure, started);
   return started;
 }
@@ -139,9 +144,9 @@ int SelectionCommands::AssignCuttingPlane() {
     m.ShowMessage(CatalogueText("assign", 9), MessageSink::kButtonsOk, MessageSink::kIconWarning);
     return 0;
   }
-  m.ShowStatus(nullptr, " Cutting plane cleared.");
   ChangeCuttingPlane(*h_.cursor, -1);
   if (h_.redraw) h_.redraw();
+  m.ShowStatus(nullptr, " Cutting plane cleared.");  // after the redraw, which clears the status
   return 1;
 }
 

@@ -43,6 +43,11 @@ struct SelectionCommandHost {
   std::function<void(int rule)> selectGridNodes;
   // The measure tool started (the window presses its button).
   std::function<void(int command, int started)> toolStarted;
+  // Whether the selection property grid shows a measurement, and its rows
+  // written anew for the selected objects; whether Ctrl is held.
+  std::function<bool()> measurementShown;
+  std::function<void()> showSelectionProperties;
+  std::function<bool()> ctrlHeld;
 };
 
 class SelectionCommands;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/solar/shadow_projection.h"
 #include "commands/command_ids.h"
 #include "commands/pending_commands.h"
 #include "commands/message_catalogue.h"
@@ -17,6 +18,8 @@ namespace {
 // The value display flags among the model's option bits: 1 text values,
 // 2 vectors, 4 colours.
 constexpr int32_t kValueDisplayBits = 7;
+// The canvas display mode of the shadows.
+constexpr int kShadowsDisplay = 1;
 }  // namespace
 
 void ViewCommands::Redraw(int full) {
@@ -83,10 +86,10 @@ int ViewCommands::FitGridToModel() {
   if (h_.storeView) h_.storeView(0);
   if (h_.updateExtents) h_.updateExtents();
   else h_.model->UpdateExtents();
-  // Always the normal margin: the wider one (0.5) while the shadow display
-  // shows its sun path or shadow object waits on a hook from the shadow
-  // display, which the view commands do not see yet.
-  h_.view->view.fillFactor = 0.95f;
+  // The shadows with a sun path drawn round the model need the wider margin.
+  const ShadowSettings& s = TheShadowSettings();
+  const bool sunPath = (s.displayFlags & kShadeDaySunPath) || (s.displayFlags2 & kShade2AnnualSunPath);
+  h_.view->view.fillFactor = h_.model->displayMode == kShadowsDisplay && sunPath ? 0.5f : 0.95f;
   h_.view->ViewKey(-99, 0);
   Redraw(1);
   return 1;
@@ -159,9 +162,15 @@ int ViewCommands::StoreView(int slot) {
 
 int ViewCommands::SetDisplayMode(int mode) {
   Model3DClass& m = *h_.model;
-  // Only the mode is set here: the shadow panel follows it through the
-  // display mode it reads.
-  if (mode == 1 || mode != m.displayMode) {
+  if (mode == kShadowsDisplay) {
+    // The shadows themselves (not the range, solar rays or projection), in
+    // the usual sorting order, with their settings page in front.
+    ShadowSettings& s = TheShadowSettings();
+    s.displayMode = kShadowModeShadows;
+    s.displayFlags &= ~kShadeReverseOrder;
+    if (h_.showShadowPage) h_.showShadowPage();
+  }
+  if (mode == kShadowsDisplay || mode != m.displayMode) {
     m.displayMode = mode;
     Redraw(1);
   }

@@ -45,6 +45,9 @@ struct ViewCommandHost {
   std::function<void(const std::string&)> statusDetail;
   // Runs another command (the model settings at their Bitmap page).
   std::function<int(int command, int argument)> dispatch;
+  // Brings the side panel's Shadow Settings page to the front, showing the
+  // shadow options as they now are (the shadows were switched on).
+  std::function<void()> showShadowPage;
 };
 
 class ViewCommands {

@@ -5,6 +5,7 @@
 
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
+#include "common/window_place.h"
 
 namespace olx::app {
 
@@ -61,6 +62,9 @@ StartupSettings ReadStartupSettings(bool ctrlHeld, const std::string& installFol
   StartupSettings s;
   s.storePlaces = static_cast<int>(std::strtol(ReadSetting(orielux_settings::kStorePlaces).c_str(), nullptr, 10));
   s.mainWindow = ReadSetting(orielux_settings::kMainWindow);
+  int place[4] = {};
+  s.mainWindowStored = HasSetting(orielux_settings::kMainWindow) && ParseWindowPlace(s.mainWindow.c_str(), place) == 4;
+  s.maximised = ReadSettingFloat(orielux_settings::kMainWindowMaximised) != 0.0f;
   s.colourScale = ReadSetting(orielux_settings::kColourScale);
   if (!ctrlHeld && s.storePlaces != 0) {
     s.barsRead = true;
@@ -95,6 +99,7 @@ int WriteCloseSettings(const CloseSettings& s) {
   ok &= WriteSettingFloat(orielux_settings::kShowCommandEntry, s.commandEntryEditing ? 1.0f : 0.0f);
   if (s.storePlaces) {
     if (s.windowNormal && !s.mainWindow.empty()) ok &= WriteSetting(orielux_settings::kMainWindow, s.mainWindow);
+    ok &= WriteSettingFloat(orielux_settings::kMainWindowMaximised, s.maximised ? 1.0f : 0.0f);
     for (int i = 0; i < kBarCount; ++i) {
       const BarInfo& info = GetBarInfo(i);
       ok &= WriteSetting(*info.place, FormatBarPlace(s.bars[i], info.withVisible));

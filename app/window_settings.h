@@ -43,6 +43,10 @@ std::string FormatBarPlace(const BarPlace& place, bool withVisible);
 struct StartupSettings {
   int storePlaces = 1;
   std::string mainWindow = "1 1 800 600";
+  // Whether a complete place is stored (else a first start: the window fits
+  // the screen) and whether the window was left maximised.
+  bool mainWindowStored = false;
+  bool maximised = false;
   std::string colourScale;  // used when longer than 4 characters
   bool barsRead = false;
   BarPlace bars[kBarCount];
@@ -72,6 +76,7 @@ struct CloseSettings {
   int autoApplyMaterials = 1;
   int commandEntryEditing = 0;
   bool windowNormal = true;
+  bool maximised = false;  // stored beside the place, whatever the state
   std::string mainWindow;  // "%d %d %d %d"
   BarPlace bars[kBarCount];
   int zoneGroupHeight = 84;

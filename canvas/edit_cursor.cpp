@@ -2,6 +2,7 @@
 
 #include "canvas/canvas3d.h"
 #include "model/model3d.h"
+#include "model/object_transforms.h"
 
 namespace {
 
@@ -244,7 +245,12 @@ int EditCursorClass::CompleteAction(int cancel) {
           if (NodeData* n = model.GetNode(model.currentNode)) n->state = kNotSelected;
         } else if (toolMode == kToolAddNode) {
           model.StoreUndo(kUndoAddNode, model.currentObject);
-          host.AddNodeAtCursor();
+          // A corner added to an extruded outline takes the sides with it
+          // (the added node is the current one).
+          constexpr int32_t kExtruded = kObjExtrudeDefault | kObjExtrusionParent;
+          const ObjectData* o = host.AddNodeAtCursor() > 0 ? model.GetObject(model.currentObject) : nullptr;
+          if (o && (o->flags & kExtruded) == kExtruded && model.IsValidNode(model.currentNode))
+            PropagateInsertedNode(model, model.currentObject, model.currentNode);
         } else if (transform.kind == 5) {
           model.StoreUndo(kUndoAddObjects, 0);
           host.TransformSelection(transform, 0);

@@ -238,6 +238,10 @@ class EditCursorClass {
 
   // --- Overlays, origin marker and cursor text.
   void DrawToolOverlay(int mode);
+  // While the origin is being moved: its marker leaves the start point for
+  // `to`, which becomes the start point (the mouse and the typed
+  // coordinates move it alike).
+  void MoveOriginMarker(const Vector3D& to);
   void ShowOriginMarker(int state);
   void SetOriginMarker(float x, float y, float z);
   const std::string& GetCursorPositionText();

@@ -280,9 +280,7 @@ int EditCursorClass::MouseMove(int x, int y) {
     }
     case kDragOrigin:
       TrackCursor(kEvCursorMoved, x, y);
-      DrawOriginIndicator(startPoint, transform.kind);
-      startPoint = canvas.cursorPoint;
-      DrawOriginIndicator(startPoint, transform.kind);
+      MoveOriginMarker(canvas.cursorPoint);
       host.Repaint();
       statusAfter = 1;
       break;

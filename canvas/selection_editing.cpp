@@ -389,14 +389,21 @@ int DeleteSelection(EditCursorClass& c) {
     if (c.host.CheckForEscape()) break;
     m.StepProgress(1);
     m.InvalidateObjectZone(i);
+    bool removed = false, gone = false;
     for (int n = m.objects[i].firstNode; m.IsValidObject(i) && n < m.objects[i].lastNode;) {
       if (m.nodes[n].state != kSelected) {
         ++n;
         continue;
       }
-      const int before = m.objects.Count();
-      if (!m.DeleteObjectNode(i, n) || m.objects.Count() < before) break;
+      // Its last node takes the object with it; sides of an extruded
+      // outline that go with a corner come after it and leave its nodes
+      // where they are, so the walk goes on.
+      gone = m.objects[i].NodeCount() == 1 || (m.objects[i].flags & kObjPoint);
+      if (!m.DeleteObjectNode(i, n) || gone) break;
+      removed = true;
     }
+    // Its area or length, centre and plane are those of the nodes it kept.
+    if (removed && !gone) m.UpdateObjectGeometry(i);
   }
   if (zones) {
     for (int z = m.zones.Count() - 1; z >= 1; --z)

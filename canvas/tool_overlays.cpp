@@ -27,6 +27,12 @@ void EditCursorClass::DrawOriginIndicator(const Vector3D& at, int kind) {
   canvas.SetPenMode(pmCopy);
 }
 
+void EditCursorClass::MoveOriginMarker(const Vector3D& to) {
+  DrawOriginIndicator(startPoint, transform.kind);
+  startPoint = to;
+  DrawOriginIndicator(startPoint, transform.kind);
+}
+
 void EditCursorClass::DrawDistanceLabel(const Vector3D& p1, const Vector3D& p2) {
   const float d = Distance3D(p1, p2);
   if (!(d > 0.0f) || !canvas.Canvas()) return;

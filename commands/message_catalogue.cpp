@@ -189,6 +189,7 @@ bool HasExtensionOfType(const std::string& path, int code) {
 bool MessageService::IsRemote() const { return busyWord_ && *busyWord_ == kRemoteCommand; }
 
 bool MessageService::NotAsked(const std::string& dialog, const std::string& taken) {
+  ++logged_;
   if (log_)
     log_->AddMessage("\"" + dialog + "\" was not shown while a command of another program or a script ran: " + taken +
                      ".");
@@ -208,7 +209,10 @@ int MessageService::ShowWithDontShow(const std::string& text, int set, int kind,
 int MessageService::ShowBox(const std::string& text, int set, int kind, std::optional<int> remoteAnswer,
                             bool* dontShow) {
   if (IsRemote()) {
-    if (kind != kKindQuestion && log_) log_->AddMessage(text);
+    if (kind != kKindQuestion) {
+      ++logged_;
+      if (log_) log_->AddMessage(text);
+    }
     return remoteAnswer ? *remoteAnswer : SafeAnswer(set);
   }
   ButtonLayout buttons;
@@ -234,6 +238,7 @@ int MessageService::ShowMessageDialog(const std::string& text, int buttons, int 
 }
 
 void MessageService::LogMessage(const std::string& text) {
+  ++logged_;
   if (log_) log_->AddMessage(text);
 }
 

@@ -180,6 +180,9 @@ class MessageService : public MessageSink {
   // MessageSink (the model's messages).
   int ShowMessageDialog(const std::string& text, int buttons, int icon) override;
   void LogMessage(const std::string& text) override;
+  // How many lines went to the error log so far (a caller tells by the
+  // count whether a command it ran said something there).
+  int LoggedCount() const { return logged_; }
   bool InputText(const std::string& title, const std::string& prompt, std::string& text) override;
 
   // Asks for a text; the window sets it (none: refused).
@@ -191,6 +194,7 @@ class MessageService : public MessageSink {
   MessagePresenter* presenter_;
   ErrorLog* log_;
   const int* busyWord_;
+  int logged_ = 0;
   ButtonLayout custom_{{{"", 0}, {"", 0}, {"&OK", 1}}, 2, 1};
 };
 

@@ -12,6 +12,7 @@
 #include "common/c_number_text.h"
 #include "common/length_units.h"
 #include "common/orielux_settings_keys.h"
+#include "common/program_paths.h"
 #include "common/settings.h"
 #include "model/model3d.h"
 
@@ -113,7 +114,8 @@ void LoadUserSettings(UserSettings& s, const std::string& programFolder) {
   s.materialLibrary = Read(orielux_settings::kMaterialLibrary);
   s.exportMaterials = Read(orielux_settings::kExportMaterials, programFolder + "/Materials");
   s.weatherDir = Read(orielux_settings::kWeatherFolder, programFolder + "/Weather Data");
-  s.modelDir = Read(orielux_settings::kModelFolder, programFolder);
+  // The user's own folder: the program's may not be written to.
+  s.modelDir = Read(orielux_settings::kModelFolder, UserDocumentsFolder());
 }
 
 int SaveUserSettings(const UserSettings& s) {

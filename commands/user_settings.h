@@ -64,7 +64,8 @@ struct UserSettings {
 UserSettings& CurrentUserSettings();
 
 // Reads every value (missing values take their defaults). `programFolder`
-// is the install folder the program found.
+// is the install folder the program found (the base of the export and
+// weather folders); the default model folder is the user's documents folder.
 void LoadUserSettings(UserSettings& s, const std::string& programFolder);
 // Writes the user's own values in their print formats; 0 when a write
 // failed (the others are still written).

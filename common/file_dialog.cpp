@@ -1,8 +1,11 @@
 #include "common/file_dialog.h"
 
 #include "common/file_helpers.h"
+#include "common/program_paths.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace {
 FileDialogFunction& DialogFunction() {
@@ -24,6 +27,71 @@ static std::function<bool(const FileDialogRequest&)>& DialogGate() {
 }
 
 void SetFileDialogFunction(FileDialogFunction function) { DialogFunction() = std::move(function); }
+
+namespace {
+struct Places {
+  bool set = false;
+  FileDialogPlaces places;
+  std::string lastFolder;  // of the last file chosen in a dialog of this run
+};
+Places& CurrentPlaces() {
+  static Places p;
+  return p;
+}
+const FileDialogPlaces& PlacesInUse() {
+  Places& p = CurrentPlaces();
+  if (!p.set) {
+    p.places.programFolders = {ProgramFolder()};
+    p.places.shippedData = {SharedDataFolder()};
+    p.set = true;
+  }
+  return p.places;
+}
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+}  // namespace
+
+void SetFileDialogPlaces(FileDialogPlaces places) {
+  Places& p = CurrentPlaces();
+  p.places = std::move(places);
+  p.set = true;
+  p.lastFolder.clear();
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+  if (path.empty() || folder.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+  if (a.empty() || b.empty()) return false;
+  auto i = a.begin();
+  for (auto j = b.begin(); j != b.end(); ++j, ++i) {
+    if (j->empty() && std::next(j) == b.end()) break;  // a trailing '/'
+    if (i == a.end() || *i != *j) return false;
+  }
+  return true;
+}
+
+std::string FileDialogStartFolder(int mode, const std::string& proposed) {
+  const FileDialogPlaces& places = PlacesInUse();
+  auto usable = [&](const std::string& folder) {
+    if (!IsFolder(folder)) return false;
+    for (const std::string& own : places.programFolders)
+      if (IsInsideFolder(folder, own)) return false;
+    if (mode == kFileDialogSave)
+      for (const std::string& shipped : places.shippedData)
+        if (IsInsideFolder(folder, shipped)) return false;
+    return true;
+  };
+  if (mode == kFileDialogOpen ? !proposed.empty() : usable(proposed)) return proposed;
+  if (usable(CurrentPlaces().lastFolder)) return CurrentPlaces().lastFolder;
+  if (places.startFolders)
+    for (const std::string& folder : places.startFolders())
+      if (usable(folder)) return folder;
+  return UserDocumentsFolder();
+}
 
 void SetFileDialogGate(std::function<bool(const FileDialogRequest&)> gate) { DialogGate() = std::move(gate); }
 
@@ -68,9 +136,10 @@ int ShowFileDialog(std::string& path, int mode, const std::string& filter, int f
                    const std::string& title) {
   FileDialogRequest request;
   std::string folder = path;
-  request.folder = GetFileDirectory(folder, 0);
+  GetFileDirectory(folder, 0);
   StripPath(path);
   if (mode != kFileDialogOpen && mode != kFileDialogSave) return 0;
+  request.folder = FileDialogStartFolder(mode, folder);
   request.mode = mode;
   request.fileName = path;
   request.title = title;
@@ -81,5 +150,7 @@ int ShowFileDialog(std::string& path, int mode, const std::string& filter, int f
   const FileDialogAnswer answer = DialogFunction()(request);
   if (answer.filterIndex <= 0 || answer.path.empty()) return 0;
   path = answer.path;
+  std::string chosenFolder = answer.path;
+  CurrentPlaces().lastFolder = GetFileDirectory(chosenFolder, 0);
   return answer.filterIndex;
 }

@@ -10,6 +10,8 @@ namespace heatlens_settings {
 // registration name ("Heatlens"). The default grows to show every tab's
 // controls whole.
 inline constexpr SettingKey kWindow{"HeatlensWindow", SettingType::kPlace, "10 10 640 480", settings_keys::kHeatlens};
+// Whether the window was left maximised (its place is kept for the normal state).
+inline constexpr SettingKey kWindowMaximised{"HeatlensWindowMaximised", SettingType::kFlag, "0", settings_keys::kHeatlens};
 // Height in pixels of the tab area under the graph; at least 167. Its
 // default is the height the tabs' controls need (the fonts decide it): empty here.
 inline constexpr SettingKey kPanelHeight{"PanelHeight", SettingType::kInteger, "", settings_keys::kHeatlens};
@@ -22,6 +24,6 @@ inline constexpr SettingKey kHTB2Home{"HTB2Home", SettingType::kPath, "", settin
 // wine; empty starts them directly.
 inline constexpr SettingKey kHTB2Launcher{"HTB2Launcher", SettingType::kPath, "wine", settings_keys::kHeatlens};
 
-inline constexpr const SettingKey* kAll[] = {&kWindow, &kPanelHeight, &kGraphLegend, &kHTB2Home, &kHTB2Launcher};
+inline constexpr const SettingKey* kAll[] = {&kWindow, &kWindowMaximised, &kPanelHeight, &kGraphLegend, &kHTB2Home, &kHTB2Launcher};
 
 }  // namespace heatlens_settings

@@ -8,6 +8,8 @@
 namespace lumora_settings {
 
 inline constexpr SettingKey kWindow{"LumoraWindow", SettingType::kPlace, "10 10 760 560", settings_keys::kLumora};
+// Whether the window was left maximised (its place is kept for the normal state).
+inline constexpr SettingKey kWindowMaximised{"LumoraWindowMaximised", SettingType::kFlag, "0", settings_keys::kLumora};
 // The program shown for converted BMP/TGA/TIF/GIF pictures; none: the desktop's.
 inline constexpr SettingKey kImageViewer{"RadView", SettingType::kPath, "", settings_keys::kLumora};
 // The Radiance folder (with bin/ and lib/).
@@ -24,7 +26,7 @@ inline constexpr SettingKey kCleanUp{"RadClean", SettingType::kFlag, "0", settin
 // The working folder at close: where the open dialog starts.
 inline constexpr SettingKey kLastFolder{"RadLastDir", SettingType::kPath, "", settings_keys::kLumora};
 
-inline constexpr const SettingKey* kAll[] = {&kWindow, &kImageViewer, &kRadianceFolder, &kRunName, &kScales,
+inline constexpr const SettingKey* kAll[] = {&kWindow, &kWindowMaximised, &kImageViewer, &kRadianceFolder, &kRunName, &kScales,
                                              &kConversionChecks, &kQuiet, &kPause, &kCleanUp, &kLastFolder};
 
 }  // namespace lumora_settings

@@ -12,6 +12,7 @@ namespace orielux_settings {
   /* the main window */                                                            \
   X(kStorePlaces, "StorePos", kFlag, "1")                                          \
   X(kMainWindow, "MainWindow", kPlace, "1 1 800 600")                              \
+  X(kMainWindowMaximised, "MainWindowMaximised", kFlag, "0")                       \
   X(kMenuBarPlace, "PosMenubar", kPlace, "0 11 2 425 30")                          \
   X(kToolBarPlace, "PosToolbar", kPlace, "0 11 36 425 30")                         \
   X(kZoneBarPlace, "PosZonebar", kPlace, "0 450 2 340 30")                         \
@@ -44,7 +45,7 @@ namespace orielux_settings {
   X(kMaterialLibrary, "User_MaterialLibrary", kPath, ".")                          \
   X(kExportMaterials, "User_ExportMaterials", kPath, "") /* <install>/Materials */  \
   X(kWeatherFolder, "User_WeatherDir", kPath, "") /* <install>/Weather Data */     \
-  X(kModelFolder, "User_ModelDir", kPath, "")     /* <install> */                  \
+  X(kModelFolder, "User_ModelDir", kPath, "")     /* the user's documents */       \
   X(kCurrency, "User_Currency", kText, "$")                                        \
   X(kSnap, "User_Snap", kInteger, "245")                                           \
   X(kOptions, "User_Settings", kInteger, "4099")                                   \

@@ -2,6 +2,9 @@
 
 #include "common/settings.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +38,13 @@ std::string SharedDataFolder() {
   const std::string fallback = ProgramFolder() + "/data";
 #endif
   return SharedDataFolderFor(ProgramFolder(), fallback);
+}
+
+std::string UserDocumentsFolder() {
+  std::error_code ec;
+  const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  if (!documents.empty() && fs::is_directory(documents, ec)) return documents;
+  return QDir::homePath().toStdString();
 }
 
 int GetAppInstallPath(const char* name, char* buffer, int bufferSize) {

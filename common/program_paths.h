@@ -15,6 +15,12 @@ std::string SharedDataFolder();
 // The rule above for a given program folder and fallback, for tests.
 std::string SharedDataFolderFor(const std::string& programFolder, const std::string& fallback);
 
+// The user's own folder for documents: the desktop's documents folder when
+// there is one, else the home folder. Where models go unless the user says
+// otherwise (the program's own folder is not the user's, and may not be
+// writable).
+std::string UserDocumentsFolder();
+
 // The install folder of a program registered under the name (the main
 // program uses "ORIELUX z520"): the folder the user stored under that value
 // name when it is longer than 2 characters (result 1); otherwise the running

@@ -7,6 +7,8 @@ namespace skyvane_settings {
 
 // The main window's place, "left top width height", written on closing.
 inline constexpr SettingKey kWindow{"Skyvane_Pos", SettingType::kPlace, "10 10 690 535", settings_keys::kSkyvane};
+// Whether the main window was left maximised (its place is kept for the normal state).
+inline constexpr SettingKey kWindowMaximised{"Skyvane_Maximised", SettingType::kFlag, "0", settings_keys::kSkyvane};
 
 // The psychrometric chart's defaults, kept by "Set as Default" of its
 // settings page: the two cursor points (dry bulb, moisture content), the
@@ -25,7 +27,7 @@ inline constexpr SettingKey kSynthWindow{"Synth_Window", SettingType::kPlace, "6
 inline constexpr const char* kEquationFormat = "Eqn%02d";
 inline constexpr int kEquations = 8;
 
-inline constexpr const SettingKey* kAll[] = {&kWindow, &kChartCursor, &kChartRange, &kChartSnap, &kChartPressure,
+inline constexpr const SettingKey* kAll[] = {&kWindow, &kWindowMaximised, &kChartCursor, &kChartRange, &kChartSnap, &kChartPressure,
                                              &kSynthWindow};
 
 }  // namespace skyvane_settings

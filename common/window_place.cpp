@@ -70,6 +70,18 @@ QRect FitPlaceOnScreens(const QRect& place, const std::vector<QRect>& screens) {
   return QRect(int(x), int(y), int(w), int(h));
 }
 
+QRect FirstStartPlace(const QSize& designed, const QRect& available, double share) {
+  if (available.width() <= 0 || available.height() <= 0) return QRect(QPoint(0, 0), designed);
+  auto side = [share](int own, int area) {
+    const int wanted = std::max({1, own, int(area * std::clamp(share, 0.0, 1.0))});
+    return std::min(wanted, area);
+  };
+  const int width = side(designed.width(), available.width());
+  const int height = side(designed.height(), available.height());
+  return QRect(available.x() + (available.width() - width) / 2, available.y() + (available.height() - height) / 2,
+               width, height);
+}
+
 namespace {
 
 QRect ResolveUnfitted(const char* storedText, const char* defaultText, const WindowPlaceContext& ctx) {

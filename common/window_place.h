@@ -32,6 +32,14 @@ QRect CentreControlOn(const QRect& reference, const QRect& control);
 // place is returned as it is.
 QRect FitPlaceOnScreens(const QRect& place, const std::vector<QRect>& screens);
 
+// Where a program's main window opens when no place is stored (a first
+// start): its designed size grown to `share` of the available area in each
+// direction, never beyond the area, centred on it. A designed width or height
+// below 1 counts as 1.
+QRect FirstStartPlace(const QSize& designed, const QRect& available, double share);
+// The share of the screen a main window takes on a first start.
+inline constexpr double kFirstStartShare = 0.8;
+
 // What restoring a place needs to know about the window and the desktop.
 struct WindowPlaceContext {
   QSize currentSize;          // the window's own size, kept for a width or height of 1 or less

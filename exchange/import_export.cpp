@@ -63,9 +63,11 @@ int ImportExportClass::ApplyDxfSettings(const std::string& text) {
   CNumericLocale c;
   int options = 0;
   float scale = 0.0f, angle = 0.0f;
-  if (std::sscanf(text.c_str(), "%d %f %f", &options, &scale, &angle) != 3) return 0;
-  SetImportScale(scale);
-  SetCurveAngle(angle);
+  // The fields as far as they go: a shorter text keeps the values it leaves out.
+  const int read = std::sscanf(text.c_str(), "%d %f %f", &options, &scale, &angle);
+  if (read < 1) return 0;
+  if (read > 1) SetImportScale(scale);
+  if (read > 2) SetCurveAngle(angle);
   SetDXFOptions(options);
   return 1;
 }

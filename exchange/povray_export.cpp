@@ -39,14 +39,20 @@ std::string FormatPovRayData(const PovRayExportSettings& s) {
 bool ParsePovRayData(const std::string& text, PovRayExportSettings& s) {
   if (text.size() <= 2) return false;
   CNumericLocale cLocale;
-  double v[7];
+  // The fields as far as they go: a shorter text sets the leading values and
+  // leaves the others as they were.
+  double v[7] = {double(s.flags),      double(s.skyType), double(s.action), double(s.imageWidth),
+                 double(s.imageHeight), double(s.scale),   double(s.gamma)};
+  int read = 0;
   const char* p = text.c_str();
-  for (double& x : v) {
+  for (; read < 7; ++read) {
     char* end = nullptr;
-    x = std::strtod(p, &end);
-    if (end == p) return false;
+    const double x = std::strtod(p, &end);
+    if (end == p) break;
+    v[read] = x;
     p = end;
   }
+  if (read == 0) return false;
   auto in = [](double x, double lo, double hi) { return std::isfinite(x) && x >= lo && x <= hi; };
   if (!in(v[0], 0, 63) || !in(v[1], 0, 3) || !in(v[2], 0, 1) || !in(v[3], 1, 100000) || !in(v[4], 1, 100000) ||
       !in(v[5], 1e-9, 1e9) || !in(v[6], 0.01, 100))

@@ -21,13 +21,16 @@ std::string FormatVrmlData(int32_t options, int32_t sky) {
 
 bool ParseVrmlData(const std::string& text, VrmlExportSettings& s) {
   if (text.size() <= 2) return false;
+  // The flags word, then the sky: a text without the sky sets the flags and
+  // keeps the sky.
   const char* p = text.c_str();
   char* end = nullptr;
   const long options = std::strtol(p, &end, 10);
   if (end == p) return false;
   p = end;
-  const long sky = std::strtol(p, &end, 10);
-  if (end == p) return false;
+  long sky = s.sky;
+  const long read = std::strtol(p, &end, 10);
+  if (end != p) sky = read;
   for (; *end; ++end)
     if (*end != ' ' && *end != '\t' && *end != '\r' && *end != '\n') return false;
   if (options < 0 || options > kVrmlAllOptions || sky < 0 || sky >= kVrmlSkyCount) return false;

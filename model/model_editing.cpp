@@ -599,8 +599,11 @@ void Model3DClass::FollowSidesOfRemovedNode(int& object, int& node) {
   const int first = objects[object].firstNode;
   const int before = k > 0 ? node - 1 : (closed && count > 2 ? first + count - 1 : -1);
   const int after = k + 1 < count ? node + 1 : (closed && count > 2 ? first : -1);
-  if (before < 0 || after < 0) return;
-  const Vector3D shift = nodes[after].position - nodes[node].position;
+  if (before < 0 && after < 0) return;
+  // At an end of an open outline the end edge goes with its node, and so
+  // does the side standing on it (stretched to nothing it would be a sliver).
+  const bool end = before < 0 || after < 0;
+  const Vector3D shift = end ? Vector3D() : nodes[after].position - nodes[node].position;
   for (int c = objects.Count() - 1; c >= 0; --c) {
     if (c == object || objects[c].link != object || (objects[c].flags & kCopy) != kCopy) continue;
     // A side stands on one edge: its nodes follow two corners only (a copy
@@ -614,8 +617,8 @@ void Model3DClass::FollowSidesOfRemovedNode(int& object, int& node) {
       onAfter |= l == after;
       elsewhere |= l != before && l != node && l != after;
     }
-    if (!onRemoved || elsewhere || onBefore == onAfter) continue;
-    if (onBefore) {
+    if (!onRemoved || elsewhere || (!end && onBefore == onAfter)) continue;
+    if (!end && onBefore) {
       for (int n = objects[c].firstNode; n < objects[c].lastNode; ++n) {
         if (nodes[n].LinksObject() || nodes[n].link != node) continue;
         nodes[n].link = after;

@@ -37,7 +37,9 @@ void AdoptModel(Model3DClass& live, Model3DClass& fresh) {
   live.selectedCount = fresh.selectedCount;
   live.cuttingPlane = fresh.cuttingPlane;
   live.spareOptions = fresh.spareOptions;
-  live.options = fresh.options;
+  // Whether window places are stored is the user's choice, not the model's: a
+  // file saved without it (the shipped samples) no longer switches it off.
+  live.options = (fresh.options & ~kOptSaveWindows) | (live.options & kOptSaveWindows);
   live.options2 = fresh.options2;
   live.snapRadius = fresh.snapRadius;
   live.valueChannel = fresh.valueChannel;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/geometry.h"
+#include "model/model_interface.h"
 #include "model/object_copies.h"
 
 namespace {
@@ -165,17 +166,22 @@ int SimplifyObjects(Model3DClass& m, int mode, float value) {
         if (!marked[size_t(k)]) previous = k;
       }
     }
+    bool removed = false, gone = false;
     for (int k = count - 1; k >= 0; --k) {
       if (!marked[size_t(k)]) continue;
       const int before = m.objects.Count();
       if (!m.DeleteObjectNode(i, m.objects[i].firstNode + k)) break;
       ++deleted;
+      removed = true;
       if (m.objects.Count() < before) {  // the object went with its last node
         --i;
+        gone = true;
         break;
       }
       if (EscapePressed(m)) stopped = true;
     }
+    // Its length or area, centre and plane are those of the nodes it kept.
+    if (removed && !gone) m.UpdateObjectGeometry(i);
   }
   // Nodes left marked in node mode end deselected.
   if (m.nodeEditing) {
@@ -185,6 +191,7 @@ int SimplifyObjects(Model3DClass& m, int mode, float value) {
   RecountSelected(m);  // objects left with one node went
   m.StepProgress(0);
   m.UpdateLinks(1);
+  m.UpdateInterface(kEventSelectionChanged);  // the panels show the node counts left
   if (m.View()) m.View()->Redraw(1);
   const std::string detail = " " + std::to_string(deleted) + " nodes deleted.";
   m.ShowStatus(nullptr, detail.c_str());

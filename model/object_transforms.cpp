@@ -218,7 +218,9 @@ int ExtrudeEdge(Model3DClass& m, int object, int node, float dx, float dy, float
   const int prev = m.PreviousObjectNode(object, node);
   auto selected = [&](int n) { return m.IsValidNode(n) && m.nodes[n].state == kSelected; };
   const bool nodeMode = m.nodeEditing != 0;
-  const bool line = count < 2 || (!force && nodeMode && !selected(next) && !selected(prev));
+  // Without a next node (the end of an open outline) there is no edge to
+  // stand on: a line is all that can be made there.
+  const bool line = count < 2 || !m.IsValidNode(next) || (!force && nodeMode && !selected(next) && !selected(prev));
   const bool surface = !line && (!nodeMode || force || (selected(node) && selected(next)));
   if ((!line && !surface) || !m.IsValidNode(node)) return -1;
 
@@ -265,6 +267,89 @@ int ExtrudeEdge(Model3DClass& m, int object, int node, float dx, float dy, float
   s.link = object;
   m.UpdateObjectGeometry(side);
   return side;
+}
+
+int PropagateInsertedNode(Model3DClass& m, int object, int node) {
+  if (!m.IsValidObject(object) || !m.IsValidNode(node)) return 1;
+  const int p = m.PreviousObjectNode(object, node);
+  const int n = m.NextObjectNode(object, node);
+  const Vector3D vector = m.objects[object].vector;
+  const int keptCurrent = m.currentObject;
+  constexpr int32_t kSide = kObjLinkedChild | kObjExtrusionParent;
+  bool found = false;
+  // The reversed flag of the side that spanned p-n, else of one on p.
+  int32_t sideFlags = -1, besideFlags = -1;
+  for (int c = object + 1; c < m.objects.Count(); ++c) {
+    if (m.objects[c].link != object || (m.objects[c].flags & kSide) != kSide) continue;
+    found = true;
+    int fixed = 0;
+    bool afterP = false, relinked = false;
+    for (int i = m.objects[c].firstNode; i < m.objects[c].lastNode; ++i) {
+      NodeData& d = m.nodes[i];
+      if (d.LinksObject() || d.link < 0) continue;
+      const bool counted = d.type == kNodeConstrained && (d.flags & kNodeFollowsVector);
+      if (d.link == p) {
+        fixed += counted;
+        afterP = true;
+        if (besideFlags < 0) besideFlags = m.objects[c].flags & kObjReversed;
+      } else if (n >= 0 && d.link == n) {
+        fixed += counted;
+        if (afterP) {
+          d.link = node;
+          relinked = true;
+        }
+      }
+    }
+    if (!relinked) continue;
+    // The side stood on the edge p-n: it now stands on p-new node.
+    if (sideFlags < 0) sideFlags = m.objects[c].flags & kObjReversed;
+    if (fixed == 2 && n >= 0) {
+      int at = -1;
+      for (int i = m.objects[c].firstNode; i < m.objects[c].lastNode && at < 0; ++i)
+        if (!m.nodes[i].LinksObject() && m.nodes[i].link == node) at = i;
+      const Vector3D q = at >= 0 ? m.nodes[n].position + vector : m.nodes[node].position + vector;
+      const int k = at >= 0 ? at - m.objects[c].firstNode + 1 : m.GetObjectNodeCount(c);
+      const int32_t keptNodeType = m.drawNodeType;
+      m.drawNodeType = kNodeEditable;
+      const int added = m.AddObjectNode(c, k, q.x, q.y, q.z);
+      m.drawNodeType = keptNodeType;
+      if (added >= 0) {
+        m.nodes[added].type = kNodeConstrained;
+        m.nodes[added].flags = kNodeFollowsVector;
+        m.nodes[added].link = at >= 0 ? n + (n >= added ? 1 : 0) : node + (node >= added ? 1 : 0);
+        m.nodes[added].modifier = 1.0f;
+      }
+    }
+    // The relinked nodes go where their new base node is.
+    for (int i = m.objects[c].firstNode; i < m.objects[c].lastNode; ++i) {
+      NodeData& d = m.nodes[i];
+      if (d.LinksObject() || !m.IsValidNode(d.link)) continue;
+      const Vector3D base = m.nodes[d.link].position;
+      if (d.type == kNodeBound) d.position = base;
+      else if (d.type == kNodeConstrained && (d.flags & kNodeSlidesOnVector)) d.position = base + vector * d.modifier;
+      else if (d.type == kNodeConstrained && (d.flags & kNodeFollowsVector)) d.position = base + vector;
+    }
+    m.UpdateObjectGeometry(c);
+  }
+  if (sideFlags < 0) sideFlags = besideFlags;
+  // The edge new node-n gets a side of its own, facing the way the side it
+  // continues faces. A node that ends an open outline has no such edge: the
+  // side goes on the edge from p to it, so that the sides still run the
+  // outline's whole length.
+  const int from = n >= 0 ? node : p;
+  if (found && from >= 0) {
+    const int side = ExtrudeEdge(m, object, from, vector.x, vector.y, vector.z, 1);
+    if (side > 0) {
+      m.objects[side].state = kNotSelected;
+      if (sideFlags >= 0 && (m.objects[side].flags & kObjReversed) != sideFlags) {
+        m.objects[side].flags ^= kObjReversed;
+        m.UpdateObjectNormal(side);
+      }
+    }
+  }
+  m.currentObject = keptCurrent;
+  m.modified = 1;
+  return 1;
 }
 
 int ExtrudeObject(Model3DClass& m, int object, float dx, float dy, float dz) {

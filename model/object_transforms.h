@@ -50,6 +50,11 @@ int ExtrudeObject(Model3DClass& model, int object, float dx, float dy, float dz)
 // node). The side's index, 0 when it cannot be created, -1 for an invalid
 // object, a failed node or nothing to make.
 int ExtrudeEdge(Model3DClass& model, int object, int node, float dx, float dy, float dz, int force);
+// Keeps the sides of an extruded object in step after `node` was inserted
+// into it: the side that stood on the edge from the node before to the node
+// after now stands on the edge up to the new node, and the edge from the new
+// node on gets a side of its own (left unselected). 1.
+int PropagateInsertedNode(Model3DClass& model, int object, int node);
 // Renders a curved object into a linked child whose nodes follow the curve
 // (a Floor for a closed surface, else a closed or open Line), asking for the
 // points per curve (the model's curvePoints offered, else the object's own

@@ -174,8 +174,10 @@ int IntersectTwoLines(Model3DClass& m, int a, int b) {
   // through A's other node.
   PlaneEquation p1;
   bool spanned = CalcPlaneFromPoints(p1, pa, pb, qb) || CalcPlaneFromPoints(p1, qa, pb, qb);
+  // The plane through B's end segment that stands square to the plane of
+  // the end points: through B's two nodes and B's end moved off that plane.
   PlaneEquation p2;
-  if (spanned) spanned = CalcPlaneFromPoints(p2, qb, pb, pa + p1.Normal() * 1000.0f);
+  if (spanned) spanned = CalcPlaneFromPoints(p2, qb, pb, pb + p1.Normal() * 1000.0f);
   Vector3D direction = pa - qa;
   const bool crosses = spanned && NormaliseVector(direction) && std::fabs(Dot(direction, p2.Normal())) > 1e-4;
   if (!crosses) {

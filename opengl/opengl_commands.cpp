@@ -103,6 +103,7 @@ int Reset(OpenGLCommandTarget& t) {
   DrawGLClass& gl = t.Renderer();
   gl.FitFieldOfView(gl.view.fitFactor);
   gl.UpdateDepthRange();
+  t.CameraMoved();
   return 1;
 }
 
@@ -177,6 +178,7 @@ int ViewKey(OpenGLCommandTarget& t, int code, const char* args) {
     gl.KeepModelInView();
     gl.UpdateDepthRange();
   }
+  if (t.WindowExists()) t.CameraMoved();
   return 2;
 }
 

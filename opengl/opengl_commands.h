@@ -35,6 +35,9 @@ class OpenGLCommandTarget {
   virtual int SelectedCameraTab() const { return 0; }
   virtual void SelectCameraTab(int index) { (void)index; }
   virtual bool CameraModified() const { return false; }
+  // The view was moved by a command: the shown camera tab is marked
+  // changed, as a move with the mouse or the keys marks it.
+  virtual void CameraMoved() {}
   virtual void RestoreCamera() {}
   virtual void StoreCamera() {}
   virtual void RepaintCameraTabs() {}

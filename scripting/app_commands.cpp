@@ -131,8 +131,13 @@ int ScriptInterpreter::RunMenuPath(std::string_view path, std::string_view argum
   }
   if (testMode) return 1;
   // A command that says it failed (a negative result, after it logged why)
-  // answers failed; any other ran.
-  return program_.Dispatcher().DoCommand(command, argument) < 0 ? -1 : 1;
+  // answers failed; so does one that did nothing and said why in the error
+  // log (nothing selected, a box whose answer changes nothing taken for
+  // nobody could be asked). Any other ran.
+  const int logged = program_.Messages().LoggedCount();
+  const int result = program_.Dispatcher().DoCommand(command, argument);
+  if (result < 0 || (result == 0 && program_.Messages().LoggedCount() != logged)) return -1;
+  return 1;
 }
 
 bool ScriptInterpreter::NamesMenuPath(std::string_view text, const CommandWord* family) {

@@ -104,7 +104,18 @@ int ScriptInterpreter::Grid(const Command& c) {
     if (testMode) return 1;
     olx::app::CommandDispatcher& d = program_.Dispatcher();
     if (!d.IsBound(cmd::kFitGridToSelection)) return NotAvailable(c.text);
-    d.DoCommand(cmd::kFitGridToSelection, ParseFlag(c.args, 0) > 0 ? 1 : 0);
+    const bool heldResults = g.resultsPresent || !g.cells.empty();
+    const int logged = program_.Messages().LoggedCount();
+    if (d.DoCommand(cmd::kFitGridToSelection, ParseFlag(c.args, 0) > 0 ? 1 : 0) <= 0) {
+      // Not fitted: the grid's results would have gone, which nobody could
+      // agree to, or the selection spans no area (the fit said so).
+      if (heldResults)
+        Log("The analysis grid was not fitted to the selection: it holds results that the fit would discard "
+            "(grid.rese and grid3d.dele clear them first).");
+      else if (program_.Messages().LoggedCount() == logged)
+        Log("The analysis grid was not fitted to the selection.");
+      return -1;
+    }
     g.header.shownInViews = 1;
     if (window_.redrawView) window_.redrawView();
     return 1;
@@ -190,6 +201,14 @@ int ScriptInterpreter::Ray(const Command& c) {
     if (shoot) {
       RotationClass turn(numbers[1] * kRadiansPerDegreeF, numbers[2] * kRadiansPerDegreeF);
       through = turn.RotatePoint(source + Vector3D(10.0f, 0.0f, 0.0f), source);
+    } else {
+      // The ray leaves the source towards the point given. The engine counts
+      // hits from half way between its two points on, so the ray starts 10
+      // units from the source, as a shot one does: a point far beyond a wall
+      // or a ceiling would otherwise skip them.
+      const Vector3D way = through - source;
+      const float length = std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z);
+      if (std::isfinite(length) && length > 10.0f) through = source + way * (10.0f / length);
     }
     engine.SetRayOrigin(0, through.x, through.y, through.z);
     engine.SetRayObject(0, -1);

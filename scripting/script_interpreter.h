@@ -51,6 +51,9 @@ struct ScriptWindow {
   EditCursorClass* cursor = nullptr;
   // Full redraw of the model view.
   std::function<void()> redrawView;
+  // The model view's control shown again when the program next paints:
+  // what a sketch word drew on its picture appears.
+  std::function<void()> viewSketched;
   // The information panels written anew; the analysis grid's panel and
   // display after a calculation changed the grid.
   std::function<void()> updateInfoDisplay;

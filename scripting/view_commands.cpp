@@ -229,6 +229,9 @@ int ScriptInterpreter::ViewSketch(const Command& c, std::string_view word) {
     int xy[2] = {0, 0};
     ReadInts(c.args, xy, 2);
     const std::string_view text = NextWord(NextWord(c.args));
+    // In the line colour, as the model text: the canvas's own font colour
+    // after a redraw is the view's black, on which the text never showed.
+    view.SetFontColour(TColor(viewLineColour));
     DrawMarkupText(view.Canvas(), xy[0], xy[1], QString::fromUtf8(text.data(), qsizetype(text.size())),
                    viewTextAlignment);
   } else if (MatchesWord(word, "text", 4)) {
@@ -239,6 +242,9 @@ int ScriptInterpreter::ViewSketch(const Command& c, std::string_view word) {
   } else {
     return 0;
   }
+  // Drawn on the view's picture: the control shows it at its next paint,
+  // as a drawing on a window's canvas shows once the program paints.
+  if (window_.viewSketched) window_.viewSketched();
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/label_room.h"
 #include "analysis/grid/legend.h"
 #include "common/colour_blend.h"
 #include "common/draw3d.h"
@@ -297,12 +298,47 @@ int BaseGridClass::DrawNodeValues() {
   for (int r = 0; r < header.rows; ++r) {
     if (Escape()) return 0;
     for (int col = 0; col < header.cols; ++col) {
-      const GridNode& n = nodes[size_t(NodeIndex(col, r))];
-      if (!NodeHasData(n.state)) continue;
+      if (!NodeHasData(nodes[size_t(NodeIndex(col, r))].state)) continue;
       Vector3D p;
       GridToDisplayPoint(float(col), float(r), &p);
-      d.DrawLabel3D(p.x, p.y, p.z, Number("%0.2f", ShownValue(n)), 6, 8);
       d.DrawCrossMarker(p.x, p.y, p.z);
+    }
+  }
+  // The values where they can be read: where the nodes lie too close for
+  // their values, an even lattice of them keeps its value (every k-th
+  // column of every m-th row) rather than all running together.
+  constexpr float kGap = 4.0f;  // clear pixels round each value
+  const int cols = header.cols, rows = header.rows;
+  const float height = d.GetTextHeight("0");
+  std::vector<LabelBox> boxes(size_t(cols) * size_t(rows));
+  std::vector<char> shown(boxes.size(), 0);
+  std::vector<QString> texts(boxes.size());
+  for (int r = 0; r < rows; ++r) {
+    if (Escape()) return 0;
+    for (int col = 0; col < cols; ++col) {
+      const GridNode& n = nodes[size_t(NodeIndex(col, r))];
+      if (!NodeHasData(n.state)) continue;
+      const size_t i = size_t(r) * size_t(cols) + size_t(col);
+      Vector3D p;
+      GridToDisplayPoint(float(col), float(r), &p);
+      float at[2];
+      d.ModelToScreen(at, p.x, p.y, p.z);
+      texts[i] = Number("%0.2f", ShownValue(n));
+      const float width = d.GetTextWidth(texts[i]);
+      boxes[i] = {at[0] - width / 2.0f, at[1] - height, width, height};  // centred above, as DrawLabel3D
+      shown[i] = 1;
+    }
+  }
+  const auto [columnStep, rowStep] = LabelSteps(cols, rows, boxes, shown, kGap);
+  LabelRoom room(kGap);
+  for (int r = 0; r < rows; r += rowStep) {
+    if (Escape()) return 0;
+    for (int col = 0; col < cols; col += columnStep) {
+      const size_t i = size_t(r) * size_t(cols) + size_t(col);
+      if (!shown[i] || !room.Take(boxes[i])) continue;
+      Vector3D p;
+      GridToDisplayPoint(float(col), float(r), &p);
+      d.DrawLabel3D(p.x, p.y, p.z, texts[i], 6, 8);
     }
   }
   c->font.pointSize = 8;

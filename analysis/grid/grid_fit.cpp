@@ -48,9 +48,14 @@ int FitGridToSelection(BaseGridClass& grid, Model3DClass& model, const GridFitCa
   } else {
     mode = 0;
   }
-  // The extents: the selected surfaces, or every closed surface.
+  // The extents: the selected surfaces, or every closed surface when no
+  // object at all is selected. A selection without surfaces (lines only)
+  // boxes nothing: the canvas's extents are taken below.
+  bool anyObjectSelected = false;
+  for (int o = 0; o < model.GetObjectCount() && !anyObjectSelected; ++o)
+    anyObjectSelected = model.objects[o].state == kSelected;
   std::vector<int> boxed = surfaces;
-  if (!anySelected)
+  if (!anyObjectSelected)
     for (int o = 0; o < model.GetObjectCount(); ++o)
       if (IsFitSurface(model, o, false)) boxed.push_back(o);
   float mn[3] = {0, 0, 0}, mx[3] = {0, 0, 0};

@@ -353,14 +353,21 @@ int ThermalAnalysisClass::CheckAdjacencies(int silent) {
   bool current = m.GetZoneCount() > 0;
   for (int z = 0; z < m.GetZoneCount() && current; ++z) current = (m.zones[z].flags & kZoneCalcDone) != 0;
   std::int32_t stamp = 0;
-  current = current && ReadAdjacencyStamp(SidePath("adj"), stamp) && stamp == m.adjacencyStamp;
+  const bool fileRead = ReadAdjacencyStamp(SidePath("adj"), stamp);
+  current = current && fileRead && stamp == m.adjacencyStamp;
   if (!current) {
     int result = 0;
+    // With no adjacency file beside the model (a new model, a sample just
+    // opened) nothing has changed: the question says it is the first
+    // calculation rather than that the geometry changed.
+    const bool first = !fileRead || m.adjacencyStamp == 0;
+    const char* question =
+        first ? "Inter-zonal adjacencies and overshadowing have not\nyet been calculated for this model.\n\n"
+                "Calculate them now?"
+              : "Inter-zonal adjacencies and overshadowing should\nnow be updated as some of the geometry in "
+                "the model has changed.\n\nRecalculate now?";
     const ThermalAnswer answer =
-        silent ? ThermalAnswer::kOk
-               : Ask("Inter-zonal adjacencies and overshadowing should\nnow be updated as some of the geometry in "
-                     "the model has changed.\n\nRecalculate now?",
-                     ThermalButtons::kOkCancelSettings, ThermalAnswer::kOk);
+        silent ? ThermalAnswer::kOk : Ask(question, ThermalButtons::kOkCancelSettings, ThermalAnswer::kOk);
     if (answer == ThermalAnswer::kCancel) return 0;
     if (answer == ThermalAnswer::kSettings) {
       result = host.adjacencySettings ? host.adjacencySettings() : 0;

@@ -82,6 +82,10 @@ TEST(CommandLine, JoinQuotesArgumentsWithBlanks) {
 // files, or with a place and files, is handed off as before.
 TEST(CommandLine, ANewWindowStartIsTold) {
   EXPECT_TRUE(IsNewWindowStart({"-pos", "116", "96"}));
+  // In any letter case, as the command line reads it: "-POS 100 50" opens a
+  // window of its own there rather than moving the running program's.
+  EXPECT_TRUE(IsNewWindowStart({"-POS", "100", "50"}));
+  EXPECT_TRUE(IsNewWindowStart({"-Pos", "100", "50"}));
   EXPECT_FALSE(IsNewWindowStart({}));
   EXPECT_FALSE(IsNewWindowStart({"/m/a.olx"}));
   EXPECT_FALSE(IsNewWindowStart({"/m/a.olx", "-pos", "1", "2"}));

@@ -171,7 +171,7 @@ TEST_F(FileCommandsTest, ARevertThatCannotReadKeepsTheEditsMarkedModified) {
   model.modified = 1;
   std::ofstream(path, std::ios::trunc) << "spoiled";
   boxes.answers = {kResultOk};
-  EXPECT_EQ(dispatcher.DoCommand(1013, 0), 1);
+  EXPECT_EQ(dispatcher.DoCommand(1013, 0), -1);  // failed: the reader said why
   EXPECT_EQ(model.GetObjectCount(), objects - 1);
   EXPECT_EQ(model.modified, 1);  // a later Save must not be skipped
 }
@@ -182,12 +182,12 @@ TEST_F(FileCommandsTest, WhileARemoteCommandRunsRevertDiscardsNothingAndNoDialog
   model.DeleteObject(0);
   model.modified = 1;
   model.remoteCommand = kRemoteCommand;
-  EXPECT_EQ(dispatcher.DoCommand(1013, 0), 0);
+  EXPECT_EQ(dispatcher.DoCommand(1013, 0), -1);  // failed: nothing reverted
   EXPECT_EQ(model.GetObjectCount(), objects - 1);
   const size_t asked = dialogs.requests.size();
   EXPECT_EQ(dispatcher.DoCommand(1012, 0), -1);  // Save As cannot ask: failed, nothing written
   EXPECT_EQ(dialogs.requests.size(), asked);
-  EXPECT_FALSE(log.lines.empty());  // the question went to the error log
+  EXPECT_FALSE(log.lines.empty());  // the error log says why
 }
 
 TEST_F(FileCommandsTest, SaveWithoutANameAsksForOne) {

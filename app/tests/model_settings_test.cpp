@@ -218,8 +218,8 @@ TEST(ModelSettingsDefaults, SetAsDefaultTextsAndTheirStartUpReading) {
   EXPECT_NEAR(site.northAngle, 0.1, 1e-6);
   EXPECT_EQ(model.terrainClass, 1);
 
-  // Short, incomplete or unusable texts change nothing.
-  for (const char* bad : {"", "1 ", "1 2 3", "nan 1 2 3 4 5 6 7 8", "1e30 1 2 3 4 5 6 7 8"})
+  // Short or unusable texts change nothing.
+  for (const char* bad : {"", "1 ", "nan 1 2 3 4 5 6 7 8", "1e30 1 2 3 4 5 6 7 8"})
     EXPECT_FALSE(ApplyGridDefaults(bad, view, model)) << bad;
   EXPECT_FALSE(ApplyLocationDefaults("9 0 0 0 0", site, model));
   EXPECT_FALSE(ApplyDateTimeDefaults("30 400 0", site));

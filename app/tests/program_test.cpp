@@ -38,7 +38,7 @@ struct FakeFiles : ModelFileIO {
   }
 };
 
-struct Answer : MessagePresenter {
+struct FixedAnswer : MessagePresenter {
   int answer = kResultCancel;
   int asked = 0;
   int Present(const std::string&, const std::string&, const ButtonLayout&, int) override {
@@ -59,7 +59,7 @@ int32_t AnswerOf(const QByteArray& frame) {
 
 struct ProgramTest : ::testing::Test {
   FakeFiles files;
-  Answer presenter;
+  FixedAnswer presenter;
   std::unique_ptr<OrieluxProgram> program;
   void SetUp() override {
     program = std::make_unique<OrieluxProgram>();

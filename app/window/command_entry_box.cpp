@@ -90,16 +90,19 @@ void CommandEntryBox::EditShortcuts() {
   // The user edits a copy of their own, made at the first edit; the file
   // the program comes with stays as it is.
   const std::string shipped = FirstExistingFile({h_.shortcutFile, SharedDataFolder() + "/" + kShortcutFileName});
+  auto tell = [this](const std::string& text) {
+    if (h_.report)
+      h_.report(text);
+    else
+      QMessageBox::warning(this, "Command Shortcuts", QString::fromStdString(text));
+  };
   std::string error;
   if (!PrepareUserCopy(h_.userShortcutFile, shipped, &error)) {
-    if (h_.report)
-      h_.report(error);
-    else
-      QMessageBox::warning(this, "Command Shortcuts", QString::fromStdString(error));
+    tell(error);
     return;
   }
   loaded_ = false;
-  if (h_.editFile) h_.editFile(h_.userShortcutFile);
+  if (h_.editFile && !h_.editFile(h_.userShortcutFile)) tell(NoTextEditorText(h_.userShortcutFile));
 }
 
 void CommandEntryBox::RunHint() {

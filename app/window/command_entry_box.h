@@ -39,9 +39,10 @@ struct CommandEntryHost {
   // with Ctrl the previous or next zone becomes the only one shown.
   std::function<void(int direction, bool ctrl)> pageStep;
   std::function<void()> redraw;
-  // Opens the shortcut file for editing.
-  std::function<void(const std::string& path)> editFile;
-  // A problem to tell the user (the user's copy could not be made).
+  // Opens the shortcut file for editing: false when nothing opened it.
+  std::function<bool(const std::string& path)> editFile;
+  // A problem to tell the user (the user's copy could not be made, or no
+  // text editor opened it).
   std::function<void(const std::string& text)> report;
 };
 

@@ -129,7 +129,7 @@ void CursorInputControl::Typed(int) {
       break;
     case kDragOrigin:
       ReadCursorInput(c_, panel_, flags, units, 0);
-      c_.startPoint = c_.cursorPoint;
+      c_.MoveOriginMarker(c_.cursorPoint);
       break;
     case kDragRectangle:
       ReadCursorInput(c_, panel_, flags, units, 0);

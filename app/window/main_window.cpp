@@ -128,6 +128,7 @@ namespace olx::app {
 namespace {
 
 constexpr int kSmallestViewWidth = 240;  // pixels
+constexpr int kShadowSettingsPage = 3;    // the side panel's page of the shadow options
 
 const char* const kNoPrinterText =
     "No printer is set up on this computer.\n\nAdd one in the system's printer settings, choose printing "
@@ -836,8 +837,9 @@ void MainWindow::ConnectErrorLog() {
 void MainWindow::BindWindowCommands() {
   ProgramHooks& h = program_.Hooks();
   h.chooseFile = [this](const std::string& title, const std::string& filter, bool save) {
-    std::string path = program_.Settings().modelDir + "/";
-    if (!program_.CurrentFile().empty()) path = program_.CurrentFile();
+    // The model's own file; without one the dialog starts where the user
+    // last worked, else in the default model folder (FileDialogStartFolder).
+    std::string path = program_.CurrentFile();
     return ShowFileDialog(path, save ? kFileDialogSave : kFileDialogOpen, filter, 1, title) ? path : std::string();
   };
   h.closeWindow = [this] { close(); };
@@ -910,9 +912,15 @@ void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
   ctx.currentGeometry = geometry();
   if (QScreen* screen = QGuiApplication::primaryScreen()) ctx.screen = screen->availableGeometry();
   ctx.screens = AvailableScreenAreas();
-  const QRect place = ResolveWindowPlace(s.mainWindow.c_str(), "1 1 800 600", ctx);
+  // On a first start (nothing stored) the window fits the screen it opens on.
+  int designed[4] = {1, 1, 800, 600};
+  ParseWindowPlace(orielux_settings::kMainWindow.defaultText, designed);
+  const QRect place = s.mainWindowStored ? ResolveWindowPlace(s.mainWindow.c_str(), orielux_settings::kMainWindow.defaultText, ctx)
+                                         : FirstStartPlace(QSize(designed[2], designed[3]), ctx.screen, kFirstStartShare);
   setGeometry(place);
   ApplyWindowPlace(this, QRect(pos(), place.size()));
+  // Left maximised: maximised again, the place kept for its normal state.
+  if (s.maximised) setWindowState(windowState() | Qt::WindowMaximized);
   if (!s.barsRead) return;
   for (int i = 0; i < kBarCount; ++i) {
     const BarInfo& info = GetBarInfo(i);
@@ -926,6 +934,7 @@ CloseSettings MainWindow::GatherCloseSettings() const {
   c.autoApplyMaterials = sidePanel_ ? sidePanel_->Materials().AutoApply()->isChecked() : startup_.autoApplyMaterials;
   c.commandEntryEditing = entry_ && entry_->EditMode() ? 1 : 0;
   c.windowNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  c.maximised = LeftMaximised(this);
   // The frame's position with the client size: what the start-up's move()
   // and resize() take back, so a window kept where it was does not creep down
   // by its title bar at every start.
@@ -1342,8 +1351,9 @@ void MainWindow::BuildCommandEntry() {
     if (hooks_.createRoof) hooks_.createRoof();
   };
   h.editFile = [](const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
+  h.report = [this](const std::string& text) { program_.Messages().Show(text, kSetOk, kKindWarning); };
   // X, Y, Z (Shift: backwards) move the selection one snap-grid step; a
   // series of them is one undo step.
   h.nudge = [this](int axis) { NudgeSelection(editing_->Cursor(), axis); };
@@ -1434,6 +1444,11 @@ void MainWindow::InstallSelectionCommands() {
     TheGrid.SelectNodes(rule, 0);
     RedrawCanvas();
   };
+  h.measurementShown = [this] { return sidePanel_ && sidePanel_->ShowsMeasurement(); };
+  h.showSelectionProperties = [this] {
+    if (sidePanel_) sidePanel_->Refresh();
+  };
+  h.ctrlHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
   selectionCommands_ = std::make_unique<SelectionCommands>(h);
   BindSelectionCommands(*windowCommands_, *selectionCommands_);
 }
@@ -1604,7 +1619,7 @@ void MainWindow::InstallModelViewParts() {
   h.modelFileCommands = false;
   h.redraw = redraw;
   h.updateExtents = [this] { UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background); };
-  h.ctrlHeld = [] { return IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()) != 0; };
+  h.ctrlHeld = [] { return IsKeyDown(kKeyControl, QGuiApplication::queryKeyboardModifiers()) != 0; };
   h.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
   h.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };
   h.leaveSunView = [this] { if (hooks_.viewMovedByHand) hooks_.viewMovedByHand(); };
@@ -1623,8 +1638,11 @@ void MainWindow::InstallModelViewParts() {
   h.endRectangleTool = [this] {
     if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
   };
+  h.showShadowPage = [this] {
+    if (sidePanel_) sidePanel_->ShowPanelPage(kShadowSettingsPage);
+    UpdateInfoDisplay();  // its boxes show the options as they now are
+  };
   h.setCaption = [this](const std::string& caption) { setWindowTitle(PathText(caption)); };
-  h.modelFolder = [this] { return program_.Settings().modelDir; };
   h.weatherFolder = [this] { return program_.Settings().weatherDir; };
   h.dataFolder = SharedDataFolder();
   h.currentClimatePath = [] { return TheCurrentClimate().path; };
@@ -1823,8 +1841,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (firstShown_) return;
   firstShown_ = true;
-  // Its frame is known now: the whole window, frame and all, goes on a screen.
-  ApplyWindowPlace(this, QRect(pos(), size()));
+  // Its frame is known now: the whole window, frame and all, goes on a screen
+  // (a maximised one is the window manager's to place).
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) ApplyWindowPlace(this, QRect(pos(), size()));
   program_.Status().ShowStatus(nullptr, "");
   if (program_.Library().GetCount() == 0) program_.Library().LoadLibraryFile(program_.LibraryPath(), 1);
   if (ReadSettingFloat(orielux_settings::kShowCommandEntry) != 0.0f && program_.Dispatcher().IsAvailable(cmd::kCommandEntry))

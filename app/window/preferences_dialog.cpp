@@ -102,6 +102,21 @@ const char* const kHelpTopics[5] = {
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.c_str()); }
 std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
 
+// The currency symbol is 8-bit text, as the model file stores it; the euro
+// sign, which Latin-1 lacks, is held as its Windows code 0x80.
+constexpr char kEuroByte = '\x80';
+const QChar kEuroSign(0x20AC);
+QString CurrencyText(const std::string& s) {
+  QString text = Latin1(s);
+  text.replace(QChar(0x80), kEuroSign);
+  return text;
+}
+std::string CurrencyBytes(const QString& text) {
+  std::string out;
+  for (const QChar c : text) out += c == kEuroSign ? std::string(1, kEuroByte) : Latin1(QString(c));
+  return out.substr(0, 4);
+}
+
 // Colours are 0x00BBGGRR.
 QColor ToColour(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 int32_t FromColour(const QColor& q) { return q.red() | (q.green() << 8) | (q.blue() << 16); }
@@ -370,8 +385,7 @@ QWidget* PreferencesDialog::BuildMisc() {
   currency_ = new QComboBox;
   currency_->setObjectName("ComboBoxCurrency");
   currency_->setEditable(true);
-  for (const char* c : {"$", "\xA3", "\x80", "\xA2", "\xA5", "\xDF", "\xDE"}) currency_->addItem(QString::fromLatin1(c));
-  currency_->setItemText(2, QString::fromUtf8("\u20AC"));
+  for (const char* c : {"$", "\xA3", "\x80", "\xA2", "\xA5", "\xDF", "\xDE"}) currency_->addItem(CurrencyText(c));
   row->addWidget(currency_);
   row->addStretch();
   layout->addLayout(row);
@@ -510,7 +524,7 @@ void PreferencesDialog::LoadControls() {
   planeFromSelected_->setChecked(!(o & 512));
   dontPromptLinks_->setChecked(settings_.dontAsk & 1);
   fixAlternates_->setChecked(o & 32768);
-  currency_->setCurrentText(Latin1(settings_.currency));
+  currency_->setCurrentText(CurrencyText(settings_.currency));
   randomPoints_->setChecked(settings_.randomPoints);
   recentFiles_->setChecked(o & 8192);
   loadAlgorithm_->setChecked(settings_.options2 & 4096);
@@ -579,7 +593,7 @@ void PreferencesDialog::Accept() {
     if (c == newBackground || (newBackground != oldBackground && c == oldBase)) model_.SetZoneColour(z, newBase);
   }
   for (int i = 0; i < 8; ++i) *SettingColour(s, i) = colours_[i];
-  s.currency = Latin1(currency_->currentText()).substr(0, 4);
+  s.currency = CurrencyBytes(currency_->currentText());
 
   QString program = GetFolder(34);
   while (program.endsWith(' ') || program.endsWith('/') || program.endsWith('\\')) program.chop(1);

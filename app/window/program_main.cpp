@@ -35,7 +35,7 @@ int RunOrielux(int argc, char** argv) {
     ProjectFiles files(program.Library(), program.Schedules(), program.Analysis(),
                        DefaultLibraryPath(SharedDataFolder()));
     program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()));
+    StartupSettings startup = program.Start(IsKeyDown(kKeyControl, QGuiApplication::queryKeyboardModifiers()));
     MainWindow window(program, startup);
     window.show();
     RunTitleHook(window);

@@ -3,6 +3,7 @@
 #include "analysis/lighting/ui/lighting_parts.h"
 
 #include "app/selection_stepping.h"
+#include "app/window/side_panel_tabs.h"
 
 #include <cmath>
 
@@ -169,6 +170,7 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   pages_->setMinimumWidth(kSmallestPanelWidth);
   dock_->setWidget(pages_);
   host_.window->addDockWidget(Qt::RightDockWidgetArea, dock_);
+  KeepPanelTabsWhole(host_.window, dock_, pages_);
   // A closed side panel comes back from the View menu (the dock's own
   // action would take the caption of the page shown).
   if (auto* view = host_.window->findChild<QMenu*>("MenuView")) {
@@ -302,6 +304,8 @@ void SidePanelParts::Refresh() {
   refreshing_ = false;
   if (afterRefresh_) afterRefresh_(int(program_.Model().selectedCount));
 }
+
+bool SidePanelParts::ShowsMeasurement() const { return grid_->PanelCode() == ValueGrid::kMeasurement; }
 
 void SidePanelParts::ShowMeasurement() {
   if (!host_.cursor) return;

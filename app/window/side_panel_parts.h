@@ -58,6 +58,8 @@ class SidePanelParts {
   void SetAfterRefresh(std::function<void(int selected)> after) { afterRefresh_ = std::move(after); }
   // The measure tool's last segment on the Selection page (made current).
   void ShowMeasurement();
+  // Whether the selection property grid holds a measurement's rows.
+  bool ShowsMeasurement() const;
   // Makes a page current by its number (0 Selection, 1 Zone Management,
   // 2 Material Assignments, 7 Object Transformation); 0 for a page that is not there.
   int ShowPanelPage(int page);

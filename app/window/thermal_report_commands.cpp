@@ -93,7 +93,7 @@ void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWin
     if (ShowFileDialog(path, kFileDialogSave, "Text Files (*.TXT)|*.txt|All Files (*.*)|*.*||", 1,
                        "Save Object Attributes...") <= 0 ||
         path.size() < 2)
-      return Recorded(0);
+      return Direct(0);  // cancelled: Repeat Last keeps the command before
     program.Model().ShowStatus("Saving Attributes", "Please wait...");
     const AttributeFileResult r =
         SaveObjectAttributes(program.Model(), path, GetApplicationTitle(), program.CurrentFile(), 0);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "commands/user_settings.h"
+#include "common/program_paths.h"
 #include "common/settings.h"
 #include "model/model3d.h"
 #include "testing/decimal_comma_locale.h"
@@ -36,7 +37,8 @@ TEST_F(SettingsTest, NoValuesGiveTheDefaults) {
   EXPECT_EQ(s.shadowColour, 0x444444);
   EXPECT_EQ(s.selectedColour, 0x00FFFF);
   EXPECT_EQ(s.weatherDir, "/opt/orielux/Weather Data");
-  EXPECT_EQ(s.modelDir, "/opt/orielux");
+  // Models go to the user's own folder, not beside the program.
+  EXPECT_EQ(s.modelDir, UserDocumentsFolder());
   EXPECT_EQ(s.exportMaterials, "/opt/orielux/Materials");
   EXPECT_FLOAT_EQ(s.natClimate, 13.0f);
 }

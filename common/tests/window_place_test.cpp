@@ -44,6 +44,25 @@ TEST(WindowPlaceTest, IncompleteTextFallsBackToTheDefault) {
   EXPECT_EQ(ResolveWindowPlace("1 2 3", "4 5", Desktop(false)), QRect(10, 10, 300, 200));
 }
 
+TEST(WindowPlaceTest, AFirstStartTakesAShareOfTheScreenCentred) {
+  struct Case { QSize designed; QRect screen; double share; QRect expected; };
+  const Case cases[] = {
+      // 80% of 1920 x 1080 is 1536 x 864, (1920 - 1536) / 2 = 192 in, (1080 - 864) / 2 = 108 down.
+      {QSize(800, 600), QRect(0, 0, 1920, 1080), 0.8, QRect(192, 108, 1536, 864)},
+      // 80% of 1280 x 800 is 1024 x 640, 128 in and 80 down.
+      {QSize(800, 600), QRect(0, 0, 1280, 800), 0.8, QRect(128, 80, 1024, 640)},
+      // Never below the designed size: 60% of 1280 x 800 is 768 x 480, the height stays 648.
+      {QSize(543, 648), QRect(0, 0, 1280, 800), 0.6, QRect(256, 76, 768, 648)},
+      // Never beyond the screen.
+      {QSize(2000, 1500), QRect(0, 0, 1280, 800), 0.8, QRect(0, 0, 1280, 800)},
+      // On a screen right of the first, below a 30-pixel panel: 1024 x 795 centred there.
+      {QSize(800, 600), QRect(1920, 30, 1280, 994), 0.8, QRect(1920 + 128, 30 + 99, 1024, 795)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FirstStartPlace(c.designed, c.screen, c.share), c.expected)
+        << c.screen.width() << " x " << c.screen.height() << " share " << c.share;
+}
+
 TEST(WindowPlaceTest, CentringTruncatesAndClampsToZero) {
   EXPECT_EQ(CentreControlOn(QRect(0, 0, 101, 51), QRect(7, 7, 50, 20)), QRect(25, 15, 50, 20));
   EXPECT_EQ(CentreControlOn(QRect(0, 0, 100, 100), QRect(0, 0, 300, 300)), QRect(0, 0, 300, 300));

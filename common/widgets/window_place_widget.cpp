@@ -1,5 +1,6 @@
 #include "common/widgets/window_place_widget.h"
 
+#include "common/settings_keys.h"
 #include "common/window_place.h"
 
 #include <QGuiApplication>
@@ -119,6 +120,38 @@ int RestoreWindowPlacement(const char* valueName, QWidget* window, const char* d
   return 1;
 }
 
+int RestoreMainWindowPlace(const SettingKey& place, const SettingKey& maximised, QWidget* window,
+                           const char* defaultText, Qt::KeyboardModifiers modifiers, double share) {
+  if (!window) return 1;
+  int values[4] = {};
+  const bool stored = !(modifiers & Qt::ControlModifier) && HasSetting(place) &&
+                      ParseWindowPlace(ReadSetting(place).c_str(), values) == 4;
+  if (stored) {
+    RestoreWindowPlacement(place.name, window, defaultText, modifiers);
+  } else {
+    int designed[4] = {0, 0, 0, 0};
+    ParseWindowPlace(defaultText, designed);
+    const QSize size(designed[2] > 1 ? designed[2] : window->width(), designed[3] > 1 ? designed[3] : window->height());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ApplyWindowPlace(window, screen ? FirstStartPlace(size, screen->availableGeometry(), share) : QRect(QPoint(10, 10), size));
+  }
+  if (!(modifiers & Qt::ControlModifier) && ReadSettingFloat(maximised) != 0.0f)
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+  return 1;
+}
+
+bool LeftMaximised(const QWidget* window) {
+  if (!window) return false;
+  // A minimised window keeps the maximised flag of the state it came from.
+  return (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+}
+
+int SaveMainWindowPlace(const SettingKey& place, const SettingKey& maximised, QWidget* window) {
+  if (!window) return 0;
+  WriteSettingFloat(maximised, LeftMaximised(window) ? 1.0f : 0.0f);
+  return SaveWindowPlacement(place.name, window);
+}
+
 std::vector<QRect> AvailableScreenAreas() {
   std::vector<QRect> areas;
   if (QScreen* primary = QGuiApplication::primaryScreen()) areas.push_back(primary->availableGeometry());
@@ -162,6 +195,8 @@ bool WindowPlacePending(const QWidget* window) { return window && window->proper
 
 void MoveWindowOnScreen(QWidget* window, int left, int top) {
   if (!window) return;
+  // A place asked for ("-pos"): a window restored maximised opens normal there.
+  if (window->windowState() & Qt::WindowMaximized) window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
   // A place from a command line may be anything: held before the window's
   // size is added to it.
   ApplyWindowPlace(window, QRect(QPoint(ClampPlaceNumber(left), ClampPlaceNumber(top)), window->size()));
@@ -169,9 +204,9 @@ void MoveWindowOnScreen(QWidget* window, int left, int top) {
 
 void CentreControlOn(QWidget* reference, QWidget* control) {
   if (!reference || !control) return;
-  // A window not shown yet and never sized has no size of its own until it
-  // shows (it then takes its layout's): take that size now, or it is centred
-  // as a small box and opens with its corner at the middle.
+  // A window not shown yet has no size of its own before its layout is
+  // worked out: it takes the size it would be shown at, so that it is
+  // centred by its real bounds the first time too.
   if (control->isWindow() && !control->isVisible() && !control->testAttribute(Qt::WA_Resized)) control->adjustSize();
   const QRect place = CentreControlOn(reference->geometry(), control->geometry());
   control->move(place.topLeft());

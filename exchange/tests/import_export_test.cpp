@@ -38,6 +38,11 @@ TEST_F(ImportExportContextTest, SettersKeepTheirRangesAndReadTheValueInForce) {
   EXPECT_EQ(fresh.DXFOptions(), 305);
   EXPECT_FLOAT_EQ(fresh.ImportScale(), 1000.0f);
   EXPECT_EQ(fresh.ApplyDxfSettings("1"), 0);
+  // A text written in part by hand sets the values it holds and keeps the rest.
+  EXPECT_EQ(fresh.ApplyDxfSettings("17 25.4"), 1);
+  EXPECT_EQ(fresh.DXFOptions(), 17);
+  EXPECT_FLOAT_EQ(fresh.ImportScale(), 25.4f);
+  EXPECT_NEAR(fresh.SetCurveAngle(-1), 5.0f, 1e-4);
 }
 
 TEST_F(ImportExportContextTest, ElementsFromColoursAndCleanNames) {

@@ -171,6 +171,13 @@ TEST_F(PovRayExportTest, TheOptionsRecordRoundTripsAndRefusesOutOfRangeValues) {
   EXPECT_FLOAT_EQ(back.scale, 0.001f);
   for (const char* bad : {"", "1", "27 4 0 640 480 1.0 1.0", "27 0 0 0 480 1.0 1.0", "27 0 0 640 480 nan 1.0"})
     EXPECT_FALSE(ParsePovRayData(bad, back)) << bad;
+  // A text written in part by hand sets its leading values and keeps the rest.
+  ASSERT_TRUE(ParsePovRayData("12 2 1", back));
+  EXPECT_EQ(back.flags, 12);
+  EXPECT_EQ(back.skyType, 2);
+  EXPECT_EQ(back.action, 1);
+  EXPECT_EQ(back.imageWidth, 800);
+  EXPECT_FLOAT_EQ(back.scale, 0.001f);
   std::vector<uint8_t> chunk = PovRaySettingsChunk(s);
   ASSERT_EQ(chunk.size(), 48u);
   PovRayExportSettings fromChunk;

@@ -273,7 +273,8 @@ TEST(VrmlWriterSettings, StoredTextAndChunk) {
   };
   const Case cases[] = {{"122 1", true, 122, 1},   {"4095 4", true, 4095, 4}, {"0 0", true, 0, 0},
                         {"4096 1", false, 122, 1}, {"-1 1", false, 122, 1},   {"122 5", false, 122, 1},
-                        {"12", false, 122, 1},     {"122 1 x", false, 122, 1}, {"abc def", false, 122, 1}};
+                        {"12", false, 122, 1},     {"122 1 x", false, 122, 1}, {"abc def", false, 122, 1},
+                        {"123", true, 123, 1},      {"124 ", true, 124, 1}};
   for (const Case& c : cases) {
     VrmlExportSettings s;
     EXPECT_EQ(ParseVrmlData(c.text, s), c.read) << c.text;

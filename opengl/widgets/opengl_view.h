@@ -61,6 +61,9 @@ class OpenGLView : public OpenGLCommandTarget {
   int SelectedCameraTab() const override;
   void SelectCameraTab(int index) override;
   bool CameraModified() const override { return window_ && window_->CameraModified(); }
+  void CameraMoved() override {
+    if (window_) window_->SetCameraModified(1);
+  }
   void RestoreCamera() override;
   void StoreCamera() override;
   void RepaintCameraTabs() override;

@@ -122,6 +122,9 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
     const int top = menu && menu->isVisible() ? menu->geometry().bottom() + 1 : 0;
     return PostMouseAction(f, action, x, y + top);
   };
+  s.viewSketched = [w] {
+    if (QWidget* view = w->Frame()->findChild<QWidget*>("ModelCanvas")) view->update();
+  };
   s.viewMouse = [w](int action, int x, int y) {
     QWidget* view = w->Frame()->findChild<QWidget*>("ModelCanvas");
     return view ? PostMouseAction(view, action, x, y) : 0;

@@ -82,6 +82,30 @@ TEST(GridFit, NothingSelectedUsesTheShrunkCanvasAndEnablesEveryNode) {
   EXPECT_EQ(s.t.grid.GetNodeFlag(3, 3), kNodeActive);
 }
 
+// A selection holding only a line: no selected surface gives extents, so the
+// canvas's, shrunk as with nothing selected, are taken and every node is
+// enabled; the unselected wall (whose y span is 0) plays no part. Before,
+// the extents came from every closed surface and the wall's zero y span
+// failed the fit.
+TEST(GridFit, ALineOnlySelectionUsesTheShrunkCanvasAndEnablesEveryNode) {
+  FitScene s;
+  AddRectangle(s.m, s.zone, kWall, 2, 0, 0, 0, 5000, 3000);
+  const int line = s.m.AddObject(kLineType, kObjLine);
+  s.m.AddObjectNode(line, 0, 0, 5000, 0);
+  s.m.AddObjectNode(line, 1, 8000, 5000, 0);
+  s.m.UpdateObjectGeometry(line);
+  s.Select(line);
+  s.t.grid.SetNodeFlag(3, 3, kNodeHidden);
+  ASSERT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, 0), 1);
+  EXPECT_TRUE(s.t.hooks.messages.empty());
+  // As with nothing selected: 20 % of the 14 m span to the 1 m step, 3 m in,
+  // 1000 .. 9000; then half a cell, 8000 / 40 = 200, more.
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[0], 1200.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.maxExtent[0], 8800.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[1], 250.0f);
+  EXPECT_EQ(s.t.grid.GetNodeFlag(3, 3), kNodeActive);
+}
+
 TEST(GridFit, ThreeDFitTakesTheBoxOfTheWalls) {
   FitScene s;
   s.Select(AddRectangle(s.m, s.zone, kWall, 2, 0, 0, 0, 4000, 2500));

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "common/draw3d.h"
@@ -200,6 +203,58 @@ TEST(GridRender, PeaksCompareTrueValues) {
   EXPECT_EQ(g.PeakKind(0, 0), -1);  // a corner: the missing neighbours never decide
   g.SetValue(1, 1, 5.9f, 0);
   EXPECT_EQ(g.PeakKind(1, 1), 0);  // equal to a neighbour
+}
+
+// Node values where the nodes lie closer than their values are wide: each
+// value stands apart, readable, rather than all of them running together;
+// where there is room every node has its value.
+TEST(GridRender, NodeValuesNeverRunTogether) {
+  // The words of black text above a row of nodes, as runs of columns
+  // [first, last]: the gaps between the characters of a word are narrower
+  // than 4 pixels.
+  auto runs = [](const QImage& image, int top, int bottom) {
+    std::vector<std::pair<int, int>> found;
+    for (int x = 0; x < image.width(); ++x) {
+      bool ink = false;
+      for (int y = std::max(0, top); y <= std::min(image.height() - 1, bottom) && !ink; ++y)
+        ink = FromQRgb(image.pixel(x, y)) == clBlack;
+      if (!ink) continue;
+      if (!found.empty() && found.back().second >= x - 3) found.back().second = x;
+      else found.emplace_back(x, x);
+    }
+    return found;
+  };
+  for (const int cols : {33, 4}) {
+    SCOPED_TRACE(std::to_string(cols) + " columns");
+    Scene s(cols, 3);
+    BaseGridClass& g = s.t.grid;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < cols; ++c) g.SetValue(c, r, 1234.5f + float(c), 0);
+    g.header.displayFlags = kGridShowValues;
+    ASSERT_EQ(g.DrawNodeValues(), 1);
+    const QImage image = s.Picture();
+    s.canvas.font.pointSize = 7;
+    const int wide = int(s.d.GetTextWidth("1266.50")) + 1, high = int(s.d.GetTextHeight("0"));
+    Vector3D first, second;
+    g.GridToDisplayPoint(0, 1, &first);
+    g.GridToDisplayPoint(1, 1, &second);
+    const QPoint a = Screen(s.d, first), b = Screen(s.d, second);
+    const bool crowded = std::abs(b.x() - a.x()) < wide;
+    EXPECT_EQ(crowded, cols == 33) << "spacing " << std::abs(b.x() - a.x()) << ", values " << wide << " wide";
+    const auto row = runs(image, a.y() - high, a.y() - 2);
+    ASSERT_FALSE(row.empty());
+    for (const auto& [x0, x1] : row) EXPECT_LE(x1 - x0 + 1, wide) << "text from " << x0 << " to " << x1;
+    if (crowded) {
+      // Thinned evenly, not gone: as many as fit side by side.
+      const int spacing = std::abs(b.x() - a.x());
+      EXPECT_GE(int(row.size()), (row.back().second - row.front().first) / (wide + 8 + spacing));
+      EXPECT_LT(int(row.size()), cols);
+      for (size_t i = 1; i < row.size(); ++i)
+        EXPECT_NEAR(row[i].first - row[i - 1].first, row[1].first - row[0].first, 2) << "uneven at " << i;
+    } else {
+      EXPECT_EQ(int(row.size()), cols);
+    }
+  }
 }
 
 TEST(GridRender, EditModeDrawsNoLegendBands) {

@@ -312,6 +312,9 @@ void GridPanel::StepOffset(int direction) {
   const float stepped = grid_.ClampToExtents(old + float(direction) * (grid_.hooks ? grid_.hooks->SnapStep() : 100.0f));
   SetControlLength(GlobalLengthUnits, editBase, stepped);
   grid_.DrawOutline(stepped);
+  // The outline is drawn on the view's picture: the view shows it now, not
+  // at its next full redraw (which takes it away again).
+  if (grid_.canvas) grid_.canvas->UpdateControl();
   editBase->selectAll();
 }
 

@@ -157,14 +157,15 @@ TEST_F(InterZonalAdjacencyTwoRooms, AnUnwritableFolderIsReported) {
 }
 
 TEST_F(InterZonalAdjacencyTwoRooms, TheUpToDateTestAsksOnlyWhenTheDataIsStale) {
-  // Never calculated: asked; Cancel leaves it.
+  // Never calculated: asked as the first calculation it is (nothing has
+  // changed); Cancel leaves it.
   s.answers.push_back(ThermalAnswer::kCancel);
   EXPECT_EQ(s.engine.CheckAdjacencies(0), 0);
   ASSERT_EQ(s.questions.size(), 1u);
   EXPECT_EQ(s.questions[0].buttons, ThermalButtons::kOkCancelSettings);
   EXPECT_EQ(s.questions[0].text,
-            "Inter-zonal adjacencies and overshadowing should\nnow be updated as some of the geometry in the model "
-            "has changed.\n\nRecalculate now?");
+            "Inter-zonal adjacencies and overshadowing have not\nyet been calculated for this model.\n\n"
+            "Calculate them now?");
   // OK calculates; afterwards the data is current and nothing is asked.
   EXPECT_EQ(s.engine.CheckAdjacencies(0), 1);
   EXPECT_EQ(s.questions.size(), 2u);
@@ -181,6 +182,10 @@ TEST_F(InterZonalAdjacencyTwoRooms, TheUpToDateTestAsksOnlyWhenTheDataIsStale) {
   s.answers.push_back(ThermalAnswer::kSettings);
   EXPECT_EQ(s.engine.CheckAdjacencies(0), 0);
   EXPECT_EQ(settings, 1);
+  EXPECT_EQ(s.questions.back().buttons, ThermalButtons::kOkCancelSettings);
+  EXPECT_EQ(s.questions.back().text,
+            "Inter-zonal adjacencies and overshadowing should\nnow be updated as some of the geometry in the model "
+            "has changed.\n\nRecalculate now?");
   // A file of another stamp is stale; silent recalculates without asking.
   s.model.zones[b].flags |= kZoneCalcDone;
   s.model.adjacencyStamp += 1;

@@ -105,14 +105,14 @@ TEST_F(ClimateQuestionWindow, OkOnTheThermalPagesQuestionOpensTheWeatherFileAndT
 }
 
 // The resource page's Recalculate with the heating and cooling loads asks
-// "Recalculate now?" of the stale adjacencies; its "Settings..." opens the
+// for the adjacencies not yet calculated; its "Settings..." opens the
 // main window's adjacency settings over the running calculation, and once
 // they are confirmed the results window the question was asked over is in
 // front again.
 TEST_F(ClimateQuestionWindow, TheSettingsOfTheAdjacencyQuestionLeaveTheResultsWindowInFront) {
   boxes.answers = {kResultYes};  // the site moves to the weather file's place
   ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
-  std::filesystem::remove(Engine().SidePath("adj"));  // stale: the question is asked
+  std::filesystem::remove(Engine().SidePath("adj"));  // none yet: the question is asked
   ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
   Engine().startDay = 0, Engine().endDay = 1;
   ResourcePage& page = Results().Resources();
@@ -128,7 +128,7 @@ TEST_F(ClimateQuestionWindow, TheSettingsOfTheAdjacencyQuestionLeaveTheResultsWi
     d->accept();
   });
   page.Recalculate();
-  EXPECT_TRUE(boxes.Saw("Recalculate now?")) << ::testing::PrintToString(boxes.shown);
+  EXPECT_TRUE(boxes.Saw("Calculate them now?")) << ::testing::PrintToString(boxes.shown);
   EXPECT_TRUE(offered);
   EXPECT_TRUE(QTest::qWaitFor([&form] { return QApplication::activeWindow() == &form; }, 1000))
       << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");

@@ -135,7 +135,7 @@ TEST(RecentFilesRestart, ANameWithAccentsShowsAsItIsAndOpensAfterARestart) {
   {
     OneRun run(false);
     ASSERT_TRUE(run.program.OpenModelFile(path));
-    EXPECT_EQ(run.window->windowTitle().toStdString(), "ORIELUX 5.20 - Caf\xC3\xA9 M\xC3\xBCller.olx");
+    EXPECT_EQ(run.window->windowTitle().toStdString(), "ORIELUX - " + path);
     Q_EMIT run.Recent()->aboutToShow();
     EXPECT_EQ(run.Recent()->actions().first()->text().toStdString(), shown);
     run.Close();

@@ -253,7 +253,7 @@ TEST_F(InsolationWindowTest, OnTheSurfacesTheAdjacencyTablesAreCheckedFirst) {
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1)
       << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
   ASSERT_FALSE(boxes.shown.empty());
-  EXPECT_NE(boxes.shown[0].find("Recalculate now?"), std::string::npos) << boxes.shown[0];
+  EXPECT_NE(boxes.shown[0].find("Calculate them now?"), std::string::npos) << boxes.shown[0];  // the first
   EXPECT_GT(TheShadingTables().Count(), 0);
   int valued = 0;
   for (int o = 0; o < M().GetObjectCount(); ++o) valued += (M().objects[o].tags & kTagValueSet) != 0;

@@ -88,6 +88,61 @@ TEST_F(NodeDeletion, TheSidesOfAnExtrudedOutlineFollowADeletedCorner) {
   EXPECT_EQ(SideFeet(base), expected);
 }
 
+// Delete in node mode on a 4000 by 3000 floor without its corner (4000,
+// 3000): the floor is the right triangle (0, 0), (4000, 0), (0, 3000), whose
+// area is 4 m x 3 m / 2 = 6 m2, and the side panel and the analyses read
+// that, not the rectangle's 12 m2.
+TEST_F(NodeDeletion, AnOutlineLeftByDeletedNodesHasTheAreaOfTheNodesItKept) {
+  const int floor = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  ASSERT_NEAR(M().objects[floor].area, 12.0f, 1e-4f);
+  SelectNodes(floor, {2});
+  ASSERT_EQ(Do(cmd::kDelete), 1);
+  ASSERT_EQ(M().objects[floor].NodeCount(), 3);
+  EXPECT_NEAR(M().objects[floor].area, 6.0f, 1e-4f);
+  // The plane still holds the three corners left.
+  EXPECT_NEAR(std::fabs(M().objects[floor].normal.z), 1.0f, 1e-5f);
+  ASSERT_EQ(Do(cmd::kUndo), 1);
+  EXPECT_EQ(M().objects[floor].NodeCount(), 4);
+  EXPECT_NEAR(M().objects[floor].area, 12.0f, 1e-4f);
+}
+
+// Two corners picked together on an extruded outline both go: the outline
+// 0, 2000, 4000 along y = 0 and back along y = 3000 without its middle
+// nodes is the 4000 by 3000 rectangle, one side over each of its edges
+// (before, the first removal took a side with it and the walk stopped,
+// leaving the second node and a side over nothing).
+TEST_F(NodeDeletion, TwoCornersOfAnExtrudedOutlineGoTogether) {
+  const int base = AddObject(kFloor, kObjSurface | kObjClosed,
+                             {{0, 0, 0}, {2000, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {2000, 3000, 0}, {0, 3000, 0}});
+  SelectOnly(base);
+  ASSERT_GT(ExtrudeUp(2400), 0);
+  ASSERT_EQ(SideFeet(base).size(), 6u);
+  SelectNodes(base, {1, 4});
+  ASSERT_EQ(Do(cmd::kDeleteNodes), 1);
+  ASSERT_EQ(M().objects[base].NodeCount(), 4);
+  const Corner a{0, 0}, b{4000, 0}, c{4000, 3000}, d{0, 3000};
+  const std::set<std::pair<Corner, Corner>> expected{{a, b}, {b, c}, {d, c}, {a, d}};
+  EXPECT_EQ(SideFeet(base), expected);
+  EXPECT_NEAR(M().objects[base].area, 12.0f, 1e-4f);
+}
+
+// The first node of a three-node line extruded 2400 up: its edge goes, and
+// the side on it with it; the side on the edge left stays as it was. Before,
+// the side on the first edge lost its two nodes on the removed one and was
+// left as a two-node sliver standing on nothing.
+TEST_F(NodeDeletion, TheEndNodeOfAnExtrudedLineTakesTheSideOnItsEdgeWithIt) {
+  const int base = AddObject(kLineType, 0, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}});
+  SelectOnly(base);
+  ASSERT_GT(ExtrudeUp(2400), 0);
+  ASSERT_EQ(M().objects.Count(), 3);
+  SelectNodes(base, {0});
+  ASSERT_EQ(Do(cmd::kDeleteNodes), 1);
+  ASSERT_EQ(M().objects[base].NodeCount(), 2);
+  ASSERT_EQ(M().objects.Count(), 2);
+  const Corner b{3000, 0}, c{3000, 3000};
+  EXPECT_EQ(SideFeet(base), (std::set<std::pair<Corner, Corner>>{{b, c}}));
+}
+
 TEST_F(NodeDeletion, ATwoNodeLineLeftWithOneNodeIsAPoint) {
   const int line = AddObject(kLineType, kObjLine, {{0, 0, 0}, {1000, 0, 0}});
   SelectNodes(line, {1});

@@ -3,13 +3,15 @@
 // sees them (counted in the screen's own pixels of the sketch colour), and
 // with the main view in plan the camera reset (the word and the camera
 // tabs' "Reset Camera View") undoes an eye moved by set.opengl.eye; the
-// OpenGL window sized by a peer is held to the screen.
+// OpenGL window sized by a peer is held to the screen; a view word marks the
+// shown camera tab changed, as a move with the mouse does.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -211,6 +213,35 @@ TEST_F(OpenGLPeerWordsTest, ACameraTabTheViewDoesNotHaveIsRefused) {
       << log;
   EXPECT_EQ(Send({"opengl.camera.index " + std::to_string(tabs - 1)}), (std::vector<int32_t>{kAck}));
   EXPECT_EQ(w.CameraTabs()->currentIndex(), tabs - 1);
+}
+
+// A camera tab shown and the view moved by a peer's view words: the tab is
+// marked changed ("Sa&ve Changes" enabled), and opengl.camera.index of the
+// same tab takes its stored view back (it did nothing: only a move with the
+// mouse or the keys marked the tab changed).
+TEST_F(OpenGLPeerWordsTest, AViewWordMarksTheShownCameraTabChanged) {
+  OpenGLWindow& w = OpenView();
+  AnswerPrompts();
+  typedFor["Create New Camera"] = "View 1";
+  w.findChild<QPushButton*>("ButtonNew")->click();
+  ASSERT_EQ(w.CameraTabs()->count(), 2);
+  ASSERT_EQ(w.CameraTabs()->currentIndex(), 1);
+  QPushButton* save = w.findChild<QPushButton*>("ButtonUpdate");
+  ASSERT_NE(save, nullptr);
+  const Vector3D stored = w.Renderer().view.eye;
+  auto apart = [](const Vector3D& a, const Vector3D& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+  };
+  for (const char* move : {"opengl.rotatel 1", "opengl.movei 1", "opengl.res"}) {
+    SCOPED_TRACE(move);
+    EXPECT_FALSE(w.CameraModified());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(Send({move}), (std::vector<int32_t>{kAck}));
+    EXPECT_TRUE(w.CameraModified());
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(Send({"opengl.camera.index 1"}), (std::vector<int32_t>{kAck}));
+    EXPECT_LT(apart(w.Renderer().view.eye, stored), 1.0f) << "the tab's stored view";
+  }
 }
 
 }  // namespace

@@ -247,7 +247,8 @@ TEST_F(ResultsWindowTest, ADeclinedAdjacencyCheckLeavesTheWindowClosed) {
   boxes.answer = kResultCancel;
   boxes.shown.clear();
   EXPECT_EQ(Do(cmd::kThermalAnalysis), 0);
-  EXPECT_TRUE(boxes.Saw("Recalculate now?"));
+  // The sample's copy has no side file yet: asked for its first calculation.
+  EXPECT_TRUE(boxes.Saw("Calculate them now?"));
   EXPECT_FALSE(Form().isVisible());
 }
 

@@ -72,7 +72,9 @@ struct BoxRoomReverberation : MainWindowTest {
   }
   int Questions() {
     int n = 0;
-    for (const std::string& text : boxes.shown) n += text.find("Recalculate now?") != std::string::npos;
+    // The adjacency question, for a first calculation or an update.
+    for (const std::string& text : boxes.shown)
+      n += text.find("Recalculate now?") != std::string::npos || text.find("Calculate them now?") != std::string::npos;
     return n;
   }
 };

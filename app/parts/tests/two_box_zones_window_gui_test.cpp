@@ -144,8 +144,8 @@ double SummaryValue(const std::string& text, const std::string& caption) {
 }
 
 TEST_F(TwoBoxZonesTest, TheSharedWallAndTheFloorsOnTheGroundAreRecordedAndLeaveTheExposedArea) {
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);  // "Recalculate now?" OK: the adjacencies
-  EXPECT_TRUE(boxes.Saw("Recalculate now?"));
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);  // "Calculate them now?" OK: the adjacencies
+  EXPECT_TRUE(boxes.Saw("Calculate them now?"));  // the model's first calculation
   const std::vector<AdjRecord> records = ReadAdj();
   ASSERT_FALSE(records.empty());
   // Per surface: its contacts (other object or -1, other zone or -1, area).
@@ -216,7 +216,7 @@ TEST_F(TwoBoxZonesTest, TheQuestionsSettingsButtonOffersTheAdjacencySettingsFirs
     d->reject();
   });
   EXPECT_EQ(Do(cmd::kThermalAnalysis), 0);
-  EXPECT_TRUE(boxes.Saw("Recalculate now?"));
+  EXPECT_TRUE(boxes.Saw("Calculate them now?"));  // none calculated yet
   EXPECT_TRUE(offered);
   EXPECT_FALSE(M().zones[a].flags & kZoneCalcDone);
   EXPECT_FALSE(fs::exists(Engine().SidePath("adj")));

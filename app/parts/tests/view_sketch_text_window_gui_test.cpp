@@ -72,3 +72,18 @@ TEST_F(ViewSketchTextTest, TheTextIsWrittenInTheLineColourThePenSets) {
   ASSERT_EQ(SendSketchWords({text, "view.update"}), (std::vector<int32_t>{ack, ack}));
   EXPECT_GT(Count(Shown(), &Magenta) - magentaBefore, 30) << "the text in the pen's colour";
 }
+
+// The screen text takes the same colours: it was written in the canvas's
+// font colour, which a redraw leaves black, so it did not show either.
+TEST_F(ViewSketchTextTest, TheScreenTextIsWrittenInTheLineColourToo) {
+  constexpr int32_t ack = olx::dde::kAcknowledged;
+  ASSERT_EQ(SendSketchWords({"view.plan", "view.fit"}), (std::vector<int32_t>{ack, ack}));
+  const QImage before = Shown();
+  ASSERT_EQ(SendSketchWords({"view.draw.text2 20 200 WWWWWWWWWWWWWWWWWWWWWWWW"}), (std::vector<int32_t>{ack}));
+  EXPECT_GT(Count(Shown(), &Bright) - Count(before, &Bright), 30) << "the text shows on the black";
+  ASSERT_EQ(SendSketchWords({"view.plan", "view.fit", "set.view.pen FF00FF 1"}),
+            (std::vector<int32_t>{ack, ack, ack}));
+  const int magentaBefore = Count(Shown(), &Magenta);
+  ASSERT_EQ(SendSketchWords({"view.draw.text2 20 200 WW<SUB>W</SUB>WWWWWWWWWWWWWWWWWWWWW"}), (std::vector<int32_t>{ack}));
+  EXPECT_GT(Count(Shown(), &Magenta) - magentaBefore, 30) << "the text in the pen's colour";
+}

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/program.h"
 #include "app/window/command_entry_box.h"
@@ -26,7 +27,9 @@
 #include "commands/command_ids.h"
 #include "common/drawing.h"
 #include "common/escape.h"
+#include "common/geometry.h"
 #include "model/model3d.h"
+#include "model/object_transforms.h"
 #include "panels/widgets/duplicate_dialog.h"
 
 using namespace olx::app;
@@ -419,6 +422,115 @@ TEST_F(CanvasToolsTest, TheAddNodeToolInsertsAfterTheNodeOrEdgeUnderThePress) {
   Click(empty);
   EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
   EXPECT_EQ(M().objects[object].NodeCount(), count + 1);
+}
+
+// Modify > Insert Node in node mode on a floor extruded 2400 up: the corner
+// added on the edge from (6000, 0) to (6000, 4000) takes the sides with it,
+// one side over each edge of the new outline, each standing on the two
+// corners of its edge, reaching 2400 up and facing out of the solid, as
+// the sides the extrusion made do. One Undo gives back the four sides.
+TEST_F(CanvasToolsTest, ACornerAddedToAnExtrudedOutlineTakesItsSidesWithIt) {
+  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+  M().SetOption(kOptCapExtrusions, 0);
+  const int base = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
+  ASSERT_EQ(ExtrudeObject(M(), base, 0.0f, 0.0f, 2400.0f), 1);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  const int objectsBefore = M().objects.Count();
+  ASSERT_EQ(objectsBefore, 5);
+  SelectOnly(base);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode);
+  const QPoint onNode = Pixel(M().nodes[M().objects[base].firstNode + 1].position);
+  Hover(onNode);
+  Press(onNode);
+  Release(onNode);
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = Pixel(Vector3D(7000, 2000, 0));
+  Hover(to);
+  Click(to);
+  const ObjectData& b = M().objects[base];
+  ASSERT_EQ(b.NodeCount(), 5);
+  const Vector3D added = M().nodes[b.firstNode + 2].position;
+  ASSERT_GT(added.x, 6000.0f);  // out beyond the old edge
+  // Every edge k -> k + 1 of the outline has one side on it.
+  std::vector<int> onEdge(5, 0);
+  for (int i = 0; i < M().objects.Count(); ++i) {
+    const ObjectData& o = M().objects[i];
+    if (i == base || o.link != base || !(o.flags & kObjLinkedChild)) continue;
+    ASSERT_EQ(o.NodeCount(), 4) << i;
+    const NodeData* n = &M().nodes[o.firstNode];
+    const int from = n[0].link - b.firstNode, next = n[3].link - b.firstNode;
+    ASSERT_TRUE(from >= 0 && from < 5 && next == (from + 1) % 5) << i << ": " << from << " " << next;
+    ++onEdge[size_t(from)];
+    const Vector3D p = M().nodes[b.firstNode + from].position, q = M().nodes[b.firstNode + next].position;
+    EXPECT_EQ(n[0].position, p);
+    EXPECT_EQ(n[3].position, q);
+    EXPECT_NEAR(n[1].position.z, 2400.0f, 0.01f);
+    EXPECT_NEAR(n[2].position.z, 2400.0f, 0.01f);
+    // The outline runs anticlockwise seen from above: out of the solid is
+    // to the right of each edge, (dy, -dx).
+    const Vector3D out(q.y - p.y, p.x - q.x, 0.0f);
+    EXPECT_GT(Dot(o.normal, out), 0.0f) << "side " << i << " over edge " << from;
+  }
+  EXPECT_EQ(onEdge, std::vector<int>(5, 1));
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_EQ(M().objects.Count(), objectsBefore);
+  EXPECT_EQ(M().objects[base].NodeCount(), 4);
+}
+
+// The same on an open line extruded 2400 up, from its last node: the node
+// added past the end makes the outline longer, and a side stands on the new
+// last edge as on the others (a lone upright line stood at the new end
+// before). One Undo gives back exactly the line and its two sides.
+TEST_F(CanvasToolsTest, ANodeAddedPastTheEndOfAnExtrudedLineGetsASideOnTheNewEdge) {
+  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+  M().SetOption(kOptCapExtrusions, 0);
+  const int base = AddObject(kLineType, 0, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}});
+  ASSERT_EQ(ExtrudeObject(M(), base, 0.0f, 0.0f, 2400.0f), 1);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects.Count(), 3);
+  const std::vector<NodeData> nodesBefore(M().nodes.Data(), M().nodes.Data() + M().nodes.Count());
+  SelectOnly(base);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+  const QPoint onNode = Pixel(M().nodes[M().objects[base].firstNode + 2].position);
+  Hover(onNode);
+  Press(onNode);
+  Release(onNode);
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = onNode + QPoint(0, -60);  // further along +y in plan
+  Hover(to);
+  Click(to);
+  const ObjectData& b = M().objects[base];
+  ASSERT_EQ(b.NodeCount(), 4);
+  const Vector3D end = M().nodes[b.firstNode + 3].position;
+  ASSERT_GT(end.y, 3000.0f);
+  ASSERT_EQ(M().objects.Count(), 4);
+  std::vector<int> onEdge(3, 0);
+  for (int i = 0; i < M().objects.Count(); ++i) {
+    const ObjectData& o = M().objects[i];
+    if (i == base) continue;
+    ASSERT_TRUE((o.flags & kObjLinkedChild) && o.link == base) << i;
+    ASSERT_EQ(o.NodeCount(), 4) << i;  // a wall on an edge, not an upright line
+    const NodeData* n = &M().nodes[o.firstNode];
+    const int from = n[0].link - b.firstNode;
+    ASSERT_TRUE(from >= 0 && from < 3 && n[3].link - b.firstNode == from + 1) << i;
+    ++onEdge[size_t(from)];
+    EXPECT_EQ(n[3].position, M().nodes[b.firstNode + from + 1].position);
+    EXPECT_NEAR(n[2].position.z, 2400.0f, 0.01f);
+  }
+  EXPECT_EQ(onEdge, std::vector<int>(3, 1));
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  ASSERT_EQ(M().objects.Count(), 3);
+  ASSERT_EQ(M().nodes.Count(), int(nodesBefore.size()));
+  for (int k = 0; k < M().nodes.Count(); ++k) {
+    EXPECT_EQ(M().nodes[k].position, nodesBefore[size_t(k)].position) << k;
+    EXPECT_EQ(M().nodes[k].link, nodesBefore[size_t(k)].link) << k;
+    EXPECT_EQ(M().nodes[k].type, nodesBefore[size_t(k)].type) << k;
+  }
 }
 
 // Select > Measure: the first click fixes the start, the line then follows

@@ -46,7 +46,10 @@ struct EntryBoxTest : ::testing::Test {
       if (std::sscanf(t.c_str(), " menu.%d %d", &command, &argument) < 1) return 0;
       return dispatcher.DoCommand(command, argument);
     };
-    h.editFile = [this](const std::string& path) { edited.push_back(path); };
+    h.editFile = [this](const std::string& path) {
+      edited.push_back(path);
+      return true;
+    };
     h.dragState = [] { return 0; };
     h.selectedObjects = [this] { return selected; };
     h.nudge = [this](int axis) { nudges.push_back(axis); };

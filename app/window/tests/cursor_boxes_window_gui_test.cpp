@@ -337,6 +337,42 @@ TEST_F(CursorBoxesWindowTest, ATypedScaleIsPreviewedAtOnceAndAppliedWithEnter) {
   }
 }
 
+// Moving the transform origin by typed coordinates moves its marker as the
+// mouse does: the marker leaves the old place and shows at the typed one,
+// and the picture is the one a mouse move to that point leaves.
+TEST_F(CursorBoxesWindowTest, ATypedOriginMovesItsMarkerAsTheMouseDoes) {
+  const Vector3D to(3000.0f, 2000.0f, 0.0f);  // a snap-grid point
+  auto picture = [&] { return Canvas().canvas->Image()->copy(); };
+
+  // By the mouse.
+  ASSERT_EQ(Do(cmd::kTransformSetOrigin, -1), 1);
+  ASSERT_EQ(Cursor().GetDragState(), kDragOrigin);
+  CbHover(CbPixel(to));
+  ASSERT_NEAR(Cursor().cursorPoint.x, to.x, 0.5f);
+  ASSERT_NEAR(Cursor().cursorPoint.y, to.y, 0.5f);
+  const QImage byMouse = picture();
+  Cursor().CompleteAction(1);  // Esc: the origin stays where it was
+  ASSERT_EQ(Cursor().transform.origin.x, 0.0f);
+  window->RedrawCanvas();
+
+  // Typed, the mouse kept away from the view.
+  ASSERT_EQ(Do(cmd::kTransformSetOrigin, -1), 1);
+  ASSERT_EQ(Cursor().GetDragState(), kDragOrigin);
+  TypeInto(0, "3000");
+  TypeInto(1, "2000");
+  TypeInto(2, "0");
+  EXPECT_EQ(Cursor().startPoint.x, to.x);
+  EXPECT_EQ(Cursor().startPoint.y, to.y);
+  const QImage typed = picture();
+  int differ = 0;
+  for (int y = 0; y < typed.height(); ++y)
+    for (int x = 0; x < typed.width(); ++x) differ += typed.pixel(x, y) != byMouse.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "the marker moved to the typed point, the old one gone";
+  Enter(2);
+  EXPECT_EQ(Cursor().transform.origin.x, to.x);
+  EXPECT_EQ(Cursor().transform.origin.y, to.y);
+}
+
 // Each tool's start empties the boxes whose lock is not checked ("1.0" for a
 // scale, "0.0" otherwise) and puts the keys in EditX; a checked box keeps
 // its value. The captions follow the tool.

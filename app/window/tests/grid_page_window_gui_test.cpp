@@ -166,6 +166,42 @@ TEST_F(GridPageWindow, TheOffsetIsALengthInTheUsersUnits) {
   EXPECT_EQ(Panel().editBase->text().toStdString(), "3000.0 ");
 }
 
+// Page Up and Page Down in the offset box move only the grid's outline, and
+// the view shows it at once: the outline drawn on the view's picture is
+// painted on the screen while the grid stays where it was until Enter.
+TEST_F(GridPageWindow, PageKeysInTheOffsetShowTheOutlineAtTheNewOffset) {
+  OpenSample("small_house");
+  ASSERT_EQ(Do(cmd::kViewKind, 3), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(TheGrid.NormalAxis(), 2);
+  ASSERT_EQ(Side().ShowPanelPage(4), 1);
+  QApplication::processEvents();
+  const float plane = TheGrid.planePosition;
+  const QImage before = window->View()->Canvas().canvas->Image()->copy();
+
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  window->View()->installEventFilter(&count);
+  QLineEdit* offset = Panel().editBase;
+  offset->setFocus();
+  for (int i = 0; i < 3; ++i) QTest::keyClick(offset, Qt::Key_PageUp);
+  window->View()->removeEventFilter(&count);
+
+  EXPECT_FLOAT_EQ(TheGrid.planePosition, plane) << "the grid waits for Enter";
+  EXPECT_FLOAT_EQ(ReadControlLength(GlobalLengthUnits, offset), plane + 300.0f);
+  const QImage& after = *window->View()->Canvas().canvas->Image();
+  int changed = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) changed += after.pixel(x, y) != before.pixel(x, y);
+  EXPECT_GT(changed, 50) << "the outline is drawn at the new offset";
+  EXPECT_GT(count.paints, 0) << "and the view shows it";
+}
+
 // On a grid of CFD cells, "Pe&rform Calculation..." with "&CFD Cell
 // Blockages" and Ctrl held applies the objects the cells recorded again
 // (no dialog, no new search); without Ctrl it opens the CFD dialog.

@@ -99,6 +99,10 @@ TEST_F(LibraryEditorsWindow, TheElementEditorsFilesGoThroughTheProgramsDialog) {
   const std::string materials = olx::testing::TestFolder() + "/editor materials.elf";
   const int count = program.Library().GetCount();
   ASSERT_GT(count, 1);
+  // The user's export folder (its default, beside the program, is not
+  // started in: dialogs that save never start among the program's files).
+  program.Settings().exportMaterials = olx::testing::TestFolder() + "/exports";
+  std::filesystem::create_directories(program.Settings().exportMaterials);
   struct Case {
     const char* caption;
     const char* title;

@@ -18,9 +18,12 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/file_commands.h"
+#include "commands/command_ids.h"
 #include "commands/command_table.h"
 #include "app/program.h"
 #include "app/project_files.h"
+#include "app/window/command_entry_box.h"
 #include "app/window/error_log_window.h"
 #include "app/window/help_tools_parts.h"
 #include "common/widgets/help_window.h"
@@ -110,6 +113,45 @@ TEST_F(WindowTest, OpensFromTheCommandLineAndClosesWithTheSaveQuestion) {
   project.elements = &library;
   ASSERT_EQ(ReadModelFile(project, path), 1);
   EXPECT_EQ(reread.GetObjectCount(), objects + 1);
+}
+
+// The window's caption names the open model's file the same way however it
+// was opened: "ORIELUX - " and its path, from the command line, a drop,
+// File > Open and Save As alike; a new model has the program's title.
+TEST_F(WindowTest, TheCaptionNamesTheModelsPathHoweverItWasOpened) {
+  const std::string started = CopySample("small_house.olx");
+  ASSERT_EQ(program.RunCommandLine(JoinArguments({started}), nullptr), 1);
+  EXPECT_EQ(window->windowTitle().toStdString(), "ORIELUX - " + started) << "from the command line";
+
+  const std::string dropped = olx::testing::TestFolder() + "/dropped room.olx";
+  fs::copy_file(olx::testing::SourceDir() + "/data/samples/box_room.olx", dropped);
+  DropOnWindow(dropped);
+  ASSERT_EQ(program.CurrentFile(), dropped);
+  EXPECT_EQ(window->windowTitle().toStdString(), "ORIELUX - " + dropped) << "dropped";
+
+  ASSERT_EQ(window->Files().OpenModelFile(started), 1);
+  EXPECT_EQ(window->windowTitle().toStdString(), "ORIELUX - " + started) << "File > Open";
+
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  EXPECT_EQ(window->windowTitle().toStdString(), kApplicationTitle) << "a new model";
+}
+
+// "edit" in the command entry box opens the user's copy of the shortcut
+// file in the desktop's text editor; where none opens it (no desktop here,
+// as on a machine without a text editor for it) the user is told, with the
+// file's path, instead of nothing happening.
+TEST_F(WindowTest, EditInTheEntryBoxSaysWhenNoTextEditorOpensTheShortcutFile) {
+  CommandEntryBox* box = window->Entry();
+  ASSERT_EQ(Do(cmd::kCommandEntry, 0), 1);
+  ASSERT_TRUE(box->EditMode());
+  box->setFocus();
+  QTest::keyClicks(box, "edit");
+  QTest::keyClick(box, Qt::Key_Return);
+  const std::string copy = box->UserShortcutFile();
+  EXPECT_TRUE(fs::exists(copy)) << "the user's copy was made";
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0], "ORIELUX: Warning|No text editor was found to open the command shortcut file:\n\n" + copy +
+                                "\n\nOpen it in a text editor, or set a default text editor in the desktop's settings.");
 }
 
 TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {

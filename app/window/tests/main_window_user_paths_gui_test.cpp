@@ -166,7 +166,7 @@ TEST_F(UserWindow, TheCaptionNamesTheProgramOnce) {
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
   const std::string path = CopySampleTo("small_house.olx");
   ASSERT_TRUE(program.OpenModelFile(path));
-  EXPECT_EQ(window->windowTitle(), "ORIELUX 5.20 - small_house.olx");
+  EXPECT_EQ(window->windowTitle().toStdString(), "ORIELUX - " + path);
 }
 
 TEST_F(UserWindow, ACommandThatCannotRunIsNamedAsAskedFor) {

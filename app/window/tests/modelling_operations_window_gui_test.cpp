@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 #include "panels/transform_panel.h"
+#include "panels/value_grid.h"
 #include "panels/widgets/child_object_dialog.h"
 #include "panels/widgets/parametric_page.h"
 #include "panels/widgets/transform_page.h"
@@ -58,6 +60,13 @@ struct ModellingOperationsWindow : MainWindowTest {
     for (int i = 0; i < M().objects.Count(); ++i)
       n += M().objects[i].state == kSelected || M().objects[i].state == kBeingSelected;
     return n;
+  }
+  // The value of a Selection page row by its caption (NaN when absent).
+  double Row(const char* caption) {
+    ValueGrid& g = window->SidePanel().Grid();
+    for (int r = 0; r < g.RowCount(); ++r)
+      if (g.GetRowCaption(r) == caption) return g.GetRowValue(r);
+    return std::nan("");
   }
   int Apply(int kind, const char* a, const char* b, const char* c) {
     EXPECT_EQ(window->SidePanel().ShowPanelPage(7), 1);
@@ -208,6 +217,33 @@ TEST_F(ModellingOperationsWindow, SimplifyFromTheMenuKeepsTheNodesItsAnswerSays)
   }
 }
 
+// Modify > Simplify > By Node Count with 0.25 on the floor (0, 0), (2000, 0),
+// (4000, 0), (4000, 3000), (2000, 3000), (0, 3000): every 4th node goes,
+// nodes 0 and 4, leaving the trapezium (2000, 0), (4000, 0), (4000, 3000),
+// (0, 3000) of area (2 m + 4 m) / 2 x 3 m = 9 m2 (it was 12). The status bar
+// then says " 2 nodes deleted." and the side panel counts 4 nodes.
+TEST_F(ModellingOperationsWindow, SimplifyLeavesTheGeometryOfTheNodesKeptAndSaysHowManyWent) {
+  AnswerPrompts();
+  const int floor = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{0, 0, 0}, {2000, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {2000, 3000, 0}, {0, 3000, 0}});
+  ASSERT_NEAR(M().objects[floor].area, 12.0f, 1e-4f);
+  program.Undo().Reset();
+  SelectOnly(floor);
+  typed = "0.25";
+  Do(cmd::kSimplify, 0);
+  QApplication::processEvents();
+  const ObjectData& o = M().objects[floor];
+  ASSERT_EQ(o.NodeCount(), 4);
+  EXPECT_EQ(M().nodes[o.firstNode].position, Vector3D(2000, 0, 0));
+  EXPECT_EQ(M().nodes[o.firstNode + 3].position, Vector3D(0, 3000, 0));
+  EXPECT_NEAR(o.area, 9.0f, 1e-4f);
+  EXPECT_EQ(window->PanelText(3), " 2 nodes deleted.");
+  EXPECT_NEAR(Row("Nodes:"), 4.0, 1e-9);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
+  EXPECT_EQ(M().objects[floor].NodeCount(), 6);
+  EXPECT_NEAR(M().objects[floor].area, 12.0f, 1e-4f);
+}
+
 // Edit > Offset of a 4000 by 3000 floor by 500 and by -500: the copies are
 // the outline moved 500 out and 500 in on every side (one each), each copy
 // is the selection in place of its source, and Undo takes it away.
@@ -316,6 +352,33 @@ TEST_F(ModellingOperationsWindow, IntersectMeetsAtTheCrossingAndRefusesParallelL
   EXPECT_NE(boxes.shown.back().find("do not cross"), std::string::npos) << boxes.shown.back();
   EXPECT_EQ(M().nodes[M().objects[c].firstNode + 1].position, Vector3D(3000, 2000, 0));
   EXPECT_EQ(M().nodes[M().objects[d].firstNode + 1].position, Vector3D(3000, 3000, 0));
+}
+
+// Modify > Intersect on skew lines: A from (0, 0, 0) to (3000, 0, 0) and B
+// from (5000, 4000, 1000) to (5000, 1000, 1000). The nearest ends are A's
+// (3000, 0, 0) and B's (5000, 1000, 1000); the plane of the end points has
+// the normal (2000, 1000, 1000) x (2000, 4000, 1000) = (-3e6, 0, 6e6), along
+// (-1, 0, 2). The plane through B's end segment square to it has the normal
+// (0, 1, 0) x (-1, 0, 2) = (2, 0, 1): 2x + z = 2 x 5000 + 1000 = 11000,
+// which A's line (y = z = 0) meets at x = 5500. Both ends move there.
+TEST_F(ModellingOperationsWindow, IntersectOfSkewLinesMeetsOnThePlaneSquareToTheEnds) {
+  const int a = AddObject(kLineType, kObjLine, {{0, 0, 0}, {3000, 0, 0}});
+  const int b = AddObject(kLineType, kObjLine, {{5000, 4000, 1000}, {5000, 1000, 1000}});
+  program.Undo().Reset();
+  SelectOnly(a);
+  M().SelectObject(b, 1);
+  window->Editing().CommitSelection(0);
+  ASSERT_EQ(M().selectedCount, 2);
+  EXPECT_EQ(Do(cmd::kIntersectLines), 1);
+  const Vector3D endA = M().nodes[M().objects[a].firstNode + 1].position;
+  const Vector3D endB = M().nodes[M().objects[b].firstNode + 1].position;
+  EXPECT_NEAR(Distance3D(endA, Vector3D(5500, 0, 0)), 0.0f, 0.05f) << endA.x << " " << endA.y << " " << endA.z;
+  EXPECT_NEAR(Distance3D(endB, Vector3D(5500, 0, 0)), 0.0f, 0.05f);
+  EXPECT_EQ(M().nodes[M().objects[a].firstNode].position, Vector3D(0, 0, 0));
+  EXPECT_EQ(M().nodes[M().objects[b].firstNode].position, Vector3D(5000, 4000, 1000));
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
+  EXPECT_EQ(M().nodes[M().objects[a].firstNode + 1].position, Vector3D(3000, 0, 0));
+  EXPECT_EQ(M().nodes[M().objects[b].firstNode + 1].position, Vector3D(5000, 1000, 1000));
 }
 
 }  // namespace

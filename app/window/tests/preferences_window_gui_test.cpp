@@ -377,6 +377,48 @@ TEST_F(PrefsWindowTest, StoredDefaultsAreWhatTheNextStartReadsBack) {
   }));
 }
 
+// Each symbol of the currency list, picked as the user picks it and stored
+// as the default, is the symbol the dialog shows after the next start, the
+// euro sign included (held as its 8-bit code 0x80, as in the model file).
+TEST_F(PrefsWindowTest, EveryListedCurrencySymbolComesBackAfterARestart) {
+  const struct {
+    int item;
+    const char* shown;  // UTF-8
+    const char* stored;
+  } cases[] = {{1, "\u00A3", "\xA3"}, {2, "\u20AC", "\x80"}, {5, "\u00DF", "\xDF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+      auto* list = d.findChild<QComboBox*>("ComboBoxCurrency");
+      list->setCurrentIndex(c.item);
+      EXPECT_EQ(list->currentText(), QString::fromUtf8(c.shown));
+      boxes.answers = {kResultOk};
+      Press(d, "&Store as Default Settings...");
+    }));
+    EXPECT_EQ(S().currency, c.stored);
+    Restart();
+    EXPECT_EQ(S().currency, c.stored);
+    ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+      EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxCurrency")->currentText(), QString::fromUtf8(c.shown));
+    }));
+  }
+}
+
+// The dialog opens centred over the main window the first time as every
+// later time: by its own size, not the size it had before it was laid out.
+TEST_F(PrefsWindowTest, TheDialogOpensCentredOverTheWindowTheFirstTime) {
+  ShowWindow(1200, 800);
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE(time);
+    QRect shown;
+    ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) { shown = d.geometry(); }));
+    const QPoint centre = window->geometry().center();  // to within the frame's few pixels
+    EXPECT_GT(shown.width(), 300);
+    EXPECT_LE(std::abs(shown.center().x() - centre.x()), 3) << shown.x() << " " << shown.width();
+    EXPECT_LE(std::abs(shown.center().y() - centre.y()), 3) << shown.y() << " " << shown.height();
+  }
+}
+
 // "Snaps Off" is a passing switch, not a choice: the dialog shows and stores
 // the snaps put aside, and snapping stays off until switched on again.
 TEST_F(PrefsWindowTest, WithSnapsSwitchedOffTheStoredDefaultsKeepTheUsersSnaps) {
@@ -808,6 +850,32 @@ TEST_F(PrefsWindowTest, ANewModelStartsFromTheStoredSiteDateAndGrid) {
   EXPECT_FLOAT_EQ(SunPosition.hour, 9.5f);
   EXPECT_EQ(M().terrainClass, 1);
   EXPECT_FLOAT_EQ(window->Canvas().canvas.view.gridStep.x, 500.0f);
+  SunPosition = saved;
+}
+
+// A stored default written in part by hand (only the latitude and
+// longitude, only the hour, only the grid's steps) sets the fields it holds;
+// the fields it leaves out keep what the model before had.
+TEST_F(PrefsWindowTest, AStoredDefaultGivenInPartSetsItsFieldsAndKeepsTheRest) {
+  const SunPositionClass saved = SunPosition;
+  ASSERT_TRUE(WriteSetting(orielux_settings::kLocation, "-0.5934 2.6"));  // 34.0 S, 149.0 E
+  ASSERT_TRUE(WriteSetting(orielux_settings::kDateTime, "14.5"));
+  ASSERT_TRUE(WriteSetting(orielux_settings::kGridSettings, "250 500"));
+  SunPosition.SetLocation(0.9f, 0.1f, 2.618f);  // a zone meridian of 150 degrees east
+  SunPosition.SetNorthAngle(0.3f, -1);
+  SunPosition.SetDayAndHour(200, 9.0f);
+  M().terrainClass = 3;
+  Draw3DClass& canvas = window->Canvas().canvas;
+  canvas.view.gridStep.x = 1000.0f;
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  EXPECT_NEAR(SunPosition.latitude, -0.5934, 1e-6);
+  EXPECT_NEAR(SunPosition.longitude, 2.6, 1e-6);
+  EXPECT_NEAR(SunPosition.meridian, 2.618, 1e-6) << "no meridian given: the site's";
+  EXPECT_NEAR(SunPosition.northAngle, 0.3, 1e-6);
+  EXPECT_EQ(M().terrainClass, 3);
+  EXPECT_FLOAT_EQ(SunPosition.hour, 14.5f);
+  EXPECT_EQ(SunPosition.dayOfYear, 200) << "no day given: the day before";
+  EXPECT_FLOAT_EQ(canvas.view.gridStep.x, 250.0f);
   SunPosition = saved;
 }
 

@@ -304,6 +304,27 @@ TEST_F(SelectingTest, SelectByZoneThroughThePickList) {
   for (int i : Selected()) EXPECT_EQ(M().objects[i].zone, zone);
 }
 
+// Select > By Zone... opens its pick list centred over the main window, the
+// first time as later: by the list's own size.
+TEST_F(SelectingTest, ThePickListOpensCentredOverTheWindow) {
+  ShowWindow(1200, 800);
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE(time);
+    QRect shown;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<TFormSelect*>(window->findChild<QDialog*>("FormSelect"));
+      ASSERT_NE(dialog, nullptr);
+      shown = dialog->geometry();
+      QTest::mouseClick(dialog->ButtonCancel, Qt::LeftButton);
+    });
+    program.Dispatcher().DoCommand(4020, 0);
+    const QPoint centre = window->geometry().center();  // to within the frame's few pixels
+    EXPECT_GT(shown.width(), 150);
+    EXPECT_LE(std::abs(shown.center().x() - centre.x()), 3) << shown.x() << " " << shown.width();
+    EXPECT_LE(std::abs(shown.center().y() - centre.y()), 3) << shown.y() << " " << shown.height();
+  }
+}
+
 TEST_F(SelectingTest, AxisKeysNudgeTheSelectionAsOneUndoStep) {
   const int object = PickableObjects().front();
   Click(EdgeMiddle(object));

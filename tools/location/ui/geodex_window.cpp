@@ -231,7 +231,9 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   status_[1]->setText(timeZoneProblem_);
   ShowModeLabel();
   resize(543, 648);
-  RestoreWindowPlacement(geodex_settings::kWindow.name, this, geodex_settings::kWindow.defaultText, QGuiApplication::queryKeyboardModifiers());
+  // A helper started beside the main programs: a smaller share of the screen.
+  RestoreMainWindowPlace(geodex_settings::kWindow, geodex_settings::kWindowMaximised, this,
+                         geodex_settings::kWindow.defaultText, QGuiApplication::queryKeyboardModifiers(), 0.6);
 }
 
 GeodexWindow::~GeodexWindow() { sender_.Disconnect(); }
@@ -609,7 +611,7 @@ void GeodexWindow::closeEvent(QCloseEvent* event) {
   hide();
   const QString path = dataFile_->text();
   if (path.size() > 3) WriteSetting(geodex_settings::kDatabase, path.toLocal8Bit().constData());
-  SaveWindowPlacement(geodex_settings::kWindow.name, this);
+  SaveMainWindowPlace(geodex_settings::kWindow, geodex_settings::kWindowMaximised, this);
   DisconnectService();
   event->accept();
 }

@@ -453,7 +453,8 @@ void LumoraWindow::FitToPages() {
 void LumoraWindow::LoadSettings(Qt::KeyboardModifiers modifiers) {
   SetSettingsKey(settings_keys::kLumora);
   SetPlacementMainWindow(this);
-  RestoreWindowPlacement(lumora_settings::kWindow.name, this, lumora_settings::kWindow.defaultText, modifiers);
+  RestoreMainWindowPlace(lumora_settings::kWindow, lumora_settings::kWindowMaximised, this,
+                         lumora_settings::kWindow.defaultText, modifiers);
   state_.imageViewer = ReadSetting(lumora_settings::kImageViewer);
   state_.radianceFolder = ReadSetting(lumora_settings::kRadianceFolder);
   state_.runName = CleanRunName(ReadSetting(lumora_settings::kRunName).substr(0, kMaxRunNameLength));
@@ -488,6 +489,7 @@ void LumoraWindow::SaveSettings() {
   const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   const QRect frame = FitPlaceOnScreens(frameGeometry(), AvailableScreenAreas());
   WriteWindowPlacement(lumora_settings::kWindow.name, QRect(frame.topLeft(), size()), normal);
+  WriteSettingFloat(lumora_settings::kWindowMaximised, LeftMaximised(this) ? 1.0f : 0.0f);
   WriteSetting(lumora_settings::kRunName, state_.runName);
   WriteSettingFloat(lumora_settings::kQuiet, float(state_.quietBatch));
   WriteSettingFloat(lumora_settings::kPause, float(state_.pauseOnCompletion));

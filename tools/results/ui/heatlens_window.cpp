@@ -552,7 +552,8 @@ void HeatlensWindow::LoadSettings(Qt::KeyboardModifiers startModifiers) {
   height0 = std::max(height0, kDefaultGraphHeight + defaultPanel + fileBar_->sizeHint().height() + 4 * kWindowMargin);
   const std::string defaultPlace = std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) +
                                    " " + std::to_string(height0);
-  RestoreWindowPlacement(heatlens_settings::kWindow.name, this, defaultPlace.c_str(), startModifiers);
+  RestoreMainWindowPlace(heatlens_settings::kWindow, heatlens_settings::kWindowMaximised, this, defaultPlace.c_str(),
+                         startModifiers);
   int panel = defaultPanel;
   const std::string height = ReadSetting(heatlens_settings::kPanelHeight);
   if (height.empty() || std::sscanf(height.c_str(), "%d", &panel) != 1) panel = defaultPanel;
@@ -574,7 +575,7 @@ void HeatlensWindow::LoadSettings(Qt::KeyboardModifiers startModifiers) {
 
 void HeatlensWindow::SaveSettings() {
   SetSettingsKey(settings_keys::kHeatlens);
-  SaveWindowPlacement(heatlens_settings::kWindow.name, this);
+  SaveMainWindowPlace(heatlens_settings::kWindow, heatlens_settings::kWindowMaximised, this);
   WriteSetting(heatlens_settings::kPanelHeight, std::to_string(PanelHeight()));
   WriteSetting(heatlens_settings::kGraphLegend, S(Printf("%0.1f", double(painter_.legendSize))));
   WriteSetting(heatlens_settings::kHTB2Home, S(htb2Bin_->text()));

@@ -10,7 +10,7 @@
 
 namespace {
 
-LocationData Year(std::int16_t temperature) {
+LocationData SteadyYear(std::int16_t temperature) {
   LocationData record;
   std::memset(&record.hourly[0][0], 0, sizeof record.hourly);
   for (auto& day : record.hourly)
@@ -19,7 +19,7 @@ LocationData Year(std::int16_t temperature) {
 }
 
 TEST(ScaleData, RaisesTemperaturesCutToTenths) {
-  LocationData record = Year(213);
+  LocationData record = SteadyYear(213);
   std::string message;
   int changed = 0;
   ASSERT_TRUE(ScaleHourlyData(record, {}, message, &changed)) << message;
@@ -28,7 +28,7 @@ TEST(ScaleData, RaisesTemperaturesCutToTenths) {
 }
 
 TEST(ScaleData, RangesRunOverTheirEnds) {
-  LocationData record = Year(0);
+  LocationData record = SteadyYear(0);
   ScaleRun run;
   run.dataSet = 1;
   run.startDay = 350, run.stopDay = 10, run.startHour = 22, run.stopHour = 2;
@@ -53,7 +53,7 @@ TEST(ScaleData, WindDirectionsAreSectors) {
   };
   for (const Case& c : {Case{"350", 15}, Case{"360", 0}, Case{"22.5", 1}, Case{"0", 0}, Case{"Z + 45", 2},
                         Case{"Z + 11.25", 0}}) {  // half a sector: truncated, unchanged
-    LocationData record = Year(0);
+    LocationData record = SteadyYear(0);
     ScaleRun run;
     run.dataSet = 5;
     run.expression = c.expression;
@@ -65,7 +65,7 @@ TEST(ScaleData, WindDirectionsAreSectors) {
 
 TEST(ScaleData, ExpressionsThatFailChangeNothing) {
   for (const char* bad : {"Z * (", "Z / 0", "Z / (Y - 12)", "", "  ", "FOO(Z)"}) {
-    LocationData record = Year(150);
+    LocationData record = SteadyYear(150);
     ScaleRun run;
     run.expression = bad;
     std::string message;

@@ -247,7 +247,8 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
     Refresh();
   };
   resize(960, 640);
-  RestoreWindowPlacement(skyvane_settings::kWindow.name, this, skyvane_settings::kWindow.defaultText, modifiers);
+  RestoreMainWindowPlace(skyvane_settings::kWindow, skyvane_settings::kWindowMaximised, this,
+                         skyvane_settings::kWindow.defaultText, modifiers);
   // A tall window starts with the location panel open above the monthly
   // data; a lower one with the monthly data alone.
   location_->SetOpen(height() >= kLocationAloneHeight);
@@ -463,7 +464,7 @@ void SkyvaneWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  SaveWindowPlacement(skyvane_settings::kWindow.name, this);
+  SaveMainWindowPlace(skyvane_settings::kWindow, skyvane_settings::kWindowMaximised, this);
   if (recentLoaded_) SaveRecentFiles(recent_);
   service_.Shutdown();
   event->accept();

@@ -1,6 +1,7 @@
 // A first start with nothing stored, under a window manager (openbox on the
 // test's own X server): the real program's window stands with its frame,
-// title bar and all, at the default place, and closing it stores that place.
+// title bar and all, at its first-start place (a share of the screen,
+// centred), and closing it stores that place.
 // Without the frame known at the first show, the X server took the place as
 // the client's and the title bar stood above the screen.
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -17,6 +20,7 @@
 
 #include "common/program_paths.h"
 #include "common/suite_programs.h"
+#include "common/window_place.h"
 #include "testing/desktop_session.h"
 #include "testing/test_folder.h"
 
@@ -29,13 +33,17 @@ using olx::testing::WindowInfoField;
 struct FirstStart {
   const char* program;
   const char* valueName;  // the stored place
-  int left, top;          // where the default puts the frame
+  int width, height;      // the size its default place gives
 };
 
 class FirstStartPlace : public ::testing::TestWithParam<FirstStart> {};
 
 TEST_P(FirstStartPlace, TheWholeWindowShowsAndItsPlaceIsStored) {
   const FirstStart& c = GetParam();
+  // Where the frame stands: the default size grown to a share of the screen, centred.
+  ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+  const QRect place =
+      ::FirstStartPlace(QSize(c.width, c.height), QGuiApplication::primaryScreen()->availableGeometry(), kFirstStartShare);
   const QString missing = DesktopSession::Missing({"xwininfo"});
   if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.toStdString();
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
@@ -66,15 +74,16 @@ TEST_P(FirstStartPlace, TheWholeWindowShowsAndItsPlaceIsStored) {
       const int relativeTop = WindowInfoField(info, "Relative upper-left Y:");
       frameLeft = WindowInfoField(info, "Absolute upper-left X:") - WindowInfoField(info, "Relative upper-left X:");
       frameTop = WindowInfoField(info, "Absolute upper-left Y:") - relativeTop;
-      if (relativeTop > 0 && frameLeft == c.left && frameTop == c.top) break;
+      if (relativeTop > 0 && frameLeft == place.x() && frameTop == place.y()) break;
     }
     QThread::msleep(50);
   }
   ASSERT_FALSE(id.isEmpty()) << c.program << " showed no window";
   EXPECT_GT(WindowInfoField(info, "Relative upper-left Y:"), 0) << "no title bar: " << info.toStdString();
-  EXPECT_EQ(frameLeft, c.left) << info.toStdString();
-  EXPECT_EQ(frameTop, c.top) << "the title bar stands off the screen: " << info.toStdString();
+  EXPECT_EQ(frameLeft, place.x()) << info.toStdString();
+  EXPECT_EQ(frameTop, place.y()) << "the title bar stands off the screen: " << info.toStdString();
   const int width = WindowInfoField(info, "Width:"), height = WindowInfoField(info, "Height:");
+  EXPECT_EQ(QSize(width, height), place.size()) << info.toStdString();
 
   // Closed as a user closes it (openbox's Alt+F4): the place it has is stored.
   // Pressed again if a busy window manager let the key pass unseen.
@@ -91,12 +100,12 @@ TEST_P(FirstStartPlace, TheWholeWindowShowsAndItsPlaceIsStored) {
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
       if (line.startsWith(QString(c.valueName) + "=")) stored = line.section('=', 1).trimmed();
   }
-  EXPECT_EQ(stored.toStdString(), QString("%1 %2 %3 %4").arg(c.left).arg(c.top).arg(width).arg(height).toStdString());
+  EXPECT_EQ(stored.toStdString(), QString("%1 %2 %3 %4").arg(place.x()).arg(place.y()).arg(width).arg(height).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FirstStartPlace,
-                         ::testing::Values(FirstStart{"Orielux", "MainWindow", 1, 1},
-                                           FirstStart{"Skyvane", "Skyvane_Pos", 10, 10}),
+                         ::testing::Values(FirstStart{"Orielux", "MainWindow", 800, 600},
+                                           FirstStart{"Skyvane", "Skyvane_Pos", 690, 535}),
                          [](const ::testing::TestParamInfo<FirstStart>& info) { return std::string(info.param.program); });
 
 }  // namespace

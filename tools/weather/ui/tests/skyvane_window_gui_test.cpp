@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QDialog>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "common/dde_frame.h"
 #include "common/settings_keys.h"
 #include "common/skyvane_settings_keys.h"
+#include "common/window_place.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/tests/support/modal_answers.h"
@@ -88,15 +90,15 @@ TEST(SkyvaneWindow, StartsOpensTheRealEpwDrawsTheSummaryAndCloses) {
 }
 
 TEST(SkyvaneWindow, ThePlaceIsKeptUnderSkyvanePos) {
-  // The first start takes the default place; closing writes the window's
-  // place, and the next start takes it back.
+  // The first start takes the default size grown to a share of the screen;
+  // closing writes the window's place, and the next start takes it back.
   WriteSetting(skyvane_settings::kWindow, "");
   QSize shown;
   {
     WeatherDataClass weather;
     SkyvaneWindow window(weather);
-    EXPECT_EQ(window.width(), 690);
-    EXPECT_EQ(window.height(), 535);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.size(), FirstStartPlace(QSize(690, 535), screen, kFirstStartShare).size());
     window.show();
     window.setGeometry(40, 50, 700, 560);  // as far as the screen and controls allow
     shown = window.size();

@@ -1,0 +1,79 @@
+// The main window's place and state across a restart, on the real window:
+// a window closed maximised opens maximised again (its place kept for its
+// normal state), and opening a model file no longer switches off the storing
+// of window places (the shipped samples were saved without that option, and
+// after one of them was open the program forgot its place for good).
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+
+#include "app/window/tests/main_window_fixture.h"
+#include "app/window_settings.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "model/model3d.h"
+#include "testing/eventually.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct MainWindowStateTest : MainWindowTest {
+  // The window built again from what is stored, as the next start builds it.
+  void Restart() {
+    window.reset();
+    window = std::make_unique<MainWindow>(program, ReadStartupSettings(false, "/o", "/s", 16));
+  }
+};
+
+TEST_F(MainWindowStateTest, AWindowClosedMaximisedOpensMaximisedAgain) {
+  ShowWindow(700, 500);
+  window->close();
+  const std::string place = ReadSetting(orielux_settings::kMainWindow);
+  ASSERT_FALSE(place.empty());
+  EXPECT_EQ(ReadSetting(orielux_settings::kMainWindowMaximised), "0.000000");
+
+  Restart();
+  window->showMaximized();
+  ASSERT_EVENTUALLY(window->isMaximized());
+  window->close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kMainWindowMaximised), "1.000000");
+  EXPECT_EQ(ReadSetting(orielux_settings::kMainWindow), place) << "a maximised window leaves its place as it was";
+
+  Restart();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_TRUE(window->isMaximized());
+  // Restored by the user: back at its normal size, closed so.
+  window->showNormal();
+  ASSERT_EVENTUALLY(!window->isMaximized());
+  window->close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kMainWindowMaximised), "0.000000");
+  Restart();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(MainWindowStateTest, OpeningASampleKeepsTheWindowPlaceStored) {
+  ASSERT_TRUE(M().IsOptionSet(kOptionStorePlaces)) << "places are stored by default";
+  OpenSample("small_house");
+  EXPECT_TRUE(M().IsOptionSet(kOptionStorePlaces));
+  ShowWindow(720, 540);
+  window->close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kStorePlaces), "1.000000");
+  EXPECT_FALSE(ReadSetting(orielux_settings::kMainWindow).empty());
+}
+
+TEST_F(MainWindowStateTest, AUserWhoTurnedStoringOffKeepsItOffWhateverTheModel) {
+  M().SetOption(kOptionStorePlaces, 0);
+  OpenSample("small_house");
+  EXPECT_FALSE(M().IsOptionSet(kOptionStorePlaces));
+  window->close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kStorePlaces), "0.000000");
+}
+
+}  // namespace
