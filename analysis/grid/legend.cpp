@@ -36,11 +36,13 @@ std::string FormatColourScaleSetting(const ColourScaleSettings& scale) {
 
 bool ParseColourScaleSetting(const std::string& text, ColourScaleSettings& scale) {
   if (text.size() <= 4) return false;
-  int kind = 0;
-  unsigned long c[3] = {0, 0, 0};
-  if (std::sscanf(text.c_str(), "%d %lX %lX %lX", &kind, &c[0], &c[1], &c[2]) != 4) return false;
+  // A value given in part sets the fields it holds; the rest keep what they were.
+  int kind = scale.kind;
+  unsigned long c[3] = {scale.colours[0], scale.colours[1], scale.colours[2]};
+  const int read = std::sscanf(text.c_str(), "%d %lX %lX %lX", &kind, &c[0], &c[1], &c[2]);
+  if (read < 1) return false;
   scale.kind = kind;
-  for (int i = 0; i < 3; ++i) scale.colours[i] = TColor(c[i] & 0xFFFFFF);
+  for (int i = 0; i < read - 1; ++i) scale.colours[i] = TColor(c[i] & 0xFFFFFF);
   return true;
 }
 
