@@ -589,6 +589,25 @@ TEST_F(GridWindowTest, TheSavedScaleAppliesAtTheNextStartAndTheLockTravelsWithTh
   EXPECT_EQ(TheModelLegend.scaleLocked, 1);
 }
 
+// A "ColourScale" value given in part (a hand-edited settings file) sets the
+// kind and the colours it names at the next start; the rest keep theirs.
+TEST_F(GridWindowTest, AScaleGivenInPartAppliesWhatItHoldsAtTheNextStart) {
+  TheColourScale.kind = 0;
+  TheColourScale.colours[0] = 0xFFFFFF;
+  TheColourScale.colours[1] = 0x00FFFF;
+  TheColourScale.colours[2] = 0x0000FF;
+  window->close();
+  window.reset();
+  StartupSettings startup = program.Start(false);
+  ASSERT_EQ(WriteSettingString("ColourScale", "3 FF00FF"), 1);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_EQ(TheColourScale.kind, 3);
+  EXPECT_EQ(TheColourScale.colours[0], TColor(0xFF00FF));
+  EXPECT_EQ(TheColourScale.colours[1], TColor(0x00FFFF));
+  EXPECT_EQ(TheColourScale.colours[2], TColor(0x0000FF));
+}
+
 // Drawing the grid polls for Esc, but it never runs the window's other
 // events meanwhile: a timer (or a dock's animation, or another redraw)
 // running in the middle of the drawing could free what the drawing uses.
