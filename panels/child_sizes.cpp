@@ -1,5 +1,6 @@
 #include "panels/child_sizes.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,16 +26,26 @@ std::array<const char*, kChildRows> ChildRowLabels(int type) {
           "Centre Position Z:"};
 }
 
-std::array<float, 4> ScanChildSizes(const std::string& text) {
-  std::array<float, 4> out{};
+namespace {
+
+// The numbers at the start of `text` over `out`, as far as they go.
+void ScanLeadingNumbers(const std::string& text, std::array<float, 4>& out) {
   const char* s = text.c_str();
   for (float& v : out) {
     char* end = nullptr;
     const double d = std::strtod(s, &end);
-    if (end == s) break;
+    if (end == s || !std::isfinite(d)) break;
     v = float(d);
     s = end;
   }
+}
+
+}  // namespace
+
+std::array<float, 4> ScanChildSizes(const std::string& text, const std::string& defaultText) {
+  std::array<float, 4> out{};
+  ScanLeadingNumbers(defaultText, out);
+  ScanLeadingNumbers(text, out);
   return out;
 }
 

@@ -14,8 +14,9 @@ inline constexpr int kChildRows = 7;
 const SettingKey* ChildSizesSetting(int type);
 // The row labels of the type (a row with an empty label reads as 0).
 std::array<const char*, kChildRows> ChildRowLabels(int type);
-// The type's remembered sizes from its settings text ("%f %f %f %f": the
-// numbers the text gives, 0 for the rest).
-std::array<float, 4> ScanChildSizes(const std::string& text);
+// The type's remembered sizes from its settings text ("%f %f %f %f"): the
+// numbers the text gives; a text that gives fewer (edited by hand) keeps
+// those of `defaultText`, the type's own, for the rest.
+std::array<float, 4> ScanChildSizes(const std::string& text, const std::string& defaultText);
 // The text remembered after an insertion: "%0.3f" four times, the fourth 0.
 std::string FormatChildSizes(float height, float width, float sill);

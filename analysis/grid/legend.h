@@ -21,8 +21,9 @@ struct ColourScaleSettings {
 extern ColourScaleSettings TheColourScale;
 
 // The settings value "ColourScale": "%d %lX %lX %lX" (kind and the three
-// colours in hexadecimal). Reading takes a text longer than 4 characters;
-// false (and nothing changed) otherwise or when it does not parse.
+// colours in hexadecimal). Reading takes a text longer than 4 characters and
+// sets the leading fields it holds (a value given in part keeps the rest);
+// false (and nothing changed) otherwise or when not even the kind reads.
 std::string FormatColourScaleSetting(const ColourScaleSettings& scale);
 bool ParseColourScaleSetting(const std::string& text, ColourScaleSettings& scale);
 

@@ -165,9 +165,9 @@ TEST(ChildSizes, EachTypeHasItsSettingLabelsAndFourNumberText) {
   EXPECT_STREQ(ChildSizesSetting(7)->name, "InsertPanel");
   EXPECT_STREQ(ChildSizesSetting(8)->name, "InsertDoor");
   EXPECT_EQ(ChildSizesSetting(4), nullptr);
-  const std::array<float, 4> door = ScanChildSizes(ChildSizesSetting(8)->defaultText);
+  const std::array<float, 4> door = ScanChildSizes(ChildSizesSetting(8)->defaultText, "");
   EXPECT_EQ(door, (std::array<float, 4>{2100, 900, 0, 0}));
-  EXPECT_EQ(ScanChildSizes("1200 x"), (std::array<float, 4>{1200, 0, 0, 0}));
+  EXPECT_EQ(ScanChildSizes("1200 x", ChildSizesSetting(6)->defaultText), (std::array<float, 4>{1200, 1800, 600, 0}));
   EXPECT_EQ(FormatChildSizes(2100, 900, 0), "2100.000 900.000 0.000 0.000");
   EXPECT_STREQ(ChildRowLabels(8)[2], "");
   EXPECT_STREQ(ChildRowLabels(6)[2], "Sill Height:");

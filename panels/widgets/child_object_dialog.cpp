@@ -56,6 +56,8 @@ ChildObjectDialog::ChildObjectDialog(Model3DClass& model, EditCursorClass& curso
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  // The seven rows share the grid's height: all of them stay in view.
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   layout->addWidget(grid_);
   // A value typed into a size or position row is read as a length and shown
   // again in the display units as soon as it is entered (Enter with the cell
@@ -117,7 +119,7 @@ void ChildObjectDialog::ChooseType(int type) {
   if (QToolButton* b = TypeButton(type)) b->setChecked(true);
   std::string text = ReadSetting(*key);
   if (text.size() <= 2) text = key->defaultText;
-  const std::array<float, 4> sizes = ScanChildSizes(text);
+  const std::array<float, 4> sizes = ScanChildSizes(text, key->defaultText);
   const std::array<const char*, kChildRows> labels = ChildRowLabels(type);
   for (int row = 0; row < kChildRows; ++row) {
     auto* label = new QTableWidgetItem(QString::fromLatin1(labels[size_t(row)]));

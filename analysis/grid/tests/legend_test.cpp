@@ -104,6 +104,31 @@ TEST(Legend, ColourScaleSettingText) {
   EXPECT_EQ(r.kind, 3);
 }
 
+// A value given in part, as a hand-edited settings file may hold it, sets the
+// fields it has and keeps the start-up colours (white, yellow, red) for the rest.
+TEST(Legend, AColourScaleValueGivenInPartSetsTheFieldsItHolds) {
+  struct Case {
+    const char* text;
+    bool taken;
+    int kind;
+    TColor colours[3];
+  };
+  const Case cases[] = {
+      {"3 FF00FF", true, 3, {0xFF00FF, 0x00FFFF, 0x0000FF}},
+      {"2 10 20", true, 2, {0x10, 0x20, 0x0000FF}},
+      {"1    ", true, 1, {0xFFFFFF, 0x00FFFF, 0x0000FF}},
+      {"3 zz 20 30", true, 3, {0xFFFFFF, 0x00FFFF, 0x0000FF}},
+      {"kind 1 2 3", false, 0, {0xFFFFFF, 0x00FFFF, 0x0000FF}},
+      {"3 10", false, 0, {0xFFFFFF, 0x00FFFF, 0x0000FF}},  // 4 characters: the default stays
+  };
+  for (const Case& c : cases) {
+    ColourScaleSettings s;
+    EXPECT_EQ(ParseColourScaleSetting(c.text, s), c.taken) << c.text;
+    EXPECT_EQ(s.kind, c.kind) << c.text;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.colours[i], c.colours[i]) << c.text << " colour " << i;
+  }
+}
+
 TEST(Legend, TitleLinesAndUnitsAreCut) {
   LegendClass l;
   l.SetTitleLine(0, std::string(80, 't'), 16);

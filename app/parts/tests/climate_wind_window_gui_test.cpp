@@ -214,6 +214,52 @@ TEST_F(ClimateWindTest, TheRoseShownGoesWithTheClimateOfAModelClosed) {
   EXPECT_EQ(TheWindRose().maximum, 8760.0f);
 }
 
+// A model opened after the rose was shown keeps the wind-rose display, but
+// not the winds of the climate before it: the hall names no weather file, so
+// the view says "No climate data loaded" and the rose drawn under it holds
+// no hour of the Eastwind climate (every hour calm, as with no climate
+// loaded at all). So does a new model.
+TEST_F(ClimateWindTest, AModelWithoutWeatherDrawsNoWindsOfTheClimateBefore) {
+  ShowWindow(900, 700);
+  StartWithSampleCopy("small_house");
+  ASSERT_FALSE(HasFailure());
+  ChooseFile(WriteSteadyWindClimate("Eastwind", 4, 45.0f));
+  boxes.answers = {kResultYes};
+  ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
+  QTimer::singleShot(0, [] {
+    if (auto* d = qobject_cast<PrevailingWindsDialog*>(QApplication::activeModalWidget())) d->accept();
+  });
+  ASSERT_EQ(Do(cmd::kPrevailingWinds), 1);
+  ASSERT_EQ(FullSector(), 4);
+
+  for (bool newModel : {false, true}) {
+    if (newModel) {
+      ChooseFile(WriteSteadyWindClimate("Eastwind", 4, 45.0f));
+      boxes.answers = {kResultYes};
+      ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
+      window->RedrawCanvas();
+      QApplication::processEvents();
+      window->View()->grab();
+      ASSERT_EQ(FullSector(), 4);
+      boxes.answers = {kResultNo};
+      ASSERT_EQ(Do(cmd::kNew), 1);
+    } else {
+      StartWithSampleCopy("community_hall", "hall.olx");
+    }
+    ASSERT_FALSE(TheCurrentClimate().IsLoaded());
+    ASSERT_EQ(M().displayMode, 5);
+    window->RedrawCanvas();
+    QApplication::processEvents();
+    window->View()->grab();
+    QApplication::processEvents();
+    SCOPED_TRACE(newModel ? "new model" : "model opened");
+    EXPECT_EQ(FullSector(), 0);  // calm: no direction, counted as north
+    float east = 0.0f;
+    for (int c = 0; c < WindRose::kSpeedClasses; ++c) east += TheWindRose().values[4][c];
+    EXPECT_EQ(east, 0.0f);
+  }
+}
+
 // The frequency rose of the sample climate, worked out through Calculate >
 // Prevailing Winds over all months and hours, holds for every sector and
 // speed class (5 km/h wide, the last from 45 km/h) the share of the hours

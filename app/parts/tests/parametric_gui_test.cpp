@@ -194,6 +194,38 @@ TEST_F(ParametricWindow, TheChildDialogPutsAWindowIntoTheSelectedWallAndRemember
   EXPECT_EQ(M().objects.Count(), 3);
 }
 
+// A remembered size given in part (a hand-edited setting) fills the rows it
+// gives; the others keep the type's own sizes, never a window 0 wide. All
+// seven rows are in view without scrolling, as the dialog first shows and
+// once it is made larger.
+TEST_F(ParametricWindow, SizesGivenInPartKeepTheTypesOwnAndEveryRowIsInView) {
+  WriteSetting(orielux_settings::kInsertWindow, "1500");
+  WriteSetting(orielux_settings::kInsertDoor, "2000 x");
+  SelectOnly(Wall(0, 5000, 3000));
+  bool seen = false;
+  WhenShown<ChildObjectDialog>([&](ChildObjectDialog* d) {
+    seen = true;
+    QTableWidget* grid = d->Table();
+    EXPECT_EQ(grid->item(0, 1)->text().toStdString(), "1500.0");
+    EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "1800.0");
+    EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "600.0");
+    QTest::mouseClick(d->TypeButton(kDoor), Qt::LeftButton);
+    EXPECT_EQ(grid->item(0, 1)->text().toStdString(), "2000.0");
+    EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "900.0");
+    for (const QSize& size : {d->size(), d->size() + QSize(40, 160)}) {
+      d->resize(size);
+      QApplication::processEvents();
+      const QRect view = grid->viewport()->rect();
+      for (int row = 0; row < grid->rowCount(); ++row)
+        EXPECT_TRUE(view.contains(grid->visualRect(grid->model()->index(row, 1))))
+            << "row " << row << " at " << size.width() << " x " << size.height();
+    }
+    d->reject();
+  });
+  EXPECT_EQ(Do(cmd::kInsertChildObject), 0);
+  EXPECT_TRUE(seen);
+}
+
 // Enter in the child dialog's grid with a cell editor open only reads the
 // typed value as a length and shows it again; a second Enter inserts.
 TEST_F(ParametricWindow, EnterInTheChildGridFirstShowsTheTypedLengthThenInserts) {

@@ -182,6 +182,32 @@ TEST_F(ModelSettingsWindowTest, TheAnalysisPageStandsAloneAndSetAsDefaultWritesT
   EXPECT_FALSE(ReadSetting(orielux_settings::kLocation).empty());
 }
 
+// The dialog made at start-up is centred over the main window the first time
+// it opens too (not put with its corner at the window's middle because it
+// had no size of its own yet); so is the geometry import question, made anew
+// for each file.
+TEST_F(ModelSettingsWindowTest, TheFirstOpeningIsCentredOverTheMainWindow) {
+  ShowWindow(1200, 800);
+  const QPoint middle = window->geometry().center();
+  auto centred = [&](QWidget& d) {
+    const QPoint c = d.geometry().center();
+    EXPECT_LE(std::abs(c.x() - middle.x()) + std::abs(c.y() - middle.y()), 4)
+        << d.windowTitle().toStdString() << " at " << d.x() << ", " << d.y() << " size " << d.width() << " x "
+        << d.height() << "; window middle " << middle.x() << ", " << middle.y();
+  };
+  WithDialog(cmd::kModelSettings, [&](ModelSettingsDialog& d) { centred(d); });
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    centred(*d);
+    static_cast<QDialog*>(d)->reject();
+  });
+  Do(cmd::kImportScale, -1);
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(ModelSettingsWindowTest, ChangingOnlyACellCountResizesTheGrid) {
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
   const int ny = TheGrid.ny;
