@@ -220,10 +220,7 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
     d->DoCommand(v->h_.ctrlHeld && v->h_.ctrlHeld() ? cmd::kCopyViewVector : cmd::kCopyViewPicture, 0);
     return Direct(1);
   });
-  set.Bind(cmd::kSaveViewImage, [v](int) {
-    v->SaveViewImage();
-    return Direct(1);
-  });
+  set.Bind(cmd::kSaveViewImage, [v](int) { return Direct(v->SaveViewImage()); });
   set.Bind(cmd::kRecallView, [v](int a) { return Direct(v->RecallView(a)); });
   set.Bind(cmd::kStoreView, [v](int a) { return Direct(v->StoreView(a)); });
   set.Bind(cmd::kDisplayMode, [v](int a) { return Recorded(v->SetDisplayMode(a)); });

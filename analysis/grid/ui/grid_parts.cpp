@@ -463,7 +463,7 @@ int GridParts::SaveGrid(int argument) {
   }
   std::string path = "grid.grd";
   const int index = ShowFileDialog(path, 1, GetFileFilter(6) + GetFileFilter(60) + GetFileFilter(99), 1, "Save Grid");
-  if (index < 1) return 1;
+  if (index < 1) return 0;  // cancelled, or nobody could be asked: nothing written
   // Under "All Files" a name ending in ".grd" asks for a grid file.
   if (index == 1 || (index == 3 && EqualsIgnoringCase(GetFileExtension(path), ".grd"))) {
     // A name typed without an extension gets the grid file's, so that the
@@ -482,7 +482,7 @@ int GridParts::ImportGrid(int mode) {
                                    GetFileFilter(6) + GetFileFilter(1) + GetFileFilter(60) + GetFileFilter(61) +
                                        GetFileFilter(99),
                                    1, "Import Grid Data");
-  if (index < 1) return 1;
+  if (index < 1) return 0;  // cancelled, or nobody could be asked: nothing read
   const bool known = (mode >= kLoadReplace && mode <= kLoadPercentage) || mode == kLoadIntoSlice;
   if (!known) mode = kLoadReplace;
   program_.Model().StoreUndo(2044, 0);

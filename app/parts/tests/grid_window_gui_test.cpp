@@ -849,7 +849,7 @@ TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
     asked.push_back(r);
     return FileDialogAnswer{0, ""};
   });
-  EXPECT_EQ(Do(cmd::kImportGrid, 0), 1);
+  EXPECT_EQ(Do(cmd::kImportGrid, 0), 0);  // cancelled: nothing read
   SetFileDialogFunction({});
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(names(asked[2]),

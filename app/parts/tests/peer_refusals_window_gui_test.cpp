@@ -122,6 +122,27 @@ TEST_F(PeerRefusalsTest, RevertKeepsTheChangesNobodyAgreedToLose) {
   EXPECT_EQ(M().modified, 0);
 }
 
+// Menu words whose command works through a file dialog, which nobody could
+// answer for a peer: nothing is written or read, the log names the dialog,
+// and the peer hears failed (it heard done).
+TEST_F(PeerRefusalsTest, MenuWordsOfAFileDialogAnswerFailed) {
+  ASSERT_EQ(Send("set.grid.min 0 0 0"), kDone);
+  ASSERT_EQ(Send("set.grid.max 2000 2000 0"), kDone);
+  ASSERT_TRUE(TheGrid.HasNodes());
+  const struct {
+    const char* word;
+    const char* dialog;
+  } rows[] = {{"menu.save.grid", "Save Grid"},
+              {"menu.import.grid", "Import Grid Data"},
+              {"menu.view.save.current", "Save Current Model View"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.word);
+    ClearLog();
+    EXPECT_EQ(Send(r.word), kFailed);
+    EXPECT_TRUE(Logged(std::string("\"") + r.dialog + "\" was not shown")) << Log();
+  }
+}
+
 // grid.fit.sel on a grid holding results: the fit would discard them, which
 // nobody could agree to, so nothing is fitted and the peer hears failed with
 // the way out; after grid.rese the same word fits the grid.
