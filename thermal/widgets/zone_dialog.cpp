@@ -572,8 +572,11 @@ void TDlgZones::PickSchedule(int field, QLabel* label) {
 
 void TDlgZones::Ok() {
   if (ButtonUndo->isEnabled()) WriteBack();
+  const int objects = host_.model->objects.Count();
   logic_.DeleteMarked();
   host_.model->UpdateInterface(kEventZonesChanged);
+  // Deleted zones took their objects with them: the counts shown go too.
+  if (host_.model->objects.Count() != objects) host_.model->UpdateInterface(kEventObjectCounts);
   if (host_.changed) host_.changed();
   host_.model->UpdateInterface(kEventSunPathRedraw);
   accept();

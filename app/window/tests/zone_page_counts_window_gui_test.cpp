@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
+#include <QListWidget>
 
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "commands/message_catalogue.h"
 #include "model/model3d.h"
 #include "panels/widgets/zone_page.h"
+#include "thermal/widgets/zone_dialog.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -56,6 +59,36 @@ TEST_F(ZonePageCounts, DeletingAZoneFromTheListCountsTheObjectsLeft) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0], "Deleting 1 zone(s) and " + std::to_string(inLiving) + " objects(s).\n\nContinue ?");
   EXPECT_EQ(M().objects.Count(), before - inLiving);
+  EXPECT_EQ(Panel(0), QString("0/%1").arg(before - inLiving));
+}
+
+// The same zone deleted through Model > Zone Management... (Delete, then
+// OK): the status bar counts the objects left.
+TEST_F(ZonePageCounts, DeletingAZoneInZoneManagementCountsTheObjectsLeft) {
+  ShowWindow(1000, 700);
+  OpenSample("small_house");
+  int living = -1;
+  for (int z = 1; z < M().GetZoneCount(); ++z)
+    if (std::string(M().GetZoneName(z, 0)) == "Living") living = z;
+  ASSERT_GT(living, 0);
+  const int before = M().objects.Count();
+  const int inLiving = M().CountObjects(0, 0, living);
+  ASSERT_GT(inLiving, 0);
+  EXPECT_EQ(Panel(0), QString("0/%1").arg(before));
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<olx::thermal::TDlgZones*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    d->ListBoxZones->clearSelection();
+    d->ListBoxZones->item(living)->setSelected(true);
+    d->ButtonDelete->click();
+    d->ButtonOK->click();
+  });
+  boxes.answers = {MessageSink::kResultOk, MessageSink::kResultOk};
+  Do(cmd::kZoneManagement);
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(M().objects.Count(), before - inLiving);
   EXPECT_EQ(Panel(0), QString("0/%1").arg(before - inLiving));
 }
 
