@@ -12,6 +12,7 @@
 // VRML (grid_vrml.cpp) are members of the same class, each in its own file.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -131,7 +132,9 @@ class BaseGridClass {
   // --- Files and chunks (grid_file.cpp) ---
   // The chunks of the grid: "GRDv402", "G3Dv520" when a volume is present
   // and "GHTv520" when offsets are on; settings-only: the undo block.
-  int WriteGridChunk(ChunkWriter& writer, int settingsOnly);
+  // `stop`, when given, is asked between blocks of the node and volume
+  // records: true ends the writing with -1 (the caller discards the file).
+  int WriteGridChunk(ChunkWriter& writer, int settingsOnly, const std::function<bool()>& stop = {});
   int WriteOffsetChunk(ChunkWriter& writer, int noTag) const;
   // Readers of one chunk body each. They check every count against the
   // bytes at hand and change nothing when the body does not hold what it

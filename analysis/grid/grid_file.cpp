@@ -112,7 +112,23 @@ bool BaseGridClass::IsGridChunkTag(const std::string& tag) {
   return tag == kGridChunkTag || tag == kVolumeChunkTag || tag == kOldVolumeChunkTag || tag == kOffsetChunkTag;
 }
 
-int BaseGridClass::WriteGridChunk(ChunkWriter& w, int settingsOnly) {
+namespace {
+
+// Writes `bytes` in blocks of 64 MiB, asking `stop` between them: false
+// when it said stop.
+bool WriteInBlocks(ChunkWriter& w, const void* data, size_t bytes, const std::function<bool()>& stop) {
+  constexpr size_t kBlock = size_t(64) << 20;
+  const auto* at = static_cast<const uint8_t*>(data);
+  for (size_t done = 0; done < bytes; done += kBlock) {
+    if (stop && done > 0 && stop()) return false;
+    w.WriteBytes(at + done, std::min(kBlock, bytes - done));
+  }
+  return true;
+}
+
+}  // namespace
+
+int BaseGridClass::WriteGridChunk(ChunkWriter& w, int settingsOnly, const std::function<bool()>& stop) {
   if (!HasNodes()) return 0;
   const size_t lineCount = size_t(nx) + ny + nz;
   if (!settingsOnly)
@@ -121,7 +137,7 @@ int BaseGridClass::WriteGridChunk(ChunkWriter& w, int settingsOnly) {
   stored.shownInViews = EncodedShownWord(*this);
   w.WriteRecord(stored);
   w.WriteFloat(planePosition);
-  if (!settingsOnly) w.WriteBytes(nodes.data(), nodes.size() * sizeof(GridNode));
+  if (!settingsOnly && !WriteInBlocks(w, nodes.data(), nodes.size() * sizeof(GridNode), stop)) return -1;
   w.WriteUInt16(nx);
   w.WriteUInt16(ny);
   w.WriteUInt16(nz);
@@ -131,7 +147,7 @@ int BaseGridClass::WriteGridChunk(ChunkWriter& w, int settingsOnly) {
   if (cellCount != 0 && !cells.empty()) {
     if (!settingsOnly) w.WriteChunkHeader(kVolumeChunkTag, int32_t(cells.size() * sizeof(GridCell3D) + 4));
     w.WriteInt32(cellCount);
-    w.WriteBytes(cells.data(), cells.size() * sizeof(GridCell3D));
+    if (!WriteInBlocks(w, cells.data(), cells.size() * sizeof(GridCell3D), stop)) return -1;
   }
   if (!settingsOnly && offsetsOn && !offsets.empty()) WriteOffsetChunk(w, 0);
   return 1;
@@ -501,7 +517,11 @@ int BaseGridClass::WriteGridFile(const std::string& path) {
   if (!saver.Open()) return SaveFailed(h, path);
   h.Status("Saving Grid", "Please wait...");
   saver.Writer().WriteSignature(kGridFileSignature);
-  WriteGridChunk(saver.Writer(), 0);
+  // Esc between blocks of a large grid leaves the file as it was.
+  if (WriteGridChunk(saver.Writer(), 0, [&h] { return h.CheckEscape() != 0; }) < 0) {
+    h.ClearStatus();
+    return 0;
+  }
   if (!saver.Commit()) return SaveFailed(h, path);
   h.ClearStatus();
   return 1;

@@ -62,10 +62,22 @@ int BaseGridClass::Init3DData(int cx, int cy, int cz) {
   }
   if (cells.size() != size_t(n)) {
     try {
-      cells.assign(size_t(n), GridCell3D{});
+      cells.clear();
+      cells.resize(size_t(n));  // unset: zeroed below
     } catch (const std::bad_alloc&) {
       Hooks().Message(OutOfMemoryText("Could not initialise 3D data grid."), GridHooks::kOk, GridHooks::kIconStop);
       return -1;
+    }
+    // Zeroed a block at a time (a large volume takes seconds), Esc heard
+    // between blocks: then no volume is set up.
+    constexpr size_t kBlock = size_t(1) << 22;
+    for (size_t at = 0; at < cells.size(); at += kBlock) {
+      if (at > 0 && Hooks().CheckEscape()) {
+        Free3DData();
+        return 0;
+      }
+      std::fill(cells.begin() + std::ptrdiff_t(at), cells.begin() + std::ptrdiff_t(std::min(at + kBlock, cells.size())),
+                GridCell3D{});
     }
   }
   cellCount = int32_t(n);

@@ -5,6 +5,7 @@
 #include <QBuffer>
 
 #include <cstring>
+#include <filesystem>
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "common/chunk_file.h"
@@ -340,4 +341,29 @@ TEST(GridFile, ModelChunksRoundTrip) {
   ASSERT_EQ(u.grid.ReadModelChunks({}), 1);
   EXPECT_EQ(u.grid.header.cols, 20);
   EXPECT_TRUE(u.grid.cells.empty());
+}
+
+// A large volume (5.2 million cells, 147 MB) is set up and written a block
+// at a time with Esc heard between blocks: Esc while it is set up leaves no
+// volume; Esc while the grid file is written leaves no file. Without Esc
+// the volume is set up zeroed.
+TEST(GridFile, EscStopsSettingUpOrWritingALargeVolume) {
+  TestGrid t(256, 256, 80);
+  t.hooks.escapeAfter = 0;
+  EXPECT_EQ(t.grid.Init3DData(256, 256, 80), 0);
+  EXPECT_TRUE(t.grid.cells.empty());
+  EXPECT_EQ(t.grid.cellCount, 0);
+
+  t.hooks.escapeAfter = -1;
+  ASSERT_EQ(t.grid.Init3DData(256, 256, 80), 1);
+  ASSERT_EQ(t.grid.cells.size(), size_t(256) * 256 * 80);
+  EXPECT_EQ(t.grid.cells.back().value[0], 0.0f);
+  EXPECT_EQ(t.grid.cells.back().cellFlags, 0);
+
+  const std::string path = TempPath("large.grd");
+  t.hooks.escapeAfter = 0;
+  t.hooks.escapeCalls = 0;
+  EXPECT_EQ(t.grid.WriteGridFile(path), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_GT(t.hooks.escapeCalls, 0);
 }
