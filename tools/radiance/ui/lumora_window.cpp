@@ -985,6 +985,19 @@ bool LumoraWindow::Ready() {
 
 bool LumoraWindow::AskSkyIlluminance() {
   if (state_.postType != kDaylightFactor) return true;
+  return TakeSkyIlluminance();
+}
+
+// The conversion page and the batch table make daylight factors with the
+// sky illuminance the tool holds; when none was ever given (a new start, or
+// a run file that stored 0) it is asked for first, since 179 / 0 lux would
+// hand falsecolor an infinite multiplier.
+bool LumoraWindow::KnownSkyIlluminance(bool daylightFactors) {
+  if (!daylightFactors || state_.skyIlluminance >= 0.01f) return true;
+  return TakeSkyIlluminance();
+}
+
+bool LumoraWindow::TakeSkyIlluminance() {
   const std::optional<QString> typed =
       input("Daylight Factor", "Enter horizontal illuminance of unobstructed sky (Lux):",
             QString::fromStdString(FormatInCLocale("%0.2f", double(state_.skyIlluminance))));
@@ -1097,7 +1110,7 @@ void LumoraWindow::BatchRender() {
 
 int LumoraWindow::RunBatch(const BatchTable& table) {
   batch_ = table;
-  if (!Ready()) return 0;
+  if (!Ready() || !KnownSkyIlluminance(state_.postType == kDaylightFactor)) return 0;
   // The scenes' own skies would add a second sky to every row's: they are
   // commented out, but only once the user agrees.
   int active = 0;
@@ -1183,6 +1196,7 @@ void LumoraWindow::RemoveSelectedPictures() {
 
 int LumoraWindow::ConvertPictures() {
   TakeControls();
+  if (!KnownSkyIlluminance(Conversion().type == kConvertDaylight)) return 0;
   state_.pictureSuffix = PictureSuffix(state_.radianceFolder);
   std::vector<std::string> pictures;
   for (int i = 0; i < pictures_->count(); ++i) pictures.push_back(S(pictures_->item(i)->text()));

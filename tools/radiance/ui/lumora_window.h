@@ -173,6 +173,8 @@ class LumoraWindow : public QMainWindow {
   void StoreScale();
   bool Ready();
   bool AskSkyIlluminance();
+  bool KnownSkyIlluminance(bool daylightFactors);
+  bool TakeSkyIlluminance();
   int Start(const Prepared& prepared);
   void Warn(const QString& caption, const QString& text);
   // The file with the desktop's program; false (and said) when there is none.

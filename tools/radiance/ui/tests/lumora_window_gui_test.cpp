@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -901,4 +902,92 @@ TEST(LumoraWindow, InsertAfterDeletionsNeverRepeatsAViewsName) {
   EXPECT_EQ(names, (QStringList{"c1", "c3", "c4"}));
   ASSERT_EQ(window->State().views.size(), 3u);
   EXPECT_EQ(window->State().views[2].rfind("c4 -vtv ", 0), 0u) << window->State().views[2];
+}
+
+// Daylight factors scale the picture by 179 / sky illuminance x 100. A tool
+// that was never told the sky's illuminance asks for it before the image
+// conversion page or the batch table makes daylight factors, as the Render
+// menu does, instead of handing falsecolor a multiplier of infinity.
+TEST(LumoraWindow, DaylightFactorsWithoutASkyIlluminanceAskForItFirst) {
+  const std::string folder = NewFolder("daylight");
+  WriteText(folder + "/room.rif", kRoomRif);
+  WriteText(folder + "/room.rad", "void plastic white\n0\n0\n5 .5 .5 .5 0 0\n");
+  WriteText(folder + "/room.pic", "#?RADIANCE\n");
+  const std::string radiance = folder + "/radiance";
+  MakeStub(radiance, "falsecolor", "echo \"$@\" >> '" + folder + "/falsecolor.args'; echo x");
+  MakeStub(radiance, "rad", "[ \"$1\" = -n ] && exit 0\nfor v in c1 c2; do echo x > LUM_$v.hdr; done");
+  MakeStub(radiance, "gensky", "echo '# sky'");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  window->box = [&said](QMessageBox::Icon icon, const QString& caption, const QString& text,
+                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    said.push_back({icon, caption, text});
+    return QMessageBox::Ok;
+  };
+  QStringList prompts;
+  QString typed;
+  window->input = [&](const QString& caption, const QString& prompt, const QString&) -> std::optional<QString> {
+    prompts << caption + ": " + prompt;
+    return typed;
+  };
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  window->State().radianceFolder = radiance;
+  ASSERT_LT(window->State().skyIlluminance, 0.01f);
+  const QString asked = "Daylight Factor: Enter horizontal illuminance of unobstructed sky (Lux):";
+  const auto run = [&](int id) {
+    if (id <= 0) return;
+    const std::optional<RunResult> result = window->Runs().WaitFor(id, 20000);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->outcome, RunOutcome::kDone) << result->message << "\n" << result->log;
+  };
+
+  // The conversion page, as a user works it.
+  window->AddPictures({QString::fromStdString(folder + "/room.pic")});
+  window->ConversionTypeBox()->setCurrentIndex(window->ConversionTypeBox()->findText("Daylight Factor"));
+  ASSERT_EQ(window->ConversionTypeBox()->currentText(), "Daylight Factor");
+  QPushButton* go = nullptr;
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (b->text() == "Perform Image Conversion >>") go = b;
+  ASSERT_NE(go, nullptr);
+  // Nothing usable typed: the tool's own error, and nothing runs.
+  typed = "0";
+  said.clear();
+  go->click();
+  EXPECT_EQ(prompts, QStringList{asked});
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().caption, "Lumora: Daylight Factor Error");
+  EXPECT_FALSE(window->Runs().Busy());
+  EXPECT_FALSE(Exists(folder + "/falsecolor.args"));
+  // 10,000 lux typed: 179 / 10000 x 100 = 1.79.
+  prompts.clear();
+  window->State().skyIlluminance = 0.0f;
+  typed = "10000";
+  go->click();
+  EXPECT_EQ(prompts, QStringList{asked});
+  EXPECT_EQ(window->State().skyIlluminance, 10000.0f);
+  ASSERT_EVENTUALLY_WITHIN(Exists(folder + "/falsecolor.args") && !window->Runs().Busy(), 20000);
+  std::string args = ReadText(folder + "/falsecolor.args");
+  EXPECT_NE(args.find("-m 1.790000"), std::string::npos) << args;
+  EXPECT_EQ(args.find("inf"), std::string::npos) << args;
+  // Once known, it is used without asking again.
+  prompts.clear();
+  go->click();
+  EXPECT_TRUE(prompts.isEmpty());
+  ASSERT_EVENTUALLY_WITHIN(!window->Runs().Busy(), 20000);
+
+  // The batch table with daylight factors after the main page.
+  QFile::remove(QString::fromStdString(folder + "/falsecolor.args"));
+  window->State().skyIlluminance = 0.0f;
+  window->PostBox()->setCurrentIndex(window->PostBox()->findText("Daylight Factor"));
+  ASSERT_EQ(window->State().postType, kDaylightFactor);
+  BatchTable table;
+  table.rows[0].cells = {"room_001", "6", "21", "12", "+s", "51.5", "0", "0", ""};
+  typed = "5000";
+  run(window->RunBatch(table));
+  EXPECT_EQ(prompts, QStringList{asked});
+  ASSERT_TRUE(Exists(folder + "/falsecolor.args"));
+  args = ReadText(folder + "/falsecolor.args");
+  // 179 / 5000 x 100 = 3.58.
+  EXPECT_NE(args.find("-m 3.580000"), std::string::npos) << args;
+  EXPECT_EQ(args.find("inf"), std::string::npos) << args;
 }
