@@ -610,6 +610,40 @@ TEST_F(DisplaySwitchTest, TheClimateSummaryTitlesItsDailyRadiationInKilowattHour
   EXPECT_FALSE(text.contains(QString::fromUtf8("Radiation (W/m\u00b2)").toHtmlEscaped()));
 }
 
+// The monthly summary's site report, as the saved vector picture holds it:
+// the year's name and place, design sky and altitude (or "Not Available"),
+// latitude, longitude and the time zone in hours from its meridian (a plus
+// sign only east of Greenwich), and the climate once it has been classified.
+// The file gives 45 N, 8 E, 250 m, zone +1 and no design sky.
+TEST_F(DisplaySwitchTest, TheMonthlySummaryShowsTheSiteReport) {
+  Header("PanelMonthly");
+  ASSERT_EQ(weather.displayCode, 0);
+  const QString svg = testing::TempDir().c_str() + QString("summary-site.svg");
+  auto picture = [&] {
+    EXPECT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  };
+  QString text = picture();
+  for (const char* shown : {"NAME:", "LOCATION:", "DESIGN SKY:", "Not Available", "ALTITUDE:", "250.0 m", "LATITUDE:",
+                            "45.0\u00b0", "LONGITUDE:", "8.0\u00b0", "TIMEZONE:", "+1.0 hrs"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown).toHtmlEscaped())) << shown;
+  EXPECT_FALSE(text.contains("CLIMATE:"));
+
+  // -75 degrees is 5 hours west, written without a plus; a design sky of
+  // 12000 lux is shown; a classified climate adds its code (14 is Cfb).
+  weather.record.timeZoneMeridian = -75.0f;
+  weather.record.designSkyIlluminance = 12000;
+  weather.climateClass = 14;
+  text = picture();
+  EXPECT_TRUE(text.contains("-5.0 hrs"));
+  EXPECT_FALSE(text.contains("+-5.0"));
+  EXPECT_TRUE(text.contains("12000 Lux"));
+  EXPECT_TRUE(text.contains("CLIMATE:"));
+  EXPECT_TRUE(text.contains(">Cfb<"));
+}
+
 // The hourly display's titles, comfort row and legend as the saved vector
 // picture holds them, for the component chosen in its panel.
 TEST_F(DisplaySwitchTest, TheHourlyDisplayTitlesItsComponentAndItsLegend) {
