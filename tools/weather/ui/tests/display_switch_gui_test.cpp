@@ -631,17 +631,28 @@ TEST_F(DisplaySwitchTest, TheMonthlySummaryShowsTheSiteReport) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(shown).toHtmlEscaped())) << shown;
   EXPECT_FALSE(text.contains("CLIMATE:"));
 
-  // -75 degrees is 5 hours west, written without a plus; a design sky of
-  // 12000 lux is shown; a classified climate adds its code (14 is Cfb).
-  weather.record.timeZoneMeridian = -75.0f;
+  // A classified climate adds its code (14 is Cfb); a design sky of
+  // 12000 lux is shown.
   weather.record.designSkyIlluminance = 12000;
   weather.climateClass = 14;
   text = picture();
-  EXPECT_TRUE(text.contains("-5.0 hrs"));
-  EXPECT_FALSE(text.contains("+-5.0"));
   EXPECT_TRUE(text.contains("12000 Lux"));
   EXPECT_TRUE(text.contains("CLIMATE:"));
   EXPECT_TRUE(text.contains(">Cfb<"));
+
+  // Another year opened next (Greensboro, 36.1 N, 273 m, zone -5): its own
+  // site, -75 degrees being 5 hours west and written without a plus, and no
+  // climate until it is classified again.
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(weather_test::DataPath("723170TYA.CSV"))));
+  }
+  ASSERT_EQ(weather.displayCode, 0);
+  text = picture();
+  for (const char* shown : {"GREENSBORO PIEDMONT TRIAD INT", "273.0 m", "36.1\u00b0", "-5.0 hrs"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown).toHtmlEscaped())) << shown;
+  EXPECT_FALSE(text.contains("+-5.0"));
+  EXPECT_FALSE(text.contains("CLIMATE:"));
 }
 
 // The hourly display's titles, comfort row and legend as the saved vector
