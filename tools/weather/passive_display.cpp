@@ -56,16 +56,6 @@ void DrawMarkupText3D(Draw3DClass& d, float x, float y, float z, const char* tex
   DrawMarkupText(canvas, int(p[0]), int(p[1]), QString::fromUtf8(text), canvas->textAlign);
 }
 
-void DrawClimateLabel(const WeatherDataClass& weather, Draw3DClass& d) {
-  if (weather.climateClass < 0) return;
-  float x = 0.0f, y = 0.0f;
-  TextLinePoint(d, 0.7f, 3.35f, x, y);
-  d.SetFontColour(d.IsPrinting() ? clBlack : clWhite);
-  d.SetBackgroundMode(BK_TRANSPARENT);
-  d.DrawLabel3D(x, y, 0.0f, QString("CLIMATE: %1 ").arg(QString::fromUtf8(ClimateDescription(weather.climateClass, 0))),
-                0, 6);
-}
-
 void DrawPassiveChart(const WeatherDataClass& weather, Draw3DClass& d, float x, float y, int t) {
   t = std::clamp(t, 0, kTechniqueCount);
   const auto& table = weather.passiveTable;
@@ -139,7 +129,12 @@ void DrawPassiveDisplay(const WeatherDataClass& weather, const PsychChartClass& 
   d.SetFontColour(d.IsPrinting() ? clBlack : clWhite);
 }
 
-void DrawSiteReport(const WeatherDataClass& weather, const PsychChartClass& chart, Draw3DClass& d, int monthly) {
+namespace {
+
+// The monthly variant reads nothing of the chart, so the monthly summary,
+// which has no chart of its own, writes it with none.
+void WriteSiteReport(const WeatherDataClass& weather, const PsychChartClass* chart, Draw3DClass& d, int monthly) {
+  if (!monthly && !chart) return;
   DrawCanvas* canvas = d.Canvas();
   if (!canvas) return;
   const bool print = d.IsPrinting();
@@ -203,7 +198,7 @@ void DrawSiteReport(const WeatherDataClass& weather, const PsychChartClass& char
     n = std::max(n + 0.2f, 1.5f * titleHeight / std::max(d.GetTextHeightInModel("W"), 1e-6f) - 0.3f);
     write("<G>NAME:  </G><B>" + name + "</B>");
     write("<G>LOCATION:  </G><B>" + place + "</B>");
-    const int* hours = chart.operatingHours;
+    const int* hours = chart->operatingHours;
     if (hours[0] != hours[2]) {
       std::snprintf(text, sizeof text, "<G>WEEKDAYS:  </G><B>%02d:00 - %02d:00 Hrs</B>", hours[0], hours[2]);
       write(text);
@@ -221,13 +216,13 @@ void DrawSiteReport(const WeatherDataClass& weather, const PsychChartClass& char
       for (int line = 1; line <= 4; ++line)
         write("<I>" + fromUtf8(ClimateDescription(weather.climateClass, line)) + "</I>");
     }
-    if (chart.combineTechniques) {
+    if (chart->combineTechniques) {
       column = 0.5f;
       n = 0.0f;
       write("<G>SELECTED DESIGN TECHNIQUES:</G>");
       int number = 1;
       for (int t = 1; t <= kTechniqueCount; ++t) {
-        if (!(chart.techniques & TechniqueBit(t))) continue;
+        if (!(chart->techniques & TechniqueBit(t))) continue;
         std::snprintf(text, sizeof text, "%d. %s      ", number++, PassiveTechniqueName(t));
         write(Lower(text));
       }
@@ -236,3 +231,11 @@ void DrawSiteReport(const WeatherDataClass& weather, const PsychChartClass& char
   canvas->font = keptFont;
   canvas->textAlign = keptAlign;
 }
+
+}  // namespace
+
+void DrawSiteReport(const WeatherDataClass& weather, const PsychChartClass& chart, Draw3DClass& d, int monthly) {
+  WriteSiteReport(weather, &chart, d, monthly);
+}
+
+void DrawMonthlySiteReport(const WeatherDataClass& weather, Draw3DClass& d) { WriteSiteReport(weather, nullptr, d, 1); }

@@ -18,9 +18,9 @@ void DrawSiteReport(const WeatherDataClass& weather, const PsychChartClass& char
 // Projects the point and writes the tagged text there (<G> silver, <B>
 // bold, <I> italic) at the canvas's text alignment.
 void DrawMarkupText3D(Draw3DClass& d, float x, float y, float z, const char* text);
-// "CLIMATE: <code> " on the monthly summary, 0.7 across and 3.35 text lines
-// below its top, once the climate has been classified.
-void DrawClimateLabel(const WeatherDataClass& weather, Draw3DClass& d);
+// The monthly summary's variant of the site report (name, place, design sky,
+// altitude, latitude, longitude, time zone and, once known, the climate).
+void DrawMonthlySiteReport(const WeatherDataClass& weather, Draw3DClass& d);
 // The model point `fraction` across the drawing and `line` text lines (of
 // "W") below its top.
 void TextLinePoint(Draw3DClass& d, float fraction, float line, float& x, float& y);

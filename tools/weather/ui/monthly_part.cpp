@@ -1,6 +1,6 @@
 // The monthly summary (display 0) in the display switch: the summary drawn
 // over the drawing's extents, so that it zooms, prints and copies as the
-// other displays do, and the climate class once it is known.
+// other displays do, and the site report beside it.
 #include <QMenu>
 #include <QPainter>
 
@@ -45,7 +45,7 @@ class MonthlyPart : public SkyvaneDisplayPart {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     DrawMonthlySummary(painter, area, weather);
     painter.restore();
-    DrawClimateLabel(host_.Weather(), d);
+    DrawMonthlySiteReport(weather, d);
   }
 
   QMenu* ContextMenu(int) override {

@@ -610,6 +610,51 @@ TEST_F(DisplaySwitchTest, TheClimateSummaryTitlesItsDailyRadiationInKilowattHour
   EXPECT_FALSE(text.contains(QString::fromUtf8("Radiation (W/m\u00b2)").toHtmlEscaped()));
 }
 
+// The monthly summary's site report, as the saved vector picture holds it:
+// the year's name and place, design sky and altitude (or "Not Available"),
+// latitude, longitude and the time zone in hours from its meridian (a plus
+// sign only east of Greenwich), and the climate once it has been classified.
+// The file gives 45 N, 8 E, 250 m, zone +1 and no design sky.
+TEST_F(DisplaySwitchTest, TheMonthlySummaryShowsTheSiteReport) {
+  Header("PanelMonthly");
+  ASSERT_EQ(weather.displayCode, 0);
+  const QString svg = testing::TempDir().c_str() + QString("summary-site.svg");
+  auto picture = [&] {
+    EXPECT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  };
+  QString text = picture();
+  for (const char* shown : {"NAME:", "LOCATION:", "DESIGN SKY:", "Not Available", "ALTITUDE:", "250.0 m", "LATITUDE:",
+                            "45.0\u00b0", "LONGITUDE:", "8.0\u00b0", "TIMEZONE:", "+1.0 hrs"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown).toHtmlEscaped())) << shown;
+  EXPECT_FALSE(text.contains("CLIMATE:"));
+
+  // A classified climate adds its code (14 is Cfb); a design sky of
+  // 12000 lux is shown.
+  weather.record.designSkyIlluminance = 12000;
+  weather.climateClass = 14;
+  text = picture();
+  EXPECT_TRUE(text.contains("12000 Lux"));
+  EXPECT_TRUE(text.contains("CLIMATE:"));
+  EXPECT_TRUE(text.contains(">Cfb<"));
+
+  // Another year opened next (Greensboro, 36.1 N, 273 m, zone -5): its own
+  // site, -75 degrees being 5 hours west and written without a plus, and no
+  // climate until it is classified again.
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(weather_test::DataPath("723170TYA.CSV"))));
+  }
+  ASSERT_EQ(weather.displayCode, 0);
+  text = picture();
+  for (const char* shown : {"GREENSBORO PIEDMONT TRIAD INT", "273.0 m", "36.1\u00b0", "-5.0 hrs"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown).toHtmlEscaped())) << shown;
+  EXPECT_FALSE(text.contains("+-5.0"));
+  EXPECT_FALSE(text.contains("CLIMATE:"));
+}
+
 // The hourly display's titles, comfort row and legend as the saved vector
 // picture holds them, for the component chosen in its panel.
 TEST_F(DisplaySwitchTest, TheHourlyDisplayTitlesItsComponentAndItsLegend) {
