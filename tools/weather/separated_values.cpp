@@ -203,9 +203,15 @@ int SeparatedClass::ReadDefinition(const std::string& path, std::string& error) 
   while (lines.Next(line)) {
     const std::string_view trimmed = TrimBlanks(line);
     if (trimmed.substr(0, 11) == "separators:") {
-      std::string_view rest = trimmed.substr(11);
-      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-      next.SetSeparators(std::string(rest));
+      // The rest of the line as written: a TAB or blank at its end is a
+      // separator too (a tab-separated file's list ends in one). Only the
+      // blanks before the first separator go; blanks alone are the
+      // separators themselves, less the one written after the colon.
+      std::string_view rest = line.substr(line.find("separators:") + 11);
+      std::string_view separators = rest;
+      while (!separators.empty() && separators.front() == ' ') separators.remove_prefix(1);
+      if (separators.empty() && rest.size() > 1) separators = rest.substr(1);
+      next.SetSeparators(std::string(separators));
       continue;
     }
     std::istringstream words{std::string(trimmed)};

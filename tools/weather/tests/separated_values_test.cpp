@@ -87,6 +87,68 @@ ImportResult Read(const SeparatedClass& list, const std::string& text, HourlyTab
   return ReadSeparatedValues(list, text, ImportSite{}, hours);
 }
 
+// Separators that end in a TAB or are blanks only come back from a saved
+// definition as they were written, and a tab-separated year read with the
+// reloaded list lands in its columns.
+TEST(SeparatedList, DefinitionKeepsTabAndBlankSeparators) {
+  struct Case {
+    std::string separators, expected;
+  } cases[] = {{",;|:\t", ",;|:\t"}, {"\t", "\t"}, {" ", " "}, {" \t", "\t"}, {"\t,", "\t,"}, {" ,", ","}};
+  for (const Case& c : cases) {
+    const SeparatedClass list = List({T(kTokenTemperature, 10), T(kTokenRelativeHumidity, 20)}, c.separators);
+    const std::string path = weather_test::WriteTemp("separators.ccf", "");
+    std::string error;
+    ASSERT_EQ(list.WriteDefinition(path, error), 1) << error;
+    SeparatedClass read;
+    ASSERT_EQ(read.ReadDefinition(path, error), 1) << error;
+    EXPECT_EQ(read.Separators(), c.expected) << "written as \"" << c.separators << "\"";
+  }
+  // A definition made on Windows: the line end's CR is no separator.
+  SeparatedClass read;
+  std::string error;
+  const std::string crlf = weather_test::WriteTemp("crlf.ccf", "separators: ,\t\r\ntoken:  16  10  1.0  6.1  Air\r\n");
+  ASSERT_EQ(read.ReadDefinition(crlf, error), 1) << error;
+  EXPECT_EQ(read.Separators(), ",\t");
+  // The program's own import list saved and loaded again still splits a
+  // tab-separated year: hour h of day d holds d % 30 + h / 10 degrees and
+  // 40 + h % 50 percent.
+  SeparatedClass defaults;
+  defaults.Add(T(kTokenTemperature, 10));
+  defaults.Add(T(kTokenRelativeHumidity, 20));
+  const std::string path = weather_test::WriteTemp("defaults.ccf", "");
+  ASSERT_EQ(defaults.WriteDefinition(path, error), 1) << error;
+  SeparatedClass reloaded;
+  ASSERT_EQ(reloaded.ReadDefinition(path, error), 1) << error;
+  std::string text;
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h)
+      text += std::to_string(d % 30) + "." + std::to_string(h % 10) + "\t" + std::to_string(40 + h % 50) + "\n";
+  HourlyTable hours;
+  const ImportResult r = Read(reloaded, text, hours);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(hours.at(0, 0, kSlotTemperature), 0);
+  EXPECT_EQ(hours.at(45, 13, kSlotTemperature), 153);  // 15.3 degrees
+  EXPECT_EQ(hours.at(45, 13, kSlotHumidity), 53);
+  EXPECT_EQ(hours.at(364, 23, kSlotHumidity), 63);
+}
+
+// An export list with a TAB between its columns, saved and loaded again,
+// still writes the TAB: 1 January 00:00 at 21.5 degrees is "1<TAB>  21.5".
+TEST(SeparatedList, ReloadedTabExportListWritesItsTab) {
+  SeparatedClass list = List({T(kTokenMonth, 2, "1.0"), T(kTokenSeparator), T(kTokenTemperature, 10, "6.1")}, "\t");
+  const std::string path = weather_test::WriteTemp("export.ccf", "");
+  std::string error;
+  ASSERT_EQ(list.WriteDefinition(path, error), 1) << error;
+  SeparatedClass reloaded(",");
+  ASSERT_EQ(reloaded.ReadDefinition(path, error), 1) << error;
+  HourlyTable hours;
+  hours.values.fill(0);
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) hours.at(d, h, kSlotTemperature) = 215;
+  const std::string text = WriteSeparatedValues(reloaded, hours.values.data(), ImportSite{});
+  EXPECT_EQ(text.substr(0, text.find('\n')), "1\t  21.5");
+}
+
 TEST(SeparatedValues, WithoutDateColumnsLinesAreConsecutiveHours) {
   const SeparatedClass list = List({T(kTokenTemperature), T(kTokenRelativeHumidity)});
   std::string text;

@@ -216,4 +216,36 @@ TEST(WeatherReadersFuzz, CommaSeparatedExportWithItsHeading) {
   EXPECT_GE(counts.accepted, 4);
 }
 
+// Mutations of a column definition file whose separators end in a TAB: every
+// read ends; a refused file names its reason and leaves the list as it was;
+// an accepted one holds at most 31 separators and only known columns.
+TEST(WeatherReadersFuzz, ColumnDefinitionFile) {
+  SeparatedClass list(",;|:\t");
+  for (int code : {kTokenMonth, kTokenDay, kTokenHour, kTokenTemperature, kTokenSeparator, kTokenWindSpeed, kTokenIgnore})
+    list.Add({code, -2, 1.5, "5.1"});
+  const std::string path = weather_test::WriteTemp("columns.ccf", "");
+  std::string error;
+  ASSERT_EQ(list.WriteDefinition(path, error), 1) << error;
+  const Bytes original = ToBytes(weather_test::ReadAll(path));
+  const SeparatedClass before(" \t");
+  const auto counts = olx::testing::ForEachMutation(original, LineStarts(original, 12), 2808, 10, 40,
+                                                    [&](const Bytes& mutant) {
+                                                      SeparatedClass trial = before;
+                                                      std::string reason;
+                                                      if (!trial.ReadDefinition(Write(mutant), reason)) {
+                                                        EXPECT_FALSE(reason.empty());
+                                                        EXPECT_EQ(trial.Separators(), before.Separators());
+                                                        EXPECT_EQ(trial.Count(), 0);
+                                                        return false;
+                                                      }
+                                                      EXPECT_LE(trial.Separators().size(), 31u);
+                                                      for (int i = 0; i < trial.Count(); ++i)
+                                                        EXPECT_STRNE(SeparatedComponentName(trial.GetComponent(i)),
+                                                                     "Bad Index");
+                                                      return true;
+                                                    });
+  EXPECT_GE(counts.refused, 4);
+  EXPECT_GE(counts.accepted, 4);
+}
+
 }  // namespace
