@@ -189,9 +189,15 @@ void GLCamera::UpdateDepthRange() {
     if (HasOption(kGLOptShowGrid) && scene->AnalysisGridBox(gmin, gmax)) {
       Vector3D corners[8];
       Corners(gmin, gmax, corners);
+      // Seen in perspective, a corner outside the cone may lie beside or
+      // behind the eye, so the near plane comes in close. In plan and the
+      // elevations the eye stands a hundred view distances back, far beyond
+      // every corner: a near plane of 100 there would leave the depth buffer
+      // metres coarse and the floor showing through the roof.
+      const bool farEye = view.viewMode != kGLPerspective;
       for (const Vector3D& c : corners) {
         if (!Finite(c)) continue;
-        if (inCone(c)) widen(eyePlane(c));
+        if (inCone(c) || farEye) widen(eyePlane(c));
         else nearest = 100.0;
       }
     }

@@ -1477,7 +1477,13 @@ void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
     std::snprintf(record.name, sizeof record.name, "%.40s", name.c_str());
     std::snprintf(record.description, sizeof record.description, "Created from rendered OpenGL view.");
     record.defaultMark = 0;
-    element = library->AddElement(record, 1);
+    {
+      // The library may ask before replacing an element of that name: the
+      // question is the view's, as its own prompts are.
+      const ScopedDialogOwner owner(this);
+      element = library->AddElement(record, 1);
+    }
+    BackToFront(*this);
     if (element < 0) return;  // the replacement of an element of that name was declined
     object = m.AddObject(kCamera, 2);
     if (object < 0) return;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +91,51 @@ TEST_F(OpenGLDialogOwnerTest, TheViewsDialogsBelongToTheViewWhileOpen) {
     EXPECT_EQ(title.toStdString(), c.title);
   }
   program.Messages().SetPresenter(&boxes);
+}
+
+// A new camera named as an element the model already has: the library asks
+// before replacing it. That question is the view's too, so it belongs to the
+// view; declined, no camera is made.
+TEST_F(OpenGLDialogOwnerTest, TheReplaceQuestionOfANewCameraBelongsToTheView) {
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  ASSERT_GT(program.Library().GetCount(), 0);
+  const std::string taken = program.Library().GetElement(0)->name;
+  AnswerPrompts();
+  typedFor["Create New Camera"] = taken;
+  MessageDialogPresenter form(window.get());
+  program.Messages().SetPresenter(&form);
+  auto* tabMenu = w.findChild<QMenu*>("PopupMenuTabs");
+  ASSERT_NE(tabMenu, nullptr);
+  QAction* create = nullptr;
+  for (QAction* a : tabMenu->actions())
+    if (a->text() == "&Create New Camera...") create = a;
+  ASSERT_NE(create, nullptr);
+  const int objectsBefore = program.Model().GetObjectCount();
+  QWidget* owner = nullptr;
+  QString text;
+  bool seen = false;
+  QTimer look;
+  int looks = 0;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (++looks > 100) look.stop();
+      return;
+    }
+    look.stop();
+    seen = true;
+    owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) text += label->text();
+    dialog->reject();
+  });
+  look.start(50);
+  create->trigger();
+  look.stop();
+  program.Messages().SetPresenter(&boxes);
+  ASSERT_TRUE(seen) << "no question was asked";
+  EXPECT_TRUE(text.contains("already exists in this model")) << text.toStdString();
+  EXPECT_EQ(owner, &w) << "the question belongs to " << (owner ? owner->windowTitle().toStdString() : "nothing");
+  EXPECT_EQ(program.Model().GetObjectCount(), objectsBefore);  // declined: no camera
 }
 
 }  // namespace

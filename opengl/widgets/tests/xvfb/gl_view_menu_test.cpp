@@ -137,6 +137,40 @@ TEST_F(GLNavigationMenuTest, ResetToModelViewTakesTheCanvasCameraAgain) {
   EXPECT_NEAR(gl.view.azimuth, start.azimuth, 1e-4);
 }
 
+// The main view in plan and an analysis grid over the whole site: a reset
+// from the window's perspective (fit factor 0.65) gives the plan with the
+// eye a hundred diagonals up. The grid's corners then lie outside the
+// narrow view cone; the near plane must still stay near the model, or the
+// depth buffer cannot tell the roof from the floor under it.
+TEST_F(GLNavigationMenuTest, ResetToAPlanKeepsTheDepthBufferFineEnoughForTheRoof) {
+  canvas.ViewKey(kPlan, 0, KeyModifiers{});
+  GLViewHost h = Host();
+  h.gridBox = [this](Vector3D& lo, Vector3D& hi) {
+    lo = {canvas.view.modelMin.x, canvas.view.modelMin.y, 0.0f};
+    hi = {canvas.view.modelMax.x, canvas.view.modelMax.y, 10.0f};
+    return true;
+  };
+  view = std::make_unique<OpenGLView>(h);
+  OpenGLWindow& w = Open();
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  ASSERT_TRUE(gl.HasOption(kGLOptShowGrid));
+  ASSERT_EQ(gl.view.viewMode, kGLPerspective);
+  w.PrepareViewMenu();
+  QAction* reset = MenuItem(w.ViewMenu(), "&Reset To Model View");
+  ASSERT_NE(reset, nullptr);
+  reset->trigger();
+  ASSERT_EQ(gl.view.viewMode, kGLPlan);
+  const double eyeToRoof = gl.view.eye.z - gl.view.extentsMax.z;
+  ASSERT_GT(eyeToRoof, 1e5);
+  // A 24-bit depth buffer with the near plane at n resolves, at distance d,
+  // about d * d / (n * 2^24): the roof's ridge stands metres above the
+  // ceiling and floor, so a tenth of a metre is plenty and a metre is not.
+  const double n = gl.view.nearDistance, d = gl.view.farDistance;
+  EXPECT_LT(d * d / (n * 16777216.0), 100.0) << "near " << n << " far " << d;
+  EXPECT_LE(n, eyeToRoof);  // and the roof itself is not cut away
+}
+
 // --- The interface events the window answers.
 
 using GLInterfaceEventsTest = gltest::GLWindowFixture;
