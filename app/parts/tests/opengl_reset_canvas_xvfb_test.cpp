@@ -41,8 +41,13 @@ struct OpenGLResetCanvasTest : test_support::MainWindowTest {
 TEST_F(OpenGLResetCanvasTest, TheNewContextShowsTheModelAsBefore) {
   boxes.answers = {kResultOk};
   OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
-  QTest::qWait(300);
-  const QImage before = w.Panel()->ReadPixels();
+  // The house fills much of the view once it has been drawn (a busy
+  // machine takes a while).
+  QImage before;
+  (void)QTest::qWaitFor([&] {
+    before = w.Panel()->ReadPixels();
+    return BrickPixels(before) > before.width() * before.height() / 10;
+  }, 10000);
   const int brick = BrickPixels(before);
   ASSERT_GT(brick, before.width() * before.height() / 10) << "the house fills much of the view";
   auto* menu = w.findChild<QMenu*>("PopupMenuSettings");
@@ -55,8 +60,12 @@ TEST_F(OpenGLResetCanvasTest, TheNewContextShowsTheModelAsBefore) {
   reset->trigger();
   ASSERT_NE(w.Panel(), old);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.Panel()->isValid() && !w.ContextFailed(); }, 5000));
-  QTest::qWait(500);  // what the user sees once the reset has settled
-  const QImage after = w.Panel()->ReadPixels();
+  // What the user sees once the reset has settled: the house as before.
+  QImage after;
+  (void)QTest::qWaitFor([&] {
+    after = w.Panel()->ReadPixels();
+    return after.size() == before.size() && std::abs(BrickPixels(after) - brick) <= brick / 20;
+  }, 10000);
   if (const char* dir = std::getenv("ORIELUX_TEST_PICTURES")) {
     before.save(QString(dir) + "/opengl-reset-before.png");
     after.save(QString(dir) + "/opengl-reset-after.png");

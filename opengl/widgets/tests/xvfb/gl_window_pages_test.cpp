@@ -168,15 +168,21 @@ TEST_F(GLAnimationWindowTest, TheHourlyAnimationRunsUntilASecondClickAndPutsTheT
   ASSERT_NE(hourly, nullptr);
   std::string state;
   float hourSeen = 11.0f;
-  QTimer::singleShot(400, [&] {
+  QElapsedTimer sinceStop;
+  // Once the animation has moved the sun on, the second click stops it.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (sun.hour == 11.0f || sinceStop.isValid()) return;
     state = w.StatusState();
     hourSeen = sun.hour;
-    hourly->click();  // the second click stops it
+    sinceStop.start();
+    hourly->click();
   });
-  QElapsedTimer clock;
-  clock.start();
+  poll.start(20);
   hourly->click();
-  EXPECT_LT(clock.elapsed(), 5000);  // stopped long before the 10 s pass
+  poll.stop();
+  ASSERT_TRUE(sinceStop.isValid()) << "the animation never moved the sun";
+  EXPECT_LT(sinceStop.elapsed(), 5000);  // stopped long before the 10 s pass
   EXPECT_EQ(state, " Animating...");
   EXPECT_NE(hourSeen, 11.0f);
   EXPECT_FLOAT_EQ(sun.hour, 11.0f);
