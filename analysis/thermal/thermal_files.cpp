@@ -329,8 +329,9 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
         if (!thermal(z)) continue;
         Append(out, "%s, ", m.zones[z].name);
         // The nine band reverberation times are the nine words the zone
-        // record keeps after its monthly loads.
-        for (float rt : m.zones[z].spare) Append(out, "%0.0f, ", double(rt));
+        // record keeps after its monthly loads, in seconds: the section
+        // gives them in milliseconds, as its heading says.
+        for (float rt : m.zones[z].spare) Append(out, "%0.0f, ", double(rt) * 1000.0);
         out += "\n";
       }
       break;

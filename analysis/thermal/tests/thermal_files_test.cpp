@@ -364,7 +364,7 @@ TEST_F(ThermalFilesResults, MaterialCosts) {
 
 TEST_F(ThermalFilesResults, ReverberationTimes) {
   s.engine.graphCode = kGraphReverberation;
-  for (int i = 0; i < 9; ++i) s.model.zones[a].spare[i] = 1000.0f - 50.0f * float(i);
+  for (int i = 0; i < 9; ++i) s.model.zones[a].spare[i] = 1.0f - 0.05f * float(i);  // seconds
   const std::string text = s.engine.ResultsText(1);
   EXPECT_NE(text.find("// DATA, REVERBERATION TIMES, (ms)\n//\n// FREQ (Hz), 63, 125, 250, 500, 1000, 2000, 4000, "
                       "8000, 16000, \nNorth, 1000, 950, 900, 850, 800, 750, 700, 650, 600, \nSouth, 0, "),
