@@ -326,7 +326,11 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
         out += "\n";
       }
       for (int z = 0; z < zones; ++z) {
-        if (!thermal(z)) continue;
+        // An auditorium need not be a thermal zone: a zone whose times were
+        // worked out is listed too.
+        const bool timed = z > 0 && std::any_of(std::begin(m.zones[z].spare), std::end(m.zones[z].spare),
+                                                [](float t) { return t > 0.0f; });
+        if (!thermal(z) && !timed) continue;
         Append(out, "%s, ", m.zones[z].name);
         // The nine band reverberation times are the nine words the zone
         // record keeps after its monthly loads, in seconds: the section

@@ -371,6 +371,17 @@ TEST_F(ThermalFilesResults, ReverberationTimes) {
             std::string::npos);
 }
 
+// A zone that is no thermal zone is listed once its times were worked out
+// (an auditorium); one without times is not.
+TEST_F(ThermalFilesResults, ReverberationTimesOfAZoneThatIsNoThermalZone) {
+  s.engine.graphCode = kGraphReverberation;
+  const int hall = raytest::AddZone(s.model, "Hall");
+  for (int i = 0; i < 9; ++i) s.model.zones[hall].spare[i] = 1.25f;
+  const std::string text = s.engine.ResultsText(1);
+  EXPECT_NE(text.find("\nHall, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, \n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Garage"), std::string::npos) << text;
+}
+
 TEST_F(ThermalFilesResults, ResourceUseOverAPeriodOverTheYearsEnd) {
   s.engine.graphCode = kGraphResources;
   s.engine.resourceLabel = "Natural Gas";

@@ -237,10 +237,11 @@ TEST_F(BoxRoomReverberation, TheGridPageListsTheSpatialResponsesResults) {
   EXPECT_EQ(data->currentIndex(), 0);
 }
 
-// The box room of known absorption (as above), a thermal zone, calculated,
+// The box room of known absorption (as above; no thermal zone) calculated,
 // then "Save full results to disk": the reverberation section, headed "(ms)", gives the
-// zone's times in milliseconds, the 500 Hz one Millington-Sette's worked
-// out by hand, not whole seconds.
+// room's times in milliseconds, the 500 Hz one Millington-Sette's worked
+// out by hand: the room is listed although it is no thermal zone, and its
+// times are not whole seconds.
 TEST_F(BoxRoomReverberation, TheSavedResultsGiveTheTimesInMilliseconds) {
   StartWithSampleCopy("box_room", "reverb-box.olx");
   LibraryClass& library = program.Library();
@@ -251,9 +252,7 @@ TEST_F(BoxRoomReverberation, TheSavedResultsGiveTheTimesInMilliseconds) {
     ObjectData& o = M().objects[i];
     o.material = o.alternate = o.type == kFloor ? 0 : o.type == kCeiling || o.type == kRoof ? 1 : 2;
   }
-  // The section lists the thermal zones: the room made one, as the zone
-  // settings' "Thermal" does.
-  M().zones[1].flags |= kZoneThermal;
+  ASSERT_FALSE(M().zones[1].flags & kZoneThermal) << "the room as shipped is no thermal zone";
   ASSERT_EQ(Do(cmd::kReverberationTime), 1);
   ASSERT_NE(Memo().find("Selected: Millington-Sette"), std::string::npos) << Memo();
   const std::string saved = olx::testing::TestFolder() + "/reverb-box-results.csv";
