@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "analysis/thermal/resource_run.h"
 #include "analysis/thermal/side_file_writer.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/zone_solution.h"
@@ -347,7 +348,12 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
       int last = std::clamp(endDay, 0, kDaysInYear - 1);
       if (last < first) last += kDaysInYear;  // over the year's end
       if (!resourceIsElectricity) {
-        if (headerFlag) out += resourceIndex < 3 ? "// DAY, HOUR, WATT HOURS (W)\n" : "// DAY, HOUR, LITRES (lt)\n";
+        // The unit the run kept: electricity and the two gases in watt
+        // hours, coal in kilograms, oils and water in litres.
+        if (headerFlag)
+          out += resourceIndex <= kResourceLpGas ? "// DAY, HOUR, WATT HOURS (W)\n"
+                 : resourceIndex == kResourceCoal ? "// DAY, HOUR, KILOGRAMS (kg)\n"
+                                                  : "// DAY, HOUR, LITRES (lt)\n";
         for (int d = first; d <= last; ++d)
           for (int h = 0; h < kHoursInDay; ++h) Append(out, "%d, %d, %0.0f\n", d, h, double(g.rows[d % kDaysInYear][h]));
       } else {

@@ -384,20 +384,38 @@ TEST_F(ThermalFilesResults, ReverberationTimesOfAZoneThatIsNoThermalZone) {
 
 TEST_F(ThermalFilesResults, ResourceUseOverAPeriodOverTheYearsEnd) {
   s.engine.graphCode = kGraphResources;
-  s.engine.resourceLabel = "Natural Gas";
-  s.engine.resourceIndex = 3;
+  s.engine.resourceLabel = "Hourly Nat. Gas Use";
+  s.engine.resourceIndex = 4;
   s.engine.startDay = 364;
   s.engine.endDay = 0;
   s.engine.graph->rows[364][23] = 12.0f;
   s.engine.graph->rows[0][0] = 34.0f;
   std::string text = s.engine.ResultsText(1);
-  EXPECT_NE(text.find("// \n// DATA, RESOURCE USE - Natural Gas\n//\n// DAY, HOUR, LITRES (lt)\n364, 0, 0\n"),
-            std::string::npos);
+  EXPECT_NE(text.find("// \n// DATA, RESOURCE USE - Hourly Nat. Gas Use\n//\n// DAY, HOUR, WATT HOURS (W)\n364, 0, 0\n"),
+            std::string::npos) << text;
   EXPECT_NE(text.find("364, 23, 12\n365, 0, 34\n365, 1, 0\n"), std::string::npos);
   s.engine.resourceIsElectricity = true;
   text = s.engine.ResultsText(1);
   EXPECT_NE(text.find("// JULIAN DATE, ELECTRICITY USED (Wh), ELECTRICITY COLLECTED (Wh)\n364, 0, 0\n365, 34, 0\n"),
             std::string::npos);
+}
+
+// Each hourly kind's section names the unit its values are in: the page's
+// table gives electricity and gas in kWh, coal in tonnes, oils and water in
+// kilolitres, summed from watt hours, kilograms and litres.
+TEST_F(ThermalFilesResults, EachHourlyResourceNamesItsUnit) {
+  s.engine.graphCode = kGraphResources;
+  const struct {
+    int kind;
+    const char* unit;
+  } cases[] = {{2, "WATT HOURS (W)"}, {3, "WATT HOURS (W)"}, {4, "WATT HOURS (W)"}, {5, "WATT HOURS (W)"},
+               {6, "KILOGRAMS (kg)"}, {7, "LITRES (lt)"},    {8, "LITRES (lt)"},    {9, "LITRES (lt)"},
+               {10, "LITRES (lt)"}};
+  for (const auto& c : cases) {
+    s.engine.resourceIndex = c.kind;
+    const std::string text = s.engine.ResultsText(1);
+    EXPECT_NE(text.find(std::string("\n// DAY, HOUR, ") + c.unit + "\n0, 0, "), std::string::npos) << c.kind << text.substr(0, 300);
+  }
 }
 
 TEST_F(ThermalFilesResults, NothingToSaveWritesNoFile) {
