@@ -304,21 +304,26 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
         AppendMonthRows(out, g);
       }
       break;
-    case kGraphCosts:
+    case kGraphCosts: {
       out += "// DATA, COSTS FABRIC ENVIRONMENTAL\n";
       if (headerFlag) {
         out += "// , COST, GREENHOUSE, EMBODIED, MAINTEN., MAINTEN., AREA\n//\n";
         Append(out, "// ELEMENT, (%s), GAS(kg), ENERGY(MJ), ENERGY(MJ), COST(%s), (M\xB2)\n", currency.c_str(),
                currency.c_str());
       }
+      // The tally leaves no total of the counted areas (row 5): the total
+      // line sums them. The maintenance energy is megajoules, not a share.
+      double area = 0.0;
+      for (int t = 0; t < 16; ++t) area += g.rows[5][t];
       for (int t = 1; t <= 16; ++t) {
         if (t == 16) out += "TOTAL, ";
         else Append(out, "%s, ", LibraryClass::GetTypeName(t));
-        Append(out, "%s%0.2f, %0.3f, %0.3f, %0.3f%%, %0.3f, %0.3f\n", currency.c_str(), double(g.rows[0][t]),
+        Append(out, "%s%0.2f, %0.3f, %0.3f, %0.3f, %0.3f, %0.3f\n", currency.c_str(), double(g.rows[0][t]),
                double(g.rows[1][t]), double(g.rows[2][t]), double(g.rows[3][t]), double(g.rows[4][t]),
-               double(g.rows[5][t]));
+               t == 16 ? area : double(g.rows[5][t]));
       }
       break;
+    }
     case kGraphReverberation:
       out += "// DATA, REVERBERATION TIMES, (ms)\n//\n";
       if (headerFlag) {

@@ -356,10 +356,14 @@ TEST_F(ThermalFilesResults, MaterialCosts) {
   const std::string text = s.engine.ResultsText(1);
   EXPECT_NE(text.find("// DATA, COSTS FABRIC ENVIRONMENTAL\n// , COST, GREENHOUSE, EMBODIED, MAINTEN., MAINTEN., "
                       "AREA\n//\n// ELEMENT, (GBP), GAS(kg), ENERGY(MJ), ENERGY(MJ), COST(GBP), (M\xC2\xB2)\nRoof, "
-                      "GBP1.25, 101.250, 201.250, 301.250%, 401.250, 501.250\n"),
+                      "GBP1.25, 101.250, 201.250, 301.250, 401.250, 501.250\n"),
             std::string::npos);
   EXPECT_NE(text.find("\nCamera, GBP15.25, 115.250, "), std::string::npos);
-  EXPECT_EQ(text.substr(text.size() - 63), "\nTOTAL, GBP16.25, 116.250, 216.250, 316.250%, 416.250, 516.250\n");
+  // The area total is the sum of the types' areas: 16 x 500.25 + (0 + 1 + ... + 15).
+  const std::string total = "\nTOTAL, GBP16.25, 116.250, 216.250, 316.250, 416.250, 8124.000\n";
+  ASSERT_GE(text.size(), total.size());
+  EXPECT_EQ(text.substr(text.size() - total.size()), total) << text;
+  EXPECT_EQ(text.find('%'), std::string::npos) << "no value of the section is a percentage";
 }
 
 TEST_F(ThermalFilesResults, ReverberationTimes) {
