@@ -281,7 +281,7 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
       }
       break;
     case kGraphSolarDay:
-      out += "// DATA, RADIATION HOURLY SOLAR (Hrs)\n//\n";
+      out += "// DATA, RADIATION HOURLY SOLAR (W/m\xB2)\n//\n";  // the unit of its radiation columns
       if (headerFlag) out += "// Hr, Received, Available, Reflected, Shading, Angle\n";
       for (int h = 0; h < kHoursInDay; ++h)
         Append(out, "%02d, %0.0f, %0.0f, %0.0f, %0.0f%%, %0.1f\n", h, double(solar.received[h]),

@@ -326,7 +326,7 @@ TEST_F(ThermalFilesResults, SolarExposureOfADay) {
   for (int h = 0; h < 24; ++h)
     if (h != 12) s.engine.solar.shading[h] = 1.0f;
   const std::string text = s.engine.ResultsText(1);
-  EXPECT_NE(text.find("// DATA, RADIATION HOURLY SOLAR (Hrs)\n//\n// Hr, Received, Available, Reflected, Shading, "
+  EXPECT_NE(text.find("// DATA, RADIATION HOURLY SOLAR (W/m\xC2\xB2)\n//\n// Hr, Received, Available, Reflected, Shading, "
                       "Angle\n00, 0, 0, 0, 100%, 0.0\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n12, 512, 800, 3, 25%, 28.6\n13, 0, 0, 0, 100%, 0.0\n"), std::string::npos);
