@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "analysis/thermal/resource_run.h"
 #include "analysis/thermal/side_file_writer.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/zone_solution.h"
@@ -280,7 +281,7 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
       }
       break;
     case kGraphSolarDay:
-      out += "// DATA, RADIATION HOURLY SOLAR (Hrs)\n//\n";
+      out += "// DATA, RADIATION HOURLY SOLAR (W/m\xB2)\n//\n";  // the unit of its radiation columns
       if (headerFlag) out += "// Hr, Received, Available, Reflected, Shading, Angle\n";
       for (int h = 0; h < kHoursInDay; ++h)
         Append(out, "%02d, %0.0f, %0.0f, %0.0f, %0.0f%%, %0.1f\n", h, double(solar.received[h]),
@@ -303,21 +304,26 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
         AppendMonthRows(out, g);
       }
       break;
-    case kGraphCosts:
+    case kGraphCosts: {
       out += "// DATA, COSTS FABRIC ENVIRONMENTAL\n";
       if (headerFlag) {
         out += "// , COST, GREENHOUSE, EMBODIED, MAINTEN., MAINTEN., AREA\n//\n";
         Append(out, "// ELEMENT, (%s), GAS(kg), ENERGY(MJ), ENERGY(MJ), COST(%s), (M\xB2)\n", currency.c_str(),
                currency.c_str());
       }
+      // The tally leaves no total of the counted areas (row 5): the total
+      // line sums them. The maintenance energy is megajoules, not a share.
+      double area = 0.0;
+      for (int t = 0; t < 16; ++t) area += g.rows[5][t];
       for (int t = 1; t <= 16; ++t) {
         if (t == 16) out += "TOTAL, ";
         else Append(out, "%s, ", LibraryClass::GetTypeName(t));
-        Append(out, "%s%0.2f, %0.3f, %0.3f, %0.3f%%, %0.3f, %0.3f\n", currency.c_str(), double(g.rows[0][t]),
+        Append(out, "%s%0.2f, %0.3f, %0.3f, %0.3f, %0.3f, %0.3f\n", currency.c_str(), double(g.rows[0][t]),
                double(g.rows[1][t]), double(g.rows[2][t]), double(g.rows[3][t]), double(g.rows[4][t]),
-               double(g.rows[5][t]));
+               t == 16 ? area : double(g.rows[5][t]));
       }
       break;
+    }
     case kGraphReverberation:
       out += "// DATA, REVERBERATION TIMES, (ms)\n//\n";
       if (headerFlag) {
@@ -326,11 +332,16 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
         out += "\n";
       }
       for (int z = 0; z < zones; ++z) {
-        if (!thermal(z)) continue;
+        // An auditorium need not be a thermal zone: a zone whose times were
+        // worked out is listed too.
+        const bool timed = z > 0 && std::any_of(std::begin(m.zones[z].spare), std::end(m.zones[z].spare),
+                                                [](float t) { return t > 0.0f; });
+        if (!thermal(z) && !timed) continue;
         Append(out, "%s, ", m.zones[z].name);
         // The nine band reverberation times are the nine words the zone
-        // record keeps after its monthly loads.
-        for (float rt : m.zones[z].spare) Append(out, "%0.0f, ", double(rt));
+        // record keeps after its monthly loads, in seconds: the section
+        // gives them in milliseconds, as its heading says.
+        for (float rt : m.zones[z].spare) Append(out, "%0.0f, ", double(rt) * 1000.0);
         out += "\n";
       }
       break;
@@ -342,7 +353,12 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
       int last = std::clamp(endDay, 0, kDaysInYear - 1);
       if (last < first) last += kDaysInYear;  // over the year's end
       if (!resourceIsElectricity) {
-        if (headerFlag) out += resourceIndex < 3 ? "// DAY, HOUR, WATT HOURS (W)\n" : "// DAY, HOUR, LITRES (lt)\n";
+        // The unit the run kept: electricity and the two gases in watt
+        // hours, coal in kilograms, oils and water in litres.
+        if (headerFlag)
+          out += resourceIndex <= kResourceLpGas ? "// DAY, HOUR, WATT HOURS (W)\n"
+                 : resourceIndex == kResourceCoal ? "// DAY, HOUR, KILOGRAMS (kg)\n"
+                                                  : "// DAY, HOUR, LITRES (lt)\n";
         for (int d = first; d <= last; ++d)
           for (int h = 0; h < kHoursInDay; ++h) Append(out, "%d, %d, %0.0f\n", d, h, double(g.rows[d % kDaysInYear][h]));
       } else {

@@ -326,7 +326,7 @@ TEST_F(ThermalFilesResults, SolarExposureOfADay) {
   for (int h = 0; h < 24; ++h)
     if (h != 12) s.engine.solar.shading[h] = 1.0f;
   const std::string text = s.engine.ResultsText(1);
-  EXPECT_NE(text.find("// DATA, RADIATION HOURLY SOLAR (Hrs)\n//\n// Hr, Received, Available, Reflected, Shading, "
+  EXPECT_NE(text.find("// DATA, RADIATION HOURLY SOLAR (W/m\xC2\xB2)\n//\n// Hr, Received, Available, Reflected, Shading, "
                       "Angle\n00, 0, 0, 0, 100%, 0.0\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n12, 512, 800, 3, 25%, 28.6\n13, 0, 0, 0, 100%, 0.0\n"), std::string::npos);
@@ -356,37 +356,70 @@ TEST_F(ThermalFilesResults, MaterialCosts) {
   const std::string text = s.engine.ResultsText(1);
   EXPECT_NE(text.find("// DATA, COSTS FABRIC ENVIRONMENTAL\n// , COST, GREENHOUSE, EMBODIED, MAINTEN., MAINTEN., "
                       "AREA\n//\n// ELEMENT, (GBP), GAS(kg), ENERGY(MJ), ENERGY(MJ), COST(GBP), (M\xC2\xB2)\nRoof, "
-                      "GBP1.25, 101.250, 201.250, 301.250%, 401.250, 501.250\n"),
+                      "GBP1.25, 101.250, 201.250, 301.250, 401.250, 501.250\n"),
             std::string::npos);
   EXPECT_NE(text.find("\nCamera, GBP15.25, 115.250, "), std::string::npos);
-  EXPECT_EQ(text.substr(text.size() - 63), "\nTOTAL, GBP16.25, 116.250, 216.250, 316.250%, 416.250, 516.250\n");
+  // The area total is the sum of the types' areas: 16 x 500.25 + (0 + 1 + ... + 15).
+  const std::string total = "\nTOTAL, GBP16.25, 116.250, 216.250, 316.250, 416.250, 8124.000\n";
+  ASSERT_GE(text.size(), total.size());
+  EXPECT_EQ(text.substr(text.size() - total.size()), total) << text;
+  EXPECT_EQ(text.find('%'), std::string::npos) << "no value of the section is a percentage";
 }
 
 TEST_F(ThermalFilesResults, ReverberationTimes) {
   s.engine.graphCode = kGraphReverberation;
-  for (int i = 0; i < 9; ++i) s.model.zones[a].spare[i] = 1000.0f - 50.0f * float(i);
+  for (int i = 0; i < 9; ++i) s.model.zones[a].spare[i] = 1.0f - 0.05f * float(i);  // seconds
   const std::string text = s.engine.ResultsText(1);
   EXPECT_NE(text.find("// DATA, REVERBERATION TIMES, (ms)\n//\n// FREQ (Hz), 63, 125, 250, 500, 1000, 2000, 4000, "
                       "8000, 16000, \nNorth, 1000, 950, 900, 850, 800, 750, 700, 650, 600, \nSouth, 0, "),
             std::string::npos);
 }
 
+// A zone that is no thermal zone is listed once its times were worked out
+// (an auditorium); one without times is not.
+TEST_F(ThermalFilesResults, ReverberationTimesOfAZoneThatIsNoThermalZone) {
+  s.engine.graphCode = kGraphReverberation;
+  const int hall = raytest::AddZone(s.model, "Hall");
+  for (int i = 0; i < 9; ++i) s.model.zones[hall].spare[i] = 1.25f;
+  const std::string text = s.engine.ResultsText(1);
+  EXPECT_NE(text.find("\nHall, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, \n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Garage"), std::string::npos) << text;
+}
+
 TEST_F(ThermalFilesResults, ResourceUseOverAPeriodOverTheYearsEnd) {
   s.engine.graphCode = kGraphResources;
-  s.engine.resourceLabel = "Natural Gas";
-  s.engine.resourceIndex = 3;
+  s.engine.resourceLabel = "Hourly Nat. Gas Use";
+  s.engine.resourceIndex = 4;
   s.engine.startDay = 364;
   s.engine.endDay = 0;
   s.engine.graph->rows[364][23] = 12.0f;
   s.engine.graph->rows[0][0] = 34.0f;
   std::string text = s.engine.ResultsText(1);
-  EXPECT_NE(text.find("// \n// DATA, RESOURCE USE - Natural Gas\n//\n// DAY, HOUR, LITRES (lt)\n364, 0, 0\n"),
-            std::string::npos);
+  EXPECT_NE(text.find("// \n// DATA, RESOURCE USE - Hourly Nat. Gas Use\n//\n// DAY, HOUR, WATT HOURS (W)\n364, 0, 0\n"),
+            std::string::npos) << text;
   EXPECT_NE(text.find("364, 23, 12\n365, 0, 34\n365, 1, 0\n"), std::string::npos);
   s.engine.resourceIsElectricity = true;
   text = s.engine.ResultsText(1);
   EXPECT_NE(text.find("// JULIAN DATE, ELECTRICITY USED (Wh), ELECTRICITY COLLECTED (Wh)\n364, 0, 0\n365, 34, 0\n"),
             std::string::npos);
+}
+
+// Each hourly kind's section names the unit its values are in: the page's
+// table gives electricity and gas in kWh, coal in tonnes, oils and water in
+// kilolitres, summed from watt hours, kilograms and litres.
+TEST_F(ThermalFilesResults, EachHourlyResourceNamesItsUnit) {
+  s.engine.graphCode = kGraphResources;
+  const struct {
+    int kind;
+    const char* unit;
+  } cases[] = {{2, "WATT HOURS (W)"}, {3, "WATT HOURS (W)"}, {4, "WATT HOURS (W)"}, {5, "WATT HOURS (W)"},
+               {6, "KILOGRAMS (kg)"}, {7, "LITRES (lt)"},    {8, "LITRES (lt)"},    {9, "LITRES (lt)"},
+               {10, "LITRES (lt)"}};
+  for (const auto& c : cases) {
+    s.engine.resourceIndex = c.kind;
+    const std::string text = s.engine.ResultsText(1);
+    EXPECT_NE(text.find(std::string("\n// DAY, HOUR, ") + c.unit + "\n0, 0, "), std::string::npos) << c.kind << text.substr(0, 300);
+  }
 }
 
 TEST_F(ThermalFilesResults, NothingToSaveWritesNoFile) {

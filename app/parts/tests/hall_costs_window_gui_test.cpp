@@ -8,6 +8,8 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +20,8 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -67,6 +71,32 @@ TEST_F(HallCostsWindow, TheSlabOnTheGroundAndTheSharedWallAreCosted) {
   EXPECT_NEAR(costs["Window"], 19.2 * 420.0, 0.5) << memo;
   EXPECT_NEAR(costs["Door"], 2.52 * 300.0, 0.5) << memo;
   EXPECT_NEAR(costs["TOTAL"], 47653.6, 1.0) << memo;
+}
+
+// The hall's costs saved with "Save full results to disk": every value of
+// the section is a plain number (the maintenance energy in megajoules, no
+// per cent sign a spreadsheet would divide by a hundred), and the total line
+// gives the areas counted above, by hand 128 + 128 + 206.28 + 19.2 + 2.52 m2.
+TEST_F(HallCostsWindow, TheSavedCostsAreNumbersWithTheirTotalArea) {
+  FabricCosts();
+  const std::string saved = olx::testing::TestFolder() + "/hall-costs.csv";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, saved}; });
+  const int done = Do(cmd::kSaveResults);
+  SetFileDialogFunction({});
+  ASSERT_EQ(done, 1);
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(text.find("// DATA, COSTS FABRIC ENVIRONMENTAL"), std::string::npos) << text;
+  EXPECT_EQ(text.find('%'), std::string::npos) << text;
+  const size_t total = text.find("\nTOTAL, ");
+  ASSERT_NE(total, std::string::npos) << text;
+  double cost = 0, gas = 0, embodied = 0, energy = 0, upkeep = 0, area = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + total, "\nTOTAL, $%lf, %lf, %lf, %lf, %lf, %lf", &cost, &gas, &embodied, &energy,
+                        &upkeep, &area),
+            6)
+      << text;
+  EXPECT_NEAR(cost, 47653.6, 1.0) << text;
+  EXPECT_NEAR(area, 128 + 128 + 206.28 + 19.2 + 2.52, 0.01) << text;
 }
 
 }  // namespace

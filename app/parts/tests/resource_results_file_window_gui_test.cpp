@@ -23,6 +23,7 @@
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
 #include "common/file_dialog.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -104,6 +105,37 @@ TEST_F(ResourceResultsFileTest, TheSectionNamesTheResourceAndLaysOutItsRows) {
   ASSERT_GT(water.size(), 8u);
   EXPECT_EQ(water[4], "// DATA, RESOURCE USE - Hourly Water Use");
   EXPECT_EQ(water[6], "// DAY, HOUR, LITRES (lt)");
+}
+
+// Hourly Electricity Use: the section says its values are watt hours, and
+// each hour of a day holds the hall's speaker, on all day at the power its
+// element gives (counted by item): 24 times that power a day. Coal is in
+// kilograms, not litres.
+TEST_F(ResourceResultsFileTest, EachHourlyKindNamesTheUnitOfItsValues) {
+  int speaker = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().GetObjectType(k) == kSpeaker) speaker = k;
+  ASSERT_GE(speaker, 0);
+  const double watts = program.Library().GetElementProperty(M().GetObjectMaterial(speaker), 1);
+  ASSERT_GT(watts, 0.0);
+  const std::vector<std::string> electricity = RunAndSave(3);
+  ASSERT_GT(electricity.size(), 7u + 24u);
+  EXPECT_EQ(electricity[4], "// DATA, RESOURCE USE - Hourly Electricity Use");
+  EXPECT_EQ(electricity[6], "// DAY, HOUR, WATT HOURS (W)");
+  double day = 0.0;
+  for (std::size_t k = 7; k < 7u + 24u; ++k) {
+    const std::vector<double> v = Numbers(electricity[k]);
+    ASSERT_EQ(v.size(), 3u) << electricity[k];
+    EXPECT_EQ(v[0], 0.0) << electricity[k];
+    day += v[2];
+  }
+  EXPECT_NEAR(day, 24.0 * watts, 1.0);
+  const std::vector<std::string> gas = RunAndSave(4);
+  ASSERT_GT(gas.size(), 7u);
+  EXPECT_EQ(gas[6], "// DAY, HOUR, WATT HOURS (W)");
+  const std::vector<std::string> coal = RunAndSave(6);
+  ASSERT_GT(coal.size(), 7u);
+  EXPECT_EQ(coal[6], "// DAY, HOUR, KILOGRAMS (kg)");
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
+#include "common/file_dialog.h"
 #include "libraries/element_library.h"
 #include "libraries/element_record.h"
 #include "model/model_records.h"
@@ -234,6 +235,48 @@ TEST_F(BoxRoomReverberation, TheGridPageListsTheSpatialResponsesResults) {
                                              "Potential Echo Disturbance"};
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(data->currentIndex(), 0);
+}
+
+// The box room of known absorption (as above; no thermal zone) calculated,
+// then "Save full results to disk": the reverberation section, headed "(ms)", gives the
+// room's times in milliseconds, the 500 Hz one Millington-Sette's worked
+// out by hand: the room is listed although it is no thermal zone, and its
+// times are not whole seconds.
+TEST_F(BoxRoomReverberation, TheSavedResultsGiveTheTimesInMilliseconds) {
+  StartWithSampleCopy("box_room", "reverb-box.olx");
+  LibraryClass& library = program.Library();
+  const float alphas[3] = {0.3f, 0.7f, 0.05f};  // carpet, ceiling, walls and window
+  for (int e = 0; e < 3; ++e)
+    for (int b = 0; b < kOctaveBandCount; ++b) library.GetElement(e)->profile[b] = alphas[e];
+  for (int i = 0; i < M().GetObjectCount(); ++i) {
+    ObjectData& o = M().objects[i];
+    o.material = o.alternate = o.type == kFloor ? 0 : o.type == kCeiling || o.type == kRoof ? 1 : 2;
+  }
+  ASSERT_FALSE(M().zones[1].flags & kZoneThermal) << "the room as shipped is no thermal zone";
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ASSERT_NE(Memo().find("Selected: Millington-Sette"), std::string::npos) << Memo();
+  const std::string saved = olx::testing::TestFolder() + "/reverb-box-results.csv";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, saved}; });
+  const int done = Do(cmd::kSaveResults);
+  SetFileDialogFunction({});
+  ASSERT_EQ(done, 1);
+  const std::string text = Bytes(saved);
+  ASSERT_NE(text.find("// DATA, REVERBERATION TIMES, (ms)"), std::string::npos) << text;
+  const std::string zone = std::string(M().GetZoneName(1, 0)) + ", ";
+  const size_t row = text.find("\n" + zone);
+  ASSERT_NE(row, std::string::npos) << text;
+  double ms[9] = {};
+  std::istringstream fields(text.substr(row + 1 + zone.size()));
+  for (double& v : ms) {
+    char comma = 0;
+    ASSERT_TRUE(fields >> v >> comma) << text;
+  }
+  // By hand: floor and ceiling 20 m2 each, walls 54 m2; air 2.73 dB/km at 500 Hz.
+  const double V = 60.0;
+  const double Ams = -20 * std::log(1 - 0.3) - 20 * std::log(1 - 0.7) - 54 * std::log(1 - 0.05);
+  const double air = 4.0 * (2.7281e-3 / 4.3429448) * V;
+  EXPECT_NEAR(ms[3], 1000.0 * 0.161 * V / (Ams + air), 2.0) << text;  // 280 ms
+  for (double v : ms) EXPECT_GT(v, 100.0) << text;
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ TEST_F(SolarExposurePageTest, TheTableNamesTheClimateTheRunLoaded) {
   }
 }
 
-// Average Daily results saved by the window's "Save full results to disk":
-// the section says they are the average day of each month; monthly totals
+// Solar results saved by the window's "Save full results to disk": a
+// single day's hours are headed with their unit, W/m² (not hours); Average
+// Daily results say they are the average day of each month; monthly totals
 // say they are monthly.
 TEST_F(SolarExposurePageTest, SavedSolarYearResultsNameTheirPeriod) {
   const int wall = ChooseSouthWall();
@@ -119,7 +120,8 @@ TEST_F(SolarExposurePageTest, SavedSolarYearResultsNameTheirPeriod) {
   struct Case {
     int period;
     const char* section;
-  } cases[] = {{1, "// DATA, RADIATION DAILY AVERAGE (Wh/m\xC2\xB2)\n//\nJan, "},
+  } cases[] = {{0, "// DATA, RADIATION HOURLY SOLAR (W/m\xC2\xB2)\n//\n// Hr, Received, Available, "},
+               {1, "// DATA, RADIATION DAILY AVERAGE (Wh/m\xC2\xB2)\n//\nJan, "},
                {2, "// DATA, RADIATION MONTHLY SOLAR (Wh/m\xC2\xB2)\n//\nJan, "},
                {3, "// DATA, RADIATION ANNUAL SOLAR (W/m\xC2\xB2)\n//\n001, "}};
   for (const Case& c : cases) {
