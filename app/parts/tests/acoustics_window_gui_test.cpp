@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -287,6 +288,26 @@ TEST_F(AcousticsWindow, ShadingPotentialNodesShowAsAColouredPointList) {
   // canvas showed the two bytes of a UTF-8 "²" as "W/mÂ²", the OpenGL view
   // as "W/mÂ2".
   EXPECT_EQ(QString::fromLatin1(TheRayPointLegend().units), QString::fromUtf8("W/m\u00B2"));
+}
+
+// Rays generated after a point list replace it: they are drawn as rays
+// again (the surface incidence of a new store), one of the panel's kinds
+// checked, not as points coloured by their times on the W/m² scale.
+TEST_F(AcousticsWindow, RaysGeneratedAfterAPointListShowAsRays) {
+  std::vector<ShadingRayNode> nodes(50);
+  for (int i = 0; i < 50; ++i) nodes[size_t(i)].point = Vector3D(1000.0f + 100.0f * float(i), 7900.0f, 600.0f);
+  ASSERT_EQ(ShadingRayNodeDisplay()(nodes), 50);
+  RayManagementClass& rays = A().Rays();
+  ASSERT_EQ(rays.displayMode, -1);
+  A().RaysPanel()->AngleEdit()->setText("120");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_GT(rays.GetCount(), 0);
+  EXPECT_EQ(rays.displayMode, kRaysIncidence);
+  EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
+  EXPECT_TRUE(A().RaysPanel()->TypeButton(kRaysIncidence)->isChecked());
+  // The class legend's colours on the canvas, not the point list's bands.
+  const QImage drawn = Canvas("acoustics-rays-after-points");
+  EXPECT_GT(Count(drawn, qRgb(0, 255, 255)) + Count(drawn, qRgb(255, 255, 0)), 20) << "reverb or useful hits";
 }
 
 }  // namespace
