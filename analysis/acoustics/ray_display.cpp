@@ -247,7 +247,7 @@ void SetPointListLegend(const RayManagementClass& s, SimpleLegendClass& legend) 
     if (n.time > v) v = n.time;
   const float m = std::max(RoundToStep(v + 50.0f, 100.0f), 100.0f);
   legend.SetRange(0.0f, m, m / 10.0f, 10);
-  legend.SetUnits("W/m\xC2\xB2");
+  legend.SetUnits("W/m\xB2");  // single bytes, as every legend holds its units
 }
 
 int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasContext& c) {
@@ -264,6 +264,8 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
         if (i % 1000 == 999 && c.escape && c.escape()) return 0;
       }
       // The key goes with its points: a model opened since brought none.
+      // Its units in the base colour, as the ray legend's title.
+      c.pointLegend->textColour = c.labelColour;
       if (s.GetNodeCount() > 0) c.pointLegend->DrawLegend(d, c.legendAtBottom);
       return 1;
     }

@@ -226,6 +226,9 @@ int GenerateRays(RayManagementClass& store, Model3DClass& model, AnalysisClass& 
     message = store.error;
     return 0;
   }
+  // The store no longer holds a point list: the rays are not drawn as
+  // points on its scale but as the surface incidence of a new store.
+  if (store.displayMode < 0) store.displayMode = kRaysIncidence;
   if (!FindSource(store, model)) {
     message = kNoSourceMessage;
     return 0;

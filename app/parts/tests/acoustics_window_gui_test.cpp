@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -265,6 +266,48 @@ TEST_F(AcousticsWindow, ShadingPotentialNodesShowAsAColouredPointList) {
   const QColor high(legend.GetValueColour(390.0f) & 0xFF, (legend.GetValueColour(390.0f) >> 8) & 0xFF,
                     (legend.GetValueColour(390.0f) >> 16) & 0xFF);
   EXPECT_GT(Count(points, high.rgb()), 3);
+  // The legend's units ("W/m²") head it in the model's base colour, as the
+  // grid's legend does: drawn black they were lost on the black canvas.
+  const QRgb base = qRgb(M().baseColour & 0xFF, (M().baseColour >> 8) & 0xFF, (M().baseColour >> 16) & 0xFF);
+  const QRgb back = points.pixel(points.width() / 2, 2);
+  ASSERT_NE(base & 0xFFFFFF, back & 0xFFFFFF) << "the test needs a base colour that shows on the canvas";
+  // The caption row: the top right corner above the first band (the "900+"
+  // band starts one and a half text heights down).
+  const int firstBand = [&] {
+    const QRgb top = legend.GetValueColour(400.0f);
+    const QRgb band = qRgb(top & 0xFF, (top >> 8) & 0xFF, (top >> 16) & 0xFF);
+    for (int y = 0; y < points.height() / 2; ++y)
+      if (points.pixel(points.width() - 12, y) == band) return y;
+    return -1;
+  }();
+  ASSERT_GT(firstBand, 6) << "the legend's top band is in the top right corner";
+  // (The bands' outlines are drawn in the legend's background colour.)
+  const QImage caption = points.copy(points.width() * 3 / 4, 0, points.width() / 4, firstBand - 3);
+  EXPECT_GT(Count(caption, base), 3) << "the units above the point list's legend";
+  // Legends hold their units in single bytes, as both views read them: the
+  // canvas showed the two bytes of a UTF-8 "²" as "W/mÂ²", the OpenGL view
+  // as "W/mÂ2".
+  EXPECT_EQ(QString::fromLatin1(TheRayPointLegend().units), QString::fromUtf8("W/m\u00B2"));
+}
+
+// Rays generated after a point list replace it: they are drawn as rays
+// again (the surface incidence of a new store), one of the panel's kinds
+// checked, not as points coloured by their times on the W/m² scale.
+TEST_F(AcousticsWindow, RaysGeneratedAfterAPointListShowAsRays) {
+  std::vector<ShadingRayNode> nodes(50);
+  for (int i = 0; i < 50; ++i) nodes[size_t(i)].point = Vector3D(1000.0f + 100.0f * float(i), 7900.0f, 600.0f);
+  ASSERT_EQ(ShadingRayNodeDisplay()(nodes), 50);
+  RayManagementClass& rays = A().Rays();
+  ASSERT_EQ(rays.displayMode, -1);
+  A().RaysPanel()->AngleEdit()->setText("120");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_GT(rays.GetCount(), 0);
+  EXPECT_EQ(rays.displayMode, kRaysIncidence);
+  EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
+  EXPECT_TRUE(A().RaysPanel()->TypeButton(kRaysIncidence)->isChecked());
+  // The class legend's colours on the canvas, not the point list's bands.
+  const QImage drawn = Canvas("acoustics-rays-after-points");
+  EXPECT_GT(Count(drawn, qRgb(0, 255, 255)) + Count(drawn, qRgb(255, 255, 0)), 20) << "reverb or useful hits";
 }
 
 }  // namespace
