@@ -393,20 +393,21 @@ int CalcPlumeShadowing(ShadingPotentialContext& c, const SunPositionClass& sun, 
   return aborted ? 0 : 1;
 }
 
+std::string ObjectShadingPotentialRefusal(const ShadingPotentialContext& c) {
+  if (!c.model || !c.engine || !c.site) return std::string();
+  if (c.climate == nullptr && c.engine->settings.intensityData != 2) return kNoClimateMessage;
+  if (SelectedSurfaces(*c.model).empty()) return "Select the surfaces to be shaded first.";
+  return std::string();
+}
+
 int CalcObjectShadingPotential(ShadingPotentialContext& c, std::vector<ShadingRayNode>& nodes) {
   if (!c.model || !c.engine || !c.site) return 0;
   c.partial = false;
   Model3DClass& m = *c.model;
   const AnalysisSettings& s = c.engine->settings;
-  if (c.climate == nullptr && s.intensityData != 2) {
-    c.lastMessage = kNoClimateMessage;
-    return 0;
-  }
+  c.lastMessage = ObjectShadingPotentialRefusal(c);
+  if (!c.lastMessage.empty()) return 0;
   const std::vector<int> selected = SelectedSurfaces(m);
-  if (selected.empty()) {
-    c.lastMessage = "Select the surfaces to be shaded first.";
-    return 0;
-  }
   WorkFeedback& fb = FeedbackOf(c);
   fb.Status("Calculating Shading", "Please wait - press ESC to quit...");
   nodes.clear();

@@ -100,6 +100,10 @@ struct ShadingRayNode {
   float level = 0.0f;  // W/m2 arriving there
   int object = -1;
 };
+// Why the object form cannot run (no climate where its intensities need
+// one, no surface selected); empty when it can. Asked before anything held
+// (the rays the nodes replace) is given up.
+std::string ObjectShadingPotentialRefusal(const ShadingPotentialContext& context);
 // Rays from the sample points (spacing: the settings' sample grid) of each
 // selected surface towards every sun position of the period; the nodes per
 // the settings' ray mode (0 until the first opaque obstruction, 1 on objects

@@ -162,12 +162,20 @@ int InsolationParts::ShadingPotential() {
   ShadingPotentialDialog dialog(engine.settings, gridShown, window_.Frame());
   dialog.SetHelp(HelpShower());
   if (!ConfirmOptions(dialog, program_.Messages(), "Project Shading Potential")) return 0;
-  // On the objects the ray nodes take the place of the rays and particles
-  // held: the user is asked before they go ("Clear..." of the rays page).
-  if (!gridShown && program_.Dispatcher().DoCommand(cmd::kClearRays, 0) == 0) return 0;
-  window_.Frame()->repaint();
   ShadingPotentialContext c;
   SetModelInputs(c, program_);
+  if (!gridShown) {
+    // A run that cannot start says so before anything is given up.
+    const std::string refused = ObjectShadingPotentialRefusal(c);
+    if (!refused.empty()) {
+      program_.Messages().Show(refused, kSetOk, kKindMessage);
+      return 0;
+    }
+    // On the objects the ray nodes take the place of the rays and particles
+    // held: the user is asked before they go ("Clear..." of the rays page).
+    if (program_.Dispatcher().DoCommand(cmd::kClearRays, 0) == 0) return 0;
+  }
+  window_.Frame()->repaint();
   c.redraw = [this] {
     grid_.Panel().UpdateFromGrid();
     window_.RedrawCanvas();

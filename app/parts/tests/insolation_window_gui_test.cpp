@@ -27,6 +27,7 @@
 #include "analysis/insolation/grid_comfort.h"
 #include "analysis/insolation/insolation.h"
 #include "analysis/insolation/radiant_views.h"
+#include "analysis/insolation/solar_radiation.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/insolation/ui/insolation_dialog.h"
 #include "analysis/insolation/ui/shading_potential_dialog.h"
@@ -525,6 +526,29 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnObjectsShowsRayNodesAndAsksBefore
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0], "Deleting existing particle data.\n\nAre you sure ?");
   EXPECT_EQ(window->PanelText(2), status);
+}
+
+// A second run that cannot start (the climate gone, or nothing selected)
+// says why before asking about the nodes held, and they stay: the nodes were
+// deleted first and the run then refused, losing them for nothing.
+TEST_F(InsolationWindowTest, AShadingPotentialThatCannotRunKeepsTheNodesHeld) {
+  LoadSampleWeather();
+  ASSERT_GE(SelectSouthWindow(), 0);
+  window->RedrawView();
+  QApplication::processEvents();
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+  ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  const int held = window->RayNodeCount();
+  ASSERT_GT(held, 0);
+
+  ForgetCurrentClimate();
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+  boxes.shown.clear();
+  boxes.answers = {kResultOk, kResultOk};
+  EXPECT_EQ(Do(cmd::kShadingPotential), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], kNoClimateMessage);
+  EXPECT_EQ(window->RayNodeCount(), held);
 }
 
 // The nodes' legend goes with the nodes: another model opened brings no
