@@ -43,7 +43,7 @@ class MonthlyPart : public SkyvaneDisplayPart {
     QPainter& painter = canvas->Painter();
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    DrawMonthlySummary(painter, area, weather);
+    DrawMonthlySummary(painter, area, weather, d.IsPrinting());
     painter.restore();
     DrawMonthlySiteReport(weather, d);
   }

@@ -17,18 +17,23 @@
 
 namespace {
 
-const QColor kHighlight(255, 255, 0);
 const QColor kSeries(0, 0, 255);
 const QColor kGrey(128, 128, 128);
-const QColor kSilver(192, 192, 192);
 
 const char* const kMonthLetters[kMonths] = {"J", "F", "M", "A", "M", "J", "J", "A", "S", "O", "N", "D"};
 
 // The display's drawing units: x 0..15000 and y 0..10000 (up) over the
-// area, and its two layout units, U a fortieth of the width and V an
-// eighteenth of the height.
+// area, its two layout units, U a fortieth of the width and V an
+// eighteenth of the height, and the colours that differ between the screen
+// (light on black) and paper or a vector copy (dark on white, as the other
+// displays print): the ink of frames and titles, the highlight (and the
+// solar degree hours) and the outer wind octagon.
 struct SummaryFrame {
   QRectF area;
+  bool printing = false;
+  QColor ink = printing ? QColor(0, 0, 0) : QColor(255, 255, 255);
+  QColor highlight = printing ? QColor(0, 0, 128) : QColor(255, 255, 0);
+  QColor dotted = printing ? kGrey : QColor(192, 192, 192);
   double U = 15000.0 / 40.0, V = 10000.0 / 18.0;
   QPointF P(double x, double y) const {
     return {area.left() + x / 15000.0 * area.width(), area.top() + area.height() - y / 10000.0 * area.height()};
@@ -93,7 +98,7 @@ void DrawClimateFrame(QPainter& p, const SummaryFrame& f) {
     if (k <= 10) dotted(y);
     if (k % 4 == 0) left(y, 12 - k);
   }
-  p.setPen(Qt::white);
+  p.setPen(f.ink);
   p.drawRect(QRectF(f.P(0, 18 * V), f.P(12 * U, 0)));
   // Axis titles turned to read downwards, from the tops of their bands.
   const QPointF x12 = f.P(12 * U, 0);
@@ -114,7 +119,7 @@ void DrawRainfallBars(QPainter& p, const SummaryFrame& f, const WeatherDataClass
   p.save();
   p.setClipRect(QRectF(f.P(0, 18 * f.V), f.P(12 * f.U, 0)).normalized().adjusted(0, 0, 1, 1));
   p.setBrush(kGrey);
-  p.setPen(lit ? kHighlight : QColor(Qt::white));
+  p.setPen(lit ? f.highlight : f.ink);
   for (int m = 0; m < kMonths; ++m)
     p.drawPolygon(QRectF(f.P(m * f.U, 0.008 * f.V * Stored(weather, kRowRainfall, m)), f.P((m + 1) * f.U, 0)));
   p.setBrush(Qt::NoBrush);
@@ -124,7 +129,7 @@ void DrawRainfallBars(QPainter& p, const SummaryFrame& f, const WeatherDataClass
 void DrawDaylightMarkers(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, bool lit) {
   const double U = f.U, V = f.V;
   p.setBrush(kGrey);
-  p.setPen(lit ? kHighlight : QColor(Qt::white));
+  p.setPen(lit ? f.highlight : f.ink);
   for (int m = 0; m < kMonths; ++m) {
     const double h = Stored(weather, kRowDaylightHours, m), c = f.Month(m);
     if (h <= 0.0) continue;
@@ -147,11 +152,11 @@ void DrawWindOctagon(QPainter& p, const SummaryFrame& f, const WeatherDataClass&
     return QPolygonF{at(side / 2, a), at(-side / 2, a),  at(-a, side / 2),  at(-a, -side / 2),
                      at(-side / 2, -a), at(side / 2, -a), at(a, -side / 2), at(a, side / 2)};
   };
-  p.setPen(Qt::white);
+  p.setPen(f.ink);
   Label(p, at(0, 0), "Wind", 0, Place::Above);
   Label(p, at(0, 0), hour == 0 ? "9am" : "3pm", 0, Place::Below);
   p.drawPolygon(octagon(s));
-  p.setPen(QPen(kSilver, 1, Qt::DotLine));
+  p.setPen(QPen(f.dotted, 1, Qt::DotLine));
   p.drawPolygon(octagon(s * 1.8284721));
   const int first = hour == 0 ? kRowWind9amFirst : kRowWind3pmFirst;
   const double a = s * 1.2071068;
@@ -167,7 +172,7 @@ void DrawWindOctagon(QPainter& p, const SummaryFrame& f, const WeatherDataClass&
               .adjusted(-labelRoom, -labelRoom, 0, 0).toAlignedRect();
   p.setClipRegion(room, Qt::IntersectClip);
   for (int d = 0; d < 8; ++d) {
-    p.setPen(first + d == litRow ? kHighlight : kSeries);
+    p.setPen(first + d == litRow ? f.highlight : kSeries);
     const double angle = d * kPi / 4.0;
     const double nx = std::sin(angle), ny = std::cos(angle);   // outwards
     const double tx = std::cos(angle), ty = -std::sin(angle);  // clockwise along the side
@@ -197,7 +202,7 @@ void DrawDegreeHours(QPainter& p, const SummaryFrame& f, const WeatherDataClass&
     }
     if (step % 2 == 0) Label(p, f.P(x0 - 0.15 * U, y), QString::asprintf("%dk", step), 1);
   }
-  p.setPen(Qt::white);
+  p.setPen(f.ink);
   p.drawRect(QRectF(f.P(x0, 4 * V), f.P(15000.0, 0)));
   Label(p, f.P(x0 + 12 * U, 4 * V), "DEGREE HOURS (Heating, Cooling and Solar)", 0, Place::Above);
   const struct {
@@ -206,12 +211,12 @@ void DrawDegreeHours(QPainter& p, const SummaryFrame& f, const WeatherDataClass&
     const char* tag;
   } lines[3] = {{kRowHeatingDegreeHours, QColor(255, 0, 0), "H "},
                 {kRowCoolingDegreeHours, kSeries, "C "},
-                {kRowSolarDegreeHours, kHighlight, "S "}};
+                {kRowSolarDegreeHours, f.highlight, "S "}};
   // Lines past the scale's 8k stop at the frame; each tag stays beside
   // the frame at its line's first month, or at the frame's edge.
   const QRectF frame = QRectF(f.P(x0, 4 * V), f.P(15000.0, 0)).normalized();
   for (const auto& line : lines) {
-    p.setPen(line.row == litRow ? kHighlight : line.colour);
+    p.setPen(line.row == litRow ? f.highlight : line.colour);
     QPolygonF points;
     for (int m = 0; m < kMonths; ++m) points << f.P(x0 + (2 * m + 1) * U, 0.0005 * V * Stored(weather, line.row, m));
     p.save();
@@ -233,15 +238,16 @@ QString SiteLine(const WeatherDataClass& weather) {
            std::fmod(double(weather.record.timeZoneMeridian), 7.5) == 0.0 ? 1 : 2);  // +5.75 for Nepal
 }
 
-void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& weather) {
+void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& weather, bool printing) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.fillRect(area, Qt::black);
+  p.fillRect(area, printing ? Qt::white : Qt::black);
   QFont font = p.font();
   font.setPointSize(8);
   p.setFont(font);
-  const SummaryFrame f{QRectF(area)};
-  // The highlighted item (a row + 1) is drawn in yellow over its series.
+  const SummaryFrame f{QRectF(area), printing};
+  // The highlighted item (a row + 1) is drawn in yellow (navy on paper)
+  // over its series.
   const int lit = weather.highlightedItem - 1;
   DrawClimateFrame(p, f);
   DrawRainfallBars(p, f, weather, lit == kRowRainfall);
@@ -249,14 +255,14 @@ void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& 
   p.save();
   p.setClipRect(QRectF(f.P(0, 18 * f.V), f.P(12 * f.U, 0)).normalized().adjusted(0, 0, 1, 1));
   for (int row : {kRowHumidity9am, kRowHumidity3pm}) {
-    p.setPen(row == lit ? kHighlight : kSeries);
+    p.setPen(row == lit ? f.highlight : kSeries);
     Polyline(p, f, weather, row, 0.0, 0.04 * f.V);
   }
   for (int row : {kRowAverageTemperature, kRowMaximumTemperature, kRowMinimumTemperature}) {
-    p.setPen(row == lit ? kHighlight : kSeries);
+    p.setPen(row == lit ? f.highlight : kSeries);
     Polyline(p, f, weather, row, 5 * f.V, 0.008 * f.V);
   }
-  p.setPen(lit == kRowSolarRadiation ? kHighlight : kSeries);
+  p.setPen(lit == kRowSolarRadiation ? f.highlight : kSeries);
   Polyline(p, f, weather, kRowSolarRadiation, 10 * f.V, 0.0004 * f.V);
   p.restore();
   DrawDaylightMarkers(p, f, weather, lit == kRowDaylightHours);
