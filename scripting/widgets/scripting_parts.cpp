@@ -419,8 +419,18 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
     }
     if (type >= 0 && type < page.ComboBoxType->count() && page.ComboBoxType->currentIndex() != type)
       page.ComboBoxType->setCurrentIndex(type);
-    if (page.Recalculate()) return {};
-    return NotCalculated("The thermal analysis was", r->Graph().engine.Climate());
+    if (!page.Recalculate()) return NotCalculated("The thermal analysis was", r->Graph().engine.Climate());
+    // Loads are worked out for thermal zones only: with none, the page says
+    // so and nothing was calculated.
+    if (page.ComboBoxType->currentIndex() + 1 == kGraphMonthlyLoads) {
+      const Model3DClass& m = r->Graph().engine.Model();
+      bool thermal = false;
+      for (int z = 1; z < m.GetZoneCount() && !thermal; ++z) thermal = (m.zones[z].flags & kZoneThermal) != 0;
+      if (!thermal)
+        return {0, "The thermal loads were not calculated: no zone of the model is a thermal zone (Zone Management "
+                   "marks the zones to analyse as thermal)."};
+    }
+    return {};
   };
   s.resourceCalculation = [r = &results](int kind) -> CalcOutcome {
     olx::app::ResourcePage& page = r->Resources();

@@ -190,6 +190,11 @@ TEST_F(PeerWordAnswersTest, CalculationsWithNothingToWorkOnAnswerNotProcessedAnd
   });
   LoadClimate();
   Expect(*this, {{"calc.thermal.temp", kDone, {}}});
+  // The sample's zones are none of them thermal: there are no loads.
+  for (int z = 1; z < M().GetZoneCount(); ++z) ASSERT_FALSE(M().zones[z].flags & kZoneThermal) << z;
+  Expect(*this, {{"calc.thermal.loads", kNothing, {"The thermal loads were not calculated: no zone of the model is a thermal zone"}}});
+  M().zones[1].flags |= kZoneThermal;
+  Expect(*this, {{"calc.thermal.loads", kDone, {}}});
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 }
 
