@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "analysis/grid/base_grid.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -139,9 +140,11 @@ TEST_F(RadianceRunsWindowTest, GridPointIlluminanceLeavesOneResultPerGridPoint) 
   OpenSample("community_hall");
   const std::string folder = olx::testing::TestFolder() + "/grid";
   fs::create_directories(folder);
-  // A small picture keeps rad's rendering short; the points are the grid's.
+  // A small picture and a grid of 4 x 3 points keep rad and rtrace short.
   TheRadianceSettings().imageWidth = 32;
   TheRadianceSettings().imageHeight = 24;
+  ASSERT_TRUE(TheGrid.HasNodes());
+  ASSERT_EQ(TheGrid.Resize(4, 3, 0), 1);
   Export("*.rad", folder + "/hall.rad", [](RadianceExportDialog& d) {
     d.List("ComboBoxRadAction")->setCurrentIndex(kRadGridPoints);
     d.Box(kRadRunFile)->setChecked(true);
@@ -150,7 +153,7 @@ TEST_F(RadianceRunsWindowTest, GridPointIlluminanceLeavesOneResultPerGridPoint) 
   ASSERT_TRUE(fs::exists(folder + "/hall.sh"));
   const std::string points = olx::testing::ReadText(folder + "/hall.pts");
   const long pointCount = std::count(points.begin(), points.end(), '\n');
-  ASSERT_GT(pointCount, 0);
+  ASSERT_EQ(pointCount, 12);
   // The script ends by handing this run's picture to the viewer.
   ASSERT_EVENTUALLY_WITHIN(fs::exists(viewed) && olx::testing::ReadText(viewed).find("hall_") != std::string::npos,
                            120000);
