@@ -137,7 +137,7 @@ TEST_F(RadianceRunsWindowTest, AFinalRenderRunsRadAndHandsEachViewsPictureToTheV
 // the octree: the script's rtrace line must be one today's rtrace accepts,
 // or the results file stays empty (it refused the old "-sj" option).
 TEST_F(RadianceRunsWindowTest, GridPointIlluminanceLeavesOneResultPerGridPoint) {
-  OpenSample("community_hall");
+  StartWithSampleCopy("community_hall", "hall.olx");
   const std::string folder = olx::testing::TestFolder() + "/grid";
   fs::create_directories(folder);
   // A small picture and a grid of 4 x 3 points keep rad and rtrace short.
