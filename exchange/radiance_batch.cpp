@@ -93,7 +93,9 @@ std::string RadianceBatchText(const RadianceBatch& b) {
     t += std::string(kSeparator) + "echo " + ShellQuote("OLX2RAD: " + Upper("Calculating grid points...")) + "\n";
     if (b.gridNodes > 40) t += "echo " + ShellQuote(Upper("WARNING: This could take quite a while...")) + "\n";
     t += kSeparator;
-    t += "rtrace -I -h -dp 2046 -ar 32 -ms 0.063 -ds .2 -dt .05 -dc .75 -dr 3 -sj 1 -st .01 -ab 8 -aa .1 -ad 512 "
+    // Specular sampling is "-ss" to today's rtrace, which refuses the old
+    // name "-sj" and would leave the results file empty.
+    t += "rtrace -I -h -dp 2046 -ar 32 -ms 0.063 -ds .2 -dt .05 -dc .75 -dr 3 -ss 1 -st .01 -ab 8 -aa .1 -ad 512 "
          "-as 256 -av 0.01 0.01 0.01 -lr 12 -lw .0005 -af " +
          q(".amb") + " " + q(".oct") + " < " + q(".pts") + " > " + q(".dat") + "\n";
   }

@@ -1,8 +1,10 @@
 #include "common/widgets/help_window.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -59,10 +61,25 @@ bool HelpWindow::ShowPage(const std::string& path, const std::string& anchor) {
   QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
   if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
   browser_->setSource(url);
+  // Opened by the Help button of a modal dialog, the help would sit behind
+  // it and take no input (neither scrolled nor closed): it is then modal
+  // itself, above the dialog, until it is closed.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != this) {
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+  }
   show();
   raise();
   activateWindow();
   return true;
+}
+
+void HelpWindow::hideEvent(QHideEvent* event) {
+  // Closed (not minimised), it is an ordinary window again for help opened
+  // from a window.
+  if (!event->spontaneous() && windowModality() != Qt::NonModal) setWindowModality(Qt::NonModal);
+  QWidget::hideEvent(event);
 }
 
 void HelpWindow::FollowLink(const QUrl& link) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class QHideEvent;
 class QTextBrowser;
 class QToolButton;
 class QUrl;
@@ -34,6 +35,9 @@ class HelpWindow : public QWidget {
   // The page shown (its local path) and the anchor it was opened at.
   std::string CurrentPage() const;
   std::string CurrentAnchor() const;
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void FollowLink(const QUrl& url);

@@ -40,13 +40,18 @@ struct ExchangeDialogHelpTest : MainWindowTest {
   }
 };
 
-// Presses the dialog's help button, then cancels it.
+// Presses the dialog's help button, notes which window then takes input
+// (the help, above the modal dialog, not the dialog that would block it),
+// closes the help and cancels the dialog.
 template <class D>
-void HelpThenCancel(bool& seen) {
-  WhenShown<D>([&seen](D* d) {
+void HelpThenCancel(bool& seen, std::string& takesInput) {
+  WhenShown<D>([&seen, &takesInput](D* d) {
     seen = true;
     for (QPushButton* b : d->template findChildren<QPushButton*>())
       if (b->text() == "&Help...") QTest::mouseClick(b, Qt::LeftButton);
+    QWidget* top = QApplication::activeModalWidget();
+    takesInput = top ? top->objectName().toStdString() : "";
+    if (top && top != d) top->close();
     d->reject();
   });
 }
@@ -57,14 +62,14 @@ TEST_F(ExchangeDialogHelpTest, EachOptionsDialogsHelpOpensItsPage) {
     const char* topic;
     int command;
     std::string path;
-    std::function<void(bool&)> answer;
+    std::function<void(bool&, std::string&)> answer;
   } cases[] = {
       {"technical/dialog-boxes/import-dxf.htm", cmd::kImport, olx::testing::SourceDir() + "/exchange/tests/data/splines.dxf",
-       [](bool& seen) { HelpThenCancel<olx::exchange::DxfOptionsDialog>(seen); }},
+       [](bool& seen, std::string& input) { HelpThenCancel<olx::exchange::DxfOptionsDialog>(seen, input); }},
       {"technical/dialog-boxes/export-pov.htm", cmd::kQuickPovRay, folder + "/house.pov",
-       [](bool& seen) { HelpThenCancel<olx::exchange::PovRayOptionsDialog>(seen); }},
+       [](bool& seen, std::string& input) { HelpThenCancel<olx::exchange::PovRayOptionsDialog>(seen, input); }},
       {"technical/dialog-boxes/export-vrml.htm", cmd::kQuickVrml, folder + "/house.wrl",
-       [](bool& seen) { HelpThenCancel<olx::exchange::VrmlOptionsDialog>(seen); }},
+       [](bool& seen, std::string& input) { HelpThenCancel<olx::exchange::VrmlOptionsDialog>(seen, input); }},
   };
   for (const Case& c : cases) {
     const std::string path = c.path;
@@ -75,7 +80,8 @@ TEST_F(ExchangeDialogHelpTest, EachOptionsDialogsHelpOpensItsPage) {
       return FileDialogAnswer{1, path};
     });
     bool seen = false;
-    c.answer(seen);
+    std::string takesInput;
+    c.answer(seen, takesInput);
     // The menu's item where the menu has one (the POV-Ray export is run
     // from the Export Manager), else the command itself.
     if (QAction* item = window->ActionFor(c.command, 0)) item->trigger();
@@ -83,10 +89,18 @@ TEST_F(ExchangeDialogHelpTest, EachOptionsDialogsHelpOpensItsPage) {
     ASSERT_TRUE(seen) << c.topic << ": no options dialog";
     olx::HelpWindow* help = window->HelpTools()->Help();
     ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(help->isVisible()) << c.topic;
+    EXPECT_EQ(takesInput, "HelpWindow") << c.topic;
     EXPECT_NE(help->CurrentPage().find(c.topic), std::string::npos) << help->CurrentPage();
+    // Closed, the help is an ordinary window again: opened from the main
+    // window it blocks nothing.
+    EXPECT_FALSE(help->isVisible()) << c.topic;
+    EXPECT_EQ(help->windowModality(), Qt::NonModal) << c.topic;
   }
   EXPECT_FALSE(boxes.Saw("not installed"));
+  olx::HelpWindow* help = window->HelpTools()->Help();
+  ASSERT_TRUE(help->ShowPage(help->CurrentPage(), ""));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  help->close();
 }
 
 }  // namespace

@@ -12,10 +12,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 
+#include "analysis/grid/base_grid.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -128,6 +131,46 @@ TEST_F(RadianceRunsWindowTest, AFinalRenderRunsRadAndHandsEachViewsPictureToTheV
     ++count;
   }
   EXPECT_GE(count, 1) << script;
+}
+
+// "GridPt Illuminance" runs rtrace on the grid's points after rad has made
+// the octree: the script's rtrace line must be one today's rtrace accepts,
+// or the results file stays empty (it refused the old "-sj" option).
+TEST_F(RadianceRunsWindowTest, GridPointIlluminanceLeavesOneResultPerGridPoint) {
+  StartWithSampleCopy("community_hall", "hall.olx");
+  const std::string folder = olx::testing::TestFolder() + "/grid";
+  fs::create_directories(folder);
+  // A small picture and a grid of 4 x 3 points keep rad and rtrace short.
+  TheRadianceSettings().imageWidth = 32;
+  TheRadianceSettings().imageHeight = 24;
+  ASSERT_TRUE(TheGrid.HasNodes());
+  ASSERT_EQ(TheGrid.Resize(4, 3, 0), 1);
+  Export("*.rad", folder + "/hall.rad", [](RadianceExportDialog& d) {
+    d.List("ComboBoxRadAction")->setCurrentIndex(kRadGridPoints);
+    d.Box(kRadRunFile)->setChecked(true);
+    d.Box(kRadMaterials)->setChecked(true);
+  });
+  ASSERT_TRUE(fs::exists(folder + "/hall.sh"));
+  const std::string points = olx::testing::ReadText(folder + "/hall.pts");
+  const long pointCount = std::count(points.begin(), points.end(), '\n');
+  ASSERT_EQ(pointCount, 12);
+  // The script ends by handing this run's picture to the viewer.
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(viewed) && olx::testing::ReadText(viewed).find("hall_") != std::string::npos,
+                           120000);
+  // rtrace -I -h writes one line of three irradiances per point it read.
+  std::istringstream results(olx::testing::ReadText(folder + "/hall.dat"));
+  std::string line;
+  long lines = 0, lit = 0;
+  while (std::getline(results, line)) {
+    std::istringstream values(line);
+    double r = -1, g = -1, b = -1;
+    ASSERT_TRUE(values >> r >> g >> b) << line;
+    EXPECT_GE(std::min({r, g, b}), 0.0) << line;
+    if (r > 0.0) ++lit;
+    ++lines;
+  }
+  EXPECT_EQ(lines, pointCount) << olx::testing::ReadText(folder + "/hall.sh");
+  EXPECT_GT(lit, 0);
 }
 
 TEST_F(RadianceRunsWindowTest, TheOctreeExportCompilesTheSceneAndTheScriptRemovesItself) {
