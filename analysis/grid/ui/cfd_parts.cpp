@@ -7,12 +7,14 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_blockages.h"
 #include "analysis/grid/cfd_solver_files.h"
+#include "analysis/grid/legend.h"
 #include "analysis/grid/ui/cfd_dialog.h"
 #include "canvas/model_canvas.h"
 #include "common/draw3d.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "commands/interface_events.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
@@ -74,6 +76,10 @@ int CfdParts::CfdGrid(int argument) {
     if (++markersDrawn % 51 == 0) canvas.UpdateControl();
   };
   const int r = CalcCFDBlockages(grid, model, program_.Analysis(), s, program_.Feedback(), run);
+  // The grid was retitled with its CFD channels: the view's heading is drawn
+  // afresh and the grid panel's data list refilled.
+  TheModelLegend.Invalidate();
+  model.UpdateInterface(kEvGridChannels);
   // The redraw ends by clearing the status bar, so "Done..." follows it.
   if (grid.header.shownInViews) window_.RedrawCanvas();
   else canvas.UpdateControl();

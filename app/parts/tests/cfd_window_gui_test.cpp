@@ -4,6 +4,8 @@
 // flow check; a solver that is not installed is said so.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -12,11 +14,15 @@
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_settings.h"
+#include "analysis/grid/legend.h"
 #include "analysis/grid/ui/cfd_dialog.h"
 #include "analysis/grid/ui/cfd_parts.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/grid/ui/grid_parts.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "common/chunk_file.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
 #include "testing/file_contents.h"
@@ -83,6 +89,35 @@ TEST_F(CfdWindowTest, TheDialogComputesTheCellsAndTheQuickExportWritesTheSolverF
   EXPECT_EQ(geo.rfind("ORIELUX: > Ventara(GEOMETRY)", 0), 0u);
   EXPECT_NE(geo.find("--------------- grid blockages"), std::string::npos);
   EXPECT_TRUE(boxes.Saw("Ventara")) << "the solver is not installed here: said so";
+}
+
+// The shown grid, drawn once as plain "Analysis Grid", is retitled by the
+// blockage calculation: the heading on the model view and the panel's data
+// list follow at once.
+TEST_F(CfdWindowTest, TheShownGridsHeadingAndDataListFollowTheBlockageCalculation) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  TheGrid.header.shownInViews = 1;
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  TheGrid.SetUpLegend();  // as the view's drawing does
+  ASSERT_EQ(TextOfField(TheModelLegend.titleLine[0], 64), "Analysis Grid");
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    d->Fill(3)->setChecked(true);
+    d->StoreControls(false);
+    d->accept();
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCfdGrid, 0), 1);
+  QApplication::processEvents();
+  TheGrid.SetUpLegend();  // the next drawing
+  EXPECT_EQ(TextOfField(TheModelLegend.titleLine[0], 64), "CFD Input Data");
+  QComboBox* data = window->Part<GridParts>()->Panel().dataCombo;
+  ASSERT_NE(data, nullptr);
+  QStringList items;
+  for (int i = 0; i < data->count(); ++i) items << data->itemText(i);
+  EXPECT_TRUE(items.contains("Surface Temp")) << items.join(", ").toStdString();
+  EXPECT_TRUE(items.contains("Outflow")) << items.join(", ").toStdString();
+  EXPECT_TRUE(items.contains("Inflow")) << items.join(", ").toStdString();
 }
 
 }  // namespace
