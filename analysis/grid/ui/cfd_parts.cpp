@@ -98,7 +98,9 @@ int CfdParts::WriteSolverFiles(const std::string& path) {
   CfdFileResult result;
   std::string error;
   if (!WriteCFDInputFiles(TheGrid, model, s, in, path, result, error)) {
-    program_.Messages().Show(error, kSetOk, kKindWarning);
+    // An unwritable file is an error with the advice every such file gets.
+    if (result.cannotCreate) model.ShowErrorMessage(error, 0);
+    else program_.Messages().Show(error, kSetOk, kKindWarning);
     return 0;
   }
   // The files are written from the cells: the grid shows them (a redraw

@@ -120,4 +120,21 @@ TEST_F(CfdWindowTest, TheShownGridsHeadingAndDataListFollowTheBlockageCalculatio
   EXPECT_TRUE(items.contains("Inflow")) << items.join(", ").toStdString();
 }
 
+// A solver file that cannot be created is an error with the advice every
+// unwritable file gets; nothing is written.
+TEST_F(CfdWindowTest, ASolverFileThatCannotBeCreatedIsAnErrorWithItsAdvice) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  const std::string base = olx::testing::TestFolder() + "/no such folder/house";
+  SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    d->StoreControls(false);
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  EXPECT_TRUE(boxes.Saw("Could not create file: " + base + ".geo"));
+  EXPECT_TRUE(boxes.Saw("Please check disk space and access privileges before trying again."));
+  EXPECT_FALSE(std::filesystem::exists(base + ".geo"));
+}
+
 }  // namespace
