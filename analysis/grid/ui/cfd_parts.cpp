@@ -61,7 +61,10 @@ int CfdParts::CfdGrid(int argument) {
   BaseGridClass& grid = TheGrid;
   const bool cells = grid.cells.size() == size_t(grid.LineCount(0)) * grid.LineCount(1) * grid.LineCount(2) &&
                      !grid.cells.empty();
-  if (argument != 0 && !(s.options & kCfdFillChanged) && s.valid && cells) return 1;  // the cells stand
+  // The cells stand while the grid still shows them: loaded solver results
+  // fill the same records with flows, which are no blockages.
+  if (argument != 0 && !(s.options & kCfdFillChanged) && s.valid && cells && grid.volumeMode == kVolumeCells)
+    return 1;
   Model3DClass& model = program_.Model();
   // Each recorded cell shows as a cross on the model view while the passes
   // run; the view is brought up to date every 51 crosses. A shown grid is
@@ -97,6 +100,13 @@ int CfdParts::WriteSolverFiles(const std::string& path) {
   in.terrainClass = model.terrainClass;
   CfdFileResult result;
   std::string error;
+  // Cells that hold loaded solver results (not blockages) are not written.
+  if (!TheGrid.cells.empty() && TheGrid.volumeMode != kVolumeCells) {
+    program_.Messages().Show(
+        "The analysis grid holds CFD results, not the CFD cell grid: run the CFD grid analysis first.", kSetOk,
+        kKindWarning);
+    return 0;
+  }
   if (!WriteCFDInputFiles(TheGrid, model, s, in, path, result, error)) {
     // An unwritable file is an error with the advice every such file gets.
     if (result.cannotCreate) model.ShowErrorMessage(error, 0);
