@@ -419,6 +419,7 @@ int WriteCFDInputFiles(BaseGridClass& grid, const Model3DClass& model, CFDSettin
 
   if (!WriteFileAtomically(geo, w.text)) {
     error = "Could not create file: " + geo;
+    r.cannotCreate = true;
     return 0;
   }
   r.geometryFile = geo;
@@ -437,6 +438,7 @@ int WriteCFDInputFiles(BaseGridClass& grid, const Model3DClass& model, CFDSettin
       "------------- time at end\n1.0\n\n";
   if (!WriteFileAtomically(con, control)) {
     error = "Could not create file: " + con;
+    r.cannotCreate = true;
     return 0;
   }
   r.controlFile = con;

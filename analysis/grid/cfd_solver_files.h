@@ -24,6 +24,8 @@ struct CfdFileResult {
   double inflow = 0.0, windInflow = 0.0, outflow = 0.0;
   // "Done..." or the warning that the flows do not match.
   std::string flowCheck;
+  // A file could not be created (rather than there being no cells to write).
+  bool cannotCreate = false;
 };
 
 // Writes both files for `path` (its extension replaced by "geo" and "con"):

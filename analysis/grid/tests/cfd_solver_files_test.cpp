@@ -181,10 +181,12 @@ TEST_F(CfdSolverFilesTest, TheSolverArgumentsAndAnUnwritableFolder) {
   std::string error;
   EXPECT_EQ(WriteCFDInputFiles(t.grid, model, settings, inputs, "/proc/no/such/x", result, error), 0);
   EXPECT_EQ(error, "Could not create file: /proc/no/such/x.geo");
+  EXPECT_TRUE(result.cannotCreate);
   // No volume: said so, nothing written.
   t.grid.Free3DData();
   EXPECT_EQ(WriteCFDInputFiles(t.grid, model, settings, inputs, olx::testing::TestFolder() + "/none", result, error), 0);
   EXPECT_FALSE(std::filesystem::exists(olx::testing::TestFolder() + "/none.geo"));
+  EXPECT_FALSE(result.cannotCreate) << "no cells is not a file that cannot be created";
 }
 
 }  // namespace

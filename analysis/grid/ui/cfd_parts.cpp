@@ -7,12 +7,14 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_blockages.h"
 #include "analysis/grid/cfd_solver_files.h"
+#include "analysis/grid/legend.h"
 #include "analysis/grid/ui/cfd_dialog.h"
 #include "canvas/model_canvas.h"
 #include "common/draw3d.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "commands/interface_events.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
@@ -59,7 +61,10 @@ int CfdParts::CfdGrid(int argument) {
   BaseGridClass& grid = TheGrid;
   const bool cells = grid.cells.size() == size_t(grid.LineCount(0)) * grid.LineCount(1) * grid.LineCount(2) &&
                      !grid.cells.empty();
-  if (argument != 0 && !(s.options & kCfdFillChanged) && s.valid && cells) return 1;  // the cells stand
+  // The cells stand while the grid still shows them: loaded solver results
+  // fill the same records with flows, which are no blockages.
+  if (argument != 0 && !(s.options & kCfdFillChanged) && s.valid && cells && grid.volumeMode == kVolumeCells)
+    return 1;
   Model3DClass& model = program_.Model();
   // Each recorded cell shows as a cross on the model view while the passes
   // run; the view is brought up to date every 51 crosses. A shown grid is
@@ -74,6 +79,10 @@ int CfdParts::CfdGrid(int argument) {
     if (++markersDrawn % 51 == 0) canvas.UpdateControl();
   };
   const int r = CalcCFDBlockages(grid, model, program_.Analysis(), s, program_.Feedback(), run);
+  // The grid was retitled with its CFD channels: the view's heading is drawn
+  // afresh and the grid panel's data list refilled.
+  TheModelLegend.Invalidate();
+  model.UpdateInterface(kEvGridChannels);
   // The redraw ends by clearing the status bar, so "Done..." follows it.
   if (grid.header.shownInViews) window_.RedrawCanvas();
   else canvas.UpdateControl();
@@ -91,8 +100,17 @@ int CfdParts::WriteSolverFiles(const std::string& path) {
   in.terrainClass = model.terrainClass;
   CfdFileResult result;
   std::string error;
+  // Cells that hold loaded solver results (not blockages) are not written.
+  if (!TheGrid.cells.empty() && TheGrid.volumeMode != kVolumeCells) {
+    program_.Messages().Show(
+        "The analysis grid holds CFD results, not the CFD cell grid: run the CFD grid analysis first.", kSetOk,
+        kKindWarning);
+    return 0;
+  }
   if (!WriteCFDInputFiles(TheGrid, model, s, in, path, result, error)) {
-    program_.Messages().Show(error, kSetOk, kKindWarning);
+    // An unwritable file is an error with the advice every such file gets.
+    if (result.cannotCreate) model.ShowErrorMessage(error, 0);
+    else program_.Messages().Show(error, kSetOk, kKindWarning);
     return 0;
   }
   // The files are written from the cells: the grid shows them (a redraw

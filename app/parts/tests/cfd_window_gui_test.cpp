@@ -4,19 +4,27 @@
 // flow check; a solver that is not installed is said so.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_settings.h"
+#include "analysis/grid/legend.h"
 #include "analysis/grid/ui/cfd_dialog.h"
 #include "analysis/grid/ui/cfd_parts.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/grid/ui/grid_parts.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "common/chunk_file.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
 #include "testing/file_contents.h"
@@ -83,6 +91,134 @@ TEST_F(CfdWindowTest, TheDialogComputesTheCellsAndTheQuickExportWritesTheSolverF
   EXPECT_EQ(geo.rfind("ORIELUX: > Ventara(GEOMETRY)", 0), 0u);
   EXPECT_NE(geo.find("--------------- grid blockages"), std::string::npos);
   EXPECT_TRUE(boxes.Saw("Ventara")) << "the solver is not installed here: said so";
+}
+
+// The shown grid, drawn once as plain "Analysis Grid", is retitled by the
+// blockage calculation: the heading on the model view and the panel's data
+// list follow at once.
+TEST_F(CfdWindowTest, TheShownGridsHeadingAndDataListFollowTheBlockageCalculation) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  TheGrid.header.shownInViews = 1;
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  TheGrid.SetUpLegend();  // as the view's drawing does
+  ASSERT_EQ(TextOfField(TheModelLegend.titleLine[0], 64), "Analysis Grid");
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    d->Fill(3)->setChecked(true);
+    d->StoreControls(false);
+    d->accept();
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCfdGrid, 0), 1);
+  QApplication::processEvents();
+  TheGrid.SetUpLegend();  // the next drawing
+  EXPECT_EQ(TextOfField(TheModelLegend.titleLine[0], 64), "CFD Input Data");
+  QComboBox* data = window->Part<GridParts>()->Panel().dataCombo;
+  ASSERT_NE(data, nullptr);
+  QStringList items;
+  for (int i = 0; i < data->count(); ++i) items << data->itemText(i);
+  EXPECT_TRUE(items.contains("Surface Temp")) << items.join(", ").toStdString();
+  EXPECT_TRUE(items.contains("Outflow")) << items.join(", ").toStdString();
+  EXPECT_TRUE(items.contains("Inflow")) << items.join(", ").toStdString();
+}
+
+// A solver file that cannot be created is an error with the advice every
+// unwritable file gets; nothing is written.
+TEST_F(CfdWindowTest, ASolverFileThatCannotBeCreatedIsAnErrorWithItsAdvice) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  const std::string base = olx::testing::TestFolder() + "/no such folder/house";
+  SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    d->StoreControls(false);
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  EXPECT_TRUE(boxes.Saw("Could not create file: " + base + ".geo"));
+  EXPECT_TRUE(boxes.Saw("Please check disk space and access privileges before trying again."));
+  EXPECT_FALSE(std::filesystem::exists(base + ".geo"));
+}
+
+// The order of a CFD study: blockages, the solver files, the solver's results
+// loaded onto the grid, then the solver files again with nothing changed in
+// the dialog. The results (flow vectors in every cell) are not blockages:
+// the cells are worked out again and the geometry written is the first one.
+TEST_F(CfdWindowTest, SolverFilesAfterLoadingResultsDescribeTheModelNotTheFlow) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  TheGrid.header.shownInViews = 1;
+  const std::string folder = olx::testing::TestFolder();
+  std::string answer = folder + "/first.geo";
+  SetFileDialogFunction([&answer](const FileDialogRequest&) { return FileDialogAnswer{1, answer}; });
+  auto unchanged = [](CfdDialog* d) {
+    d->StoreControls(false);
+    d->accept();
+  };
+  WhenShown<CfdDialog>(unchanged);
+  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  const std::string first = olx::testing::ReadText(folder + "/first.geo");
+  ASSERT_NE(first.find("--------------- grid blockages"), std::string::npos);
+  // A results file of the solver's newer layout for this grid: every cell
+  // flows at 3, 2 and 1 m/s, 0 Pa, 20 'C.
+  const int nx = TheGrid.LineCount(0), ny = TheGrid.LineCount(1), nz = TheGrid.LineCount(2);
+  const int n = nx * ny * nz;
+  std::string text = std::to_string(nx) + " " + std::to_string(ny) + " " + std::to_string(nz) + "\n";
+  auto section = [&text](const std::vector<double>& v) {
+    char field[32];
+    for (size_t i = 0; i < v.size(); ++i) {
+      std::snprintf(field, sizeof field, "%13.4f", v[i]);
+      text += field;
+      if (i % 6 == 5 || i + 1 == v.size()) text += "\n";
+    }
+  };
+  std::vector<double> pairs;
+  for (int i = 0; i < n; ++i) pairs.push_back(0.0), pairs.push_back(293.0);
+  section(std::vector<double>(size_t(n), 3.0));
+  section(std::vector<double>(size_t(n), 2.0));
+  section(std::vector<double>(size_t(n), 1.0));
+  section(pairs);
+  section(std::vector<double>(size_t(n), 0.0));
+  section(std::vector<double>(size_t(n), 0.0));
+  std::vector<double> lines[3];
+  for (int a = 0; a < 3; ++a) {
+    for (const GridLine& l : TheGrid.Lines(a)) lines[a].push_back((l.position - TheGrid.header.minExtent[a]) / 1000.0);
+    lines[a].push_back(lines[a].back());
+    section(lines[a]);
+  }
+  const std::string results = folder + "/flow.txt";
+  std::ofstream(results) << text;
+  // Grid panel: "Load CDF Data", the layout question answered "&New".
+  GridPanel& panel = window->Part<GridParts>()->Panel();
+  panel.chooseCfdFile = [results] { return results; };
+  panel.calcKind[4]->setChecked(true);
+  boxes.answers = {6};
+  panel.Calculate();
+  ASSERT_EQ(TheGrid.Title(), "CFD Analysis");
+  ASSERT_EQ(TheGrid.cells.size(), size_t(n));
+  // File > Export as solver files straight away: refused, nothing written.
+  const std::string straight = folder + "/straight.geo";
+  SetFileDialogFunction([straight](const FileDialogRequest& q) {
+    for (std::size_t i = 0; i < q.filters.size(); ++i)
+      if (q.filters[i].second.find("*.geo") != std::string::npos) return FileDialogAnswer{int(i) + 1, straight};
+    ADD_FAILURE() << "no solver file filter";
+    return FileDialogAnswer{};
+  });
+  program.Dispatcher().DoCommand(cmd::kExport, 0);
+  EXPECT_TRUE(boxes.Saw("holds CFD results"));
+  EXPECT_FALSE(std::filesystem::exists(straight));
+  SetFileDialogFunction([&answer](const FileDialogRequest&) { return FileDialogAnswer{1, answer}; });
+  answer = folder + "/again.geo";
+  WhenShown<CfdDialog>(unchanged);
+  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  const std::string again = olx::testing::ReadText(folder + "/again.geo");
+  // From the blockages on (the grid lines went through the results file's
+  // metres and may differ in the last digit of their spacing).
+  auto geometry = [](const std::string& t) {
+    const size_t from = t.find("--------------- grid blockages");
+    return from == std::string::npos ? std::string() : t.substr(from);
+  };
+  EXPECT_FALSE(geometry(again).empty());
+  EXPECT_TRUE(geometry(again) == geometry(first)) << "the geometry written after the results were loaded differs";
 }
 
 }  // namespace
