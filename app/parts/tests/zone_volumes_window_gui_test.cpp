@@ -179,10 +179,12 @@ TEST_F(ZoneVolumesWindowTest, TheCommandLanguageRunsTheSameBarAndStopsOnEsc) {
 }
 
 TEST_F(ZoneVolumesWindowTest, TheAdjacencyRunsOneBarEscStopsItAndTheVolumesDoneStay) {
-  const std::vector<int> zones = Town(60, 3);
+  // Esc early in a run long enough that the volumes' part outlasts several
+  // of the escape polls' intervals on a busy machine.
+  const std::vector<int> zones = Town(150, 3);
   ThermalAnalysisClass& engine = window->Part<ThermalParts>()->Engine();
   std::filesystem::remove(engine.SidePath("adj"));
-  WatchProgress(5);  // while the volumes are worked out
+  WatchProgress(1);  // while the volumes are worked out
   EXPECT_EQ(WithDialog<AdjacencyDialog>(cmd::kInterZonalAdjacencies, 0, [](AdjacencyDialog& d) { d.accept(); }), 0);
   ASSERT_TRUE(escaped);
   ExpectOneRun();
