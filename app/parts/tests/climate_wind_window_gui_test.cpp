@@ -220,16 +220,8 @@ TEST_F(ClimateWindTest, TheRoseShownGoesWithTheClimateOfAModelClosed) {
 // no hour of the Eastwind climate (every hour calm, as with no climate
 // loaded at all). So does a new model.
 TEST_F(ClimateWindTest, AModelWithoutWeatherDrawsNoWindsOfTheClimateBefore) {
-  ShowWindow(900, 700);
-  StartWithSampleCopy("small_house");
+  ShowEastwindRose();
   ASSERT_FALSE(HasFailure());
-  ChooseFile(WriteSteadyWindClimate("Eastwind", 4, 45.0f));
-  boxes.answers = {kResultYes};
-  ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
-  QTimer::singleShot(0, [] {
-    if (auto* d = qobject_cast<PrevailingWindsDialog*>(QApplication::activeModalWidget())) d->accept();
-  });
-  ASSERT_EQ(Do(cmd::kPrevailingWinds), 1);
   ASSERT_EQ(FullSector(), 4);
 
   for (bool newModel : {false, true}) {

@@ -30,21 +30,28 @@ namespace {
 
 struct ZonePageCounts : MainWindowTest {
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+  // The sample house shown; its Living zone, the objects of the model and
+  // those in Living.
+  void OpenHouse(int& living, int& before, int& inLiving) {
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+    living = -1;
+    for (int z = 1; z < M().GetZoneCount(); ++z)
+      if (std::string(M().GetZoneName(z, 0)) == "Living") living = z;
+    ASSERT_GT(living, 0);
+    before = M().objects.Count();
+    inLiving = M().CountObjects(0, 0, living);
+    ASSERT_GT(inLiving, 0);
+  }
 };
 
 // The sample house: its Living zone holds 8 of the 29 objects. Deleting it
 // from the zone list (its Delete button, both questions answered OK) leaves 21,
 // and the status bar says so.
 TEST_F(ZonePageCounts, DeletingAZoneFromTheListCountsTheObjectsLeft) {
-  ShowWindow(1000, 700);
-  OpenSample("small_house");
-  int living = -1;
-  for (int z = 1; z < M().GetZoneCount(); ++z)
-    if (std::string(M().GetZoneName(z, 0)) == "Living") living = z;
-  ASSERT_GT(living, 0);
-  const int before = M().objects.Count();
-  const int inLiving = M().CountObjects(0, 0, living);
-  ASSERT_GT(inLiving, 0);
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
   ZonePage& page = window->SidePanel().Zones();
   EXPECT_EQ(Panel(0), QString("0/%1").arg(before));
@@ -65,15 +72,9 @@ TEST_F(ZonePageCounts, DeletingAZoneFromTheListCountsTheObjectsLeft) {
 // The same zone deleted through Model > Zone Management... (Delete, then
 // OK): the status bar counts the objects left.
 TEST_F(ZonePageCounts, DeletingAZoneInZoneManagementCountsTheObjectsLeft) {
-  ShowWindow(1000, 700);
-  OpenSample("small_house");
-  int living = -1;
-  for (int z = 1; z < M().GetZoneCount(); ++z)
-    if (std::string(M().GetZoneName(z, 0)) == "Living") living = z;
-  ASSERT_GT(living, 0);
-  const int before = M().objects.Count();
-  const int inLiving = M().CountObjects(0, 0, living);
-  ASSERT_GT(inLiving, 0);
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(Panel(0), QString("0/%1").arg(before));
   bool seen = false;
   QTimer::singleShot(0, [&] {
