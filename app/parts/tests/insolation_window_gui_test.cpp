@@ -87,6 +87,17 @@ struct InsolationWindowTest : MainWindowTest {
     const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
     ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
   }
+  // The sample weather, the south window selected, and Shading Potential
+  // run on it with the dialog as it comes (the grid hidden: ray nodes on the
+  // objects in its way).
+  void RunShadingPotentialOnTheSouthWindow() {
+    LoadSampleWeather();
+    ASSERT_GE(SelectSouthWindow(), 0);
+    window->RedrawView();
+    QApplication::processEvents();
+    AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+    ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  }
   // The grid over the house and its garden, just above the ground.
   void ShowGridOverTheSite() {
     ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
@@ -528,16 +539,12 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnObjectsShowsRayNodesAndAsksBefore
   EXPECT_EQ(window->PanelText(2), status);
 }
 
-// A second run that cannot start (the climate gone, or nothing selected)
-// says why before asking about the nodes held, and they stay: the nodes were
-// deleted first and the run then refused, losing them for nothing.
+// A second run that cannot start (here: the climate gone) says why before
+// asking about the nodes held, and they stay: the nodes were deleted first
+// and the run then refused, losing them for nothing.
 TEST_F(InsolationWindowTest, AShadingPotentialThatCannotRunKeepsTheNodesHeld) {
-  LoadSampleWeather();
-  ASSERT_GE(SelectSouthWindow(), 0);
-  window->RedrawView();
-  QApplication::processEvents();
-  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
-  ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  RunShadingPotentialOnTheSouthWindow();
+  ASSERT_FALSE(HasFailure());
   const int held = window->RayNodeCount();
   ASSERT_GT(held, 0);
 
@@ -555,12 +562,8 @@ TEST_F(InsolationWindowTest, AShadingPotentialThatCannotRunKeepsTheNodesHeld) {
 // nodes (the model file holds none), and its view shows no key of levels
 // for points it does not have.
 TEST_F(InsolationWindowTest, TheRayNodesKeyLeavesTheViewWithTheNodesWhenAnotherModelIsOpened) {
-  LoadSampleWeather();
-  ASSERT_GE(SelectSouthWindow(), 0);
-  window->RedrawView();
-  QApplication::processEvents();
-  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
-  ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  RunShadingPotentialOnTheSouthWindow();
+  ASSERT_FALSE(HasFailure());
   // The key's top band ("900+"), full yellow as the nodes' levels run.
   auto keyPixels = [this] {
     window->RedrawView();

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/parts/tests/opengl_window_open.h"
@@ -45,6 +46,36 @@ struct OpenGLDialogOwnerTest : test_support::MainWindowTest {
     }
     return nullptr;
   }
+  // What `start` opened: the first modal dialog, looked for every 50 ms
+  // until it shows (at most 5 s, so a dialog slow to open never waits for a
+  // person), then cancelled.
+  struct Opened {
+    bool seen = false;
+    QWidget* owner = nullptr;  // the window it belongs to
+    QString title, text;       // its title and its labels' text
+  };
+  static Opened CancelTheDialogOf(const std::function<void()>& start) {
+    Opened o;
+    QTimer look;
+    int looks = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        if (++looks > 100) look.stop();
+        return;
+      }
+      look.stop();
+      o.seen = true;
+      o.owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+      o.title = dialog->windowTitle();
+      for (QLabel* label : dialog->findChildren<QLabel*>()) o.text += label->text();
+      dialog->reject();
+    });
+    look.start(50);
+    start();
+    look.stop();
+    return o;
+  }
 };
 
 // Each item's dialog, seen while open: the window it belongs to and its
@@ -64,31 +95,10 @@ TEST_F(OpenGLDialogOwnerTest, TheViewsDialogsBelongToTheViewWhileOpen) {
     SCOPED_TRACE(c.item);
     QAction* item = Item(w, c.item, c.beside);
     ASSERT_NE(item, nullptr);
-    QWidget* owner = nullptr;
-    QString title;
-    bool seen = false;
-    // Looked for every 50 ms until it shows (at most 5 s), so that a dialog
-    // slow to open never waits for a person.
-    QTimer look;
-    int looks = 0;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog) {
-        if (++looks > 100) look.stop();
-        return;
-      }
-      look.stop();
-      seen = true;
-      owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-      title = dialog->windowTitle();
-      dialog->reject();
-    });
-    look.start(50);
-    item->trigger();
-    look.stop();
-    ASSERT_TRUE(seen) << "no dialog was open";
-    EXPECT_EQ(owner, &w) << "the dialog belongs to " << (owner ? owner->windowTitle().toStdString() : "nothing");
-    EXPECT_EQ(title.toStdString(), c.title);
+    const Opened o = CancelTheDialogOf([item] { item->trigger(); });
+    ASSERT_TRUE(o.seen) << "no dialog was open";
+    EXPECT_EQ(o.owner, &w) << "the dialog belongs to " << (o.owner ? o.owner->windowTitle().toStdString() : "nothing");
+    EXPECT_EQ(o.title.toStdString(), c.title);
   }
   program.Messages().SetPresenter(&boxes);
 }
@@ -111,30 +121,11 @@ TEST_F(OpenGLDialogOwnerTest, TheReplaceQuestionOfANewCameraBelongsToTheView) {
     if (a->text() == "&Create New Camera...") create = a;
   ASSERT_NE(create, nullptr);
   const int objectsBefore = program.Model().GetObjectCount();
-  QWidget* owner = nullptr;
-  QString text;
-  bool seen = false;
-  QTimer look;
-  int looks = 0;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (++looks > 100) look.stop();
-      return;
-    }
-    look.stop();
-    seen = true;
-    owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    for (QLabel* label : dialog->findChildren<QLabel*>()) text += label->text();
-    dialog->reject();
-  });
-  look.start(50);
-  create->trigger();
-  look.stop();
+  const Opened o = CancelTheDialogOf([create] { create->trigger(); });
   program.Messages().SetPresenter(&boxes);
-  ASSERT_TRUE(seen) << "no question was asked";
-  EXPECT_TRUE(text.contains("already exists in this model")) << text.toStdString();
-  EXPECT_EQ(owner, &w) << "the question belongs to " << (owner ? owner->windowTitle().toStdString() : "nothing");
+  ASSERT_TRUE(o.seen) << "no question was asked";
+  EXPECT_TRUE(o.text.contains("already exists in this model")) << o.text.toStdString();
+  EXPECT_EQ(o.owner, &w) << "the question belongs to " << (o.owner ? o.owner->windowTitle().toStdString() : "nothing");
   EXPECT_EQ(program.Model().GetObjectCount(), objectsBefore);  // declined: no camera
 }
 
