@@ -130,6 +130,10 @@ bool InsolationDialog::AutoSave() const { return autoSave->isChecked(); }
 void InsolationDialog::accept() {
   settings_.startDay = startDay->value();
   settings_.stopDay = stopDay->value();
+  // The period chosen is kept with its days (the calculation keeps it too),
+  // so that a run that cannot start does not give the user's own dates up
+  // for the preset chosen before.
+  settings_.insolationPeriod = Period();
   showTestPoints = showRays->isChecked();
   settings_.flags = (settings_.flags & ~(kInsolationFull3D | kInsolationDetailedShading)) |
                     (calc3D->isChecked() ? kInsolationFull3D : 0) |

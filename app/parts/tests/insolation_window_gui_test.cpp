@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QSlider>
+#include <QLabel>
 #include <QTest>
 #include <QProgressBar>
 #include <QTimer>
@@ -124,6 +126,42 @@ TEST_F(InsolationWindowTest, WithoutAClimateTheCommandSaysSoAndChangesNothing) {
   for (const std::string& t : boxes.shown) told = told || t.find("No climate data") != std::string::npos;
   EXPECT_TRUE(told) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
   EXPECT_EQ(TheGrid.Title(), title);
+}
+
+// A period the user set with the sliders ("[Custom]") is still there when
+// the dialog opens again after a run that could not start (no climate yet):
+// it was replaced by the preset chosen before, and its dates with it.
+TEST_F(InsolationWindowTest, ACustomPeriodStaysAfterARunThatCouldNotStart) {
+  ShowGridOverTheSite();
+  auto drag = [](QSlider* s, int value) {
+    s->setSliderDown(true);
+    s->setValue(value);
+    s->setSliderDown(false);
+  };
+  AnswerDialog<InsolationDialog>([&](InsolationDialog& d) {
+    d.period->setCurrentIndex(5);  // Winter first, then the user's own dates
+    drag(d.startDay, 100);
+    drag(d.stopDay, 150);
+    EXPECT_EQ(d.period->currentIndex(), 0);
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 0);
+  int item = -1, start = -1, stop = -1;
+  QString from, to;
+  AnswerDialog<InsolationDialog>([&](InsolationDialog& d) {
+    item = d.period->currentIndex();
+    start = d.startDay->value();
+    stop = d.stopDay->value();
+    from = d.startLabel->text();
+    to = d.stopLabel->text();
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 0);
+  EXPECT_EQ(item, 0);
+  EXPECT_EQ(start, 100);
+  EXPECT_EQ(stop, 150);
+  // Day 101 of the year: 31 + 28 + 31 = 90 days before April, so 11 April;
+  // day 151: 90 + 30 (April) = 120 before May, so 31 May.
+  EXPECT_EQ(from, "11th April");
+  EXPECT_EQ(to, "31st May");
 }
 
 TEST_F(InsolationWindowTest, TheDialogRunsOnTheGridOverTheHouseAndTheGridShowsTheResult) {
