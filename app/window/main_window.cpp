@@ -863,6 +863,7 @@ void MainWindow::BindWindowCommands() {
   };
   h.newModelDefaults = [this] {
     if (modelSettings_) modelSettings_->ApplyStoredDefaults();
+    newModelGrid_ = true;
   };
   // The program's file changed: the caption, and the file commands follow
   // (Revert and the quick exports use their path).
@@ -1204,7 +1205,7 @@ void MainWindow::GridStateChanged() {
 void MainWindow::ReleaseGreyLocks() {
   if (cursorPanel_) cursorPanel_->ReleaseGreyLocks();
 }
-void MainWindow::ModelLoaded(bool) {
+void MainWindow::ModelLoaded(bool newModel) {
   // A model file holds its site and time but not the sun they give: the sun
   // is worked out again, so that shadows are drawn for the day and time
   // shown (not for the sun before the model was opened).
@@ -1212,7 +1213,18 @@ void MainWindow::ModelLoaded(bool) {
   ShowDate();
   ShowTime();
   // A new or opened model is shown whole: extents, then the fit (key -99).
-  canvas_->FitToModel();
+  if (newModelGrid_ && newModel) {
+    // A new model starts on the 1000 mm grid over the standard area (the
+    // grid of the model before, such as a small model's 50 mm, is not its
+    // own), and the grid the user stored as default lies over that.
+    newModelGrid_ = false;
+    canvas_->canvas.SetGridSpacing(1000.0f);
+    UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background);
+    if (modelSettings_) modelSettings_->ApplyStoredGridDefaults();
+    canvas_->canvas.ViewKey(-99, 0);
+  } else {
+    canvas_->FitToModel();
+  }
   RedrawCanvas();
   program_.Model().UpdateInterface(kEvObjectCounts);
   if (panelPages_) panelPages_->ModelLoaded();

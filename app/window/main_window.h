@@ -321,6 +321,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   GLViewBridge* glBridge_ = nullptr;
   bool firstShown_ = false;
   bool closing_ = false;
+  // File > New ran: the next model shown starts on the standard grid.
+  bool newModelGrid_ = false;
 };
 
 }  // namespace olx::app

@@ -77,9 +77,13 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
 
 void ModelSettingsCommands::ApplyStoredDefaults() {
   const UserSettings& stored = program_.Settings();
-  ApplyGridDefaults(stored.gridSettings, window_->Canvas().canvas, program_.Model());
+  ApplyStoredGridDefaults();
   ApplyLocationDefaults(stored.location, SunPosition, program_.Model());
   ApplyDateTimeDefaults(stored.dateTime, SunPosition);
+}
+
+void ModelSettingsCommands::ApplyStoredGridDefaults() {
+  ApplyGridDefaults(program_.Settings().gridSettings, window_->Canvas().canvas, program_.Model());
 }
 
 void ModelSettingsCommands::ShowTime() { dialog_->FollowSiteTime(); }

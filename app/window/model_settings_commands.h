@@ -47,6 +47,8 @@ class ModelSettingsCommands : public InterfaceListener {
   // time) put into the view, the model and the sun: at start-up and for
   // every new model.
   void ApplyStoredDefaults();
+  // Only the stored drawing grid and extents.
+  void ApplyStoredGridDefaults();
   // The site's time and date changed: an open dialog shows them.
   void ShowTime() override;
   void ShowDate() override;

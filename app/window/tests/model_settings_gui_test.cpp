@@ -160,6 +160,49 @@ TEST_F(ModelSettingsWindowTest, AZoneThatDoesNotSuitTheLongitudeAppliesNothingAn
   EXPECT_FLOAT_EQ(window->Canvas().canvas.view.gridStep.x, 250.0f);
 }
 
+// File > New starts the drawing grid over: 1000 mm steps on the default
+// extents, not the steps of the model open before (a small model's 50 mm
+// grid stayed, and "Set as Default" values were overwritten by it); the
+// user's stored defaults then lie over that.
+TEST_F(ModelSettingsWindowTest, ANewModelStartsOnTheStandardGridThenTheStoredDefaults) {
+  WithDialog(cmd::kGridSettings, [&](ModelSettingsDialog& d) {
+    Type(d, "EditGridX", "50");
+    for (const char* e : {"EditMinX", "EditMinY", "EditMinZ"}) Type(d, e, "0");
+    for (const char* e : {"EditMaxX", "EditMaxY", "EditMaxZ"}) Type(d, e, "500");
+    Click(d, "ButtonOK");
+  });
+  const ViewRecord& v = window->Canvas().canvas.view;
+  ASSERT_FLOAT_EQ(v.gridStep.x, 50.0f);
+  program.Model().modified = 0;
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kNew, 0), 1);
+  // No stored defaults: the empty extents take 0..15000 x 0..10000 x 0..3000
+  // and are snapped one 1000 mm step outward on each side, the floor staying
+  // at 0 (as the model shown at start-up).
+  EXPECT_FLOAT_EQ(v.gridStep.x, 1000.0f);
+  EXPECT_FLOAT_EQ(v.gridStep.y, 1000.0f);
+  EXPECT_FLOAT_EQ(v.gridStep.z, 1000.0f);
+  EXPECT_FLOAT_EQ(v.modelMin.x, -1000.0f);
+  EXPECT_FLOAT_EQ(v.modelMax.x, 16000.0f);
+  EXPECT_FLOAT_EQ(v.modelMin.y, -1000.0f);
+  EXPECT_FLOAT_EQ(v.modelMax.y, 11000.0f);
+  EXPECT_FLOAT_EQ(v.modelMin.z, 0.0f);
+  EXPECT_FLOAT_EQ(v.modelMax.z, 4000.0f);
+
+  // Stored defaults are what the next new model shows.
+  WithDialog(cmd::kGridSettings, [&](ModelSettingsDialog& d) { Type(d, "EditGridX", "50"), Click(d, "ButtonOK"); });
+  WriteSetting(orielux_settings::kGridSettings, "500 500 -2000 -1000 0 9000 8000 3000 0");
+  program.Model().modified = 0;
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kNew, 0), 1);
+  EXPECT_FLOAT_EQ(v.gridStep.x, 500.0f);
+  EXPECT_FLOAT_EQ(v.gridStep.y, 500.0f);
+  EXPECT_FLOAT_EQ(v.modelMin.x, -2000.0f);
+  EXPECT_FLOAT_EQ(v.modelMax.y, 8000.0f);
+  WithDialog(cmd::kGridSettings, [&](ModelSettingsDialog& d) {
+    EXPECT_EQ(d.findChild<QLineEdit*>("EditGridX")->text().trimmed(), "500.0");
+    EXPECT_EQ(d.findChild<QLineEdit*>("EditMinX")->text().trimmed(), "-2000.0");
+  });
+}
+
 TEST_F(ModelSettingsWindowTest, TheAnalysisPageStandsAloneAndSetAsDefaultWritesTheSite) {
   WithDialog(cmd::kAnalysisGridSettings, [](ModelSettingsDialog& d) {
     EXPECT_EQ(d.Pages()->currentIndex(), kPageAnalysis);
