@@ -100,6 +100,9 @@ CostsDialog::CostsDialog(const CostSettings& values, const std::string& currency
   help_.Attach(findChild<QDialogButtonBox*>(), kHelpTopic);
   const QString cur = QString::fromLatin1(currency.c_str());
   const char* fuels[5] = {"Fuel Oil", "Kerosene", "Natural Gas", "LP Gas", "Coal"};
+  // The unit each price multiplies in the resource results: litres of oil
+  // and kerosene, watt-hours of gas (the appliances' use in W), kg of coal.
+  const char* units[7] = {" per lt):", " per lt):", " per Wh):", " per Wh):", " per kg):", " per kWh):", " per kWh):"};
   const char* names[7] = {"EditFuelOil", "EditKerosene", "EditNaturalGas", "EditLPGas",
                           "EditCoal",    "EditBaseCost", "EditBuyBack"};
   const float shown[7] = {values.fuelOil, values.kerosene, values.naturalGas, values.lpGas,
@@ -107,8 +110,9 @@ CostsDialog::CostsDialog(const CostSettings& values, const std::string& currency
   for (int i = 0; i < 7; ++i) {
     prices_[i] = NamedEdit(this, names[i]);
     SetControlNumberText(prices_[i], "%0.4f", shown[i]);
-    QString label = i < 5 ? QString::fromLatin1(fuels[i]) + " (" + cur + " per lt):"
-                          : (i == 5 ? "Base Cost (" + cur + " per kWh):" : "Buy Back (" + cur + " per kWh):");
+    shownText_[i] = prices_[i]->text();
+    const QString name = i < 5 ? QString::fromLatin1(fuels[i]) : (i == 5 ? "Base Cost" : "Buy Back");
+    const QString label = name + " (" + cur + QString::fromLatin1(units[i]);
     auto* l = new QLabel(label, this);
     l->setObjectName(QString("Label") + QString::fromLatin1(names[i] + 4));
     form->addRow(l, prices_[i]);
@@ -139,6 +143,8 @@ CostsDialog::CostsDialog(const CostSettings& values, const std::string& currency
 CostSettings CostsDialog::Values() const {
   CostSettings v = values_;
   float* out[7] = {&v.fuelOil, &v.kerosene, &v.naturalGas, &v.lpGas, &v.coal, &v.baseRate, &v.buyBack};
-  for (int i = 0; i < 7; ++i) *out[i] = ReadControlNumber(prices_[i]);
+  // A price left as shown keeps all its digits, not the four shown.
+  for (int i = 0; i < 7; ++i)
+    if (prices_[i]->text() != shownText_[i]) *out[i] = ReadControlNumber(prices_[i]);
   return v;
 }

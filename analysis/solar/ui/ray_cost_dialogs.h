@@ -65,6 +65,7 @@ class CostsDialog : public QDialog {
   CostSettings values_;
   std::function<std::string(int)> name_;
   QLineEdit* prices_[7];
+  QString shownText_[7];  // the prices as first shown
   QLabel* baseName_;
   QLabel* buyBackName_;
 };

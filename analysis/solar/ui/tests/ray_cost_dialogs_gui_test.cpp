@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 
@@ -50,6 +52,30 @@ TEST(CostsDialog, LabelsCarryTheCurrencyAndAScheduleChoiceStays) {
   EXPECT_EQ(d.BaseSchedule(), 7);  // Cancel does not take the choice back
   Child<QLineEdit>(&d, "EditCoal")->setText("0.25");
   EXPECT_FLOAT_EQ(d.Values().coal, 0.25f);
+}
+
+// Each fuel's label names the unit its price is multiplied by in the
+// resource results: litres of fuel oil and kerosene, watt-hours of natural
+// gas and LP gas (the appliances' "Nat. Gas Use (W/hr)"), kilograms of coal.
+// A price the user did not touch is kept as it was, not cut to the four
+// decimals shown (a gas price per Wh lives in the fifth and beyond).
+TEST(CostsDialog, EachFuelIsPricedInTheUnitItIsCountedInAndAnUntouchedPriceStays) {
+  CostSettings c;
+  c.naturalGas = 0.00006f;  // 0.06 per kWh
+  c.coal = 0.25f;
+  CostsDialog d(c, "$", nullptr, nullptr);
+  const std::pair<const char*, const char*> labels[] = {
+      {"LabelFuelOil", "Fuel Oil ($ per lt):"}, {"LabelKerosene", "Kerosene ($ per lt):"},
+      {"LabelNaturalGas", "Natural Gas ($ per Wh):"}, {"LabelLPGas", "LP Gas ($ per Wh):"},
+      {"LabelCoal", "Coal ($ per kg):"}, {"LabelBaseCost", "Base Cost ($ per kWh):"},
+      {"LabelBuyBack", "Buy Back ($ per kWh):"}};
+  for (const auto& [name, text] : labels) EXPECT_EQ(Child<QLabel>(&d, name)->text(), text) << name;
+  EXPECT_EQ(Child<QLineEdit>(&d, "EditNaturalGas")->text(), "0.0001");
+  Child<QLineEdit>(&d, "EditLPGas")->setText("0.00008");
+  const CostSettings v = d.Values();
+  EXPECT_EQ(v.naturalGas, 0.00006f);
+  EXPECT_FLOAT_EQ(v.lpGas, 0.00008f);
+  EXPECT_EQ(v.coal, 0.25f);
 }
 
 }  // namespace
