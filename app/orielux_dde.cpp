@@ -9,7 +9,9 @@ int32_t OrieluxDDEClass::ExecuteCommand(const QByteArray& topic, const QByteArra
   (void)topic;
   ++executes_;
   if ((programBusy && programBusy()) || IsCalculationRunning()) return olx::dde::kBusy;
-  if (commandRunning_ && !(runsWhileBusy && runsWhileBusy(text))) return olx::dde::kBusy;
+  // A running command that waits in a pause lets others in; one that waits
+  // for a dialog does not.
+  if (commandRunning_ && !LetsOthersIn() && !(runsWhileBusy && runsWhileBusy(text))) return olx::dde::kBusy;
   if (showStatus) showStatus("Processing Command...", text.left(511).constData());
   const int result = runCommand ? runCommand(text) : 0;
   if (endStatus) endStatus("Processing Command...");
@@ -33,12 +35,12 @@ std::optional<int32_t> OrieluxDDEClass::RefuseExecute(const QByteArray& topic, c
 }
 
 int32_t OrieluxDDEClass::Poke(const QByteArray& topic, const QByteArray& item, const QByteArray& data) {
-  if (commandRunning_) return olx::dde::kBusy;
+  if (commandRunning_ && !LetsOthersIn()) return olx::dde::kBusy;
   return BaseDDEClass::Poke(topic, item, data);
 }
 
 std::optional<QByteArray> OrieluxDDEClass::Request(const QByteArray& topic, const QByteArray& item) {
-  if (commandRunning_) return std::nullopt;
+  if (commandRunning_ && !LetsOthersIn()) return std::nullopt;
   if (!answerRequest) return BaseDDEClass::Request(topic, item);
   std::optional<QByteArray> answer = answerRequest(topic, item);
   if (endStatus) endStatus("Processing Request...");

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "scripting/request_handler.h"
+#include "scripting/script_host.h"
 
 #include <filesystem>
 #include <system_error>
@@ -28,6 +29,7 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/sun_position.h"
+#include "common/text_compare.h"
 #include "common/locate_file.h"
 #include "libraries/library_host.h"
 #include "libraries/material_library.h"
@@ -87,7 +89,7 @@ class UnattendedDialogs : public QObject {
     const QVariant modality = object->property("windowModality");
     if (!object->property("modal").toBool() && (!modality.isValid() || modality.toInt() == Qt::NonModal))
       return false;
-    messages_.NotAsked(object->property("windowTitle").toString().toStdString(), "it was closed as cancelled");
+    messages_.NotAskedCancelled(object->property("windowTitle").toString().toStdString(), "it was closed as cancelled");
     QMetaObject::invokeMethod(object, "reject", Qt::QueuedConnection);
     return false;
   }
@@ -145,6 +147,8 @@ OrieluxProgram::OrieluxProgram()
     model_.ShowStatus(file.empty() ? nullptr : file.c_str(), "");
   };
   dde_.refused = [this](const std::string& why) { messages_.LogMessage(why); };
+  // Other programs' commands run inside a pause, as every message is served.
+  language_.pausing = [this](bool on) { dde_.LetOthersIn(on); };
   analysis_.SetFeedback(&model_.Feedback());
   BindProgramCommands(commands_, *this);
 }
@@ -384,13 +388,26 @@ ProjectInfo* OrieluxProgram::ProjectInformation() {
 
 std::int32_t* OrieluxProgram::PartLOptions() { return &ThePartLChoices().options; }
 
+namespace {
+
+// A file named on the command line: a script runs, as a dropped one does;
+// any other file is a model.
+bool OpenOrRunFile(OrieluxProgram& program, const std::string& path) {
+  if (EqualsIgnoringCase(std::filesystem::path(path).extension().string(), ".scr") &&
+      olx::scripting::DroppedScriptRunner())
+    return olx::scripting::RunDroppedScript(path) > 0;
+  return program.OpenModelFile(path);
+}
+
+}  // namespace
+
 int OrieluxProgram::RunCommandLine(const std::string& line, const std::function<void(int, int)>& setPosition) {
   CommandLineActions actions;
   actions.fileExists = [](const std::string& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec);
   };
-  actions.openModel = [this](const std::string& p) { return OpenModelFile(p); };
+  actions.openModel = [this](const std::string& p) { return OpenOrRunFile(*this, p); };
   actions.setPosition = setPosition;
   return ParseCommandLine(line, actions);
 }
@@ -408,7 +425,7 @@ int OrieluxProgram::RunArguments(const std::vector<std::string>& arguments,
   };
   actions.fileProblem = [](const std::string& p) { return ModelFileMessage(p); };
   actions.report = [this](const std::string& text) { messages_.Show(text, kSetOk, kKindWarning); };
-  actions.openModel = [this](const std::string& p) { return OpenModelFile(p); };
+  actions.openModel = [this](const std::string& p) { return OpenOrRunFile(*this, p); };
   actions.setPosition = setPosition;
   return ::olx::app::RunArguments(arguments, actions);
 }

@@ -196,6 +196,11 @@ bool MessageService::NotAsked(const std::string& dialog, const std::string& take
   return false;
 }
 
+bool MessageService::NotAskedCancelled(const std::string& dialog, const std::string& taken) {
+  ++cancelled_;
+  return NotAsked(dialog, taken);
+}
+
 int MessageService::Show(const std::string& text, int set, int kind, std::optional<int> remoteAnswer) {
   return ShowBox(text, set, kind, remoteAnswer, nullptr);
 }

@@ -160,6 +160,9 @@ class MessageService : public MessageSink {
   // For a dialog that was not shown because nobody may be asked: the error
   // log names it and what was taken instead. Returns false.
   bool NotAsked(const std::string& dialog, const std::string& taken);
+  // NotAsked for a dialog whose Cancel was taken: the command that showed
+  // it did nothing of what it names, and says so (CancelledCount).
+  bool NotAskedCancelled(const std::string& dialog, const std::string& taken);
   // The message dialog. While a remote or script command runs: a message
   // (any kind but a question) goes to the error log; nothing is shown and
   // `remoteAnswer`, or the set's safe answer, is returned.
@@ -183,6 +186,9 @@ class MessageService : public MessageSink {
   // How many lines went to the error log so far (a caller tells by the
   // count whether a command it ran said something there).
   int LoggedCount() const { return logged_; }
+  // How many dialogs were taken as cancelled so far because nobody could be
+  // asked (a caller tells by the count whether a command it ran did nothing).
+  int CancelledCount() const { return cancelled_; }
   bool InputText(const std::string& title, const std::string& prompt, std::string& text) override;
 
   // Asks for a text; the window sets it (none: refused).
@@ -195,6 +201,7 @@ class MessageService : public MessageSink {
   ErrorLog* log_;
   const int* busyWord_;
   int logged_ = 0;
+  int cancelled_ = 0;
   ButtonLayout custom_{{{"", 0}, {"", 0}, {"&OK", 1}}, 2, 1};
 };
 

@@ -35,13 +35,36 @@ namespace {
 // Marks a handler as running for as long as the scope lasts.
 class HandlerScope {
  public:
-  explicit HandlerScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~HandlerScope() { flag_ = false; }
+  explicit HandlerScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~HandlerScope() { flag_ = before_; }
   HandlerScope(const HandlerScope&) = delete;
   HandlerScope& operator=(const HandlerScope&) = delete;
 
  private:
   bool& flag_;
+  bool before_;
+};
+
+// A transaction let in while another's handler waits: the door it came in by
+// is closed while it runs, and open again after.
+class NestedScope {
+ public:
+  NestedScope(int& openings, bool& letIn) : openings_(openings), letIn_(letIn), before_(openings), wasLetIn_(letIn) {
+    letIn_ = openings_ > 0;
+    openings_ = 0;
+  }
+  ~NestedScope() {
+    openings_ = before_;
+    letIn_ = wasLetIn_;
+  }
+  NestedScope(const NestedScope&) = delete;
+  NestedScope& operator=(const NestedScope&) = delete;
+
+ private:
+  int& openings_;
+  bool& letIn_;
+  int before_;
+  bool wasLetIn_;
 };
 
 // Answers a connection may leave unread before it is dropped.
@@ -362,12 +385,14 @@ QByteArray BaseDDEClass::DDEServerProc(const Frame& frame, uint64_t conversation
       const qsizetype nul = text.indexOf('\0');
       if (nul >= 0) text.truncate(nul);
       if (text.size() > executeLimit_) text.truncate(executeLimit_);
+      NestedScope nested(openings_, letIn_);
       HandlerScope scope(handling_);
       return EncodeAnswer(ExecuteCommand(frame.fields[0], text));
     }
     case kPoke: {
       if (!open) return EncodeAnswer(kNotProcessed);
       if (IsBusy()) return EncodeAnswer(kBusy);
+      NestedScope nested(openings_, letIn_);
       HandlerScope scope(handling_);
       return EncodeAnswer(Poke(frame.fields[0], frame.fields[1], frame.fields[2]));
     }
@@ -375,6 +400,7 @@ QByteArray BaseDDEClass::DDEServerProc(const Frame& frame, uint64_t conversation
       if (!open || IsBusy()) return EncodeAnswer(0);
       std::optional<QByteArray> data;
       {
+        NestedScope nested(openings_, letIn_);
         HandlerScope scope(handling_);
         data = Request(frame.fields[0], frame.fields[1]);
       }
@@ -390,7 +416,7 @@ QByteArray BaseDDEClass::DDEServerProc(const Frame& frame, uint64_t conversation
   }
 }
 
-bool BaseDDEClass::IsBusy() const { return busy_ || handling_ || IsCalculationRunning(); }
+bool BaseDDEClass::IsBusy() const { return busy_ || (handling_ && openings_ == 0) || IsCalculationRunning(); }
 
 bool BaseDDEClass::MatchesString(const QByteArray& text, const QByteArray& name) {
   return text.compare(name, Qt::CaseInsensitive) == 0;

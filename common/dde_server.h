@@ -85,6 +85,14 @@ class BaseDDEClass {
   // loop, such as the Esc poll of CheckForEscape, then gets busy instead of
   // re-entering).
   bool IsBusy() const;
+  // While a handler waits in an event loop that serves every message (the
+  // "pause" word), other transactions are let in and run inside it; each
+  // call with true is matched by one with false. A transaction let in so
+  // lets none in itself unless it opens the door again.
+  void LetOthersIn(bool open) { openings_ += open ? 1 : (openings_ > 0 ? -1 : 0); }
+  // Whether a waiting handler lets other transactions in now, or the
+  // transaction running was let in so.
+  bool LetsOthersIn() const { return openings_ > 0 || letIn_; }
 
   // Dispatches one decoded frame that arrived on connection `conversation`
   // and returns the answer frame ('A'); the socket code calls it for every
@@ -134,6 +142,8 @@ class BaseDDEClass {
   bool running_ = false;
   bool busy_ = false;
   bool handling_ = false;
+  int openings_ = 0;
+  bool letIn_ = false;
   uint64_t serverConversation_ = 0;
   uint64_t nextConversation_ = 1;
   QByteArray serviceName_;

@@ -133,10 +133,14 @@ int ScriptInterpreter::RunMenuPath(std::string_view path, std::string_view argum
   // A command that says it failed (a negative result, after it logged why)
   // answers failed; so does one that did nothing and said why in the error
   // log (nothing selected, a box whose answer changes nothing taken for
-  // nobody could be asked). Any other ran.
+  // nobody could be asked), and one whose dialog was closed as cancelled
+  // for nobody could be asked (the dialog was its work). Any other ran.
   const int logged = program_.Messages().LoggedCount();
+  const int cancelled = program_.Messages().CancelledCount();
   const int result = program_.Dispatcher().DoCommand(command, argument);
-  if (result < 0 || (result == 0 && program_.Messages().LoggedCount() != logged)) return -1;
+  if (result < 0 || (result == 0 && program_.Messages().LoggedCount() != logged) ||
+      program_.Messages().CancelledCount() != cancelled)
+    return -1;
   return 1;
 }
 

@@ -147,7 +147,12 @@ int ScriptInterpreter::Control(int word, const Command& c) {
       if (!MatchesWord(c.text, "paused", 6)) {
         const int ms = ReadWhole(c.args, 0);
         // Ended by Esc: a command the user stopped.
-        if (ms > 0 && !PumpMessagesFor(std::min<unsigned>(unsigned(ms), kLongestPauseMs))) return -1;
+        if (ms > 0) {
+          if (pausing) pausing(true);
+          const bool waited = PumpMessagesFor(std::min<unsigned>(unsigned(ms), kLongestPauseMs));
+          if (pausing) pausing(false);
+          if (!waited) return -1;
+        }
       }
       return 1;
     }

@@ -186,6 +186,9 @@ class ScriptInterpreter {
   // Keeps the program responsive for the time given (events dispatched,
   // nothing spun); false when an Esc taken as a stop ended it before.
   static bool PumpMessagesFor(unsigned milliseconds);
+  // Told true while the "pause" word waits serving every message (another
+  // program's commands may then run inside it), false after.
+  std::function<void(bool)> pausing;
 
  private:
   struct Command;

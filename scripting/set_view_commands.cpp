@@ -152,9 +152,16 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
     }
     case SetSubject::kRay: {
       AnalysisClass& a = program_.Analysis();
+      // The ray's entries exist once a trace or a depth made the buffer: a
+      // source, point or object given before then makes it at the current
+      // depth, so that what the word sets is kept (it was dropped, answered
+      // done). A buffer that cannot be made fails the word, its message
+      // given.
+      const auto rayBuffer = [&a] { return a.Buffer().capacity > 0 || a.SetMaxReflections(a.GetMaxReflections()) >= 0; };
       if (MatchesWord(key, "src", 3) || MatchesWord(key, "sour", 4)) {
         float v[3] = {0, 0, 0};
         if (ReadFloats(args, v, 3) != 3) return 0;
+        if (!rayBuffer()) return -1;
         a.SetRayDirection(0, v[0], v[1], v[2]);
         return 1;
       }
@@ -173,12 +180,14 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
       if (MatchesWord(key, "pos", 3)) {
         float v[5] = {-1, 0, 0, 0, -1};
         if (ReadFloats(args, v, 5) < 4 || v[0] < 0) return 0;
+        if (!rayBuffer()) return -1;
         a.SetRayPoint(int(v[0]), v[1], v[2], v[3], int(v[4]));
         return 1;
       }
       if (MatchesWord(key, "obj", 3)) {
         int v[2] = {-1, -1};
         if (ReadInts(args, v, 2) < 1 || v[0] < 0 || v[0] > a.GetMaxReflections()) return 0;
+        if (!rayBuffer()) return -1;
         a.SetRayObject(v[0], v[1]);
         return 1;
       }

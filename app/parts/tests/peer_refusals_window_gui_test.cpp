@@ -7,6 +7,8 @@
 // surfaces on its way, and the model view's sketch words show on the view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -21,8 +23,12 @@
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "common/dde_frame.h"
+#include "common/sun_position.h"
 #include "model/model3d.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
 
 // A namespace of its own: the test programs are built in unity files.
 namespace olx::app::test_support::peer_refusals {
@@ -143,6 +149,37 @@ TEST_F(PeerRefusalsTest, MenuWordsOfAFileDialogAnswerFailed) {
   }
 }
 
+// Menu words whose work is a modal dialog nobody could answer for a peer:
+// the dialog is closed as cancelled, nothing is set, the log names it and
+// the peer hears failed (it heard done). The transform words start their
+// tool, as the menu items do: done, with the tool running.
+TEST_F(PeerRefusalsTest, MenuWordsOfADialogClosedAsCancelledAnswerFailed) {
+  const float latitude = SunPosition.latitude;
+  const struct {
+    const char* word;
+    const char* dialog;
+  } rows[] = {{"menu.model.settings", "ORIELUX: Model Settings"},
+              {"menu.calculate.location", "ORIELUX: Model Settings"},
+              {"menu.help.about", "ORIELUX: About..."}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.word);
+    ClearLog();
+    EXPECT_EQ(Send(r.word), kFailed);
+    EXPECT_TRUE(Logged(std::string("\"") + r.dialog + "\" was not shown")) << Log();
+    EXPECT_TRUE(Logged("it was closed as cancelled")) << Log();
+    EXPECT_EQ(M().remoteCommand, 0);
+  }
+  EXPECT_EQ(SunPosition.latitude, latitude);
+  ASSERT_EQ(Send("select.all"), kDone);
+  for (const char* word : {"menu.modify.xform.rotate", "menu.modify.xform.mirror", "menu.modify.xform.move"}) {
+    SCOPED_TRACE(word);
+    ClearLog();
+    EXPECT_EQ(Send(word), kDone);
+    EXPECT_EQ(window->Cursor().GetToolMode(), kToolTransform);
+    EXPECT_EQ(Log(), "");
+  }
+}
+
 // grid.fit.sel on a grid holding results: the fit would discard them, which
 // nobody could agree to, so nothing is fitted and the peer hears failed with
 // the way out; after grid.rese the same word fits the grid.
@@ -160,6 +197,39 @@ TEST_F(PeerRefusalsTest, GridFitToTheSelectionSaysWhenItDidNotFit) {
   EXPECT_EQ(Send("grid.rese"), kDone);
   EXPECT_EQ(Send("grid.fit.sel"), kDone);
   EXPECT_GT(TheGrid.header.maxExtent[0], 2000.0f) << "fitted to the house";
+}
+
+// The ray's source given before anything made the ray's buffer (no trace,
+// no depth yet) is kept, and the trace starts there (it was dropped while
+// the word answered done, and get.ray.src answered 0, 0, 0).
+TEST_F(PeerRefusalsTest, ARaySourceGivenBeforeAnyTraceIsKept) {
+  ASSERT_EQ(program.Analysis().Buffer().capacity, 0);
+  EXPECT_EQ(Send("set.ray.src 3000 2500 1000"), kDone);
+  EXPECT_EQ(AskPeer("get.ray.src"), "3000, 2500, 1000");
+  ASSERT_EQ(Send("ray.trace 0 3000 2500 60000"), kDone);
+  EXPECT_NE(AskPeer("get.ray.dep"), "0");
+  EXPECT_EQ(AskPeer("get.ray.src"), "3000, 2500, 1000");
+}
+
+// A script file named on the program's command line (a desktop's "Open
+// with", a launcher) runs as a dropped one does and the model stays open (it
+// was opened as a model: "Cannot open ..." and nothing ran).
+TEST_F(PeerRefusalsTest, AScriptNamedOnTheCommandLineRuns) {
+  const std::string model = program.CurrentFile();
+  const std::string mark = olx::testing::TestFolder() + "/ran.txt";
+  for (const char* name : {"/start.scr", "/START.SCR"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(mark);
+    const std::string script = olx::testing::TestFolder() + name;
+    olx::testing::WriteText(script, "local f = io.open('" + mark + "', 'w')\nf:write('ran')\nf:close()\n");
+    const int objects = M().GetObjectCount();
+    boxes.asked.clear();
+    EXPECT_EQ(program.RunArguments({script}, {}), 1);
+    EXPECT_EQ(olx::testing::ReadText(mark), "ran");
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
+    EXPECT_EQ(program.CurrentFile(), model);
+    EXPECT_EQ(M().GetObjectCount(), objects);
+  }
 }
 
 // A ray traced from inside the house towards a point far above it meets the

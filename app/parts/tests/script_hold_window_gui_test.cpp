@@ -60,16 +60,17 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAPauseCommandWhileTheProgramAnswers) {
   };
   const std::string pause = "cmd('set.zone.name 1 Paused')\r\ncmd('pause 60000')\r\nprint('not reached')\r\n";
 
-  // From the Tools menu: the program runs a command, so peers hear busy.
+  // From the Tools menu: the program runs a command, which lets peers in
+  // while it pauses (they heard busy).
   {
     SCOPED_TRACE("Tools > Run Script File...");
     const Run run = RunFromToolsMenu(Script("pause.scr", pause), 700, meanwhile);
     ASSERT_GE(run.sincePress, 0) << Memo();
     EXPECT_LT(run.sincePress, 1000);
     EXPECT_EQ(Memo(), "pause.scr:2: script aborted by user.");
-    EXPECT_EQ(ZoneName(), "Paused");
+    EXPECT_EQ(ZoneName(), "Meanwhile");
     EXPECT_EQ(seen.typed, "typed");
-    EXPECT_EQ(seen.peer, (std::vector<int32_t>{olx::dde::kBusy}));
+    EXPECT_EQ(seen.peer, (std::vector<int32_t>{olx::dde::kAcknowledged}));
     EXPECT_TRUE(PeerAnswers());
     EXPECT_TRUE(Saves());
   }
@@ -97,8 +98,8 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAPauseCommandWhileTheProgramAnswers) {
   }
 
   // A peer's command sets the model script's clock event off: the peer has
-  // its answer within a second of Esc, and a second peer is answered busy
-  // meanwhile.
+  // its answer within a second of Esc, and a second peer's command runs
+  // inside the pause meanwhile (it was answered busy).
   {
     SCOPED_TRACE("a model script set off by a peer");
     Info().notes = "!#SCRIPT-Start\r\nfunction OnTime(h)\r\n  cmd('pause 60000')\r\nend\r\n!#SCRIPT-Stop\r\n";
@@ -115,7 +116,7 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAPauseCommandWhileTheProgramAnswers) {
     EXPECT_EQ(answer, (std::vector<int32_t>{olx::dde::kAcknowledged}));
     EXPECT_EQ(Memo(), "ModelScript:2: script aborted by user.");
     EXPECT_EQ(seen.typed, "typed");
-    EXPECT_EQ(seen.peer, (std::vector<int32_t>{olx::dde::kBusy}));
+    EXPECT_EQ(seen.peer, (std::vector<int32_t>{olx::dde::kAcknowledged}));
     EXPECT_TRUE(PeerAnswers());
     EXPECT_TRUE(Saves());
   }
