@@ -281,6 +281,28 @@ TEST(OvershadowingWindow, SolarStressRunsAfterTheShadingAndAFailedRunKeepsTheOve
   EXPECT_EQ(runs, 2);
 }
 
+// The daily table writes the grid's value at the sun with the legend's units:
+// a stress run made while the tables are shown names watts, and an
+// overshadowing run after it percent, as the diagrams' key would.
+TEST(OvershadowingWindow, TheTablesNameTheUnitsOfTheGridJustCalculated) {
+  WindowScene s;
+  ShadingMaskAccuracy() = kAccuracyLow;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_STREQ(s.legend.units, "(%)");
+  Item(s.w->DisplayMenu(), "&Tabulated Data")->trigger();
+  ASSERT_EQ(s.diagram.kind, 6);
+  s.stress = [](SunPathDiagram& d, int) {
+    d.stressMaximum = 500.0f;
+    return 1;
+  };
+  s.diagram.stressMode = 1;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_STREQ(s.legend.units, "(Watts)");
+  s.diagram.stressMode = 0;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_STREQ(s.legend.units, "(%)");
+}
+
 TEST(OvershadowingWindow, MissingTablesAskToCalculateTheAdjacencies) {
   WindowScene s;
   EXPECT_EQ(s.w->LoadTables(), 0);
