@@ -343,6 +343,31 @@ TEST(OvershadowingWindow, SavesPngSvgAndPdfAndCopies) {
   EXPECT_GT(s.w->Pass().drawnOutlines, 0);
 }
 
+// A name typed without an extension in "Save Sunpath Image" is saved as the
+// file type chosen in the dialog, with that type's extension; a name with an
+// extension of its own keeps it.
+TEST(OvershadowingWindow, ABareNameIsSavedAsTheTypeChosenInTheDialog) {
+  WindowScene s;
+  const std::string dir = olx::testing::TestFolder();
+  s.chosenPath = dir + "/bare";
+  s.chosenFilter = 3;  // "JPEG Picture (*.jpg)"
+  ASSERT_EQ(s.w->SavePicture(""), 1);
+  EXPECT_EQ(s.status, "Sunpath saved as JPEG.");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/bare")));
+  QFile jpeg(QString::fromStdString(dir + "/bare.jpg"));
+  ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(jpeg.read(3).startsWith("\xFF\xD8\xFF"));  // the JPEG start-of-image marker
+  s.chosenFilter = 0;  // "SVG Picture (*.svg)"
+  ASSERT_EQ(s.w->SavePicture(""), 1);
+  EXPECT_EQ(s.status, "Sunpath saved as metafile.");
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir + "/bare.svg")));
+  s.chosenPath = dir + "/typed.png";
+  ASSERT_EQ(s.w->SavePicture(""), 1);
+  EXPECT_EQ(s.status, "Sunpath saved as bitmap.");
+  EXPECT_FALSE(QImage(QString::fromStdString(dir + "/typed.png")).isNull());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/typed.png.svg")));
+}
+
 TEST(OvershadowingWindow, ExportOffersTheHtb2MaskAndTheTableOnlyWithCalculatedShading) {
   WindowScene s;
   s.tables.CreateTables();
