@@ -263,7 +263,11 @@ int OvershadowingPass::Run() {
       d_.orientation = model_.GetObjectSunAngle(p, sun_, 3);
       d_.flags |= kSunPathOrientation;
     }
-    if ((d_.flags & kSunPathCalculated) && d_.gridObject == p) CalcSkyFactors(d_, &model_, p, options.skyModel);
+    if ((d_.flags & kSunPathCalculated) && d_.gridObject == p) {
+      CalcSkyFactors(d_, &model_, p, options.skyModel);
+      // The daily table writes the grid's values with the key's units.
+      painter_.SetUpSkyGridLegend();
+    }
     return 1;
   }
   model_.ShowStatus("Drawing Overshadowing", "Please wait...");

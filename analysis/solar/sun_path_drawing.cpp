@@ -749,6 +749,20 @@ void SunPathPainter::DrawShadingTable(const std::int8_t* cells) {
   other.DrawSkyGrid();
 }
 
+void SunPathPainter::SetUpSkyGridLegend() {
+  const bool printing = g_.IsPrinting() != 0;
+  if (!printing && legend_.isSet) return;  // a range once shown (or customised) stays
+  if (d_.stressMode != 0) {
+    legend_.SetUnits("(Watts)");
+    legend_.SetRange(0.0f, d_.stressMaximum, 25.0f, 10);
+    legend_.greyMode = 0;
+  } else {
+    legend_.SetUnits("(%)");
+    legend_.SetRange(0.0f, 100.0f, 10.0f, 10);
+    legend_.greyMode = GetContrastColour(printing ? clWhite : colours.canvas, printing) != clBlack ? 1 : -1;
+  }
+}
+
 void SunPathPainter::DrawSkyGrid() {
   DrawCanvas* c = g_.Canvas();
   if (!c) return;
@@ -759,17 +773,7 @@ void SunPathPainter::DrawSkyGrid() {
   g_.SetTextAlign(TA_LEFT | TA_TOP);
   g_.SetFontColour(clBlack);
   g_.SetBackgroundMode(BK_TRANSPARENT);
-  if (printing || !legend_.isSet) {
-    if (d_.stressMode != 0) {
-      legend_.SetUnits("(Watts)");
-      legend_.SetRange(0.0f, d_.stressMaximum, 25.0f, 10);
-      legend_.greyMode = 0;
-    } else {
-      legend_.SetUnits("(%)");
-      legend_.SetRange(0.0f, 100.0f, 10.0f, 10);
-      legend_.greyMode = GetContrastColour(printing ? clWhite : colours.canvas, printing) != clBlack ? 1 : -1;
-    }
-  }
+  SetUpSkyGridLegend();
   const int rows = std::clamp(int(d_.rows), 1, kSkyGridRows);
   const int columns = std::clamp(int(d_.columns), 1, kSkyGridColumns);
   const float h = 90.0f / float(rows), w = 360.0f / float(columns);

@@ -78,6 +78,9 @@ class SunPathPainter {
   // Overlays of the shown surface: its 9 x 36 table, or the sky grid.
   void DrawShadingTable(const std::int8_t* cells);
   void DrawSkyGrid();
+  // The key of the sky grid (units, range, grey mode) as its overlay sets it
+  // when the legend is not shown: watts in a stress mode, else percent.
+  void SetUpSkyGridLegend();
   // A chart line split at the chart's edges when it wraps round.
   void DrawChartLine(float x1, float y1, float x2, float y2);
 

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <iterator>
 
 #include "analysis/grid/legend.h"
 #include "analysis/solar/htb2_shading_mask.h"
@@ -484,9 +485,20 @@ int OvershadowingWindow::SavePicture(const std::string& given) {
   const char* filters = "SVG Picture (*.svg);;PNG Picture (*.png);;Bitmap (*.bmp);;JPEG Picture (*.jpg);;PDF Document (*.pdf)";
   if (path.empty()) {
     int filter = 0;
-    if (host_.saveFileName) path = host_.saveFileName("Save Sunpath Image", filters, &filter);
-    else path = QFileDialog::getSaveFileName(this, "Save Sunpath Image", QString(), filters).toStdString();
+    if (host_.saveFileName) {
+      path = host_.saveFileName("Save Sunpath Image", filters, &filter);
+    } else {
+      QString chosen;
+      path = QFileDialog::getSaveFileName(this, "Save Sunpath Image", QString(), filters, &chosen).toStdString();
+      filter = int(QString(filters).split(";;").indexOf(chosen));
+    }
     if (path.empty()) return 0;
+    // The type goes by the extension: a name typed without one takes the
+    // type chosen in the dialog.
+    static const char* const kExtensions[] = {".svg", ".png", ".bmp", ".jpg", ".pdf"};
+    bool typed = EndsWith(path, ".jpeg");
+    for (const char* e : kExtensions) typed = typed || EndsWith(path, e);
+    if (!typed && filter >= 0 && filter < int(std::size(kExtensions))) path += kExtensions[filter];
   }
   const QString name = QString::fromStdString(path);
   int ok = 0;

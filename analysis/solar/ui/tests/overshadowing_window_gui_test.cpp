@@ -281,6 +281,28 @@ TEST(OvershadowingWindow, SolarStressRunsAfterTheShadingAndAFailedRunKeepsTheOve
   EXPECT_EQ(runs, 2);
 }
 
+// The daily table writes the grid's value at the sun with the legend's units:
+// a stress run made while the tables are shown names watts, and an
+// overshadowing run after it percent, as the diagrams' key would.
+TEST(OvershadowingWindow, TheTablesNameTheUnitsOfTheGridJustCalculated) {
+  WindowScene s;
+  ShadingMaskAccuracy() = kAccuracyLow;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_STREQ(s.legend.units, "(%)");
+  Item(s.w->DisplayMenu(), "&Tabulated Data")->trigger();
+  ASSERT_EQ(s.diagram.kind, 6);
+  s.stress = [](SunPathDiagram& d, int) {
+    d.stressMaximum = 500.0f;
+    return 1;
+  };
+  s.diagram.stressMode = 1;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_STREQ(s.legend.units, "(Watts)");
+  s.diagram.stressMode = 0;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_STREQ(s.legend.units, "(%)");
+}
+
 TEST(OvershadowingWindow, MissingTablesAskToCalculateTheAdjacencies) {
   WindowScene s;
   EXPECT_EQ(s.w->LoadTables(), 0);
@@ -319,6 +341,31 @@ TEST(OvershadowingWindow, SavesPngSvgAndPdfAndCopies) {
   EXPECT_FALSE(QApplication::clipboard()->image().isNull());
   // After saving the window shows its picture again.
   EXPECT_GT(s.w->Pass().drawnOutlines, 0);
+}
+
+// A name typed without an extension in "Save Sunpath Image" is saved as the
+// file type chosen in the dialog, with that type's extension; a name with an
+// extension of its own keeps it.
+TEST(OvershadowingWindow, ABareNameIsSavedAsTheTypeChosenInTheDialog) {
+  WindowScene s;
+  const std::string dir = olx::testing::TestFolder();
+  s.chosenPath = dir + "/bare";
+  s.chosenFilter = 3;  // "JPEG Picture (*.jpg)"
+  ASSERT_EQ(s.w->SavePicture(""), 1);
+  EXPECT_EQ(s.status, "Sunpath saved as JPEG.");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/bare")));
+  QFile jpeg(QString::fromStdString(dir + "/bare.jpg"));
+  ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(jpeg.read(3).startsWith("\xFF\xD8\xFF"));  // the JPEG start-of-image marker
+  s.chosenFilter = 0;  // "SVG Picture (*.svg)"
+  ASSERT_EQ(s.w->SavePicture(""), 1);
+  EXPECT_EQ(s.status, "Sunpath saved as metafile.");
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir + "/bare.svg")));
+  s.chosenPath = dir + "/typed.png";
+  ASSERT_EQ(s.w->SavePicture(""), 1);
+  EXPECT_EQ(s.status, "Sunpath saved as bitmap.");
+  EXPECT_FALSE(QImage(QString::fromStdString(dir + "/typed.png")).isNull());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/typed.png.svg")));
 }
 
 TEST(OvershadowingWindow, ExportOffersTheHtb2MaskAndTheTableOnlyWithCalculatedShading) {
