@@ -73,6 +73,39 @@ TEST_F(HallCostsWindow, TheSlabOnTheGroundAndTheSharedWallAreCosted) {
   EXPECT_NEAR(costs["TOTAL"], 47653.6, 1.0) << memo;
 }
 
+// Recalculating, listing every material, then recalculating again, and again
+// after the sample house was opened and the hall opened anew: the table and
+// the list's TOTALS both keep the hall's $47653.60 worked out by hand above,
+// the quantities of one tally, not growing run after run.
+TEST_F(HallCostsWindow, RunAfterRunTheQuantitiesAreCountedOnce) {
+  // The full list's TOTALS line: volume, weight, then the fabric cost.
+  auto listedCost = [&] {
+    Costs().ButtonListMaterials->click();
+    QApplication::processEvents();
+    const std::string list = Costs().MemoCosts->toPlainText().toStdString();
+    const size_t at = list.find("\nTOTALS ");
+    double volume = 0, weight = 0, cost = -1;
+    if (at == std::string::npos || std::sscanf(list.c_str() + at, "\nTOTALS %lf %lf %lf", &volume, &weight, &cost) != 3)
+      ADD_FAILURE() << list;
+    return cost;
+  };
+  const std::string hall = olx::testing::TestFolder() + "/costs-hall.olx";
+  for (int run = 0; run < 3; ++run) {
+    std::map<std::string, double> costs = FabricCosts();
+    EXPECT_NEAR(costs["TOTAL"], 47653.6, 1.0) << "run " << run << "\n" << memo;
+    EXPECT_NEAR(listedCost(), 47653.6, 1.0) << "run " << run;
+    if (run == 1) {
+      boxes.answer = kResultNo;  // the hall is not saved
+      OpenSample("small_house");
+      boxes.answer = kResultOk;
+      FabricCosts();
+      boxes.answer = kResultNo;
+      ASSERT_TRUE(program.OpenModelFile(hall));
+      boxes.answer = kResultOk;
+    }
+  }
+}
+
 // The hall's costs saved with "Save full results to disk": every value of
 // the section is a plain number (the maintenance energy in megajoules, no
 // per cent sign a spreadsheet would divide by a hundred), and the total line

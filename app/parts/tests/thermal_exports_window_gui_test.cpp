@@ -398,3 +398,58 @@ TEST_F(ThermalExportsWindowTest, AZoneWhoseGainsComeToNoWattsHasNoEquipment) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped house through the quick ESP-r export: every connection to
+// another zone is answered by the surface it names, naming it back; a
+// surface that touches more than one other surface cannot be connected to
+// both and is named in the error log, which asks for it to be split.
+TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOtherOrAreLogged) {
+  const std::string folder = olx::testing::TestFolder() + "/espr-house";
+  std::filesystem::create_directories(folder);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
+  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
+  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
+  ASSERT_FALSE(cnn.empty());
+  // Each line: zone number, surface number, kind, other zone, other surface,
+  // and the surface's name with its object index.
+  struct Link {
+    int zone, surface, kind, otherZone, otherSurface, object;
+  };
+  std::vector<Link> links;
+  std::istringstream lines(cnn);
+  for (std::string line; std::getline(lines, line);) {
+    Link l{};
+    char type[8] = {};
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d # %4[a-z]_%d", &l.zone, &l.surface, &l.kind, &l.otherZone,
+                    &l.otherSurface, type, &l.object) == 7)
+      links.push_back(l);
+  }
+  EXPECT_NE(cnn.find("\n  23  # number of connections\n"), std::string::npos) << cnn;
+  ASSERT_EQ(links.size(), 23u) << cnn;
+  auto logged = [&](int object) {
+    const std::string named = "2035: ERROR: Object " + std::to_string(object) + " is adjacent to more than one";
+    for (const std::string& l : LogLines())
+      if (l.rfind(named, 0) == 0) return true;
+    return false;
+  };
+  int answered = 0;
+  for (const Link& a : links) {
+    if (a.kind != 3) continue;
+    const Link* back = nullptr;
+    for (const Link& b : links)
+      if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
+    ASSERT_NE(back, nullptr) << cnn;
+    if (back->kind == 3 && back->otherZone == a.zone && back->otherSurface == a.surface) {
+      ++answered;
+      continue;
+    }
+    // Not answered: the other surface touches more than one and says so.
+    EXPECT_TRUE(logged(back->object)) << "object " << a.object << " names object " << back->object << "\n" << cnn;
+  }
+  EXPECT_GE(answered, 2) << cnn;  // the living room and the kitchen name each other
+}
+
+}  // namespace
