@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -95,8 +96,11 @@ TEST_F(HallCostsWindow, RunAfterRunTheQuantitiesAreCountedOnce) {
     EXPECT_NEAR(costs["TOTAL"], 47653.6, 1.0) << "run " << run << "\n" << memo;
     EXPECT_NEAR(listedCost(), 47653.6, 1.0) << "run " << run;
     if (run == 1) {
+      // A copy, so that the house's side files go beside it.
+      const std::string house = olx::testing::TestFolder() + "/costs-house.olx";
+      std::filesystem::copy_file(SamplePath("small_house"), house, std::filesystem::copy_options::overwrite_existing);
       boxes.answer = kResultNo;  // the hall is not saved
-      OpenSample("small_house");
+      ASSERT_TRUE(program.OpenModelFile(house));
       boxes.answer = kResultOk;
       FabricCosts();
       boxes.answer = kResultNo;
