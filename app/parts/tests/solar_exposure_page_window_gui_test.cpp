@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -338,6 +340,43 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
   double global = 0, reflected = 0;
   ASSERT_EQ(std::sscanf(memo.c_str() + at, "\nTOTALS\t%lf\t \t \t%lf\t%lf", &global, &reflected, &total), 3) << memo;
   EXPECT_NEAR(total, sum, 0.5 * double(listed.size()) + 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The date search menu of the results window, after the shipped weather
+// file was loaded by a calculation: each entry moves the date to the day
+// found in the file's own hourly records, read from disk (temperature in
+// the first 16-bit word, wind speed in the third, direct in the sixth) and
+// searched by hand: the hottest peak 34.3 degC and the warmest mean on day
+// 180 (30 June), the coldest peak on day 364, the coldest mean on 352; the
+// sunniest mean on 180; no direct sun at all first on day 6 (also on 25,
+// 110, ... : ties keep the earliest); the strongest gust (27.0 km/h) and the
+// windiest mean on day 7; the stillest mean on 347.
+TEST_F(SolarExposurePageTest, TheDateSearchFindsTheWeatherFilesExtremeDays) {
+  ASSERT_GE(ChooseSouthWall(), 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  boxes.answers = {kResultOk, kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  QMenu* search = Results().Window().MenuSearch;
+  ASSERT_NE(search, nullptr);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"&Hottest Day (Peak)", 180}, {"Hottest Day (Average)", 180}, {"Coldest Day (Peak)", 364},
+      {"Coldest Day (Average)", 352}, {"Brightest Sunny Day", 180}, {"Most Overcast Day", 6},
+      {"Strongest Wind Gust", 7},    {"Most Windy Day", 7},         {"&Least Windy Day", 347}};
+  std::vector<std::pair<std::string, int>> found;
+  for (QAction* a : search->actions()) {
+    if (a->isSeparator()) continue;
+    Engine().SetGraphDay(100);
+    a->trigger();
+    found.emplace_back(a->text().toStdString(), Engine().GraphDay());
+  }
+  EXPECT_EQ(found, expected);
+  search->actions().front()->trigger();
+  EXPECT_EQ(Page().LabelRadDate->text().toStdString(), "30th June");
 }
 
 }  // namespace
