@@ -4,19 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "app/program.h"
+#include "libraries/element_library.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -73,6 +79,42 @@ TEST_F(HallCostsWindow, TheSlabOnTheGroundAndTheSharedWallAreCosted) {
   EXPECT_NEAR(costs["TOTAL"], 47653.6, 1.0) << memo;
 }
 
+// Recalculating, listing every material, then recalculating again, and again
+// after the sample house was opened and the hall opened anew: the table and
+// the list's TOTALS both keep the hall's $47653.60 worked out by hand above,
+// the quantities of one tally, not growing run after run.
+TEST_F(HallCostsWindow, RunAfterRunTheQuantitiesAreCountedOnce) {
+  // The full list's TOTALS line: volume, weight, then the fabric cost.
+  auto listedCost = [&] {
+    Costs().ButtonListMaterials->click();
+    QApplication::processEvents();
+    const std::string list = Costs().MemoCosts->toPlainText().toStdString();
+    const size_t at = list.find("\nTOTALS ");
+    double volume = 0, weight = 0, cost = -1;
+    if (at == std::string::npos || std::sscanf(list.c_str() + at, "\nTOTALS %lf %lf %lf", &volume, &weight, &cost) != 3)
+      ADD_FAILURE() << list;
+    return cost;
+  };
+  const std::string hall = olx::testing::TestFolder() + "/costs-hall.olx";
+  for (int run = 0; run < 3; ++run) {
+    std::map<std::string, double> costs = FabricCosts();
+    EXPECT_NEAR(costs["TOTAL"], 47653.6, 1.0) << "run " << run << "\n" << memo;
+    EXPECT_NEAR(listedCost(), 47653.6, 1.0) << "run " << run;
+    if (run == 1) {
+      // A copy, so that the house's side files go beside it.
+      const std::string house = olx::testing::TestFolder() + "/costs-house.olx";
+      std::filesystem::copy_file(SamplePath("small_house"), house, std::filesystem::copy_options::overwrite_existing);
+      boxes.answer = kResultNo;  // the hall is not saved
+      ASSERT_TRUE(program.OpenModelFile(house));
+      boxes.answer = kResultOk;
+      FabricCosts();
+      boxes.answer = kResultNo;
+      ASSERT_TRUE(program.OpenModelFile(hall));
+      boxes.answer = kResultOk;
+    }
+  }
+}
+
 // The hall's costs saved with "Save full results to disk": every value of
 // the section is a plain number (the maintenance energy in megajoules, no
 // per cent sign a spreadsheet would divide by a hundred), and the total line
@@ -97,6 +139,66 @@ TEST_F(HallCostsWindow, TheSavedCostsAreNumbersWithTheirTotalArea) {
       << text;
   EXPECT_NEAR(cost, 47653.6, 1.0) << text;
   EXPECT_NEAR(area, 128 + 128 + 206.28 + 19.2 + 2.52, 0.01) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The other four cost types, priced as a user gives them to the hall's
+// elements: brick 50 kg of greenhouse gas and 900 MJ embodied a square
+// metre, the slab 35 kg and 1200 MJ, the roof 2.5 MJ a year to maintain at
+// $4, the glazing 6 MJ at $12. By hand over the quantities above (brick
+// 206.28 m2, slab 128, roof 128, glass 19.2):
+//   gas       206.28 x 50 + 128 x 35          = 10314 + 4480   = 14794.0 kg
+//   embodied  206.28 x 900 + 128 x 1200       = 185652 + 153600 = 339252.0 MJ
+//   upkeep    128 x 2.5 + 19.2 x 6            = 320 + 115.2    = 435.2 MJ
+//   its cost  128 x 4 + 19.2 x 12             = 512 + 230.4    = $742.40
+// The table of all components gives them by type; the walls alone under
+// "Greenhouse Gas" give the brick its 10314.00 kg, 100.0 per cent.
+TEST_F(HallCostsWindow, EveryCostTypeIsTheQuantityTimesItsPrice) {
+  LibraryClass& lib = program.Library();
+  const int brick = lib.FindElement("BrickCavity_Plastered"), slab = lib.FindElement("ConcreteSlab_OnGround");
+  const int roof = lib.FindElement("TiledRoof_Insulated"), glass = lib.FindElement("DoubleGlazed_AluminiumFrame");
+  ASSERT_GE(std::min({brick, slab, roof, glass}), 0);
+  for (auto [element, property, value] : {std::tuple{brick, 19, 50.0f}, {brick, 20, 900.0f}, {slab, 19, 35.0f},
+                                          {slab, 20, 1200.0f}, {roof, 21, 2.5f}, {roof, 22, 4.0f},
+                                          {glass, 21, 6.0f}, {glass, 22, 12.0f}})
+    lib.SetElementProperty(element, property, value);
+  FabricCosts();
+  std::map<std::string, std::vector<double>> rows;
+  std::istringstream lines(memo);
+  for (std::string line; std::getline(lines, line);) {
+    char name[32] = {};
+    double v[5] = {};
+    if (std::sscanf(line.c_str(), "%31s %lf %lf %lf %lf %lf", name, &v[0], &v[1], &v[2], &v[3], &v[4]) == 6)
+      rows[name] = {v[0], v[1], v[2], v[3], v[4]};
+  }
+  ASSERT_EQ(rows["TOTAL"].size(), 5u) << memo;
+  EXPECT_NEAR(rows["Wall"][1], 10314.0, 0.2) << memo;
+  EXPECT_NEAR(rows["Wall"][2], 185652.0, 0.2) << memo;
+  EXPECT_NEAR(rows["Floor"][1], 4480.0, 0.2) << memo;
+  EXPECT_NEAR(rows["Floor"][2], 153600.0, 0.2) << memo;
+  EXPECT_NEAR(rows["Roof"][3], 320.0, 0.1) << memo;
+  EXPECT_NEAR(rows["Roof"][4], 512.0, 0.01) << memo;
+  EXPECT_NEAR(rows["Window"][3], 115.2, 0.1) << memo;
+  EXPECT_NEAR(rows["Window"][4], 230.4, 0.01) << memo;
+  EXPECT_NEAR(rows["TOTAL"][0], 47653.6, 1.0) << memo;
+  EXPECT_NEAR(rows["TOTAL"][1], 14794.0, 0.2) << memo;
+  EXPECT_NEAR(rows["TOTAL"][2], 339252.0, 0.5) << memo;
+  EXPECT_NEAR(rows["TOTAL"][3], 435.2, 0.1) << memo;
+  EXPECT_NEAR(rows["TOTAL"][4], 742.4, 0.01) << memo;
+
+  // Greenhouse Gas, then Walls, as the user picks them in the two boxes.
+  Costs().ComboBoxCost->setCurrentIndex(1);
+  Q_EMIT Costs().ComboBoxCost->activated(1);
+  Costs().ComboBoxComponent->setCurrentIndex(4);
+  Q_EMIT Costs().ComboBoxComponent->activated(4);
+  const std::string walls = Costs().MemoCosts->toPlainText().toStdString();
+  EXPECT_EQ(walls.rfind("Greenhouse Gas - Walls\n", 0), 0u) << walls;
+  EXPECT_NE(walls.find("MATERIAL                               \tG/HOUSE GAS(kg)\tPERCENT"), std::string::npos) << walls;
+  EXPECT_NE(walls.find("BrickCavity_Plastered                  \t       10314.00\t  100.0"), std::string::npos) << walls;
+  EXPECT_NE(walls.find("TOTAL                                  \t       10314.00\t  100.0"), std::string::npos) << walls;
 }
 
 }  // namespace

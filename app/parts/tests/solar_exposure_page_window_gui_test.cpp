@@ -6,10 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,6 +241,142 @@ TEST_F(SolarExposurePageTest, TheGraphTitleFollowsTheDirectLightBox) {
   const std::string all = GetDateLocationTitle(MakeGraphContext(graph));
   EXPECT_EQ(all.find("Direct Only"), std::string::npos) << all;
   EXPECT_NE(all.find("30th June"), std::string::npos) << all;
+}
+
+}  // namespace
+
+namespace {
+
+// The sun by hand: Spencer's Fourier series for the declination and the
+// equation of time (J. W. Spencer, "Fourier series representation of the
+// position of the sun", Search 2(5), 1971), the hour angle from the clock
+// time, the longitude's offset from the zone's meridian and the equation of
+// time; sin(altitude) = sin(lat) sin(decl) + cos(lat) cos(decl) cos(hour
+// angle); the half day acos(-tan(lat) tan(decl)) / 15 hours.
+struct SpencerSun {
+  double declination = 0, solarMinusClock = 0;  // radians; hours
+  SpencerSun(int dayOfYear, double longitudeDeg, double meridianDeg) {
+    const double g = 2 * kPi * (dayOfYear - 1) / 365.0;
+    declination = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                  0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+    const double eotMinutes = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
+                                        0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
+    solarMinusClock = 4.0 * (longitudeDeg - meridianDeg) / 60.0 + eotMinutes / 60.0;
+  }
+  double SinAltitude(double clock, double latitudeDeg) const {
+    const double omega = (clock + solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
+    const double lat = latitudeDeg * kPi / 180.0;
+    return std::sin(lat) * std::sin(declination) + std::cos(lat) * std::cos(declination) * std::cos(omega);
+  }
+  // Clock hours of sunrise and sunset (the sun's centre on the horizon).
+  double Sunrise(double latitudeDeg) const { return 12.0 - HalfDay(latitudeDeg) - solarMinusClock; }
+  double Sunset(double latitudeDeg) const { return 12.0 + HalfDay(latitudeDeg) - solarMinusClock; }
+  double HalfDay(double latitudeDeg) const {
+    return std::acos(-std::tan(latitudeDeg * kPi / 180.0) * std::tan(declination)) * 180.0 / kPi / 15.0;
+  }
+  static constexpr double kPi = 3.14159265358979;
+};
+
+// The hall's flat roof on 21 June at the shipped weather file's site (45 N,
+// 8 E, clock of the 15 E meridian), no overshadowing, its whole area exposed
+// once the adjacencies are worked out: each hour's row receives the file's
+// beam times the sine of the sun's altitude plus the whole sky's diffuse
+// (nothing of the ground is seen from a flat roof). The file's direct and
+// diffuse are read from its hourly records as they lie on disk (a header of
+// 80 bytes, then 16 bytes an hour, diffuse and direct in the fifth and sixth
+// 16-bit words).
+TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndTheWholeSky) {
+  int roof = -1;
+  for (int k = 0; k < M().GetObjectCount() && roof < 0; ++k)
+    if (M().objects[k].type == kRoof && std::abs(M().GetObjectOrientation(k, 1) - 1.5707963f) < 1e-3f) roof = k;
+  ASSERT_GE(roof, 0);
+  boxes.answer = kResultOk;  // "Recalculate now?"
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  ASSERT_NEAR(M().objects[roof].exposed, M().objects[roof].area, 0.01f);
+  SelectOnly(roof);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(0);  // Single Day
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  Page().TrackBarRadDate->setValue(171);             // 21 June
+  boxes.answers = {kResultOk, kResultYes};           // find a climate; the site moves to it
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  ASSERT_NE(memo.find("Date: 21st June"), std::string::npos) << memo;
+
+  std::ifstream wea(weather, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
+  auto word = [&](int day, int hour, int slot) {
+    const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
+    return double(std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
+  };
+  const SpencerSun sun(172, 8.0, 15.0);
+  // Hours from the one sunrise rounds to, up to the one sunset rounds to,
+  // in which the file has any sun (its hour 19 has none).
+  std::vector<int> hours, listed;
+  for (int h = int(sun.Sunrise(45.0) + 0.5); h < int(sun.Sunset(45.0) + 0.5); ++h)
+    if (word(171, h, 4) + word(171, h, 5) > 0) hours.push_back(h);
+  std::istringstream lines(memo);
+  double sum = 0;
+  for (std::string line; std::getline(lines, line);) {
+    int hour = -1;
+    double global = 0, angle = 0, shade = 0, reflected = 0, received = 0;
+    if (std::sscanf(line.c_str(), "%d:\t%lf\t%lf\t%lf%%\t%lf\t%lf", &hour, &global, &angle, &shade, &reflected,
+                    &received) != 6)
+      continue;
+    SCOPED_TRACE(line);
+    listed.push_back(hour);
+    const double diffuse = word(171, hour, 4), direct = word(171, hour, 5);
+    const double sinAltitude = sun.SinAltitude(hour + 0.5, 45.0);  // the middle of the file's hour
+    EXPECT_NEAR(global, direct + diffuse, 0.5);
+    EXPECT_NEAR(angle, 90.0 - std::asin(sinAltitude) * 180.0 / 3.14159265358979, 0.3);
+    const double expected = direct * std::max(0.0, sinAltitude) + diffuse;
+    EXPECT_NEAR(received, expected, 0.5 + 0.01 * expected);
+    sum += received;
+  }
+  EXPECT_EQ(listed, hours) << memo;
+  double total = -1;
+  const std::size_t at = memo.find("\nTOTALS\t");
+  ASSERT_NE(at, std::string::npos) << memo;
+  double global = 0, reflected = 0;
+  ASSERT_EQ(std::sscanf(memo.c_str() + at, "\nTOTALS\t%lf\t \t \t%lf\t%lf", &global, &reflected, &total), 3) << memo;
+  EXPECT_NEAR(total, sum, 0.5 * double(listed.size()) + 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The date search menu of the results window, after the shipped weather
+// file was loaded by a calculation: each entry moves the date to the day
+// found in the file's own hourly records, read from disk (temperature in
+// the first 16-bit word, wind speed in the third, direct in the sixth) and
+// searched by hand: the hottest peak 34.3 degC and the warmest mean on day
+// 180 (30 June), the coldest peak on day 364, the coldest mean on 352; the
+// sunniest mean on 180; no direct sun at all first on day 6 (also on 25,
+// 110, ... : ties keep the earliest); the strongest gust (27.0 km/h) and the
+// windiest mean on day 7; the stillest mean on 347.
+TEST_F(SolarExposurePageTest, TheDateSearchFindsTheWeatherFilesExtremeDays) {
+  ASSERT_GE(ChooseSouthWall(), 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  boxes.answers = {kResultOk, kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  QMenu* search = Results().Window().MenuSearch;
+  ASSERT_NE(search, nullptr);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"&Hottest Day (Peak)", 180}, {"Hottest Day (Average)", 180}, {"Coldest Day (Peak)", 364},
+      {"Coldest Day (Average)", 352}, {"Brightest Sunny Day", 180}, {"Most Overcast Day", 6},
+      {"Strongest Wind Gust", 7},    {"Most Windy Day", 7},         {"&Least Windy Day", 347}};
+  std::vector<std::pair<std::string, int>> found;
+  for (QAction* a : search->actions()) {
+    if (a->isSeparator()) continue;
+    Engine().SetGraphDay(100);
+    a->trigger();
+    found.emplace_back(a->text().toStdString(), Engine().GraphDay());
+  }
+  EXPECT_EQ(found, expected);
+  search->actions().front()->trigger();
+  EXPECT_EQ(Page().LabelRadDate->text().toStdString(), "30th June");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "common/sun_position.h"
+#include "libraries/element_library.h"
+#include "libraries/element_record.h"
 #include "model/model3d.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -395,6 +398,130 @@ TEST_F(ThermalExportsWindowTest, AZoneWhoseGainsComeToNoWattsHasNoEquipment) {
   }
   EXPECT_NE(std::find(zones.begin(), zones.end(), "Roof_space"), zones.end()) << ::testing::PrintToString(zones);
   EXPECT_NEAR(livingWatts, 12.0 * 6.0 * 5.0, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped house through the quick ESP-r export: every connection to
+// another zone is answered by the surface it names, naming it back; a
+// surface that touches more than one other surface cannot be connected to
+// both and is named in the error log, which asks for it to be split.
+TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOtherOrAreLogged) {
+  const std::string folder = olx::testing::TestFolder() + "/espr-house";
+  std::filesystem::create_directories(folder);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
+  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
+  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
+  ASSERT_FALSE(cnn.empty());
+  // Each line: zone number, surface number, kind, other zone, other surface,
+  // and the surface's name with its object index.
+  struct Link {
+    int zone, surface, kind, otherZone, otherSurface, object;
+  };
+  std::vector<Link> links;
+  std::istringstream lines(cnn);
+  for (std::string line; std::getline(lines, line);) {
+    Link l{};
+    char type[8] = {};
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d # %4[a-z]_%d", &l.zone, &l.surface, &l.kind, &l.otherZone,
+                    &l.otherSurface, type, &l.object) == 7)
+      links.push_back(l);
+  }
+  EXPECT_NE(cnn.find("\n  23  # number of connections\n"), std::string::npos) << cnn;
+  ASSERT_EQ(links.size(), 23u) << cnn;
+  auto logged = [&](int object) {
+    const std::string named = "2035: ERROR: Object " + std::to_string(object) + " is adjacent to more than one";
+    for (const std::string& l : LogLines())
+      if (l.rfind(named, 0) == 0) return true;
+    return false;
+  };
+  int answered = 0;
+  for (const Link& a : links) {
+    if (a.kind != 3) continue;
+    const Link* back = nullptr;
+    for (const Link& b : links)
+      if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
+    ASSERT_NE(back, nullptr) << cnn;
+    if (back->kind == 3 && back->otherZone == a.zone && back->otherSurface == a.surface) {
+      ++answered;
+      continue;
+    }
+    // Not answered: the other surface touches more than one and says so.
+    EXPECT_TRUE(logged(back->object)) << "object " << a.object << " names object " << back->object << "\n" << cnn;
+  }
+  EXPECT_GE(answered, 2) << cnn;  // the living room and the kitchen name each other
+}
+
+}  // namespace
+
+namespace {
+
+// File > Export as EnergyPlus of the shipped house with "Check for Mat/Zone
+// files" and the materials asked for: a DefaultSchedule.idf the user keeps
+// beside the model goes into the file between its two marker lines in place
+// of the default schedule's own objects, and every layer of the house's
+// walls is written with the library's own figures (width in metres).
+TEST_F(ThermalExportsWindowTest, EnergyPlusTakesTheUsersScheduleFileAndTheLibrarysLayers) {
+  const std::string mine = olx::testing::TestFolder() + "/DefaultSchedule.idf";
+  {
+    std::ofstream out(mine, std::ios::binary);
+    out << "  SCHEDULE:COMPACT, DefaultSchedule, Fraction, Through: 12/31, For: AllDays, Until: 24:00, 0.5;\n";
+  }
+  const std::string path = olx::testing::TestFolder() + "/mine.idf";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  WhenShown<EnergyPlusOptionsDialog>([&](EnergyPlusOptionsDialog* d) {
+    d->Box(kIdfAutoRun)->setChecked(false);
+    d->Box(kIdfUserFiles)->setChecked(true);
+    d->Box(kIdfMaterials)->setChecked(true);
+    d->Box(kIdfSchedules)->setChecked(true);
+    d->ApplyControls();
+    d->accept();
+  });
+  Do(cmd::kExport);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty());
+  const std::size_t open = text.find(" !- <== [" + mine + "]\n");
+  ASSERT_NE(open, std::string::npos) << text;
+  const std::size_t close = text.find("\n !- ==>\n", open);
+  ASSERT_NE(close, std::string::npos) << text;
+  EXPECT_NE(text.substr(open, close - open).find("Until: 24:00, 0.5;"), std::string::npos);
+  EXPECT_EQ(text.find("DefaultProfile"), std::string::npos) << "the user's file stands for the default schedule";
+
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(text);
+  LibraryClass& lib = program.Library();
+  int walls = 0, layers = 0;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    if (M().objects[o].type != kWall) continue;
+    const ElementRecord* e = lib.GetElement(M().objects[o].material);
+    if (!e || e->layerCount == 0) continue;
+    ++walls;
+    for (int i = 0; i < e->layerCount; ++i) {
+      const LayerMaterialRecord& l = e->layers[i];
+      if (l.hatch < 20 || (l.hatch >= 70 && l.hatch <= 79)) continue;
+      const std::string name = std::string(e->name) + "-" + std::to_string(i);
+      SCOPED_TRACE(name);
+      ++layers;
+      const IdfEntry* m = nullptr;
+      for (const IdfEntry& x : objects)
+        if (x.keyword == "MATERIAL:Regular" && !x.fields.empty() && x.fields[0] == name) m = &x;
+      ASSERT_NE(m, nullptr) << text;
+      ASSERT_EQ(m->fields.size(), 9u);
+      EXPECT_EQ(m->fields[1], "Rough");
+      EXPECT_NEAR(std::stod(m->fields[2]), l.width / 1000.0, 5e-6);
+      EXPECT_NEAR(std::stod(m->fields[3]), l.conductivity, 5e-5 + l.conductivity * 1e-5);
+      EXPECT_NEAR(std::stod(m->fields[4]), l.density, 5e-3 + l.density * 1e-5);
+      EXPECT_NEAR(std::stod(m->fields[5]), l.specificHeat, 5e-3 + l.specificHeat * 1e-5);
+    }
+  }
+  EXPECT_GT(walls, 0);
+  EXPECT_GE(layers, 2 * walls);
 }
 
 }  // namespace
