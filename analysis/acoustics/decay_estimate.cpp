@@ -217,7 +217,7 @@ std::vector<std::string> DecayFitReport(const DecayEstimate& d) {
                       OctaveBandName(k));
         break;
       case DecayFit::kNotDiffuse:
-        std::snprintf(text, sizeof text, "%5s:\tnot given (mirror-like rays fall in %0.2f sec, a diffuse field in %0.2f sec)",
+        std::snprintf(text, sizeof text, "%5s:\tnot given (mirror-like rays %0.2f sec; diffuse %0.2f sec)",
                       OctaveBandName(k), f.seconds, f.diffuseSeconds);
         mirrored = true;
         break;
@@ -233,7 +233,7 @@ std::vector<std::string> DecayFitReport(const DecayEstimate& d) {
     lines.push_back(text);
   }
   if (mirrored)
-    lines.push_back("The rays reflect like mirrors and miss the absorbing surfaces: the reverberation times below are the room's.");
+    lines.push_back("Mirror-like rays miss the absorbing surfaces: use the times below.");
   if (missing) lines.push_back("A time range that fits the decay, the -60dB range or more bounces fits the rest.");
   return lines;
 }

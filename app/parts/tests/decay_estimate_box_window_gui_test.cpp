@@ -173,7 +173,7 @@ TEST_F(DecayEstimateBoxWindow, TheHallsLongT30IsItsSpecularBoxs) {
   const size_t at = memo.find(" 1kHz:\t");
   ASSERT_NE(at, std::string::npos) << memo;
   double t30 = -1.0, diffuse = -1.0;
-  ASSERT_EQ(std::sscanf(memo.c_str() + at, " 1kHz:\tnot given (mirror-like rays fall in %lf sec, a diffuse field in %lf sec)",
+  ASSERT_EQ(std::sscanf(memo.c_str() + at, " 1kHz:\tnot given (mirror-like rays %lf sec; diffuse %lf sec)",
                         &t30, &diffuse),
             2)
       << memo;

@@ -180,7 +180,7 @@ TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
     ASSERT_NE(at, std::string::npos) << line << memo;
     const std::string rest = memo.substr(at + std::strlen(line), memo.find('\n', at) - at - std::strlen(line));
     double mirrored = 0.0, diffuse = 0.0;
-    if (std::sscanf(rest.c_str(), "not given (mirror-like rays fall in %lf sec, a diffuse field in %lf sec)",
+    if (std::sscanf(rest.c_str(), "not given (mirror-like rays %lf sec; diffuse %lf sec)",
                     &mirrored, &diffuse) == 2) {
       EXPECT_EQ(fit.reason, DecayFit::kNotDiffuse) << rest;
       // The hall's own diffuse time, from the rays' mean free path (the
@@ -202,8 +202,7 @@ TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
   // At 1 kHz the curve reaches -35 dB in its range, at a rate no diffuse
   // hall has.
   EXPECT_EQ(FitDecayTime(page.estimate, 4).reason, DecayFit::kNotDiffuse) << memo;
-  EXPECT_NE(memo.find("The rays reflect like mirrors and miss the absorbing surfaces: the reverberation times below "
-                      "are the room's."),
+  EXPECT_NE(memo.find("Mirror-like rays miss the absorbing surfaces: use the times below."),
             std::string::npos)
       << memo;
 }
