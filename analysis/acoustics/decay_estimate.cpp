@@ -145,8 +145,20 @@ double DecayRate(const DecayEstimate& d, int band, double upper, double lower) {
   return n > 1 && sxx > 0 ? -(stl - st * sl / n) / sxx : 0.0;
 }
 
+double DiffuseDecayTime(const DecayEstimate& d, int band) {
+  if (band < 0 || band >= kOctaveBands) return 0.0;
+  const double alpha = std::min(d.meanAbsorption[band], 0.999);
+  const double path = d.meanFreePathMm * 0.001;
+  if (!(alpha > 0.0) || !(path > 0.0) || !(d.speedOfSound > 0.0)) return 0.0;
+  // dB per metre of path: the reflections' share and the air's.
+  const double perMetre = -10.0 * std::log10(1.0 - alpha) / path + GetAirAbsorption(band);
+  return 60.0 / (perMetre * d.speedOfSound);
+}
+
 namespace {
 constexpr int kFitPoints = 10;
+// How far the rays' own T30 may lie from the diffuse field's, either way.
+constexpr double kDiffuseFactor = 1.5;
 int FitPoints(const DecayEstimate& d, int band, double upper, double lower) {
   int n = 0;
   for (int j = 1; j < kDecayCurvePoints; ++j) n += d.Curve(j, band) <= upper && d.Curve(j, band) >= lower;
@@ -174,13 +186,17 @@ DecayFit FitDecayTime(const DecayEstimate& d, int band, double upper, double low
     if (!(rate > 0.0)) return fit;
     fit.reason = DecayFit::kReached;
     fit.seconds = 60.0 / rate;
+    fit.diffuseSeconds = DiffuseDecayTime(d, band);
+    if (fit.diffuseSeconds > 0.0 &&
+        (fit.seconds > kDiffuseFactor * fit.diffuseSeconds || fit.seconds * kDiffuseFactor < fit.diffuseSeconds))
+      fit.reason = DecayFit::kNotDiffuse;
   }
   return fit;
 }
 
 std::vector<std::string> DecayFitReport(const DecayEstimate& d) {
   std::vector<std::string> lines{"Decay Fit T30 (-5 to -35 dB):"};
-  bool missing = false;
+  bool missing = false, mirrored = false;
   for (int k = 0; k < kOctaveBands; ++k) {
     const DecayFit f = FitDecayTime(d, k);
     char text[160];
@@ -200,6 +216,11 @@ std::vector<std::string> DecayFitReport(const DecayEstimate& d) {
         std::snprintf(text, sizeof text, "%5s:\tno fit (the curve falls through the range in too few points)",
                       OctaveBandName(k));
         break;
+      case DecayFit::kNotDiffuse:
+        std::snprintf(text, sizeof text, "%5s:\tnot given (mirror-like rays %0.2f sec; diffuse %0.2f sec)",
+                      OctaveBandName(k), f.seconds, f.diffuseSeconds);
+        mirrored = true;
+        break;
       case DecayFit::kTraceTooShallow:
         std::snprintf(text, sizeof text, "%5s:\tnot reached (the trace depth ends the rays early)",
                       OctaveBandName(k));
@@ -208,9 +229,11 @@ std::vector<std::string> DecayFitReport(const DecayEstimate& d) {
         std::snprintf(text, sizeof text, "%5s:\tno decay", OctaveBandName(k));
         break;
     }
-    missing = missing || !f.reached();
+    missing = missing || (!f.reached() && f.reason != DecayFit::kNotDiffuse);
     lines.push_back(text);
   }
+  if (mirrored)
+    lines.push_back("Mirror-like rays miss the absorbing surfaces: use the times below.");
   if (missing) lines.push_back("A time range that fits the decay, the -60dB range or more bounces fits the rest.");
   return lines;
 }
@@ -343,6 +366,9 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
   for (int k = 0; k < kOctaveBands; ++k)
     store.results.meanAbsorption[k] = reflections > 0 ? float(meanAbsorption[k] / reflections) : 0.0f;
   store.results.meanFreePath = segments > 0 ? float(freePath / segments) : 0.0f;
+  for (int k = 0; k < kOctaveBands; ++k) out.meanAbsorption[k] = store.results.meanAbsorption[k];
+  out.meanFreePathMm = store.results.meanFreePath;
+  out.speedOfSound = c;
   if (reflections > 0) {
     double total = 0.0;
     for (int o = 0; o < model.GetObjectCount(); ++o)

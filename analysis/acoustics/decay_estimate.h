@@ -52,6 +52,12 @@ struct DecayEstimate {
   std::vector<int> samples;     // kDecaySteps x 9
   // The decay curves (dB, 0 at the start), kDecayCurvePoints x 9.
   std::vector<double> curves;
+  // The rays' own statistics (as the store's results keep them): the mean
+  // absorption per reflection per band, the mean free path (mm) and the
+  // speed of sound (m/s); 0 before a run.
+  double meanAbsorption[kOctaveBands] = {};
+  double meanFreePathMm = 0.0;
+  double speedOfSound = 0.0;
   double Curve(int step, int band) const { return curves[size_t(step) * kOctaveBands + size_t(band)]; }
   double StepMs() const { return timeRangeMs / kDecayCurvePoints; }
 };
@@ -77,6 +83,10 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
 void CalcDecayCurves(DecayEstimate& estimate);
 // The fall rate of a band's curve (dB per second) fitted between two levels.
 double DecayRate(const DecayEstimate& estimate, int band, double upper, double lower);
+// The reverberation time (s) a diffuse field gives with the rays' own mean
+// absorption and mean free path, and the air (Eyring: the energy falls by
+// (1 - mean absorption) every mean free path); 0 without them.
+double DiffuseDecayTime(const DecayEstimate& estimate, int band);
 
 // A reverberation time fitted to a band's curve between two levels (T30:
 // -5 to -35 dB) and taken to 60 dB. The fit is made only when the curve
@@ -86,11 +96,17 @@ double DecayRate(const DecayEstimate& estimate, int band, double upper, double l
 // decibel), the trace depth carried the rays to the end and at least ten of
 // the curve's points lie in the fit range (a fast fall over a long range
 // has too few); otherwise `reached` is false and the reason is kept.
+// Nor is a fit given as the room's when it lies beyond half as much again
+// as the diffuse field's time, either way: the rays reflect like mirrors,
+// and in a room whose absorption lies on a few surfaces (a carpeted hall)
+// those that travel along them keep a late decay many times the room's,
+// which the scattering of real surfaces and people does not let last.
 struct DecayFit {
-  enum Reason { kReached, kCurveTooShort, kDecayCut, kTraceTooShallow, kTooFewPoints, kNoDecay };
+  enum Reason { kReached, kCurveTooShort, kDecayCut, kTraceTooShallow, kTooFewPoints, kNoDecay, kNotDiffuse };
   Reason reason = kNoDecay;
   bool reached() const { return reason == kReached; }
-  double seconds = 0.0;   // when reached
+  double seconds = 0.0;   // when reached, and the mirror-like rays' time when not diffuse
+  double diffuseSeconds = 0.0;  // DiffuseDecayTime, when known
   double lowestDb = 0.0;  // the curve's lowest level within its range
   double tailDb = 0.0;    // the mean energy at the end of the gathering
 };

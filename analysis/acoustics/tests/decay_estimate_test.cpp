@@ -113,7 +113,8 @@ TEST_F(DecayEstimateTest, TheCurvesFallAtEyringsRate) {
 // that graze the floor and ceiling take many seconds to die away. From the
 // default 1.5 s the pilot rays widen the time range; each band's T30 is
 // then the box's own (worked out above) or plainly not given. A curve cut
-// at 1.5 s never yields one.
+// at 1.5 s never yields one. Where that mirror-like decay is far slower
+// than the room's diffuse one (Eyring), it is not given as the room's.
 TEST_F(DecayEstimateTest, ASlowRoomsT30IsRightOrNotGiven) {
   const double carpet[9] = {0.02, 0.08, 0.24, 0.57, 0.69, 0.71, 0.73, 0.73, 0.73};
   const double tile[9] = {0.3, 0.29, 0.1, 0.05, 0.04, 0.07, 0.09, 0.1, 0.1};
@@ -143,28 +144,43 @@ TEST_F(DecayEstimateTest, ASlowRoomsT30IsRightOrNotGiven) {
     ASSERT_EQ(EstimateDecay(store, room.model, room.analysis, room.absorption, quiet, settings, d, message), 1);
     std::vector<Vector3D> directions;
     for (int i = 0; i < settings.rays; ++i) directions.push_back(DecayRayDirection(settings.seed, run.pilots + i));
-    int given = 0;
+    int given = 0, mirrored = 0;
     for (int band = 0; band < 9; ++band) {
       const double alpha[6] = {plaster[band], plaster[band], plaster[band], plaster[band], carpet[band], tile[band]};
       const DecayFit fit = FitDecayTime(d, band);
-      if (!fit.reached()) {
+      if (!fit.reached() && fit.reason != DecayFit::kNotDiffuse) {
         EXPECT_NE(fit.reason, DecayFit::kNoDecay) << OctaveBandName(band);
         continue;
       }
       ++given;
       const double reference = SpecularBoxT30(size, source, alpha, GetAirAbsorption(band), directions);
       EXPECT_NEAR(fit.seconds, reference, 0.05 * reference) << OctaveBandName(band);
+      // The box's diffuse time by Eyring: 144 m3, 180 m2 (48 of carpet, 48
+      // of tiles, 84 of plaster), the air as 4 m V.
+      const double absorption = 48.0 * carpet[band] + 48.0 * tile[band] + 84.0 * plaster[band];
+      const double m = GetAirAbsorption(band) / (10.0 * std::log10(std::exp(1.0)));
+      const double eyring = 0.161 * 144.0 / (-180.0 * std::log(1.0 - absorption / 180.0) + 4.0 * m * 144.0);
+      // (The rays' mean free path, over traces of a set number of
+      // reflections, reads some 8 % over the box's 4 V / S of 3.2 m.)
+      EXPECT_NEAR(fit.diffuseSeconds, eyring, 0.15 * eyring) << OctaveBandName(band);
+      // Where the mirror-like rays' time is twice the room's or more, it is
+      // not given as the room's.
+      if (reference > 2.0 * eyring) {
+        EXPECT_EQ(fit.reason, DecayFit::kNotDiffuse) << OctaveBandName(band);
+      }
+      mirrored += fit.reason == DecayFit::kNotDiffuse;
     }
     if (run.pilots > 0) {
       EXPECT_GE(d.timeRangeMs, 4000.0) << "the pilots widen the range of a slow room";
       EXPECT_GE(given, 4);  // 500 Hz and up
+      EXPECT_GE(mirrored, 4) << "the rays that skim the carpet keep these slow";
       for (int band = 0; band < 3; ++band) EXPECT_FALSE(FitDecayTime(d, band).reached()) << "these take some 15 s";
     } else {
       EXPECT_EQ(d.timeRangeMs, 1500.0);
       for (int band = 0; band < 4; ++band) EXPECT_FALSE(FitDecayTime(d, band).reached()) << OctaveBandName(band);
       // The report says which bands have no T30 and why.
       const std::vector<std::string> report = DecayFitReport(d);
-      ASSERT_EQ(report.size(), 11u);
+      ASSERT_EQ(report.size(), mirrored > 0 ? 12u : 11u);
       EXPECT_EQ(report[0], "Decay Fit T30 (-5 to -35 dB):");
       EXPECT_EQ(report[1].rfind(" 63Hz:\tnot reached (", 0), 0u) << report[1];
       EXPECT_EQ(report.back(), "A time range that fits the decay, the -60dB range or more bounces fits the rest.");

@@ -142,7 +142,9 @@ TEST_F(DecayEstimateBoxWindow, AShoeboxsT30IsEyringsForItsDirections) {
 // nearly level between the walls meet the carpet seldom and die away over
 // seconds. The T30 the page gives there (several seconds) is what the box
 // worked out above gives for these faces: the hall's long estimate is its
-// specular geometry's, not a fault of the estimate.
+// specular geometry's, not a fault of the estimate. Being no time the hall
+// itself has, it is named as the mirror-like rays' beside the diffuse
+// field's, not given as the hall's T30.
 TEST_F(DecayEstimateBoxWindow, TheHallsLongT30IsItsSpecularBoxs) {
   StartWithSampleCopy("community_hall", "decay-hall.olx");
   ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
@@ -165,11 +167,20 @@ TEST_F(DecayEstimateBoxWindow, TheHallsLongT30IsItsSpecularBoxs) {
   const double size[3] = {12.0, 8.0, 4.5};
   const double faces[3][2] = {{wall, wall}, {face(54.0, 10.8), face(54.0, 4.8)}, {floor, roof}};
   const double box = SpecularBoxT30ByHand(size, faces, GetAirAbsorption(band), page.seed);
-  const double t30 = MemoT30(memo, band);
-  ASSERT_GT(t30, 0.0) << memo;
+  // The page names that time as the mirror-like rays' and gives no T30
+  // as the hall's.
+  EXPECT_EQ(MemoT30(memo, band), -1.0) << memo;
+  const size_t at = memo.find(" 1kHz:\t");
+  ASSERT_NE(at, std::string::npos) << memo;
+  double t30 = -1.0, diffuse = -1.0;
+  ASSERT_EQ(std::sscanf(memo.c_str() + at, " 1kHz:\tnot given (mirror-like rays %lf sec; diffuse %lf sec)",
+                        &t30, &diffuse),
+            2)
+      << memo;
   EXPECT_NEAR(t30, box, 0.08 * box) << memo;
   const double sabine = 0.161 * 432.0 / (96.0 * floor + 96.0 * roof + 180.0 * wall);
   EXPECT_GT(t30, 4.0 * sabine);
+  EXPECT_NEAR(diffuse, sabine, 0.15 * sabine) << memo;
 }
 
 }  // namespace

@@ -134,9 +134,31 @@ TEST_F(SampleHallTest, ReverberationTimesOfTheHall) {
   EXPECT_LT(sabine, 1.2);
 }
 
+// The hall's reverberation by Eyring's formula, worked out by hand from its
+// surfaces as shipped: 12 x 8 x 4.5 m (432 m3); a carpeted concrete floor
+// and a tiled ceiling of 96 m2 each, 164.4 m2 of plastered brick and 15.6 m2
+// of glazing (372 m2), with the elements' coefficients; the air by
+// ISO 9613-1 at 20 C and 50 % (dB/km), 4 m V with m = a / (10 log10 e).
+double HallEyringSeconds(int band) {
+  const double floorAlpha[9] = {0.02, 0.08, 0.24, 0.57, 0.69, 0.71, 0.73, 0.73, 0.73};
+  const double ceiling[9] = {0.3, 0.29, 0.1, 0.05, 0.04, 0.07, 0.09, 0.1, 0.1};
+  const double plaster[9] = {0.01, 0.01, 0.01, 0.02, 0.02, 0.02, 0.03, 0.03, 0.03};
+  const double glazing[9] = {0.15, 0.15, 0.05, 0.03, 0.03, 0.02, 0.02, 0.02, 0.02};
+  const double airDbPerKm[9] = {0.1225, 0.4398, 1.310, 2.728, 4.665, 9.887, 29.67, 105.3, 364.5};
+  const double volume = 432.0, area = 372.0;
+  const double absorption =
+      96.0 * floorAlpha[band] + 96.0 * ceiling[band] + 164.4 * plaster[band] + 15.6 * glazing[band];
+  const double m = airDbPerKm[band] * 0.001 / (10.0 * std::log10(std::exp(1.0)));
+  return 0.161 * volume / (-area * std::log(1.0 - absorption / area) + 4.0 * m * volume);
+}
+
 // Calculate > Acoustic Response finds the hall's speaker and estimates its
 // decay from traced rays (the pilots widen the 1.5 s range); the report
-// gives the T30 each band's curve holds, or says why a band has none.
+// gives the T30 each band's curve holds, or says why a band has none. The
+// rays reflect like mirrors: those that skim the carpet between the
+// plastered walls keep the curves' late decay many times the hall's (some
+// 8 s at 1 kHz, where Eyring gives 0.85 s), so no band's T30 is given as
+// the hall's unless it lies near the diffuse time, which the line names.
 TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
   ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
   AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
@@ -147,28 +169,42 @@ TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
   EXPECT_EQ(page.EditResponseTime->text().toDouble(), page.estimate.timeRangeMs * 0.001);
   const std::string memo = Memo(kPageAcoustic);
   EXPECT_NE(memo.find("Decay Fit T30 (-5 to -35 dB):"), std::string::npos) << memo;
-  int fitted = 0;
   for (int band = 0; band < 9; ++band) {
+    SCOPED_TRACE(OctaveBandName(band));
     const DecayFit fit = FitDecayTime(page.estimate, band);
+    const double eyring = HallEyringSeconds(band);
     // Each band's line is in the page: its time, or why it has none.
     char line[32];
     std::snprintf(line, sizeof line, "%5s:\t", OctaveBandName(band));
     const size_t at = memo.find(line);
     ASSERT_NE(at, std::string::npos) << line << memo;
     const std::string rest = memo.substr(at + std::strlen(line), memo.find('\n', at) - at - std::strlen(line));
+    double mirrored = 0.0, diffuse = 0.0;
+    if (std::sscanf(rest.c_str(), "not given (mirror-like rays %lf sec; diffuse %lf sec)",
+                    &mirrored, &diffuse) == 2) {
+      EXPECT_EQ(fit.reason, DecayFit::kNotDiffuse) << rest;
+      // The hall's own diffuse time, from the rays' mean free path (the
+      // hall's 4 V / S is 4.65 m) and their mean absorption.
+      EXPECT_NEAR(diffuse, eyring, 0.15 * eyring) << rest;
+      EXPECT_GT(mirrored, 1.5 * diffuse) << rest;
+      continue;
+    }
     if (!fit.reached()) {
       EXPECT_TRUE(rest.rfind("not reached (", 0) == 0 || rest.rfind("no fit (", 0) == 0) << rest;
       continue;
     }
-    char seconds[16];
-    std::snprintf(seconds, sizeof seconds, "%0.2f sec", fit.seconds);
-    EXPECT_EQ(rest, seconds);
-    ++fitted;
-    // Rays that graze the carpet keep the specular hall's late decay long.
-    EXPECT_GT(fit.seconds, 0.3) << band;
-    EXPECT_LT(fit.seconds, 30.0) << band;
+    // A time given as the hall's lies near the hall's.
+    double seconds = 0.0;
+    ASSERT_EQ(std::sscanf(rest.c_str(), "%lf sec", &seconds), 1) << rest;
+    EXPECT_NEAR(seconds, fit.seconds, 0.006);
+    EXPECT_NEAR(seconds, eyring, 0.6 * eyring) << rest;
   }
-  EXPECT_GT(fitted, 0) << memo;
+  // At 1 kHz the curve reaches -35 dB in its range, at a rate no diffuse
+  // hall has.
+  EXPECT_EQ(FitDecayTime(page.estimate, 4).reason, DecayFit::kNotDiffuse) << memo;
+  EXPECT_NE(memo.find("Mirror-like rays miss the absorbing surfaces: use the times below."),
+            std::string::npos)
+      << memo;
 }
 
 }  // namespace

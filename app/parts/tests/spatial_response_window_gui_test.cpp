@@ -156,3 +156,91 @@ TEST_F(SpatialResponseWindow, EachNodesFiveValuesFollowFromTheArrivalsNearIt) {
   EXPECT_GT(checked, 10);
   EXPECT_GT(heard, 5);
 }
+
+// One ray worked out by hand. The same box hall, every surface absorbing
+// 0.3, and the speaker 600 mm up on the grid's row at y = 4266.7 mm (8 m in
+// 15 spaces, 8 of them), aimed along +x; the Rays page sends one ray along
+// its aim with 6 reflections (7 hits), so the ray runs along the row between the end
+// walls: 10 m to the wall at x = 12 m, then 12 m to each wall in turn. The
+// node at x = 6315.8 mm hears every segment as an arrival with the time and
+// incident level of the segment's end: t_b = (10 + 12 b) m / 343.7 m/s,
+// L_b = b 10 log10(0.7) - 4.665 dB/km (ISO 9613-1, 1 kHz) x the path, each
+// raised by the speaker's level D along its axis (the nodes keep the
+// levels in tenths of a decibel). C50 holds the first
+// (29 ms) against the rest; the three at -6.5, -8.1 and -9.7 dB and 169,
+// 204 and 239 ms are echoes (row 1, column 15 of the classes).
+TEST_F(SpatialResponseWindow, OneRaysArrivalsAtAPointOnItsPath) {
+  for (int o = 0; o < M().GetObjectCount(); ++o)
+    if (M().objects[o].type == kSpeaker) M().DeleteObject(o);
+  const float row = 8000.0f * 8.0f / 15.0f;
+  AddObject(kSpeaker, kObjLine, {{2000, row, 600}, {3000, row, 600}});
+  ElementRecord* element = program.Library().GetElement(0);
+  ASSERT_NE(element, nullptr);
+  for (int b = 0; b < 9; ++b) element->profile[b] = 0.3f;
+  for (int o = 0; o < M().GetObjectCount(); ++o)
+    if (M().objects[o].flags & kObjSurface) M().objects[o].material = M().objects[o].alternate = 0;
+  M().SelectObject(-1, 0);
+  RaysPage* rays = A().RaysPanel();
+  rays->Generation()->setCurrentIndex(kRaysRandom);
+  rays->AzimuthBar()->setValue(0);
+  rays->AltitudeBar()->setValue(0);
+  rays->AngleEdit()->setText("1");
+  rays->BouncesEdit()->setText("6");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.ComboBoxFrequency->setCurrentIndex(4);  // 1000 Hz
+  page.ComboBoxResponseMethod->setCurrentIndex(2);
+  page.Recalculate(true);
+  ASSERT_EQ(TheGrid.Title(), std::string(kSpatialTitle));
+
+  // The ray as traced: along the row, from wall to wall.
+  RayManagementClass& store = A().Rays();
+  ASSERT_EQ(store.GetCount(), 1);
+  const RayRecord& ray = store.Ray(0);
+  ASSERT_EQ(ray.lastNode, 6);  // the six reflections and the hit that ends it
+  for (int b = 0; b <= ray.lastNode; ++b) {
+    const Vector3D p = store.Node(ray.firstNode + b).Position();
+    EXPECT_NEAR(p.x, b % 2 ? 0.0 : 12000.0, 1.0) << b;
+    EXPECT_NEAR(p.y, row, 1.0) << b;
+    EXPECT_NEAR(p.z, 600.0, 1.0) << b;
+  }
+  Vector3D p;
+  TheGrid.GridToDisplayPoint(10.0f, 8.0f, &p);
+  ASSERT_NEAR(p.x, 12000.0 * 10.0 / 19.0, 1.0);
+  ASSERT_NEAR(p.y, row, 1.0);
+  ASSERT_NEAR(p.z, 600.0, 1.0);
+
+  const double D = program.Library().GetDistributionValue(M().GetObjectMaterial(store.source), 0.0f);
+  const double reference = D > 0.0 ? std::pow(10.0, 0.05 * D) : 1e-6;
+  double w = 0, tw = 0, early = 0, late = 0, weighted = 0;
+  for (int b = 0; b < 7; ++b) {
+    const double path = 10.0 + 12.0 * b, t = path / 343.7;
+    // Kept in tenths of a decibel, cut toward zero (-1.652 dB keeps -1.6).
+    const double level = std::trunc(10.0 * (b * 10.0 * std::log10(0.7) - 0.004665 * path)) * 0.1;
+    const double e = std::pow(10.0, 0.1 * (level + D)), a = std::sqrt(e);
+    w += e;
+    tw += t * e;
+    if (t >= 0.05) {
+      late += e;
+    } else {
+      const double y = a / reference, ms = t * 1000.0;
+      weighted += ((2.3 - 0.6 * std::pow(y, 0.7)) + (0.0248 * ms - 0.00177 * std::pow(y, 1.35) * ms)) * e;
+      early += e;
+    }
+  }
+  EXPECT_GT(late, 0.0);
+  const double q = std::pow(10.0, 0.1 * 40.0) / std::pow(10.0, 0.1 * 80.0);
+  const double z0 = 10.0 * std::log10(weighted / late);
+  const double z = std::min(z0 / ((z0 + 1.0) * q + 1.0), 0.861 / (2.0 * 0.0863));
+  const double expected[5] = {10.0 * std::log10(w), 10.0 * std::log10(early / late), tw / w * 1000.0,
+                              std::clamp(98.24 + 0.861 * z - 0.0863 * z * z, 0.0, 100.0), 3.0};
+  float v[5];
+  ASSERT_EQ(TheGrid.GetNodeValues(10, 8, v), 1);
+  for (int c = 0; c < 5; ++c) EXPECT_NEAR(v[c], expected[c], 0.01 + std::fabs(expected[c]) * 1e-4) << "channel " << c;
+  // A node two rows away (1067 mm off the ray) hears nothing.
+  ASSERT_EQ(TheGrid.GetNodeValues(10, 6, v), 1);
+  EXPECT_EQ(v[0], -180.0f);
+  EXPECT_EQ(v[2], 0.0f);
+}
