@@ -46,6 +46,16 @@ std::string Echo(const std::string& text) {
   return std::string(kSeparator) + "echo " + ShellQuote("OLX2RAD: " + Upper(text)) + "\n" + kSeparator;
 }
 
+// The line after a step: when the step failed, the script says which and
+// stops with a non-zero status, so that a failed run never ends in "DONE"
+// and no viewer is started on pictures of an earlier run. `leftover` is
+// what the failed step may have left half-written (quoted), removed first.
+std::string StopUnlessDone(const std::string& step, const std::string& leftover = "") {
+  std::string t = "[ $? -eq 0 ] || { ";
+  if (!leftover.empty()) t += "rm -f -- " + leftover + "; ";
+  return t + "echo " + ShellQuote("OLX2RAD: " + Upper(step) + " FAILED!") + "; exit 1; }\n";
+}
+
 }  // namespace
 
 std::string RadianceBatchText(const RadianceBatch& b) {
@@ -66,8 +76,8 @@ std::string RadianceBatchText(const RadianceBatch& b) {
   if (b.action == kRadianceOctreeBatch) {
     t += Echo("Generating Radiance octree file...");
     // A failed oconv leaves no octree behind and says so in its exit code.
-    t += "oconv -f " + q(".rad") + " > " + q(".oct") + " || { rm -f -- " + q(".oct") +
-         " \"$0\"; echo 'OLX2RAD: FAILED!'; exit 1; }\n";
+    t += "oconv -f " + q(".rad") + " > " + q(".oct") + "\n";
+    t += StopUnlessDone("oconv", q(".oct") + " \"$0\"");
     t += "rm -f -- \"$0\"\n";
     return t + "echo 'OLX2RAD: DONE!'\n";
   }
@@ -86,9 +96,11 @@ std::string RadianceBatchText(const RadianceBatch& b) {
   t += Echo("Running Radiance to generate views...");
   if (b.action == 2) {
     t += "rad -o x11 " + q(".rif") + "\n";
+    t += StopUnlessDone("rad");
     return t + "echo 'OLX2RAD: DONE.'\n";
   }
   t += "rad " + q(".rif") + "\n";
+  t += StopUnlessDone("rad");
   if (b.action == 4) {
     t += std::string(kSeparator) + "echo " + ShellQuote("OLX2RAD: " + Upper("Calculating grid points...")) + "\n";
     if (b.gridNodes > 40) t += "echo " + ShellQuote(Upper("WARNING: This could take quite a while...")) + "\n";
@@ -98,6 +110,7 @@ std::string RadianceBatchText(const RadianceBatch& b) {
     t += "rtrace -I -h -dp 2046 -ar 32 -ms 0.063 -ds .2 -dt .05 -dc .75 -dr 3 -ss 1 -st .01 -ab 8 -aa .1 -ad 512 "
          "-as 256 -av 0.01 0.01 0.01 -lr 12 -lw .0005 -af " +
          q(".amb") + " " + q(".oct") + " < " + q(".pts") + " > " + q(".dat") + "\n";
+    t += StopUnlessDone("rtrace", q(".dat"));
   }
   t += Echo("Launching image file viewer...");
   for (const std::string& p : pictures) {

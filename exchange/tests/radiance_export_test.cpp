@@ -24,6 +24,7 @@
 #include "model/model_file.h"
 #include "testing/decimal_comma_locale.h"
 #include "testing/file_contents.h"
+#include "testing/spin_until.h"
 #include "testing/test_folder.h"
 
 namespace olx::exchange::testing {
@@ -421,7 +422,10 @@ TEST(RadianceBatchTest, NamesAreQuotedAndThePathsComeFromTheRadianceFolder) {
       << text;
   EXPECT_EQ(text.find("_X.pic"), std::string::npos);
   b.action = 2;
-  EXPECT_NE(RadianceBatchText(b).find("rad -o x11 'my house.rif'\necho 'OLX2RAD: DONE.'\n"), std::string::npos);
+  EXPECT_NE(RadianceBatchText(b).find("rad -o x11 'my house.rif'\n"
+                                      "[ $? -eq 0 ] || { echo 'OLX2RAD: RAD FAILED!'; exit 1; }\n"
+                                      "echo 'OLX2RAD: DONE.'\n"),
+            std::string::npos);
   b.action = 4;
   b.gridNodes = 40;
   EXPECT_EQ(RadianceBatchText(b).find("WARNING"), std::string::npos);
@@ -449,6 +453,70 @@ TEST(RadianceBatchTest, AHostileBaseNameRunsNothingButTheScript) {
   ASSERT_TRUE(sh.waitForFinished(10000));
   EXPECT_FALSE(FileExists(folder + "/pwned"));
   EXPECT_FALSE(FileExists(script)) << "the octree script removes itself";
+}
+
+// A step of the script that fails stops it: the step is named, the status is
+// not 0, no "DONE" is said and no viewer starts on an old picture. Stand-in
+// programs in the Radiance folder's bin fail or succeed as each case says.
+TEST(RadianceBatchTest, AFailingStepIsNamedAndStopsTheScriptWithAFailingStatus) {
+  struct Case {
+    int action;
+    const char* failing;  // the program that exits 1 ("" none)
+    const char* said;     // the script's last line
+    bool viewed;          // whether the viewer was started
+    const char* removed;  // a half-written file the failure takes away ("" none)
+  } cases[] = {
+      {3, "rad", "OLX2RAD: RAD FAILED!", false, ""},
+      {2, "rad", "OLX2RAD: RAD FAILED!", false, ""},
+      {4, "rtrace", "OLX2RAD: RTRACE FAILED!", false, "b.dat"},
+      {kRadianceOctreeBatch, "oconv", "OLX2RAD: OCONV FAILED!", false, "b.oct"},
+      {4, "", "OLX2RAD: DONE!", true, ""},
+      {2, "", "OLX2RAD: DONE.", false, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.action) + " " + c.failing);
+    const std::string folder = olx::testing::TestFolder() + "/failing-step-" + std::to_string(n++);
+    fs::create_directories(folder + "/radiance/bin");
+    for (const std::string program : {"rad", "rtrace", "oconv"}) {
+      // rad leaves the default view's picture, rtrace and oconv write output.
+      std::string body = program == "rad" ? "touch b_X.hdr\n" : "echo 'written in part'\n";
+      if (program == c.failing) body += "exit 1\n";
+      const std::string path = folder + "/radiance/bin/" + program;
+      olx::testing::WriteText(path, "#!/bin/sh\n" + body);
+      fs::permissions(path, fs::perms::owner_all);
+    }
+    const std::string viewer = folder + "/viewer.sh";
+    olx::testing::WriteText(viewer, "#!/bin/sh\ntouch viewed\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    olx::testing::WriteText(folder + "/b.pts", "0 0 0 0 0 1\n");
+    olx::testing::WriteText(folder + "/b.rad", "");
+    RadianceBatch b;
+    b.radianceFolder = folder + "/radiance";
+    b.baseName = "b";
+    b.action = c.action;
+    b.gridNodes = 1;
+    b.viewer = viewer;
+    const std::string script = folder + "/b.sh";
+    ASSERT_EQ(WriteRadianceBatch(b, script), 1);
+    QProcess sh;
+    sh.setWorkingDirectory(QString::fromStdString(folder));
+    sh.start("sh", {QString::fromStdString(script)});
+    ASSERT_TRUE(sh.waitForFinished(10000));
+    const QStringList lines = QString::fromUtf8(sh.readAllStandardOutput()).trimmed().split('\n');
+    EXPECT_EQ(lines.last().toStdString(), c.said);
+    EXPECT_EQ(sh.exitCode() != 0, c.failing[0] != '\0');
+    EXPECT_FALSE(lines.contains("OLX2RAD: DONE!") && c.failing[0]);
+    // The viewer runs in the background, started before the script's end.
+    if (c.viewed) {
+      EXPECT_TRUE(olx::testing::SpinUntil([&] { return FileExists(folder + "/viewed") != 0; }, 10000));
+    } else {
+      EXPECT_FALSE(FileExists(folder + "/viewed"));
+    }
+    if (c.removed[0]) {
+      EXPECT_FALSE(FileExists(folder + "/" + c.removed));
+    }
+  }
 }
 
 // ---- The settings chunk.
