@@ -139,7 +139,9 @@ ImportResult ReadLinearRows(std::string_view text, HourlyTable& hours, ImportedS
   ImportSite sun;
   sun.latitude = float(head[0]);
   sun.longitude = float(head[4]);
-  sun.meridian = float(std::round(head[4] / 15.0) * 15.0);
+  // A longitude just west of Greenwich rounds to -0: its zone is a plain 0.
+  const double meridian = std::round(head[4] / 15.0) * 15.0;
+  sun.meridian = meridian == 0.0 ? 0.0f : float(meridian);
   HourStore store(hours, sun);
   ImportResult result;
   std::string error;

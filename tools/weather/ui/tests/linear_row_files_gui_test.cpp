@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -178,6 +179,27 @@ TEST(LinearRowFiles, ADroppedFileFillsEveryColumnAndBadFilesChangeNothing) {
     EXPECT_STREQ(weather.record.name, "sydney.wfl") << file.name;
     EXPECT_EQ(weather.modified, 0) << file.name;
   }
+  window.close();
+}
+
+// London's file (longitude 0.1 degrees west) lies in the zone of hour 0:
+// its meridian is a plain 0, so that the title block reads "0.0 hrs" and not
+// "-0.0 hrs".
+TEST(LinearRowFiles, AFileJustWestOfGreenwichIsInZoneZeroWithoutASign) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.resize(900, 650);
+  window.show();
+  std::string text = LinearRowYear();
+  text.replace(0, text.find('\n'), "51.5 45 0 0 -0.1");
+  const std::string path = weather_test::WriteTemp("london.wfl", text);
+  ASSERT_TRUE(Messages([&] { window.DropFiles({QString::fromStdString(path)}); }).empty());
+  EXPECT_FLOAT_EQ(weather.record.longitude, -0.1f);
+  EXPECT_EQ(weather.record.timeZoneMeridian, 0.0f);
+  EXPECT_FALSE(std::signbit(weather.record.timeZoneMeridian));
+  char zone[32];
+  std::snprintf(zone, sizeof zone, "%0.1lf hrs", weather.record.timeZoneMeridian / 15.0);
+  EXPECT_STREQ(zone, "0.0 hrs");
   window.close();
 }
 
