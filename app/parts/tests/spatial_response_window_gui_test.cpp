@@ -74,6 +74,26 @@ const char* const kClasses[6] = {"DUUUUBBEEEEEEEEE", "DUUUUUBBEEEEEEEE", "DRUUUU
 
 double Log10Floor(double x) { return x > 0.0 ? std::log10(x) : -18.0; }
 
+// The sums of a listener point's arrivals: energy, time-weighted energy,
+// early and late energy and the early energy's weighting against the
+// speaker's reference amplitude (levels below -120 dB count in the first
+// two only).
+struct ArrivalSums {
+  double w = 0, tw = 0, early = 0, late = 0, weighted = 0;
+  void Add(double t, double e, double reference, bool audible) {
+    w += e;
+    tw += t * e;
+    if (!audible) return;
+    if (t >= 0.05) {
+      late += e;
+      return;
+    }
+    const double y = std::sqrt(e) / reference, ms = t * 1000.0;
+    weighted += ((2.3 - 0.6 * std::pow(y, 0.7)) + (0.0248 * ms - 0.00177 * std::pow(y, 1.35) * ms)) * e;
+    early += e;
+  }
+};
+
 }  // namespace
 
 TEST_F(SpatialResponseWindow, EachNodesFiveValuesFollowFromTheArrivalsNearIt) {
@@ -103,7 +123,8 @@ TEST_F(SpatialResponseWindow, EachNodesFiveValuesFollowFromTheArrivalsNearIt) {
       if (TheGrid.GetNodeFlag(i, j) < -98) continue;
       Vector3D p;
       TheGrid.GridToDisplayPoint(float(i), float(j), &p);
-      double w = 0, tw = 0, early = 0, late = 0, weighted = 0, echo = 0;
+      ArrivalSums sums;
+      double echo = 0;
       std::set<std::pair<int, std::vector<int>>> paths;  // (node, surfaces hit before it)
       for (const RayRecord& r : rays.Rays()) {
         if (r.lastNode < 0) continue;
@@ -120,18 +141,8 @@ TEST_F(SpatialResponseWindow, EachNodesFiveValuesFollowFromTheArrivalsNearIt) {
           before.push_back(node.object);
           if (!fresh) continue;
           const double level = node.GetIncidentLevel(), t = std::fabs(node.time) * 0.001;
-          const double a = std::pow(10.0, 0.05 * (level + d)), e = a * a;
-          w += e;
-          tw += t * e;
-          if (level >= -120.0) {
-            if (t >= 0.05) {
-              late += e;
-            } else {
-              const double y = a / reference, ms = t * 1000.0;
-              weighted += ((2.3 - 0.6 * std::pow(y, 0.7)) + (0.0248 * ms - 0.00177 * std::pow(y, 1.35) * ms)) * e;
-              early += e;
-            }
-          }
+          const double a = std::pow(10.0, 0.05 * (level + d));
+          sums.Add(t, a * a, reference, level >= -120.0);
           const int row = int(-(level >= -120.0 ? level : 0.0) * 0.2);
           const int column = std::min(15, int(std::fabs(node.time) * 0.1));
           if (column > 0 && row > 0 && row < 5) {
@@ -140,6 +151,7 @@ TEST_F(SpatialResponseWindow, EachNodesFiveValuesFollowFromTheArrivalsNearIt) {
           }
         }
       }
+      const double w = sums.w, tw = sums.tw, early = sums.early, late = sums.late, weighted = sums.weighted;
       float v[5];
       ASSERT_EQ(TheGrid.GetNodeValues(i, j, v), 1);
       const double x = w > 0.0 ? early / w : 0.0;
@@ -160,8 +172,9 @@ TEST_F(SpatialResponseWindow, EachNodesFiveValuesFollowFromTheArrivalsNearIt) {
 // One ray worked out by hand. The same box hall, every surface absorbing
 // 0.3, and the speaker 600 mm up on the grid's row at y = 4266.7 mm (8 m in
 // 15 spaces, 8 of them), aimed along +x; the Rays page sends one ray along
-// its aim with 6 reflections (7 hits), so the ray runs along the row between the end
-// walls: 10 m to the wall at x = 12 m, then 12 m to each wall in turn. The
+// its aim with 6 reflections (7 hits), so the ray runs along the row
+// between the end walls: 10 m to the wall at x = 12 m, then 12 m to each
+// wall in turn. The
 // node at x = 6315.8 mm hears every segment as an arrival with the time and
 // incident level of the segment's end: t_b = (10 + 12 b) m / 343.7 m/s,
 // L_b = b 10 log10(0.7) - 4.665 dB/km (ISO 9613-1, 1 kHz) x the path, each
@@ -214,22 +227,14 @@ TEST_F(SpatialResponseWindow, OneRaysArrivalsAtAPointOnItsPath) {
 
   const double D = program.Library().GetDistributionValue(M().GetObjectMaterial(store.source), 0.0f);
   const double reference = D > 0.0 ? std::pow(10.0, 0.05 * D) : 1e-6;
-  double w = 0, tw = 0, early = 0, late = 0, weighted = 0;
+  ArrivalSums sums;
   for (int b = 0; b < 7; ++b) {
     const double path = 10.0 + 12.0 * b, t = path / 343.7;
     // Kept in tenths of a decibel, cut toward zero (-1.652 dB keeps -1.6).
     const double level = std::trunc(10.0 * (b * 10.0 * std::log10(0.7) - 0.004665 * path)) * 0.1;
-    const double e = std::pow(10.0, 0.1 * (level + D)), a = std::sqrt(e);
-    w += e;
-    tw += t * e;
-    if (t >= 0.05) {
-      late += e;
-    } else {
-      const double y = a / reference, ms = t * 1000.0;
-      weighted += ((2.3 - 0.6 * std::pow(y, 0.7)) + (0.0248 * ms - 0.00177 * std::pow(y, 1.35) * ms)) * e;
-      early += e;
-    }
+    sums.Add(t, std::pow(10.0, 0.1 * (level + D)), reference, true);
   }
+  const double w = sums.w, tw = sums.tw, early = sums.early, late = sums.late, weighted = sums.weighted;
   EXPECT_GT(late, 0.0);
   const double q = std::pow(10.0, 0.1 * 40.0) / std::pow(10.0, 0.1 * 80.0);
   const double z0 = 10.0 * std::log10(weighted / late);
