@@ -39,6 +39,7 @@
 #include "libraries/element_library.h"
 #include "libraries/element_record.h"
 #include "model/model3d.h"
+#include "model/zone_operation.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -522,6 +523,66 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusTakesTheUsersScheduleFileAndTheLibrar
   }
   EXPECT_GT(walls, 0);
   EXPECT_GE(layers, 2 * walls);
+}
+
+}  // namespace
+
+namespace {
+
+// File > Export as NatHERS of the shipped house on a site turned 30
+// degrees: the four wall orientations are 0, 90, 180 and 270 less 30,
+// brought into 0..359 (330, 60, 150, 240); the floor card gives the zones'
+// floor area and the perimeter estimate, the sum of 2 sqrt(area) by hand
+// (30 + 20 + 40 = 90 m2; 2 (5.48 + 4.47 + 6.32) = 32.5, printed 33);
+// the zone names are cut to six letters; the file ends with card 9.
+TEST_F(ThermalExportsWindowTest, NatHersBuildingCardsOfTheHouseOnATurnedSite) {
+  SunPosition.SetNorthAngle(30.0f * 3.14159265f / 180.0f, SunPosition.daylightSaving);
+  const std::string path = olx::testing::TestFolder() + "/turned";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  WhenShown<NatHersDialog>([](NatHersDialog* d) {
+    d->StoreControls();
+    d->accept();
+  });
+  Do(cmd::kExport);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty()) << path;
+  std::vector<int> azimuths;
+  double area = 0, perimeter = 0;
+  std::string names;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    double abs = 0, hsr = 0;
+    int azimuth = 0;
+    if (line.rfind("161  ", 0) == 0 && std::sscanf(line.c_str() + 5, "%lf %lf %d", &abs, &hsr, &azimuth) == 3) {
+      azimuths.push_back(azimuth);
+      EXPECT_EQ(line.size(), 5u + 6 + 6 + 6) << line;
+    }
+    if (line.rfind("162  ", 0) == 0) {
+      ASSERT_EQ(std::sscanf(line.c_str() + 5, "%lf %lf", &area, &perimeter), 2) << line;
+    }
+    if (line.rfind("301  ", 0) == 0) names = line.substr(5);
+  }
+  EXPECT_EQ(azimuths, (std::vector<int>{330, 60, 150, 240})) << text;
+  double a = 0, p = 0;
+  std::string expectedNames;
+  for (int z = 1; z < M().GetZoneCount(); ++z) {
+    if (!M().IsActiveThermalZone(z)) continue;
+    const double flo = M().GetZoneValue(z, kZoneFloorArea);
+    a += flo;
+    p += 2.0 * std::sqrt(flo);
+    char cut[8];
+    std::snprintf(cut, sizeof cut, "%6.6s", M().zones[z].name);
+    expectedNames += cut;
+  }
+  EXPECT_GT(a, 0.0);
+  EXPECT_NEAR(area, a, 0.5) << text;
+  EXPECT_NEAR(perimeter, p, 0.5) << text;
+  EXPECT_EQ(names, expectedNames) << text;
+  EXPECT_NE(text.find("\n9\n", text.size() - 4), std::string::npos);
 }
 
 }  // namespace
