@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -583,6 +585,67 @@ TEST_F(ThermalExportsWindowTest, NatHersBuildingCardsOfTheHouseOnATurnedSite) {
   EXPECT_NEAR(perimeter, p, 0.5) << text;
   EXPECT_EQ(names, expectedNames) << text;
   EXPECT_NE(text.find("\n9\n", text.size() - 4), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The HTB2 weather file of the quick export, for 21 June (day 171) at the
+// shipped file's site (45 N, 8 E, clock of 15 E): every hour's line gives the
+// hour, the day and the month (counted from 1), the file's temperature
+// (0.1 degC words), humidity, wind speed in m/s (km/h / 3.6), the wind
+// sector x 22.5 degrees, the global horizontal radiation worked by hand as
+// diffuse + direct x sin(altitude) with the sun at the hour by Spencer's
+// series, the diffuse, the direct and the cloud cover as a fraction; all
+// read from the weather file's hourly records on disk.
+TEST_F(ThermalExportsWindowTest, Htb2WeatherLinesAreTheFilesHoursWithTheirGlobalRadiationByHand) {
+  const std::string base = olx::testing::TestFolder() + "/met/house";
+  std::filesystem::create_directories(olx::testing::TestFolder() + "/met");
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".bld"}; });
+  WhenShown<Htb2OptionsDialog>([](Htb2OptionsDialog* d) {
+    d->Box(kHtb2Run)->setChecked(false);
+    d->Box(kHtb2Weather)->setChecked(true);
+    d->ApplyControls();
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kQuickHtb2 + 1, 0);
+  const std::string met = olx::testing::ReadText(base + ".met");
+  ASSERT_FALSE(met.empty());
+  std::ifstream wea(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
+  auto word = [&](int day, int hour, int slot) {
+    const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
+    return double(std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
+  };
+  const double pi = 3.14159265358979, g = 2 * pi * 171 / 365.0;  // 21 June, day 172
+  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                      0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+  const double eot = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) - 0.014615 * std::cos(2 * g) -
+                               0.040849 * std::sin(2 * g));
+  const double lat = 45.0 * pi / 180.0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    char key[16];
+    std::snprintf(key, sizeof key, "\n%02d2106,", h);
+    const std::size_t at = met.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    double t = 0, rh = 0, wind = 0, dir = 0, global = 0, diffuse = 0, direct = 0, cloud = 0;
+    ASSERT_EQ(std::sscanf(met.c_str() + at + 8, "%lf, , ,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &t, &rh, &wind, &dir, &global,
+                          &diffuse, &direct, &cloud),
+              8);
+    EXPECT_NEAR(t, word(171, h, 0) / 10.0, 0.051);
+    EXPECT_NEAR(rh, word(171, h, 1), 0.051);
+    EXPECT_NEAR(wind, word(171, h, 2) / 10.0 / 3.6, 0.051);
+    EXPECT_NEAR(dir, word(171, h, 3) * 22.5, 0.51);
+    EXPECT_NEAR(diffuse, word(171, h, 4), 0.5);
+    EXPECT_NEAR(direct, word(171, h, 5), 0.5);
+    EXPECT_NEAR(cloud, word(171, h, 6) / 100.0, 0.0051);
+    const double omega = (h + 4.0 * (8.0 - 15.0) / 60.0 + eot / 60.0 - 12.0) * 15.0 * pi / 180.0;
+    const double sinAlt = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(omega);
+    const double expected = word(171, h, 4) + word(171, h, 5) * std::max(0.0, sinAlt);
+    EXPECT_NEAR(global, expected, 1.0 + 0.005 * expected);
+  }
 }
 
 }  // namespace
