@@ -649,3 +649,67 @@ TEST_F(ThermalExportsWindowTest, Htb2WeatherLinesAreTheFilesHoursWithTheirGlobal
 }
 
 }  // namespace
+
+namespace {
+
+// Display > "&Export Values..." with the third attribute shown, values on
+// a living-room wall and on a kitchen wall, the kitchen hidden: only the
+// living-room wall is listed, with its value, the centre of its corners
+// and its unit normal worked from its corners by Newell's sum (turned over
+// for a surface whose normal is reversed).
+TEST_F(ThermalExportsWindowTest, TheAttributeFileListsTheShownWallWithItsCentreAndNormalByHand) {
+  const int living = ZoneNamed("Living"), kitchen = ZoneNamed("Kitchen");
+  ASSERT_GT(living, 0);
+  ASSERT_GT(kitchen, 0);
+  int mine = -1, hidden = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    M().objects[o].tags &= ~kTagValueSet;
+    if (M().objects[o].type != kWall) continue;
+    if (M().objects[o].zone == living && mine < 0) mine = o;
+    if (M().objects[o].zone == kitchen && hidden < 0) hidden = o;
+  }
+  ASSERT_GE(mine, 0);
+  ASSERT_GE(hidden, 0);
+  M().valueChannel = 2;
+  for (int o : {mine, hidden}) {
+    M().SetObjectValue(o, 2 + 4, 12.345f);
+    M().objects[o].tags |= kTagValueSet;
+  }
+  M().zones[kitchen].flags |= kZoneHidden;
+  const std::string path = olx::testing::TestFolder() + "/walls.txt";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
+  Do(cmd::kExportValues);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find("\n// Attrib:\t" + std::string(M().GetValueChannelName(2)) + "\n\n"), std::string::npos) << text;
+  const std::size_t at = text.find("\n\n") + 2;
+  EXPECT_EQ(text.find('\n', at), text.size() - 1) << "one object line:\n" << text;
+  int index = -1;
+  double value = 0, cx = 0, cy = 0, cz = 0, nx = 0, ny = 0, nz = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "%d\t%lf\tcentre(%lf, %lf, %lf)\tnormal(%lf, %lf, %lf)", &index, &value, &cx,
+                        &cy, &cz, &nx, &ny, &nz),
+            8)
+      << text;
+  EXPECT_EQ(index, mine);
+  EXPECT_NEAR(value, 12.345, 0.0005);
+  const int first = M().GetObjectFirstNode(mine), count = M().GetObjectNodeCount(mine);
+  ASSERT_GE(count, 3);
+  double sx = 0, sy = 0, sz = 0, wx = 0, wy = 0, wz = 0;
+  for (int i = 0; i < count; ++i) {
+    const Vector3D p = M().GetNodePosition(first + i), q = M().GetNodePosition(first + (i + 1) % count);
+    sx += p.x, sy += p.y, sz += p.z;
+    wx += (double(p.y) - q.y) * (double(p.z) + q.z);
+    wy += (double(p.z) - q.z) * (double(p.x) + q.x);
+    wz += (double(p.x) - q.x) * (double(p.y) + q.y);
+  }
+  const double length = std::sqrt(wx * wx + wy * wy + wz * wz) * ((M().objects[mine].flags & kObjReversed) ? -1 : 1);
+  EXPECT_NEAR(cx, sx / count, 1.0);
+  EXPECT_NEAR(cy, sy / count, 1.0);
+  EXPECT_NEAR(cz, sz / count, 1.0);
+  EXPECT_NEAR(nx, wx / length, 1e-4);
+  EXPECT_NEAR(ny, wy / length, 1e-4);
+  EXPECT_NEAR(nz, wz / length, 1e-4);
+}
+
+}  // namespace
