@@ -340,6 +340,37 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
   double global = 0, reflected = 0;
   ASSERT_EQ(std::sscanf(memo.c_str() + at, "\nTOTALS\t%lf\t \t \t%lf\t%lf", &global, &reflected, &total), 3) << memo;
   EXPECT_NEAR(total, sum, 0.5 * double(listed.size()) + 1.0);
+
+  // The same hours saved with "Save full results to disk": received,
+  // available, reflected, shading and the sun's angle from the normal.
+  saveAs = olx::testing::TestFolder() + "/roof-day.csv";
+  ASSERT_EQ(Do(cmd::kSaveResults), 1);
+  const std::string saved = ReadAll(saveAs);
+  ASSERT_NE(saved.find("// DATA, RADIATION HOURLY SOLAR (W/m\xC2\xB2)\n//\n// Hr, Received, Available, Reflected, Shading, Angle\n"),
+            std::string::npos)
+      << saved;
+  int rows = 0;
+  for (int h : hours) {
+    SCOPED_TRACE(h);
+    char key[8];
+    std::snprintf(key, sizeof key, "\n%02d, ", h);
+    const std::size_t line = saved.find(key);
+    ASSERT_NE(line, std::string::npos) << saved;
+    double received = 0, available = 0, reflected = 0, shading = 0, angle = 0;
+    ASSERT_EQ(std::sscanf(saved.c_str() + line + 5, "%lf, %lf, %lf, %lf%%, %lf", &received, &available, &reflected,
+                          &shading, &angle),
+              5);
+    const double diffuse = word(171, h, 4), direct = word(171, h, 5);
+    const double sinAltitude = sun.SinAltitude(h + 0.5, 45.0);
+    const double expected = direct * std::max(0.0, sinAltitude) + diffuse;
+    EXPECT_NEAR(received, expected, 1.0 + 0.01 * expected);
+    EXPECT_NEAR(available, direct + diffuse, 0.5);
+    EXPECT_EQ(reflected, 0.0);
+    EXPECT_EQ(shading, 0.0);  // nothing overshadows the sunlit hours
+    EXPECT_NEAR(angle, 90.0 - std::asin(sinAltitude) * 180.0 / 3.14159265358979, 0.35);
+    ++rows;
+  }
+  EXPECT_EQ(rows, int(hours.size()));
 }
 
 }  // namespace
