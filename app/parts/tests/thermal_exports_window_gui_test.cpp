@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -710,6 +711,118 @@ TEST_F(ThermalExportsWindowTest, TheAttributeFileListsTheShownWallWithItsCentreA
   EXPECT_NEAR(nx, wx / length, 1e-4);
   EXPECT_NEAR(ny, wy / length, 1e-4);
   EXPECT_NEAR(nz, wz / length, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// The house's exterior walls and windows in the EnergyPlus file: read as
+// EnergyPlus reads them (corners counter-clockwise seen from outside, from
+// the upper left corner), each one's normal by Newell's sum of its written
+// corners points away from its room (the centre of the room's written
+// corners), and its first corner is a top corner followed by one below it.
+TEST_F(ThermalExportsWindowTest, EnergyPlusWallsAndWindowsStartUpperLeftCounterClockwiseFromOutside) {
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(ExportIdf());
+  struct Face {
+    std::string name, zone, kind;
+    std::vector<Vector3D> corners;
+  };
+  std::vector<Face> faces;
+  std::map<std::string, std::string> zoneOf;  // surface name -> zone
+  for (const IdfEntry& e : objects) {
+    std::size_t first = 0;
+    Face f;
+    if (e.keyword == "SURFACE:HeatTransfer" && e.fields.size() > 10) {
+      f = {e.fields[0], e.fields[3], e.fields[1] + "/" + e.fields[4], {}};
+      first = 9;
+      zoneOf[e.fields[0]] = e.fields[3];
+    } else if (e.keyword == "SURFACE:HeatTransfer:Sub" && e.fields.size() > 10) {
+      f = {e.fields[0], "", e.fields[1], {}};
+      first = 9;
+      f.zone = e.fields[3];  // the parent, turned into its zone below
+    } else {
+      continue;
+    }
+    const int n = std::atoi(e.fields[first].c_str());
+    ASSERT_EQ(e.fields.size(), first + 1 + 3 * std::size_t(n)) << f.name;
+    for (int i = 0; i < n; ++i)
+      f.corners.push_back({float(std::atof(e.fields[first + 1 + 3 * i].c_str())),
+                           float(std::atof(e.fields[first + 2 + 3 * i].c_str())),
+                           float(std::atof(e.fields[first + 3 + 3 * i].c_str()))});
+    faces.push_back(f);
+  }
+  std::map<std::string, std::vector<Vector3D>> roomCorners;
+  for (Face& f : faces) {
+    if (zoneOf.count(f.zone) && f.kind.find('/') == std::string::npos) f.zone = zoneOf[f.zone];
+    if (f.kind.find('/') != std::string::npos)
+      for (const Vector3D& p : f.corners) roomCorners[f.zone].push_back(p);
+  }
+  int checked = 0;
+  for (const Face& f : faces) {
+    const bool exteriorWall = f.kind == "WALL/ExteriorEnvironment";
+    if (!exteriorWall && f.kind != "WINDOW") continue;
+    SCOPED_TRACE(f.name + " " + f.kind);
+    ASSERT_TRUE(roomCorners.count(f.zone)) << f.zone;
+    double cx = 0, cy = 0, cz = 0;
+    for (const Vector3D& p : roomCorners[f.zone]) cx += p.x, cy += p.y, cz += p.z;
+    const double m = double(roomCorners[f.zone].size());
+    cx /= m, cy /= m, cz /= m;
+    double nx = 0, ny = 0, nz = 0, fx = 0, fy = 0;
+    const std::size_t n = f.corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Vector3D& p = f.corners[i];
+      const Vector3D& q = f.corners[(i + 1) % n];
+      nx += (double(p.y) - q.y) * (double(p.z) + q.z);
+      ny += (double(p.z) - q.z) * (double(p.x) + q.x);
+      nz += (double(p.x) - q.x) * (double(p.y) + q.y);
+      fx += p.x / double(n), fy += p.y / double(n);
+    }
+    EXPECT_GT(nx * (fx - cx) + ny * (fy - cy), 0.0) << "the normal points into the room";
+    EXPECT_NEAR(nz, 0.0, 1e-3);
+    double top = -1e9;
+    for (const Vector3D& p : f.corners) top = std::max(top, double(p.z));
+    EXPECT_NEAR(f.corners[0].z, top, 1e-4) << "the first corner is a top one";
+    EXPECT_LT(f.corners[1].z, top - 0.1) << "the second is below it";
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The house's shared walls in the EnergyPlus file: each surface facing
+// another zone names a surface that names it back (the bedroom's wall, shared
+// with the living room and the kitchen, is written as one surface for each),
+// unless one of the two touches more than one surface and the error log
+// says so (it asks for the surface to be split).
+TEST_F(ThermalExportsWindowTest, EnergyPlusSharedWallsNameEachOtherOrAreLogged) {
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(ExportIdf());
+  std::map<std::string, std::string> target;
+  for (const IdfEntry& e : objects)
+    if (e.keyword == "SURFACE:HeatTransfer" && e.fields.size() > 5 && e.fields[4] == "OtherZoneSurface")
+      target[e.fields[0]] = e.fields[5];
+  ASSERT_GE(target.size(), 2u);
+  auto logged = [&](const std::string& name) {
+    const std::size_t digits = name.find_first_of("0123456789");
+    if (digits == std::string::npos) return false;
+    const std::string named = "2035: ERROR: Object " + std::to_string(std::atoi(name.c_str() + digits)) + " ";
+    for (const std::string& l : LogLines())
+      if (l.rfind(named, 0) == 0) return true;
+    return false;
+  };
+  int answered = 0;
+  for (const auto& [name, other] : target) {
+    SCOPED_TRACE(name + " > " + other);
+    if (target.count(other) && target[other] == name) {
+      ++answered;
+      continue;
+    }
+    EXPECT_TRUE(logged(other) || logged(name));
+  }
+  EXPECT_GE(answered, 2);
 }
 
 }  // namespace
