@@ -12,11 +12,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -25,16 +26,15 @@
 
 #include "analysis/solar/climate.h"
 #include "analysis/thermal/nathers_export.h"
-#include "analysis/thermal/ui/export_options_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/export_options_dialogs.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/parts/tests/idf_entries.h"
 #include "app/project_options.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
-#include "model/project_info.h"
-#include "app/parts/tests/idf_entries.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
@@ -42,6 +42,7 @@
 #include "libraries/element_library.h"
 #include "libraries/element_record.h"
 #include "model/model3d.h"
+#include "model/project_info.h"
 #include "model/zone_operation.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -72,7 +73,7 @@ struct ThermalExportsWindowTest : MainWindowTest {
   SunPositionClass kept;
   // File > Export as EnergyPlus with the options dialog's defaults (the
   // launcher off; the daylighting report when asked): the file's text.
-  std::string ExportIdf(bool daylighting = false) {
+  std::string ExportIdf(bool daylighting = false, const std::function<void(EnergyPlusOptionsDialog*)>& more = {}) {
     const std::string path = olx::testing::TestFolder() + "/export.idf";
     SetFileDialogFunction([&](const FileDialogRequest& r) {
       for (std::size_t i = 0; i < r.filters.size(); ++i)
@@ -84,6 +85,7 @@ struct ThermalExportsWindowTest : MainWindowTest {
       for (int i = 0; i < d->Reports()->count(); ++i)
         if (d->Reports()->item(i)->text() == "Daylight Factor Analysis")
           d->Reports()->item(i)->setCheckState(daylighting ? Qt::Checked : Qt::Unchecked);
+      if (more) more(d);
       d->ApplyControls();
       d->accept();
     });
@@ -408,11 +410,58 @@ TEST_F(ThermalExportsWindowTest, AZoneWhoseGainsComeToNoWattsHasNoEquipment) {
 
 namespace {
 
+// The corners of each surface of an ESP-r geometry file, in metres, in the
+// order the file lists them.
+std::vector<std::vector<Vector3D>> EsprSurfaceCorners(const std::string& geo) {
+  std::istringstream in(geo);
+  std::vector<Vector3D> vertices;
+  std::vector<std::vector<Vector3D>> surfaces;
+  bool lists = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("# No of vertices followed by list") == 0) {
+      lists = true;
+      continue;
+    }
+    if (lists && line.rfind("#", 0) == 0) break;
+    double x, y, z;
+    if (!lists && line.find("# vert") != std::string::npos && std::sscanf(line.c_str(), "%lf %lf %lf", &x, &y, &z) == 3)
+      vertices.push_back({float(x), float(y), float(z)});
+    if (lists) {
+      std::istringstream entries(line);
+      std::string field;
+      std::vector<int> numbers;
+      while (std::getline(entries, field, ','))
+        if (field.find_first_not_of(" ") != std::string::npos) numbers.push_back(std::atoi(field.c_str()));
+      std::vector<Vector3D> corners;
+      for (std::size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i] >= 1 && numbers[i] <= int(vertices.size()))
+          corners.push_back(vertices[std::size_t(numbers[i] - 1)]);
+      surfaces.push_back(corners);
+    }
+  }
+  return surfaces;
+}
+
+// Newell's area of a plane polygon, m2.
+double PolygonArea(const std::vector<Vector3D>& p) {
+  double x = 0, y = 0, z = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Vector3D& a = p[i];
+    const Vector3D& b = p[(i + 1) % p.size()];
+    x += (double(a.y) - b.y) * (double(a.z) + b.z);
+    y += (double(a.z) - b.z) * (double(a.x) + b.x);
+    z += (double(a.x) - b.x) * (double(a.y) + b.y);
+  }
+  return 0.5 * std::sqrt(x * x + y * y + z * z);
+}
+
 // The shipped house through the quick ESP-r export: every connection to
-// another zone is answered by the surface it names, naming it back; a
-// surface that touches more than one other surface cannot be connected to
-// both and is named in the error log, which asks for it to be split.
-TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOtherOrAreLogged) {
+// another zone is answered by the surface it names, naming it back. The
+// bedroom's wall that the living room (6 m of it) and the kitchen (4 m)
+// both touch is written as two surfaces, one for each room, each with the
+// corners and area (6 x 2.7 = 16.2 m2 and 4 x 2.7 = 10.8 m2) of the room's
+// wall that it faces; nothing is left for the error log to ask to split.
+TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther) {
   const std::string folder = olx::testing::TestFolder() + "/espr-house";
   std::filesystem::create_directories(folder);
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
@@ -420,43 +469,55 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
   program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
   const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
   ASSERT_FALSE(cnn.empty());
-  // Each line: zone number, surface number, kind, other zone, other surface,
-  // and the surface's name with its object index.
+  // Each line: zone number, surface number, kind, other zone, other surface.
   struct Link {
-    int zone, surface, kind, otherZone, otherSurface, object;
+    int zone, surface, kind, otherZone, otherSurface;
   };
   std::vector<Link> links;
   std::istringstream lines(cnn);
   for (std::string line; std::getline(lines, line);) {
     Link l{};
-    char type[8] = {};
-    if (std::sscanf(line.c_str(), "%d %d %d %d %d # %4[a-z]_%d", &l.zone, &l.surface, &l.kind, &l.otherZone,
-                    &l.otherSurface, type, &l.object) == 7)
+    if (line.find('#') != std::string::npos &&
+        std::sscanf(line.c_str(), "%d %d %d %d %d", &l.zone, &l.surface, &l.kind, &l.otherZone, &l.otherSurface) == 5)
       links.push_back(l);
   }
-  EXPECT_NE(cnn.find("\n  23  # number of connections\n"), std::string::npos) << cnn;
-  ASSERT_EQ(links.size(), 23u) << cnn;
-  auto logged = [&](int object) {
-    const std::string named = "2035: ERROR: Object " + std::to_string(object) + " is adjacent to more than one";
-    for (const std::string& l : LogLines())
-      if (l.rfind(named, 0) == 0) return true;
-    return false;
-  };
-  int answered = 0;
+  char count[48];
+  std::snprintf(count, sizeof count, "\n %3d  # number of connections\n", int(links.size()));
+  EXPECT_NE(cnn.find(count), std::string::npos) << cnn;
+  const char* zones[3] = {"living", "kitchen", "bedroom"};
+  std::vector<std::vector<std::vector<Vector3D>>> geometry;
+  for (const char* z : zones) geometry.push_back(EsprSurfaceCorners(olx::testing::ReadText(folder + "/" + z + ".geo")));
+  int answered = 0, bedroomShares = 0;
   for (const Link& a : links) {
     if (a.kind != 3) continue;
+    SCOPED_TRACE(::testing::Message() << "zone " << a.zone << " surface " << a.surface);
     const Link* back = nullptr;
     for (const Link& b : links)
       if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
     ASSERT_NE(back, nullptr) << cnn;
-    if (back->kind == 3 && back->otherZone == a.zone && back->otherSurface == a.surface) {
-      ++answered;
-      continue;
+    EXPECT_EQ(back->kind, 3) << cnn;
+    EXPECT_EQ(back->otherZone, a.zone) << cnn;
+    EXPECT_EQ(back->otherSurface, a.surface) << cnn;
+    ++answered;
+    ASSERT_LE(a.zone, 3);
+    ASSERT_LE(a.otherZone, 3);
+    const std::vector<Vector3D>& mine = geometry[std::size_t(a.zone - 1)].at(std::size_t(a.surface - 1));
+    const std::vector<Vector3D>& theirs = geometry[std::size_t(a.otherZone - 1)].at(std::size_t(a.otherSurface - 1));
+    EXPECT_NEAR(PolygonArea(mine), PolygonArea(theirs), 0.01);
+    for (const Vector3D& p : mine) {
+      bool same = false;
+      for (const Vector3D& q : theirs)
+        same = same || (std::fabs(p.x - q.x) < 1e-3f && std::fabs(p.y - q.y) < 1e-3f && std::fabs(p.z - q.z) < 1e-3f);
+      EXPECT_TRUE(same) << p.x << ", " << p.y << ", " << p.z;
     }
-    // Not answered: the other surface touches more than one and says so.
-    EXPECT_TRUE(logged(back->object)) << "object " << a.object << " names object " << back->object << "\n" << cnn;
+    if (a.zone == 3) {
+      ++bedroomShares;
+      EXPECT_NEAR(PolygonArea(mine), a.otherZone == 1 ? 16.2 : 10.8, 0.01);
+    }
   }
-  EXPECT_GE(answered, 2) << cnn;  // the living room and the kitchen name each other
+  EXPECT_EQ(answered, 6) << cnn;  // living-kitchen, living-bedroom and kitchen-bedroom, from both sides
+  EXPECT_EQ(bedroomShares, 2) << cnn;
+  for (const std::string& l : LogLines()) EXPECT_EQ(l.rfind("2035:", 0), std::string::npos) << l;
 }
 
 }  // namespace
@@ -474,22 +535,9 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusTakesTheUsersScheduleFileAndTheLibrar
     std::ofstream out(mine, std::ios::binary);
     out << "  SCHEDULE:COMPACT, DefaultSchedule, Fraction, Through: 12/31, For: AllDays, Until: 24:00, 0.5;\n";
   }
-  const std::string path = olx::testing::TestFolder() + "/mine.idf";
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    for (std::size_t i = 0; i < r.filters.size(); ++i)
-      if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
-    return FileDialogAnswer{};
+  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) {
+    for (int box : {kIdfUserFiles, kIdfMaterials, kIdfSchedules}) d->Box(box)->setChecked(true);
   });
-  WhenShown<EnergyPlusOptionsDialog>([&](EnergyPlusOptionsDialog* d) {
-    d->Box(kIdfAutoRun)->setChecked(false);
-    d->Box(kIdfUserFiles)->setChecked(true);
-    d->Box(kIdfMaterials)->setChecked(true);
-    d->Box(kIdfSchedules)->setChecked(true);
-    d->ApplyControls();
-    d->accept();
-  });
-  Do(cmd::kExport);
-  const std::string text = olx::testing::ReadText(path);
   ASSERT_FALSE(text.empty());
   const std::size_t open = text.find(" !- <== [" + mine + "]\n");
   ASSERT_NE(open, std::string::npos) << text;
@@ -617,7 +665,8 @@ TEST_F(ThermalExportsWindowTest, Htb2WeatherLinesAreTheFilesHoursWithTheirGlobal
   const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
   auto word = [&](int day, int hour, int slot) {
     const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
-    return double(std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
+    return double(
+        std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
   };
   const double pi = 3.14159265358979, g = 2 * pi * 171 / 365.0;  // 21 June, day 172
   const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
