@@ -232,6 +232,19 @@ SurfaceAdjacency SurfaceAdjacencyTest::Run(int o, const std::atomic<int>* stop) 
   return r;
 }
 
+std::vector<std::vector<int>> SurfaceAdjacencyTest::FacingPairs(const std::function<bool(int)>& base) const {
+  const int n = model_.GetObjectCount();
+  std::vector<std::vector<int>> facing(static_cast<std::size_t>(std::max(0, n)));
+  for (int o = 0; o < n; ++o)
+    if (base(o)) facing[std::size_t(o)] = FacingSurfaces(o);
+  for (int o = 0; o < n; ++o)
+    for (int k : facing[std::size_t(o)])
+      if (std::find(facing[std::size_t(k)].begin(), facing[std::size_t(k)].end(), o) == facing[std::size_t(k)].end())
+        facing[std::size_t(k)].push_back(o);
+  for (auto& f : facing) std::sort(f.begin(), f.end());
+  return facing;
+}
+
 std::vector<int> SurfaceAdjacencyTest::FacingSurfaces(int o) const {
   std::vector<int> out;
   const ObjectData& O = model_.objects[o];

@@ -18,6 +18,7 @@
 // The simulator files take the same cut of the whole polygons (openings
 // included, as those programs want them): Partition.
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "analysis/thermal/adjacency_file.h"
@@ -94,6 +95,9 @@ class SurfaceAdjacencyTest {
   // ceiling or roof of an active thermal zone: its candidates of those
   // kinds (openings, partitions and overlaps of one kind left out).
   std::vector<int> FacingSurfaces(int object) const;
+  // By object: the facing surfaces of every object for which `base` holds,
+  // made mutual (a surface faces each that faces it) and in object order.
+  std::vector<std::vector<int>> FacingPairs(const std::function<bool(int)>& base) const;
   // What two surfaces share, cut on the plane of the lower index: the first's
   // whole polygon where the second's, projected onto it, overlaps it; empty
   // for a sliver or a share of at most `share` of the smaller of the two.

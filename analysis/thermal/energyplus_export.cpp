@@ -178,14 +178,7 @@ void IdfExporter::Plan() {
     return m_.IsActiveThermalZone(d.zone) && (d.flags & (kObjSurface | kObjClosed)) == (kObjSurface | kObjClosed) &&
            !(d.flags & kObjLine) && d.type >= kElementRoof && d.type <= kElementWall && !m_.IsChildOpening(o, -1);
   };
-  std::vector<std::vector<int>> facing(static_cast<std::size_t>(n));
-  for (int o = 0; o < n; ++o)
-    if (isBase(o)) facing[std::size_t(o)] = test.FacingSurfaces(o);
-  for (int o = 0; o < n; ++o)
-    for (int k : facing[std::size_t(o)])
-      if (std::find(facing[std::size_t(k)].begin(), facing[std::size_t(k)].end(), o) == facing[std::size_t(k)].end())
-        facing[std::size_t(k)].push_back(o);
-  for (auto& f : facing) std::sort(f.begin(), f.end());
+  const std::vector<std::vector<int>> facing = test.FacingPairs(isBase);
 
   for (int o = 0; o < n; ++o) {
     if (!isBase(o)) continue;

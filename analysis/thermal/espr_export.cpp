@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "analysis/thermal/adjacency.h"
 #include "analysis/thermal/export_geometry.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
@@ -35,7 +36,21 @@ struct EsprLink {
   int adjacentCount = 0;
   float adjacentArea = 0, exposedArea = 0;
   int adjacentObject = -1;
-  int number = 0;  // its number in its zone
+  int number = 0;  // its number in its zone (of its first part when split)
+  bool split = false;
+};
+
+// One surface of a zone's files: an object whole, or the part of an object
+// that faces one other surface, the ground or the outside. A wall shared
+// with two rooms is written as one part per room, so that each room's
+// surface can name the part it touches and be named back.
+struct EsprSurface {
+  enum Kind { kWhole, kOtherZone, kExterior, kGround } kind = kWhole;
+  int object = -1;
+  int other = -1;                 // the facing surface of kOtherZone
+  std::vector<Vector3D> polygon;  // a part's corners, facing as the object
+  std::string suffix;             // a part's mark after the object's name
+  int number = 0;                 // in its zone, from 1
 };
 
 class EsprWriter {
@@ -100,7 +115,25 @@ class EsprWriter {
     files_.back().path = folder_ + name;
     return files_.back();
   }
-  void ZoneFiles(int zone, const std::string& base, const std::vector<int>& surfaces);
+  void ZoneFiles(int zone, const std::string& base, const std::vector<EsprSurface>& surfaces);
+  std::vector<Vector3D> Polygon(const EsprSurface& s) const {
+    return s.kind == EsprSurface::kWhole ? Polygon(s.object) : s.polygon;
+  }
+  std::string SurfaceName(const EsprSurface& s) const { return SurfaceName(s.object) + s.suffix; }
+  int SurfaceElement(const EsprSurface& s) const {
+    const ObjectData& d = m_.objects[s.object];
+    if (s.kind == EsprSurface::kWhole) return SurfaceElement(s.object);
+    return s.kind != EsprSurface::kExterior && lib_.GetElement(d.alternate) ? d.alternate : d.material;
+  }
+  // The zone beyond a surface, 0 none.
+  int OtherZone(const EsprSurface& s) const {
+    if (s.kind == EsprSurface::kWhole) return OtherZone(s.object);
+    return s.kind == EsprSurface::kOtherZone ? m_.objects[s.other].zone : 0;
+  }
+  // The number of the surface that `o` touches as `toward`'s part facing it.
+  int NumberFacing(int o, int toward) const;
+  // Splits the surfaces that touch more than one other surface into parts.
+  void SplitShared();
 
   ThermalExportRun& run_;
   Model3DClass& m_;
@@ -110,7 +143,7 @@ class EsprWriter {
   int flags_ = 0;
   ESPrExporter vertices_;
   std::vector<int> number_;  // by zone: sequential number, 0 not listed
-  std::vector<std::vector<int>> surfaces_;
+  std::vector<std::vector<EsprSurface>> surfaces_;
   std::vector<EsprLink> link_;  // by object
   int listed_ = 0;
 };
@@ -121,7 +154,11 @@ bool EsprWriter::Prepare() {
   surfaces_.assign(std::size_t(zones), {});
   for (int o = 0; o < m_.GetObjectCount(); ++o) {
     const int z = m_.objects[o].zone;
-    if (z >= 1 && z < zones && IsSurface(o, z)) surfaces_[std::size_t(z)].push_back(o);
+    if (z >= 1 && z < zones && IsSurface(o, z)) {
+      EsprSurface s;
+      s.object = o;
+      surfaces_[std::size_t(z)].push_back(s);
+    }
   }
   // Only zones whose files are written (those with surfaces) are listed,
   // numbered as listed: the list, the zone count and the connections agree.
@@ -151,16 +188,108 @@ bool EsprWriter::Prepare() {
       s.exposedArea += a.area;
     }
   }
+  SplitShared();
   for (int z = 1; z < zones; ++z) {
     int k = 0;
-    for (int o : surfaces_[std::size_t(z)]) {
-      EsprLink& s = link_[std::size_t(o)];
-      s.number = ++k;
+    for (EsprSurface& e : surfaces_[std::size_t(z)]) {
+      e.number = ++k;
+      EsprLink& s = link_[std::size_t(e.object)];
+      if (e.kind != EsprSurface::kWhole) {
+        if (!s.number) s.number = e.number;
+        continue;
+      }
+      s.number = e.number;
       if (number_[std::size_t(z)] && (s.adjacentCount > 1 || (s.adjacentArea > 0.1f && s.exposedArea > 0.1f)))
-        run_.Warn(2035, o, 0);
+        run_.Warn(2035, e.object, 0);
     }
   }
   return true;
+}
+
+void EsprWriter::SplitShared() {
+  const int n = m_.GetObjectCount();
+  auto listed = [&](int o) {
+    if (!m_.IsValidObject(o)) return false;
+    const int z = m_.objects[o].zone;
+    if (z < 1 || z >= int(number_.size()) || !number_[std::size_t(z)]) return false;
+    for (const EsprSurface& e : surfaces_[std::size_t(z)])
+      if (e.object == o) return true;
+    return false;
+  };
+  // Only walls, floors, ceilings and roofs without openings of their own
+  // that touch more than one other surface are split.
+  auto splittable = [&](int o) {
+    const ObjectData& d = m_.objects[o];
+    return listed(o) && link_[std::size_t(o)].adjacentCount > 1 && d.type >= kElementRoof && d.type <= kElementWall &&
+           !(d.flags & kObjHasChildren) && !m_.IsChildOpening(o, -1);
+  };
+  bool any = false;
+  for (int o = 0; o < n && !any; ++o) any = splittable(o);
+  if (!any) return;
+  const SurfaceAdjacencyTest test(m_, &lib_, CandidateSearch::kIndexed);
+  const std::vector<std::vector<int>> facing = test.FacingPairs(listed);
+  for (std::vector<EsprSurface>& zone : surfaces_) {
+    std::vector<EsprSurface> out;
+    for (const EsprSurface& whole : zone) {
+      const int o = whole.object;
+      std::vector<EsprSurface> parts;
+      if (splittable(o)) {
+        bool overlapping = false;
+        const std::vector<SurfaceAdjacencyTest::Part> found =
+            test.Partition(o, facing[std::size_t(o)], 0.02f, overlapping);
+        int shared = 0;
+        bool sound = !overlapping;
+        for (const SurfaceAdjacencyTest::Part& p : found) {
+          if (p.kind != SurfaceAdjacencyTest::Part::kOtherZone) continue;
+          ++shared;
+          sound = sound && listed(p.other);
+        }
+        if (sound && shared > 1) {
+          // The parts face the way the object's own corners do.
+          auto newell = [](const std::vector<Vector3D>& polygon) {
+            Vector3D sum(0.0f, 0.0f, 0.0f);
+            for (std::size_t i = 0; i < polygon.size(); ++i)
+              sum = sum + Cross(polygon[i], polygon[(i + 1) % polygon.size()]);
+            return sum;
+          };
+          const Vector3D facingWay = newell(Polygon(o));
+          for (const SurfaceAdjacencyTest::Part& p : found)
+            for (const std::vector<Vector3D>& polygon : p.polygons) {
+              if (polygon.size() < 3) continue;
+              EsprSurface s;
+              s.object = o;
+              s.kind = p.kind == SurfaceAdjacencyTest::Part::kOtherZone ? EsprSurface::kOtherZone
+                       : p.kind == SurfaceAdjacencyTest::Part::kGround  ? EsprSurface::kGround
+                                                                        : EsprSurface::kExterior;
+              s.other = p.other;
+              s.polygon = polygon;
+              if (Dot(newell(polygon), facingWay) < 0.0) std::reverse(s.polygon.begin(), s.polygon.end());
+              const std::size_t index = parts.size();
+              s.suffix = std::string(1, char('a' + index % 26));
+              parts.push_back(std::move(s));
+            }
+        }
+      }
+      if (parts.size() > 1) {
+        link_[std::size_t(o)].split = true;
+        for (EsprSurface& p : parts) out.push_back(std::move(p));
+      } else {
+        out.push_back(whole);
+      }
+    }
+    zone = std::move(out);
+  }
+}
+
+int EsprWriter::NumberFacing(int o, int toward) const {
+  if (!m_.IsValidObject(toward)) return 0;
+  const EsprLink& t = link_[std::size_t(toward)];
+  if (t.split) {
+    const int z = m_.objects[toward].zone;
+    for (const EsprSurface& e : surfaces_[std::size_t(z)])
+      if (e.object == toward && e.kind == EsprSurface::kOtherZone && e.other == o) return e.number;
+  }
+  return t.number;
 }
 
 bool EsprWriter::Zones(ExportText& out) {
@@ -183,10 +312,10 @@ bool EsprWriter::Zones(ExportText& out) {
   return true;
 }
 
-void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<int>& surfaces) {
+void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<EsprSurface>& surfaces) {
   vertices_.Clear();
-  for (int o : surfaces)
-    for (const Vector3D& p : Polygon(o)) vertices_.AddVertex(p.x, p.y, p.z);
+  for (const EsprSurface& s : surfaces)
+    for (const Vector3D& p : Polygon(s)) vertices_.AddVertex(p.x, p.y, p.z);
   ExportText& geo = File(base + ".geo").text;
   geo.Print("# geometry defined in: %s.geo\n", base.c_str());
   geo.Print("GEN  %s  # type  zone name\n", base.c_str());
@@ -207,17 +336,18 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
   std::vector<std::vector<int>> windows(surfaces.size());
   int windowCount = 0;
   for (std::size_t k = 0; k < surfaces.size(); ++k) {
-    const int o = surfaces[k];
-    if (!(m_.objects[o].flags & kObjHasChildren)) continue;
+    const int o = surfaces[k].object;
+    if (surfaces[k].kind != EsprSurface::kWhole || !(m_.objects[o].flags & kObjHasChildren)) continue;
     for (int c = 0; c < m_.GetObjectCount(); ++c)
       if (c != o && IsDefaultWindow(c) && m_.IsChildOpening(c, o)) windows[k].push_back(c);
     windowCount += int(windows[k].size());
   }
-  for (int o : surfaces) {
+  for (const EsprSurface& s : surfaces) {
+    const int o = s.object;
     std::vector<int> entries;
-    const std::vector<Vector3D> own = Polygon(o);
+    const std::vector<Vector3D> own = Polygon(s);
     for (const Vector3D& p : own) entries.push_back(vertices_.FindVertex(p.x, p.y, p.z));
-    if ((m_.objects[o].flags & kObjHasChildren) && !own.empty()) {
+    if (s.kind == EsprSurface::kWhole && (m_.objects[o].flags & kObjHasChildren) && !own.empty()) {
       // Each opening as a re-entrant hole: back to the start, round the
       // opening the other way, back to its first entry.
       for (int c = 0; c < m_.GetObjectCount(); ++c) {
@@ -240,7 +370,7 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
   if (windowCount > 0) {
     geo.Put("\n# window X offset, Z offset, width, height, optical id\n");
     for (std::size_t k = 0; k < surfaces.size(); ++k)
-      for (int w : windows[k]) geo.Put(DefaultWindowLine(surfaces[k], w));
+      for (int w : windows[k]) geo.Put(DefaultWindowLine(surfaces[k].object, w));
     // The lines end their own; the next heading starts on a line of its own.
     geo.Put("# number of default doors within each surface\n");
   } else {
@@ -253,13 +383,14 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
 
   std::vector<const ElementRecord*> elements;
   int k = 0;
-  for (int o : surfaces) {
+  for (const EsprSurface& s : surfaces) {
     ++k;
+    const int o = s.object;
     const ObjectData& d = m_.objects[o];
-    const int e = SurfaceElement(o);
+    const int e = SurfaceElement(s);
     const ElementRecord* r = lib_.GetElement(e);
     elements.push_back(r);
-    const std::string surface = SurfaceName(o);
+    const std::string surface = SurfaceName(s);
     geo.Print("%3d, %-12s  ", k, surface.c_str());
     geo.Put(m_.IsObjectTransparent(o) ? "TRAN  " : "OPAQ  ");
     // Sign-aware: an outward normal pointing down is a floor, up a ceiling.
@@ -272,13 +403,14 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
     std::string name = SafeExportName(full);
     if (name.size() > 12) name.resize(12);
     geo.Print("%-12s ", name.empty() ? "NONE" : name.c_str());
-    const int target = OtherZone(o);
+    const int target = OtherZone(s);
     if (target > 0) geo.Put(TargetName(target));
-    else if (m_.GetObjectValue(o, 2) > 0.0f) geo.Put("GROUND");
+    else if (s.kind == EsprSurface::kGround || (s.kind == EsprSurface::kWhole && m_.GetObjectValue(o, 2) > 0.0f))
+      geo.Put("GROUND");
     else if (d.type == kElementPartition) geo.Put("SIMILAR");
     else geo.Put("EXTERIOR");
     geo.Put("\n");
-    if (e == d.alternate && e != d.material) {
+    if (s.kind == EsprSurface::kWhole && e == d.alternate && e != d.material) {
       const float area = m_.GetObjectArea(o);
       if (area > 0.0f && m_.GetObjectExposedArea(o) / area > 0.05f) run_.Warn(2030, o, 0);
     }
@@ -359,7 +491,7 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
   ExportText& tmc = File(base + ".tmc").text;
   tmc.Print("# transparent properties from: %s.tmc\n", base.c_str());
   tmc.Print("%4d   #surfaces\n", int(surfaces.size()));
-  for (int o : surfaces) tmc.Put(m_.objects[o].type == kElementWindow ? " 1" : " 0");
+  for (const EsprSurface& s : surfaces) tmc.Put(m_.objects[s.object].type == kElementWindow ? " 1" : " 0");
   tmc.Put("\n   1  SC_8985_04nb # layers in tmc type 1\n# Transmission @ 5 angles & visible tr.\n"
           "   0.819   0.802   0.761   0.621   0.376   0.890\n# For each layer absorption @ 5 angles\n"
           "   0.106   0.116   0.124   0.129   0.125\n   0  # blind/shutter control flag\n");
@@ -416,18 +548,21 @@ void EsprWriter::Connections(const std::string& cfgBase) {
   for (int z = 1; z < m_.GetZoneCount(); ++z) {
     const int zn = number_[std::size_t(z)];
     if (!zn) continue;
-    for (int o : surfaces_[std::size_t(z)]) {
+    for (const EsprSurface& e : surfaces_[std::size_t(z)]) {
+      const int o = e.object;
       const EsprLink& s = link_[std::size_t(o)];
-      const std::string name = SurfaceName(o);
-      const int otherZone = OtherZone(o);
+      const std::string name = SurfaceName(e);
+      const int otherZone = OtherZone(e);
       ++count;
-      if (otherZone > 0)
-        lines.Print(" %3d %3d %3d %3d %3d  # %s > %s\n", zn, s.number, 3, number_[std::size_t(otherZone)],
-                    link_[std::size_t(s.adjacentObject)].number, name.c_str(), TargetName(otherZone).c_str());
-      else if (s.exposedArea > 0.1f)
-        lines.Print(" %3d %3d %3d %3d %3d  # %s > Ground\n", zn, s.number, 4, 1, 0, name.c_str());
-      else
-        lines.Print(" %3d %3d %3d %3d %3d  # %s > Outside\n", zn, s.number, 0, 0, 0, name.c_str());
+      if (otherZone > 0) {
+        const int other = e.kind == EsprSurface::kWhole ? s.adjacentObject : e.other;
+        lines.Print(" %3d %3d %3d %3d %3d  # %s > %s\n", zn, e.number, 3, number_[std::size_t(otherZone)],
+                    NumberFacing(o, other), name.c_str(), TargetName(otherZone).c_str());
+      } else if (e.kind == EsprSurface::kGround || (e.kind == EsprSurface::kWhole && s.exposedArea > 0.1f)) {
+        lines.Print(" %3d %3d %3d %3d %3d  # %s > Ground\n", zn, e.number, 4, 1, 0, name.c_str());
+      } else {
+        lines.Print(" %3d %3d %3d %3d %3d  # %s > Outside\n", zn, e.number, 0, 0, 0, name.c_str());
+      }
     }
   }
   ExportText& cnn = File(cfgBase + ".cnn").text;

@@ -722,3 +722,58 @@ TEST(EsprExport, TheTemplateSettingIsUsedAndCtrlLocatesAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+// Metres squared of a polygon of the written vertices (Newell's sum).
+double EsprArea(const EsprZone& z, const std::vector<int>& polygon) {
+  double x = 0, y = 0, w = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Vector3D& a = z.vertices.at(std::size_t(polygon[i] - 1));
+    const Vector3D& b = z.vertices.at(std::size_t(polygon[(i + 1) % polygon.size()] - 1));
+    x += (double(a.y) - b.y) * (double(a.z) + b.z);
+    y += (double(a.z) - b.z) * (double(a.x) + b.x);
+    w += (double(a.x) - b.x) * (double(a.y) + b.y);
+  }
+  return 0.5 * std::sqrt(x * x + y * y + w * w);
+}
+
+// A hall 10 m long whose north wall two 4 m rooms share, the last 2 m of it
+// in the open: the wall is written as three surfaces, one facing each room
+// (4 x 3 = 12 m2) and the exterior rest (2 x 3 = 6 m2); each room's wall and
+// the part it touches name each other, the rest faces the outside.
+TEST(EsprExport, AWallSharedWithTwoRoomsIsOneSurfaceForEachAndTheRest) {
+  ExportScene scene;
+  const int hall = scene.AddThermalZone("Hall");
+  const int west = scene.AddThermalZone("West");
+  const int east = scene.AddThermalZone("East");
+  scene.AddBoxRoom(hall, 0, 0, 0, 10000, 4000, 3000);
+  scene.AddBoxRoom(west, 0, 4000, 0, 4000, 4000, 3000);
+  scene.AddBoxRoom(east, 4000, 4000, 0, 4000, 4000, 3000);
+  ASSERT_EQ(scene.Adjacencies(), 1);
+  const EsprSet set = ReadEspr(ExportEspr(scene, "split"));
+  for (const std::string& f : set.faults) ADD_FAILURE() << f;
+  ASSERT_EQ(set.zones.size(), 3u);
+  const EsprZone& h = set.zones[0];
+  std::map<std::string, double> parts;  // other side -> area
+  for (const EsprSurface& s : h.surfaces)
+    if (s.name.size() == 10 && s.name.back() >= 'a' && s.name.back() <= 'c')
+      parts[s.otherSide] += EsprArea(h, s.polygon);
+  ASSERT_EQ(parts.size(), 3u) << "three parts";
+  EXPECT_NEAR(parts["west"], 12.0, 1e-3);
+  EXPECT_NEAR(parts["east"], 12.0, 1e-3);
+  EXPECT_NEAR(parts["EXTERIOR"], 6.0, 1e-3);
+  int shared = 0;
+  for (const std::vector<int>& c : set.connections) {
+    if (c[2] != 3) continue;
+    ++shared;
+    bool back = false;
+    for (const std::vector<int>& d : set.connections)
+      back = back || (d[0] == c[3] && d[1] == c[4] && d[2] == 3 && d[3] == c[0] && d[4] == c[1]);
+    EXPECT_TRUE(back) << c[0] << " " << c[1] << " > " << c[3] << " " << c[4];
+  }
+  EXPECT_EQ(shared, 6);  // hall-west, hall-east, west-east, from both sides
+  for (const std::vector<int>& w : scene.warnings) EXPECT_NE(w.at(0), 2035);
+}
+
+}  // namespace

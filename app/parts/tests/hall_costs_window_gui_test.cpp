@@ -22,11 +22,11 @@
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "app/program.h"
-#include "libraries/element_library.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
+#include "libraries/element_library.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -161,9 +161,14 @@ TEST_F(HallCostsWindow, EveryCostTypeIsTheQuantityTimesItsPrice) {
   const int brick = lib.FindElement("BrickCavity_Plastered"), slab = lib.FindElement("ConcreteSlab_OnGround");
   const int roof = lib.FindElement("TiledRoof_Insulated"), glass = lib.FindElement("DoubleGlazed_AluminiumFrame");
   ASSERT_GE(std::min({brick, slab, roof, glass}), 0);
-  for (auto [element, property, value] : {std::tuple{brick, 19, 50.0f}, {brick, 20, 900.0f}, {slab, 19, 35.0f},
-                                          {slab, 20, 1200.0f}, {roof, 21, 2.5f}, {roof, 22, 4.0f},
-                                          {glass, 21, 6.0f}, {glass, 22, 12.0f}})
+  for (auto [element, property, value] : {std::tuple{brick, 19, 50.0f},
+                                          {brick, 20, 900.0f},
+                                          {slab, 19, 35.0f},
+                                          {slab, 20, 1200.0f},
+                                          {roof, 21, 2.5f},
+                                          {roof, 22, 4.0f},
+                                          {glass, 21, 6.0f},
+                                          {glass, 22, 12.0f}})
     lib.SetElementProperty(element, property, value);
   FabricCosts();
   std::map<std::string, std::vector<double>> rows;
@@ -196,9 +201,12 @@ TEST_F(HallCostsWindow, EveryCostTypeIsTheQuantityTimesItsPrice) {
   Q_EMIT Costs().ComboBoxComponent->activated(4);
   const std::string walls = Costs().MemoCosts->toPlainText().toStdString();
   EXPECT_EQ(walls.rfind("Greenhouse Gas - Walls\n", 0), 0u) << walls;
-  EXPECT_NE(walls.find("MATERIAL                               \tG/HOUSE GAS(kg)\tPERCENT"), std::string::npos) << walls;
-  EXPECT_NE(walls.find("BrickCavity_Plastered                  \t       10314.00\t  100.0"), std::string::npos) << walls;
-  EXPECT_NE(walls.find("TOTAL                                  \t       10314.00\t  100.0"), std::string::npos) << walls;
+  EXPECT_NE(walls.find("MATERIAL                               \tG/HOUSE GAS(kg)\tPERCENT"), std::string::npos)
+      << walls;
+  EXPECT_NE(walls.find("BrickCavity_Plastered                  \t       10314.00\t  100.0"), std::string::npos)
+      << walls;
+  EXPECT_NE(walls.find("TOTAL                                  \t       10314.00\t  100.0"), std::string::npos)
+      << walls;
 }
 
 }  // namespace

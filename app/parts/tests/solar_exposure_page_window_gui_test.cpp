@@ -295,7 +295,7 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
   ASSERT_NEAR(M().objects[roof].exposed, M().objects[roof].area, 0.01f);
   SelectOnly(roof);
   ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  Page().ComboBoxSolarPeriod->setCurrentIndex(0);  // Single Day
+  Page().ComboBoxSolarPeriod->setCurrentIndex(0);    // Single Day
   Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
   Page().TrackBarRadDate->setValue(171);             // 21 June
   boxes.answers = {kResultOk, kResultYes};           // find a climate; the site moves to it
@@ -307,7 +307,8 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
   const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
   auto word = [&](int day, int hour, int slot) {
     const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
-    return double(std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
+    return double(
+        std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
   };
   const SpencerSun sun(172, 8.0, 15.0);
   // Hours from the one sunrise rounds to, up to the one sunset rounds to,
@@ -340,6 +341,39 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
   double global = 0, reflected = 0;
   ASSERT_EQ(std::sscanf(memo.c_str() + at, "\nTOTALS\t%lf\t \t \t%lf\t%lf", &global, &reflected, &total), 3) << memo;
   EXPECT_NEAR(total, sum, 0.5 * double(listed.size()) + 1.0);
+
+  // The same hours saved with "Save full results to disk": received,
+  // available, reflected, shading and the sun's angle from the normal.
+  saveAs = olx::testing::TestFolder() + "/roof-day.csv";
+  ASSERT_EQ(Do(cmd::kSaveResults), 1);
+  const std::string saved = ReadAll(saveAs);
+  ASSERT_NE(
+      saved.find(
+          "// DATA, RADIATION HOURLY SOLAR (W/m\xC2\xB2)\n//\n// Hr, Received, Available, Reflected, Shading, Angle\n"),
+      std::string::npos)
+      << saved;
+  int rows = 0;
+  for (int h : hours) {
+    SCOPED_TRACE(h);
+    char key[8];
+    std::snprintf(key, sizeof key, "\n%02d, ", h);
+    const std::size_t line = saved.find(key);
+    ASSERT_NE(line, std::string::npos) << saved;
+    double received = 0, available = 0, reflected = 0, shading = 0, angle = 0;
+    ASSERT_EQ(std::sscanf(saved.c_str() + line + 5, "%lf, %lf, %lf, %lf%%, %lf", &received, &available, &reflected,
+                          &shading, &angle),
+              5);
+    const double diffuse = word(171, h, 4), direct = word(171, h, 5);
+    const double sinAltitude = sun.SinAltitude(h + 0.5, 45.0);
+    const double expected = direct * std::max(0.0, sinAltitude) + diffuse;
+    EXPECT_NEAR(received, expected, 1.0 + 0.01 * expected);
+    EXPECT_NEAR(available, direct + diffuse, 0.5);
+    EXPECT_EQ(reflected, 0.0);
+    EXPECT_EQ(shading, 0.0);  // nothing overshadows the sunlit hours
+    EXPECT_NEAR(angle, 90.0 - std::asin(sinAltitude) * 180.0 / 3.14159265358979, 0.35);
+    ++rows;
+  }
+  EXPECT_EQ(rows, int(hours.size()));
 }
 
 }  // namespace
@@ -364,9 +398,9 @@ TEST_F(SolarExposurePageTest, TheDateSearchFindsTheWeatherFilesExtremeDays) {
   QMenu* search = Results().Window().MenuSearch;
   ASSERT_NE(search, nullptr);
   const std::vector<std::pair<std::string, int>> expected = {
-      {"&Hottest Day (Peak)", 180}, {"Hottest Day (Average)", 180}, {"Coldest Day (Peak)", 364},
-      {"Coldest Day (Average)", 352}, {"Brightest Sunny Day", 180}, {"Most Overcast Day", 6},
-      {"Strongest Wind Gust", 7},    {"Most Windy Day", 7},         {"&Least Windy Day", 347}};
+      {"&Hottest Day (Peak)", 180},   {"Hottest Day (Average)", 180}, {"Coldest Day (Peak)", 364},
+      {"Coldest Day (Average)", 352}, {"Brightest Sunny Day", 180},   {"Most Overcast Day", 6},
+      {"Strongest Wind Gust", 7},     {"Most Windy Day", 7},          {"&Least Windy Day", 347}};
   std::vector<std::pair<std::string, int>> found;
   for (QAction* a : search->actions()) {
     if (a->isSeparator()) continue;

@@ -12,26 +12,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/solar/climate.h"
 #include "analysis/thermal/nathers_export.h"
-#include "analysis/thermal/ui/export_options_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/export_options_dialogs.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/parts/tests/idf_entries.h"
 #include "app/project_options.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
-#include "model/project_info.h"
-#include "app/parts/tests/idf_entries.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
@@ -39,6 +42,8 @@
 #include "libraries/element_library.h"
 #include "libraries/element_record.h"
 #include "model/model3d.h"
+#include "model/project_info.h"
+#include "model/zone_operation.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -68,7 +73,7 @@ struct ThermalExportsWindowTest : MainWindowTest {
   SunPositionClass kept;
   // File > Export as EnergyPlus with the options dialog's defaults (the
   // launcher off; the daylighting report when asked): the file's text.
-  std::string ExportIdf(bool daylighting = false) {
+  std::string ExportIdf(bool daylighting = false, const std::function<void(EnergyPlusOptionsDialog*)>& more = {}) {
     const std::string path = olx::testing::TestFolder() + "/export.idf";
     SetFileDialogFunction([&](const FileDialogRequest& r) {
       for (std::size_t i = 0; i < r.filters.size(); ++i)
@@ -80,6 +85,7 @@ struct ThermalExportsWindowTest : MainWindowTest {
       for (int i = 0; i < d->Reports()->count(); ++i)
         if (d->Reports()->item(i)->text() == "Daylight Factor Analysis")
           d->Reports()->item(i)->setCheckState(daylighting ? Qt::Checked : Qt::Unchecked);
+      if (more) more(d);
       d->ApplyControls();
       d->accept();
     });
@@ -404,11 +410,58 @@ TEST_F(ThermalExportsWindowTest, AZoneWhoseGainsComeToNoWattsHasNoEquipment) {
 
 namespace {
 
+// The corners of each surface of an ESP-r geometry file, in metres, in the
+// order the file lists them.
+std::vector<std::vector<Vector3D>> EsprSurfaceCorners(const std::string& geo) {
+  std::istringstream in(geo);
+  std::vector<Vector3D> vertices;
+  std::vector<std::vector<Vector3D>> surfaces;
+  bool lists = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("# No of vertices followed by list") == 0) {
+      lists = true;
+      continue;
+    }
+    if (lists && line.rfind("#", 0) == 0) break;
+    double x, y, z;
+    if (!lists && line.find("# vert") != std::string::npos && std::sscanf(line.c_str(), "%lf %lf %lf", &x, &y, &z) == 3)
+      vertices.push_back({float(x), float(y), float(z)});
+    if (lists) {
+      std::istringstream entries(line);
+      std::string field;
+      std::vector<int> numbers;
+      while (std::getline(entries, field, ','))
+        if (field.find_first_not_of(" ") != std::string::npos) numbers.push_back(std::atoi(field.c_str()));
+      std::vector<Vector3D> corners;
+      for (std::size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i] >= 1 && numbers[i] <= int(vertices.size()))
+          corners.push_back(vertices[std::size_t(numbers[i] - 1)]);
+      surfaces.push_back(corners);
+    }
+  }
+  return surfaces;
+}
+
+// Newell's area of a plane polygon, m2.
+double PolygonArea(const std::vector<Vector3D>& p) {
+  double x = 0, y = 0, z = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Vector3D& a = p[i];
+    const Vector3D& b = p[(i + 1) % p.size()];
+    x += (double(a.y) - b.y) * (double(a.z) + b.z);
+    y += (double(a.z) - b.z) * (double(a.x) + b.x);
+    z += (double(a.x) - b.x) * (double(a.y) + b.y);
+  }
+  return 0.5 * std::sqrt(x * x + y * y + z * z);
+}
+
 // The shipped house through the quick ESP-r export: every connection to
-// another zone is answered by the surface it names, naming it back; a
-// surface that touches more than one other surface cannot be connected to
-// both and is named in the error log, which asks for it to be split.
-TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOtherOrAreLogged) {
+// another zone is answered by the surface it names, naming it back. The
+// bedroom's wall that the living room (6 m of it) and the kitchen (4 m)
+// both touch is written as two surfaces, one for each room, each with the
+// corners and area (6 x 2.7 = 16.2 m2 and 4 x 2.7 = 10.8 m2) of the room's
+// wall that it faces; nothing is left for the error log to ask to split.
+TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther) {
   const std::string folder = olx::testing::TestFolder() + "/espr-house";
   std::filesystem::create_directories(folder);
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
@@ -416,43 +469,55 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
   program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
   const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
   ASSERT_FALSE(cnn.empty());
-  // Each line: zone number, surface number, kind, other zone, other surface,
-  // and the surface's name with its object index.
+  // Each line: zone number, surface number, kind, other zone, other surface.
   struct Link {
-    int zone, surface, kind, otherZone, otherSurface, object;
+    int zone, surface, kind, otherZone, otherSurface;
   };
   std::vector<Link> links;
   std::istringstream lines(cnn);
   for (std::string line; std::getline(lines, line);) {
     Link l{};
-    char type[8] = {};
-    if (std::sscanf(line.c_str(), "%d %d %d %d %d # %4[a-z]_%d", &l.zone, &l.surface, &l.kind, &l.otherZone,
-                    &l.otherSurface, type, &l.object) == 7)
+    if (line.find('#') != std::string::npos &&
+        std::sscanf(line.c_str(), "%d %d %d %d %d", &l.zone, &l.surface, &l.kind, &l.otherZone, &l.otherSurface) == 5)
       links.push_back(l);
   }
-  EXPECT_NE(cnn.find("\n  23  # number of connections\n"), std::string::npos) << cnn;
-  ASSERT_EQ(links.size(), 23u) << cnn;
-  auto logged = [&](int object) {
-    const std::string named = "2035: ERROR: Object " + std::to_string(object) + " is adjacent to more than one";
-    for (const std::string& l : LogLines())
-      if (l.rfind(named, 0) == 0) return true;
-    return false;
-  };
-  int answered = 0;
+  char count[48];
+  std::snprintf(count, sizeof count, "\n %3d  # number of connections\n", int(links.size()));
+  EXPECT_NE(cnn.find(count), std::string::npos) << cnn;
+  const char* zones[3] = {"living", "kitchen", "bedroom"};
+  std::vector<std::vector<std::vector<Vector3D>>> geometry;
+  for (const char* z : zones) geometry.push_back(EsprSurfaceCorners(olx::testing::ReadText(folder + "/" + z + ".geo")));
+  int answered = 0, bedroomShares = 0;
   for (const Link& a : links) {
     if (a.kind != 3) continue;
+    SCOPED_TRACE(::testing::Message() << "zone " << a.zone << " surface " << a.surface);
     const Link* back = nullptr;
     for (const Link& b : links)
       if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
     ASSERT_NE(back, nullptr) << cnn;
-    if (back->kind == 3 && back->otherZone == a.zone && back->otherSurface == a.surface) {
-      ++answered;
-      continue;
+    EXPECT_EQ(back->kind, 3) << cnn;
+    EXPECT_EQ(back->otherZone, a.zone) << cnn;
+    EXPECT_EQ(back->otherSurface, a.surface) << cnn;
+    ++answered;
+    ASSERT_LE(a.zone, 3);
+    ASSERT_LE(a.otherZone, 3);
+    const std::vector<Vector3D>& mine = geometry[std::size_t(a.zone - 1)].at(std::size_t(a.surface - 1));
+    const std::vector<Vector3D>& theirs = geometry[std::size_t(a.otherZone - 1)].at(std::size_t(a.otherSurface - 1));
+    EXPECT_NEAR(PolygonArea(mine), PolygonArea(theirs), 0.01);
+    for (const Vector3D& p : mine) {
+      bool same = false;
+      for (const Vector3D& q : theirs)
+        same = same || (std::fabs(p.x - q.x) < 1e-3f && std::fabs(p.y - q.y) < 1e-3f && std::fabs(p.z - q.z) < 1e-3f);
+      EXPECT_TRUE(same) << p.x << ", " << p.y << ", " << p.z;
     }
-    // Not answered: the other surface touches more than one and says so.
-    EXPECT_TRUE(logged(back->object)) << "object " << a.object << " names object " << back->object << "\n" << cnn;
+    if (a.zone == 3) {
+      ++bedroomShares;
+      EXPECT_NEAR(PolygonArea(mine), a.otherZone == 1 ? 16.2 : 10.8, 0.01);
+    }
   }
-  EXPECT_GE(answered, 2) << cnn;  // the living room and the kitchen name each other
+  EXPECT_EQ(answered, 6) << cnn;  // living-kitchen, living-bedroom and kitchen-bedroom, from both sides
+  EXPECT_EQ(bedroomShares, 2) << cnn;
+  for (const std::string& l : LogLines()) EXPECT_EQ(l.rfind("2035:", 0), std::string::npos) << l;
 }
 
 }  // namespace
@@ -470,22 +535,9 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusTakesTheUsersScheduleFileAndTheLibrar
     std::ofstream out(mine, std::ios::binary);
     out << "  SCHEDULE:COMPACT, DefaultSchedule, Fraction, Through: 12/31, For: AllDays, Until: 24:00, 0.5;\n";
   }
-  const std::string path = olx::testing::TestFolder() + "/mine.idf";
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    for (std::size_t i = 0; i < r.filters.size(); ++i)
-      if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
-    return FileDialogAnswer{};
+  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) {
+    for (int box : {kIdfUserFiles, kIdfMaterials, kIdfSchedules}) d->Box(box)->setChecked(true);
   });
-  WhenShown<EnergyPlusOptionsDialog>([&](EnergyPlusOptionsDialog* d) {
-    d->Box(kIdfAutoRun)->setChecked(false);
-    d->Box(kIdfUserFiles)->setChecked(true);
-    d->Box(kIdfMaterials)->setChecked(true);
-    d->Box(kIdfSchedules)->setChecked(true);
-    d->ApplyControls();
-    d->accept();
-  });
-  Do(cmd::kExport);
-  const std::string text = olx::testing::ReadText(path);
   ASSERT_FALSE(text.empty());
   const std::size_t open = text.find(" !- <== [" + mine + "]\n");
   ASSERT_NE(open, std::string::npos) << text;
@@ -522,6 +574,304 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusTakesTheUsersScheduleFileAndTheLibrar
   }
   EXPECT_GT(walls, 0);
   EXPECT_GE(layers, 2 * walls);
+}
+
+}  // namespace
+
+namespace {
+
+// File > Export as NatHERS of the shipped house on a site turned 30
+// degrees: the four wall orientations are 0, 90, 180 and 270 less 30,
+// brought into 0..359 (330, 60, 150, 240); the floor card gives the zones'
+// floor area and the perimeter estimate, the sum of 2 sqrt(area) by hand
+// (30 + 20 + 40 = 90 m2; 2 (5.48 + 4.47 + 6.32) = 32.5, printed 33);
+// the zone names are cut to six letters; the file ends with card 9.
+TEST_F(ThermalExportsWindowTest, NatHersBuildingCardsOfTheHouseOnATurnedSite) {
+  SunPosition.SetNorthAngle(30.0f * 3.14159265f / 180.0f, SunPosition.daylightSaving);
+  const std::string path = olx::testing::TestFolder() + "/turned";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  WhenShown<NatHersDialog>([](NatHersDialog* d) {
+    d->StoreControls();
+    d->accept();
+  });
+  Do(cmd::kExport);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty()) << path;
+  std::vector<int> azimuths;
+  double area = 0, perimeter = 0;
+  std::string names;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    double abs = 0, hsr = 0;
+    int azimuth = 0;
+    if (line.rfind("161  ", 0) == 0 && std::sscanf(line.c_str() + 5, "%lf %lf %d", &abs, &hsr, &azimuth) == 3) {
+      azimuths.push_back(azimuth);
+      EXPECT_EQ(line.size(), 5u + 6 + 6 + 6) << line;
+    }
+    if (line.rfind("162  ", 0) == 0) {
+      ASSERT_EQ(std::sscanf(line.c_str() + 5, "%lf %lf", &area, &perimeter), 2) << line;
+    }
+    if (line.rfind("301  ", 0) == 0) names = line.substr(5);
+  }
+  EXPECT_EQ(azimuths, (std::vector<int>{330, 60, 150, 240})) << text;
+  double a = 0, p = 0;
+  std::string expectedNames;
+  for (int z = 1; z < M().GetZoneCount(); ++z) {
+    if (!M().IsActiveThermalZone(z)) continue;
+    const double flo = M().GetZoneValue(z, kZoneFloorArea);
+    a += flo;
+    p += 2.0 * std::sqrt(flo);
+    char cut[8];
+    std::snprintf(cut, sizeof cut, "%6.6s", M().zones[z].name);
+    expectedNames += cut;
+  }
+  EXPECT_GT(a, 0.0);
+  EXPECT_NEAR(area, a, 0.5) << text;
+  EXPECT_NEAR(perimeter, p, 0.5) << text;
+  EXPECT_EQ(names, expectedNames) << text;
+  EXPECT_NE(text.find("\n9\n", text.size() - 4), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The HTB2 weather file of the quick export, for 21 June (day 171) at the
+// shipped file's site (45 N, 8 E, clock of 15 E): every hour's line gives the
+// hour, the day and the month (counted from 1), the file's temperature
+// (0.1 degC words), humidity, wind speed in m/s (km/h / 3.6), the wind
+// sector x 22.5 degrees, the global horizontal radiation worked by hand as
+// diffuse + direct x sin(altitude) with the sun at the hour by Spencer's
+// series, the diffuse, the direct and the cloud cover as a fraction; all
+// read from the weather file's hourly records on disk.
+TEST_F(ThermalExportsWindowTest, Htb2WeatherLinesAreTheFilesHoursWithTheirGlobalRadiationByHand) {
+  const std::string base = olx::testing::TestFolder() + "/met/house";
+  std::filesystem::create_directories(olx::testing::TestFolder() + "/met");
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".bld"}; });
+  WhenShown<Htb2OptionsDialog>([](Htb2OptionsDialog* d) {
+    d->Box(kHtb2Run)->setChecked(false);
+    d->Box(kHtb2Weather)->setChecked(true);
+    d->ApplyControls();
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kQuickHtb2 + 1, 0);
+  const std::string met = olx::testing::ReadText(base + ".met");
+  ASSERT_FALSE(met.empty());
+  std::ifstream wea(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
+  auto word = [&](int day, int hour, int slot) {
+    const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
+    return double(
+        std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
+  };
+  const double pi = 3.14159265358979, g = 2 * pi * 171 / 365.0;  // 21 June, day 172
+  const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                      0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+  const double eot = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) - 0.014615 * std::cos(2 * g) -
+                               0.040849 * std::sin(2 * g));
+  const double lat = 45.0 * pi / 180.0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    char key[16];
+    std::snprintf(key, sizeof key, "\n%02d2106,", h);
+    const std::size_t at = met.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    double t = 0, rh = 0, wind = 0, dir = 0, global = 0, diffuse = 0, direct = 0, cloud = 0;
+    ASSERT_EQ(std::sscanf(met.c_str() + at + 8, "%lf, , ,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &t, &rh, &wind, &dir, &global,
+                          &diffuse, &direct, &cloud),
+              8);
+    EXPECT_NEAR(t, word(171, h, 0) / 10.0, 0.051);
+    EXPECT_NEAR(rh, word(171, h, 1), 0.051);
+    EXPECT_NEAR(wind, word(171, h, 2) / 10.0 / 3.6, 0.051);
+    EXPECT_NEAR(dir, word(171, h, 3) * 22.5, 0.51);
+    EXPECT_NEAR(diffuse, word(171, h, 4), 0.5);
+    EXPECT_NEAR(direct, word(171, h, 5), 0.5);
+    EXPECT_NEAR(cloud, word(171, h, 6) / 100.0, 0.0051);
+    const double omega = (h + 4.0 * (8.0 - 15.0) / 60.0 + eot / 60.0 - 12.0) * 15.0 * pi / 180.0;
+    const double sinAlt = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(omega);
+    const double expected = word(171, h, 4) + word(171, h, 5) * std::max(0.0, sinAlt);
+    EXPECT_NEAR(global, expected, 1.0 + 0.005 * expected);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Display > "&Export Values..." with the third attribute shown, values on
+// a living-room wall and on a kitchen wall, the kitchen hidden: only the
+// living-room wall is listed, with its value, the centre of its corners
+// and its unit normal worked from its corners by Newell's sum (turned over
+// for a surface whose normal is reversed).
+TEST_F(ThermalExportsWindowTest, TheAttributeFileListsTheShownWallWithItsCentreAndNormalByHand) {
+  const int living = ZoneNamed("Living"), kitchen = ZoneNamed("Kitchen");
+  ASSERT_GT(living, 0);
+  ASSERT_GT(kitchen, 0);
+  int mine = -1, hidden = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    M().objects[o].tags &= ~kTagValueSet;
+    if (M().objects[o].type != kWall) continue;
+    if (M().objects[o].zone == living && mine < 0) mine = o;
+    if (M().objects[o].zone == kitchen && hidden < 0) hidden = o;
+  }
+  ASSERT_GE(mine, 0);
+  ASSERT_GE(hidden, 0);
+  M().valueChannel = 2;
+  for (int o : {mine, hidden}) {
+    M().SetObjectValue(o, 2 + 4, 12.345f);
+    M().objects[o].tags |= kTagValueSet;
+  }
+  M().zones[kitchen].flags |= kZoneHidden;
+  const std::string path = olx::testing::TestFolder() + "/walls.txt";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
+  Do(cmd::kExportValues);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find("\n// Attrib:\t" + std::string(M().GetValueChannelName(2)) + "\n\n"), std::string::npos) << text;
+  const std::size_t at = text.find("\n\n") + 2;
+  EXPECT_EQ(text.find('\n', at), text.size() - 1) << "one object line:\n" << text;
+  int index = -1;
+  double value = 0, cx = 0, cy = 0, cz = 0, nx = 0, ny = 0, nz = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "%d\t%lf\tcentre(%lf, %lf, %lf)\tnormal(%lf, %lf, %lf)", &index, &value, &cx,
+                        &cy, &cz, &nx, &ny, &nz),
+            8)
+      << text;
+  EXPECT_EQ(index, mine);
+  EXPECT_NEAR(value, 12.345, 0.0005);
+  const int first = M().GetObjectFirstNode(mine), count = M().GetObjectNodeCount(mine);
+  ASSERT_GE(count, 3);
+  double sx = 0, sy = 0, sz = 0, wx = 0, wy = 0, wz = 0;
+  for (int i = 0; i < count; ++i) {
+    const Vector3D p = M().GetNodePosition(first + i), q = M().GetNodePosition(first + (i + 1) % count);
+    sx += p.x, sy += p.y, sz += p.z;
+    wx += (double(p.y) - q.y) * (double(p.z) + q.z);
+    wy += (double(p.z) - q.z) * (double(p.x) + q.x);
+    wz += (double(p.x) - q.x) * (double(p.y) + q.y);
+  }
+  const double length = std::sqrt(wx * wx + wy * wy + wz * wz) * ((M().objects[mine].flags & kObjReversed) ? -1 : 1);
+  EXPECT_NEAR(cx, sx / count, 1.0);
+  EXPECT_NEAR(cy, sy / count, 1.0);
+  EXPECT_NEAR(cz, sz / count, 1.0);
+  EXPECT_NEAR(nx, wx / length, 1e-4);
+  EXPECT_NEAR(ny, wy / length, 1e-4);
+  EXPECT_NEAR(nz, wz / length, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// The house's exterior walls and windows in the EnergyPlus file: read as
+// EnergyPlus reads them (corners counter-clockwise seen from outside, from
+// the upper left corner), each one's normal by Newell's sum of its written
+// corners points away from its room (the centre of the room's written
+// corners), and its first corner is a top corner followed by one below it.
+TEST_F(ThermalExportsWindowTest, EnergyPlusWallsAndWindowsStartUpperLeftCounterClockwiseFromOutside) {
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(ExportIdf());
+  struct Face {
+    std::string name, zone, kind;
+    std::vector<Vector3D> corners;
+  };
+  std::vector<Face> faces;
+  std::map<std::string, std::string> zoneOf;  // surface name -> zone
+  for (const IdfEntry& e : objects) {
+    std::size_t first = 0;
+    Face f;
+    if (e.keyword == "SURFACE:HeatTransfer" && e.fields.size() > 10) {
+      f = {e.fields[0], e.fields[3], e.fields[1] + "/" + e.fields[4], {}};
+      first = 9;
+      zoneOf[e.fields[0]] = e.fields[3];
+    } else if (e.keyword == "SURFACE:HeatTransfer:Sub" && e.fields.size() > 10) {
+      f = {e.fields[0], "", e.fields[1], {}};
+      first = 9;
+      f.zone = e.fields[3];  // the parent, turned into its zone below
+    } else {
+      continue;
+    }
+    const int n = std::atoi(e.fields[first].c_str());
+    ASSERT_EQ(e.fields.size(), first + 1 + 3 * std::size_t(n)) << f.name;
+    for (int i = 0; i < n; ++i)
+      f.corners.push_back({float(std::atof(e.fields[first + 1 + 3 * i].c_str())),
+                           float(std::atof(e.fields[first + 2 + 3 * i].c_str())),
+                           float(std::atof(e.fields[first + 3 + 3 * i].c_str()))});
+    faces.push_back(f);
+  }
+  std::map<std::string, std::vector<Vector3D>> roomCorners;
+  for (Face& f : faces) {
+    if (zoneOf.count(f.zone) && f.kind.find('/') == std::string::npos) f.zone = zoneOf[f.zone];
+    if (f.kind.find('/') != std::string::npos)
+      for (const Vector3D& p : f.corners) roomCorners[f.zone].push_back(p);
+  }
+  int checked = 0;
+  for (const Face& f : faces) {
+    const bool exteriorWall = f.kind == "WALL/ExteriorEnvironment";
+    if (!exteriorWall && f.kind != "WINDOW") continue;
+    SCOPED_TRACE(f.name + " " + f.kind);
+    ASSERT_TRUE(roomCorners.count(f.zone)) << f.zone;
+    double cx = 0, cy = 0, cz = 0;
+    for (const Vector3D& p : roomCorners[f.zone]) cx += p.x, cy += p.y, cz += p.z;
+    const double m = double(roomCorners[f.zone].size());
+    cx /= m, cy /= m, cz /= m;
+    double nx = 0, ny = 0, nz = 0, fx = 0, fy = 0;
+    const std::size_t n = f.corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Vector3D& p = f.corners[i];
+      const Vector3D& q = f.corners[(i + 1) % n];
+      nx += (double(p.y) - q.y) * (double(p.z) + q.z);
+      ny += (double(p.z) - q.z) * (double(p.x) + q.x);
+      nz += (double(p.x) - q.x) * (double(p.y) + q.y);
+      fx += p.x / double(n), fy += p.y / double(n);
+    }
+    EXPECT_GT(nx * (fx - cx) + ny * (fy - cy), 0.0) << "the normal points into the room";
+    EXPECT_NEAR(nz, 0.0, 1e-3);
+    double top = -1e9;
+    for (const Vector3D& p : f.corners) top = std::max(top, double(p.z));
+    EXPECT_NEAR(f.corners[0].z, top, 1e-4) << "the first corner is a top one";
+    EXPECT_LT(f.corners[1].z, top - 0.1) << "the second is below it";
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The house's shared walls in the EnergyPlus file: each surface facing
+// another zone names a surface that names it back (the bedroom's wall, shared
+// with the living room and the kitchen, is written as one surface for each),
+// unless one of the two touches more than one surface and the error log
+// says so (it asks for the surface to be split).
+TEST_F(ThermalExportsWindowTest, EnergyPlusSharedWallsNameEachOtherOrAreLogged) {
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(ExportIdf());
+  std::map<std::string, std::string> target;
+  for (const IdfEntry& e : objects)
+    if (e.keyword == "SURFACE:HeatTransfer" && e.fields.size() > 5 && e.fields[4] == "OtherZoneSurface")
+      target[e.fields[0]] = e.fields[5];
+  ASSERT_GE(target.size(), 2u);
+  auto logged = [&](const std::string& name) {
+    const std::size_t digits = name.find_first_of("0123456789");
+    if (digits == std::string::npos) return false;
+    const std::string named = "2035: ERROR: Object " + std::to_string(std::atoi(name.c_str() + digits)) + " ";
+    for (const std::string& l : LogLines())
+      if (l.rfind(named, 0) == 0) return true;
+    return false;
+  };
+  int answered = 0;
+  for (const auto& [name, other] : target) {
+    SCOPED_TRACE(name + " > " + other);
+    if (target.count(other) && target[other] == name) {
+      ++answered;
+      continue;
+    }
+    EXPECT_TRUE(logged(other) || logged(name));
+  }
+  EXPECT_GE(answered, 2);
 }
 
 }  // namespace
