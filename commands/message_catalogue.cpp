@@ -212,7 +212,7 @@ int MessageService::ShowWithDontShow(const std::string& text, int set, int kind,
 }
 
 int MessageService::ShowBox(const std::string& text, int set, int kind, std::optional<int> remoteAnswer,
-                            bool* dontShow) {
+                            bool* dontShow, const std::string* caption) {
   if (IsRemote()) {
     if (kind != kKindQuestion) {
       ++logged_;
@@ -227,7 +227,7 @@ int MessageService::ShowBox(const std::string& text, int set, int kind, std::opt
     GetMessageButtons(kSetOk, buttons);
   if (!presenter_) return buttons.buttons[buttons.defaultButton].result;
   if (dontShow) return presenter_->PresentWithDontShow(MessageTitle(kind), text, buttons, kind, *dontShow);
-  return presenter_->Present(MessageTitle(kind), text, buttons, kind);
+  return presenter_->Present(caption ? *caption : MessageTitle(kind), text, buttons, kind);
 }
 
 int MessageService::ShowErrorMessage(const std::string& text, int catalogueKind) {
@@ -240,6 +240,10 @@ int MessageService::ShowConfirmation(const std::string& text, int mode) {
 
 int MessageService::ShowMessageDialog(const std::string& text, int buttons, int icon) {
   return Show(text, buttons, icon);
+}
+
+int MessageService::ShowCaptionedMessage(const std::string& caption, const std::string& text, int buttons, int icon) {
+  return ShowBox(text, buttons, icon, std::nullopt, nullptr, &caption);
 }
 
 void MessageService::LogMessage(const std::string& text) {

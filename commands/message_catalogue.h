@@ -182,6 +182,7 @@ class MessageService : public MessageSink {
 
   // MessageSink (the model's messages).
   int ShowMessageDialog(const std::string& text, int buttons, int icon) override;
+  int ShowCaptionedMessage(const std::string& caption, const std::string& text, int buttons, int icon) override;
   void LogMessage(const std::string& text) override;
   // How many lines went to the error log so far (a caller tells by the
   // count whether a command it ran said something there).
@@ -195,7 +196,8 @@ class MessageService : public MessageSink {
   std::function<bool(const std::string&, const std::string&, std::string&)> inputText;
 
  private:
-  int ShowBox(const std::string& text, int set, int kind, std::optional<int> remoteAnswer, bool* dontShow);
+  int ShowBox(const std::string& text, int set, int kind, std::optional<int> remoteAnswer, bool* dontShow,
+              const std::string* caption = nullptr);
 
   MessagePresenter* presenter_;
   ErrorLog* log_;

@@ -219,6 +219,10 @@ void ImportExportClass::ShowImportMessage(const std::string& text) {
   if (model_) model_->ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconWarning);
 }
 
+void ImportExportClass::Show3DSError(const std::string& text) {
+  if (model_) model_->ShowCaptionedMessage("3DS Error", text, MessageSink::kButtonsOk, MessageSink::kIconWarning);
+}
+
 // ---------------------------------------------------------------------------
 // Output files.
 

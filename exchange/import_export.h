@@ -154,6 +154,8 @@ class ImportExportClass {
 
   // --- Messages of the readers: through the bound model's message routine.
   void ShowImportMessage(const std::string& text);
+  // The 3DS reader's messages: a warning box captioned "3DS Error".
+  void Show3DSError(const std::string& text);
 
   // The binding of an import run (import_run.h).
   void Bind(Model3DClass* model, LibraryClass* library, WorkFeedback* feedback);

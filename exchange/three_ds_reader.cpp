@@ -148,7 +148,7 @@ bool ThreeDsReader::ReadColour(const Chunk& parent, Colour& out) {
     }
   }
   if (damaged_) return false;
-  io_.ShowImportMessage("Error parsing colour");
+  io_.Show3DSError("Error parsing colour");
   stopped_ = true;
   return false;
 }
@@ -402,18 +402,18 @@ void ThreeDsReader::Editor(const Chunk& e) {
 int ThreeDsReader::Run() {
   Chunk main;
   if (d_.size() < 6 || (std::memcpy(&main.id, d_.data(), 2), main.id != 0x4D4D)) {
-    io_.ShowImportMessage("Error: Input file is not .3DS format");
+    io_.Show3DSError("Error: Input file is not .3DS format");
     return 0;
   }
   if (!ChunkAt(0, d_.size(), main)) {
-    io_.ShowImportMessage("The 3DS file is damaged: " + fault_ + ".  Nothing was imported.");
+    io_.Show3DSError("The 3DS file is damaged: " + fault_ + ".  Nothing was imported.");
     return 0;
   }
   Chunk c;
   for (size_t at = main.data; !Stop() && ChunkAt(at, main.end, c); at = c.end)
     if (c.id == 0x3D3D) Editor(c);
   if (damaged_) {
-    io_.ShowImportMessage("The 3DS file is damaged: " + fault_ + ".  Nothing was imported.");
+    io_.Show3DSError("The 3DS file is damaged: " + fault_ + ".  Nothing was imported.");
     return 0;
   }
   return 1;
@@ -440,17 +440,17 @@ int ImportExportClass::Read3DSFile(const std::string& path) {
   if (!model_) return 0;
   const std::string problem = UserFileMessage(path);
   if (!problem.empty()) {
-    ShowImportMessage(problem);
+    Show3DSError(problem);
     return 0;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    ShowImportMessage("Cannot open specified 3DS file!\n\n" + path);
+    Show3DSError("Cannot open specified 3DS file!\n\n" + path);
     return 0;
   }
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    ShowImportMessage("Cannot read the 3DS file.\n\n" + path);
+    Show3DSError("Cannot read the 3DS file.\n\n" + path);
     return 0;
   }
   model_->ShowStatus(" Processing 3DS file", " Please wait...");

@@ -84,6 +84,12 @@ int Model3DClass::ShowMessage(const std::string& text, int buttons, int icon, in
   return messages_->ShowMessageDialog(text, buttons, icon);
 }
 
+int Model3DClass::ShowCaptionedMessage(const std::string& caption, const std::string& text, int buttons, int icon,
+                                       int remoteAnswer) {
+  if (IsRemote() || !messages_) return ShowMessage(text, buttons, icon, remoteAnswer);
+  return messages_->ShowCaptionedMessage(caption, text, buttons, icon);
+}
+
 int Model3DClass::ShowErrorMessage(const std::string& text, int kind) {
   return ShowMessage(FormatErrorMessage(text, kind), MessageSink::kButtonsOk, MessageSink::kIconStop);
 }

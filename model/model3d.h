@@ -70,6 +70,9 @@ class Model3DClass {
   // runs nothing is shown, the text goes to the error log and `remoteAnswer`
   // is returned (1 unless the caller says otherwise).
   int ShowMessage(const std::string& text, int buttons, int icon, int remoteAnswer = MessageSink::kResultOk);
+  // The same rule for a box under the caller's own caption.
+  int ShowCaptionedMessage(const std::string& caption, const std::string& text, int buttons, int icon,
+                           int remoteAnswer = MessageSink::kResultOk);
   int ShowErrorMessage(const std::string& text, int kind);
   bool IsRemote() const { return remoteCommand == kRemoteCommand; }
   int StoreUndo(int step, int argument);

@@ -48,6 +48,12 @@ class MessageSink {
   virtual ~MessageSink() = default;
   // Shows the text modally; returns the button pressed.
   virtual int ShowMessageDialog(const std::string& text, int buttons, int icon) = 0;
+  // The same under a caller's own caption (a reader that names its box);
+  // a sink without captions shows the plain one.
+  virtual int ShowCaptionedMessage(const std::string& caption, const std::string& text, int buttons, int icon) {
+    (void)caption;
+    return ShowMessageDialog(text, buttons, icon);
+  }
   // Writes the text to the error-log window (used instead of a box while a
   // remote command runs).
   virtual void LogMessage(const std::string& text) = 0;

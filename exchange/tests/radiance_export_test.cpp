@@ -392,7 +392,7 @@ TEST_F(RadianceExportTest, AnUnwritableFolderSaysSoAndAPathWithBlanksAsksFirst) 
   House();
   EXPECT_EQ(WriteRadianceFiles(io, model, settings, inputs, "/proc/no/such/folder/house.rad", feedback, &result), 0);
   EXPECT_NE(LastMessage().find("Could not create RAD file."), std::string::npos) << LastMessage();
-  const std::string folder = Folder("with blanks");
+  const std::string folder = Folder("radiance with blanks");
   messages.answers.push_back(MessageSink::kResultCancel);
   EXPECT_EQ(Export(folder), 0);
   EXPECT_NE(LastMessage().find("Continue anyway ?"), std::string::npos);

@@ -162,6 +162,37 @@ TEST_F(ThreeDsRoutesWindowTest, AColourOfAnUnknownKindIsSaidAndEndsTheReadingKee
   EXPECT_EQ(program.Library().GetElementColour(fine, 1), 0x0080FF);  // red in the low byte
 }
 
+// The reader's messages come in its own box: captioned "3DS Error", with
+// the warning icon and OK, not under the program's general caption.
+TEST_F(ThreeDsRoutesWindowTest, TheReadersMessagesAreCaptionedThreeDsError) {
+  OpenSample("box_room");
+  const std::string material =
+      ChunkOf(0xAFFF, ChunkOf(0xA000, ZeroEnded("Odd")) + ChunkOf(0xA010, ChunkOf(0x0099, FloatRun({1, 0, 0}))));
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  } cases[] = {
+      {"words.3ds", "This is a text file, not a scene.", "Error: Input file is not .3DS format"},
+      {"odd.3ds", ChunkOf(0x4D4D, ChunkOf(0x3D3D, SlabMesh() + material)), "Error parsing colour"},
+  };
+  typedScale = "1";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.asked.clear();
+    const std::string path = olx::testing::TestFolder() + "/" + c.name;
+    olx::testing::WriteText(path, c.bytes);
+    ImportUnder("*.3ds", path);
+    ASSERT_EQ(boxes.asked.size(), 1u) << boxes.asked.back();
+    EXPECT_EQ(boxes.asked[0], std::string("3DS Error|") + c.said);
+  }
+  // A file that is not there is said in the same box.
+  boxes.asked.clear();
+  ImportUnder("*.3ds", olx::testing::TestFolder() + "/gone.3ds");
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].rfind("3DS Error|", 0), 0u) << boxes.asked[0];
+}
+
 TEST_F(ThreeDsRoutesWindowTest, AnHpglPlotChosenUnderTheAsciiModelFilterIsReadAsAPlot) {
   OpenSample("box_room");
   const int before = M().GetObjectCount();

@@ -243,3 +243,46 @@ TEST(LumoraRadiance, AMarkerMadeALightByIes2radAndReplmarksBrightensTheRender) {
   EXPECT_LT(dark, 0.01);
   EXPECT_GT(lit, 20.0 * dark) << "dark " << dark << " cd/m2, lit " << lit << " cd/m2";
 }
+
+// The two pcond types on a real picture: "Set Exposure" 2 doubles every
+// value (pcond -e takes a plain multiplier), "Human Sensitivity" writes a
+// picture of the same size whose brightest field stays the brightest.
+TEST(LumoraRadiance, SetExposureAndHumanSensitivityRunPcond) {
+  REQUIRE_RADIANCE(radiance);
+  const std::string folder = NewFolder("pcond");
+  RadiancePicture source;
+  source.width = 64;
+  source.height = 32;
+  source.rgb.resize(64 * 32 * 3);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      float* p = &source.rgb[std::size_t((y * 64 + x) * 3)];
+      p[0] = p[1] = p[2] = x < 32 ? 0.5f : 0.05f;
+    }
+  WriteText(folder + "/room.hdr", RadiancePictureBytes(source));
+  ToolState state;
+  state.radianceFolder = radiance;
+  state.workingFolder = folder;
+  state.pictureSuffix = PictureSuffix(radiance);
+  ConversionSettings settings;
+  settings.type = kConvertExposure;
+  settings.scaleText = "2";
+  ASSERT_EQ(RunToEnd(PrepareConversion(state, settings, {folder + "/room.hdr"}, {})).outcome, RunOutcome::kDone);
+  const RadiancePicture exposed = ReadPicture(folder + "/room_exp.hdr");
+  ASSERT_EQ(exposed.width, 64);
+  ASSERT_EQ(exposed.height, 32);
+  // By hand: shown 0.5 x 2 = 1.0 on the left, 0.05 x 2 = 0.1 on the right.
+  // pcond keeps the values in their own units and says the multiplier in
+  // the header's EXPOSURE (pvalue -b reads 1.004 and 0.0999 off the file as
+  // shown, 0.502 and 0.0499 with -o).
+  EXPECT_NEAR(exposed.exposure, 2.0, 1e-3);
+  EXPECT_NEAR(PhotometricValue(exposed, 8, 16) * exposed.exposure / PhotometricValue(source, 8, 16), 2.0, 0.02);
+  EXPECT_NEAR(PhotometricValue(exposed, 56, 16) * exposed.exposure / PhotometricValue(source, 56, 16), 2.0, 0.02);
+
+  settings.type = kConvertHumanSensitivity;
+  ASSERT_EQ(RunToEnd(PrepareConversion(state, settings, {folder + "/room.hdr"}, {})).outcome, RunOutcome::kDone);
+  const RadiancePicture seen = ReadPicture(folder + "/room_hs.hdr");
+  ASSERT_EQ(seen.width, 64);
+  ASSERT_EQ(seen.height, 32);
+  EXPECT_GT(PhotometricValue(seen, 8, 16), PhotometricValue(seen, 56, 16));
+}
