@@ -61,15 +61,25 @@ QStringList SaveAs(SkyvaneWindow& window, const QString& name, const char* exten
   return questions;
 }
 
-TEST(SaveOverExisting, AWeatherFileNamedWithoutItsExtensionIsReplacedOnlyWhenTheUserSaysSo) {
+// A window holding the place `name`, and a file already at `path`.
+class SaveOverExisting : public ::testing::Test {
+ protected:
+  void Prepare(const char* name, const QString& path, const QByteArray& contents) {
+    window.show();
+    std::snprintf(weather.record.name, sizeof weather.record.name, "%s", name);
+    Write(path, contents);
+  }
+  void TearDown() override { window.close(); }
+
   const QString folder = QString::fromStdString(olx::testing::TestFolder());
   WeatherDataClass weather;
-  SkyvaneWindow window(weather);
-  window.show();
-  std::snprintf(weather.record.name, sizeof weather.record.name, "%s", "This Year");
+  SkyvaneWindow window{weather};
+};
+
+TEST_F(SaveOverExisting, AWeatherFileNamedWithoutItsExtensionIsReplacedOnlyWhenTheUserSaysSo) {
   const QString other = folder + "/other.wea";
   const QByteArray kept = "another year, kept by the user";
-  Write(other, kept);
+  Prepare("This Year", other, kept);
 
   QStringList asked = SaveAs(window, folder + "/other", ".wea", QMessageBox::No);
   ASSERT_EQ(asked.size(), 1);
@@ -81,25 +91,18 @@ TEST(SaveOverExisting, AWeatherFileNamedWithoutItsExtensionIsReplacedOnlyWhenThe
   const QByteArray saved = Read(other);
   EXPECT_EQ(saved.size(), 16 + 141592);  // the signature and the whole record
   EXPECT_TRUE(saved.mid(16, 32).startsWith("This Year"));
-  window.close();
 }
 
-TEST(SaveOverExisting, AnExistingMonthlySummaryIsAppendedToWithoutAQuestion) {
-  const QString folder = QString::fromStdString(olx::testing::TestFolder());
-  WeatherDataClass weather;
-  SkyvaneWindow window(weather);
-  window.show();
-  std::snprintf(weather.record.name, sizeof weather.record.name, "%s", "Second Place");
+TEST_F(SaveOverExisting, AnExistingMonthlySummaryIsAppendedToWithoutAQuestion) {
   const QString summary = folder + "/places.msy";
   const QByteArray first = "\n\nlocname: First Place\n   1.0\n     2\n";
-  Write(summary, first);
+  Prepare("Second Place", summary, first);
 
   const QStringList asked = SaveAs(window, summary, ".msy", QMessageBox::No);
   EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
   const QByteArray after = Read(summary);
   EXPECT_TRUE(after.startsWith(first));
   EXPECT_TRUE(after.mid(first.size()).startsWith("\n\nlocname: Second Place\n")) << after.toStdString();
-  window.close();
 }
 
 }  // namespace
