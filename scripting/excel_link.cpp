@@ -27,6 +27,11 @@ constexpr int kMaxRows = 1048576, kMaxColumns = 16384;
 // Work on many cells asks its feedback whether to stop after this many.
 constexpr std::size_t kCellsBetweenPolls = 4096;
 constexpr std::size_t kSheetNameLength = 31;
+// What a cell takes in the program: its node in the sheet's map with key
+// and record, and the allocator's own bookkeeping; a text longer than a
+// string holds in place takes its bytes besides.
+constexpr std::size_t kCellBytes = 96;
+std::size_t CellBytes(const ExcelCell& cell) { return cell.text.size() > 15 ? cell.text.capacity() + 1 : 0; }
 
 bool Contains(std::string_view text, std::string_view word) {
   for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
@@ -249,6 +254,13 @@ void ExcelLink::AddSheet(std::string_view name) {
   row1_ = row2_ = column1_ = column2_ = 1;
 }
 
+void ExcelLink::Recount() {
+  bytes_ = 0;
+  for (const ExcelBook& b : books_)
+    for (const ExcelSheet& sheet : b.sheets)
+      for (const auto& cell : sheet.cells) bytes_ += kCellBytes + CellBytes(cell.second);
+}
+
 void ExcelLink::Start() {
   started_ = 1;
   AddBook("");
@@ -268,7 +280,16 @@ void ExcelLink::EachCell(F f) {
   Book()->saved = false;
   std::size_t done = 0;
   for (int r = row1_; r <= row2_; ++r) {
-    for (int c = column1_; c <= column2_; ++c) f(s->cells[{r, c}], c);
+    for (int c = column1_; c <= column2_; ++c) {
+      auto [at, fresh] = s->cells.try_emplace({r, c});
+      const std::size_t before = CellBytes(at->second);
+      f(at->second, c);
+      bytes_ += (fresh ? kCellBytes : 0) + CellBytes(at->second) - before;
+      if (bytes_ > memoryRoom) {
+        outOfRoom_ = true;
+        return;  // the cells set stay
+      }
+    }
     done += std::size_t(column2_ - column1_ + 1);
     if (done >= kCellsBetweenPolls) {
       done = 0;
@@ -278,6 +299,7 @@ void ExcelLink::EachCell(F f) {
 }
 
 int ExcelLink::Command(int operation, std::string_view text) {
+  outOfRoom_ = false;
   if (!started_) {
     // Opening a workbook cannot be done; it starts nothing either.
     if (operation == kExcelOpen) {
@@ -321,6 +343,7 @@ int ExcelLink::Command(int operation, std::string_view text) {
       if (b->changed && !b->saved) ShowUnsaved(*b);
       books_.erase(books_.begin() + book_);
       book_ = int(books_.size()) - 1;
+      Recount();
       row1_ = row2_ = column1_ = column2_ = 1;
       break;
     }
@@ -441,6 +464,7 @@ bool ExcelLink::HasUnsaved() const {
 
 void ExcelLink::Abandon() {
   books_.clear();
+  bytes_ = 0;
   book_ = -1;
   started_ = 0;
   row1_ = row2_ = column1_ = column2_ = 1;

@@ -87,6 +87,13 @@ class ExcelLink {
   // file) stops when it says so: a range is left as far as it came, a file
   // is not written.
   WorkFeedback* feedback = nullptr;
+  // The most bytes the cells of every workbook may take (what is left of a
+  // script's memory): a range's cells beyond it are not set, and
+  // OutOfRoom() tells so until the next operation.
+  std::size_t memoryRoom = std::size_t(-1);
+  // About what the cells of every workbook take.
+  std::size_t HeldBytes() const { return bytes_; }
+  bool OutOfRoom() const { return outOfRoom_; }
 
   // For tests: the books and the current cell range.
   const std::vector<ExcelBook>& Books() const { return books_; }
@@ -114,6 +121,10 @@ class ExcelLink {
   int book_ = -1;
   int row1_ = 1, column1_ = 1, row2_ = 1, column2_ = 1;
   int shownCount_ = 0;
+  std::size_t bytes_ = 0;
+  bool outOfRoom_ = false;
+  // Counts the bytes of every workbook's cells again (books or sheets gone).
+  void Recount();
   bool stopped_ = false;  // a file's writing was stopped (by `feedback`)
 };
 

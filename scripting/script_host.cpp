@@ -93,7 +93,7 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     s->used -= old;
     return nullptr;
   }
-  if (nsize > old && s->used - old + nsize > s->limit) return nullptr;
+  if (nsize > old && s->used + s->held - old + nsize > s->limit) return nullptr;
   void* p = std::realloc(ptr, nsize);
   if (!p) return nullptr;
   s->used = s->used - old + nsize;

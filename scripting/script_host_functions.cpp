@@ -55,11 +55,15 @@ struct HostError {
 // prompt): raised as "script aborted by user." by CallHostFunction.
 struct UserAbort {};
 
+// What the script holds outside its state went beyond its memory: raised by
+// CallHostFunction as the memory error an allocation beyond it raises.
+struct OutOfScriptMemory {};
+
 int CallHostFunction(lua_State* L) {
   const auto function = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)));
   // A stopped script does nothing more, even where it caught the stop.
   if (RunStopped(StateOf(L))) return EndStoppedRun(L, 1);
-  enum { kError, kStopped, kAborted } how = kError;
+  enum { kError, kStopped, kAborted, kMemory } how = kError;
   try {
     return function(L);
   } catch (const HostError& e) {
@@ -70,9 +74,17 @@ int CallHostFunction(lua_State* L) {
     how = kStopped;
   } catch (const UserAbort&) {
     how = kAborted;
+  } catch (const OutOfScriptMemory&) {
+    how = kMemory;
   }
   if (how == kStopped) return EndStoppedRun(L, 1);
   if (how == kAborted) AbortScript(L, 1);
+  if (how == kMemory) {
+    // Beyond the limit, the allocator refuses this and Lua raises its
+    // memory error.
+    lua_newuserdatauv(L, StateOf(L).limit, 0);
+    lua_pushliteral(L, "not enough memory");
+  }
   return lua_error(L);
 }
 
@@ -659,15 +671,27 @@ int Excel(lua_State* L) {
     while (word < text.size() && !IsBlank(static_cast<unsigned char>(text[word]))) ++word;
     std::string operand = word < text.size() ? text.substr(word + 1) : std::string();
     if (op.number == kExcelSaveAs) operand = ResolveScriptPath(StateOf(L), operand);
+    // The workbooks' cells are the script's memory too: they take at most
+    // what its state leaves, and count against its limit afterwards.
+    ScriptState& s = StateOf(L);
+    const std::size_t room = s.limit > s.used ? s.limit - s.used : 0;
+    std::size_t held = s.held;
+    bool outOfRoom = false;
     OnMainThread(L, [&](ScriptHost& h) {
       h.StoppableWork([&] {
+        h.Excel().memoryRoom = room;
         try {
           h.Excel().Command(op.number, operand);
         } catch (const std::exception& e) {
           h.Output().AddLine(std::string("warning: the spreadsheet link failed: ") + e.what());
         }
+        held = h.Excel().HeldBytes();
+        outOfRoom = h.Excel().OutOfRoom();
+        h.Excel().memoryRoom = std::size_t(-1);
       });
     });
+    s.held = held;
+    if (outOfRoom) throw OutOfScriptMemory{};
     break;
   }
   return 0;

@@ -21,6 +21,9 @@ namespace olx::scripting {
 struct ScriptHost::State {
   std::size_t used = 0;
   std::size_t limit = 0;
+  // What the script holds outside its state (its workbooks' cells), counted
+  // against the same limit.
+  std::size_t held = 0;
   lua_State* L = nullptr;
   ScriptHost* host = nullptr;
   // The run going on; none between runs (calls are refused then).

@@ -4,6 +4,8 @@
 // the model script and its events, and the permission a model script needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -136,6 +138,28 @@ TEST_F(ScriptHostTest, MemoryBeyondTheCapEndsTheScript) {
   // The next script has its memory again.
   EXPECT_EQ(RunText("local t = {}\nfor i = 1, 1000 do t[i] = i end\nprint(#t)"), 1);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"1000"}));
+}
+
+// The cells a script puts in its workbook are its memory too: each range
+// is bounded, but many ranges added up past the limit without end. 104,000
+// cells a range, at least 96 bytes a cell (its map node), are 10 MB: the
+// fourth range is beyond 16 MiB less what the state itself takes.
+TEST_F(ScriptHostTest, SpreadsheetCellsCountAgainstTheScriptsMemory) {
+  host.memoryLimit = std::size_t(16) << 20;
+  EXPECT_EQ(RunText("for i = 1, 4 do\n"
+                    "  excel('range A' .. (i * 4000 - 3999) .. ':Z' .. (i * 4000))\n"
+                    "  excel('value x')\n"
+                    "  print('range' .. i)\n"
+                    "end\n"
+                    "print('went on')"),
+            0);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "error: out of script memory!!!"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "went on"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "range2"), lines.end());
+  // The next script has its memory again.
+  EXPECT_EQ(RunText("excel('range A1:Z4000')\nexcel('value x')\nprint('ok')"), 1);
+  EXPECT_EQ(Lines().back(), "ok");
 }
 
 TEST_F(ScriptHostTest, LongOutputAndArgumentsAreCut) {

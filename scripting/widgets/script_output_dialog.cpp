@@ -71,6 +71,11 @@ ScriptOutputDialog::ScriptOutputDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(orielux_settings::kScriptOutputPlace.name);
   setWindowTitle("ORIELUX: Script Results");
   setModal(false);
+  // The designed size, which a place that only centres the window keeps (it
+  // opened 260 x 239, its layout's least size, under "-1 -1 450 350").
+  int designed[4] = {};
+  if (ParseWindowPlace(orielux_settings::kScriptOutputPlace.defaultText, designed) == 4)
+    resize(designed[2], designed[3]);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
 

@@ -74,7 +74,14 @@ bool ScaleHourlyData(LocationData& record, const ScaleRun& run, std::string& mes
     const int day = (d0 + i) % 365;
     for (int j = 0; j < hours; ++j, ++k) {
       const int hour = (h0 + j) % 24;
-      const double z = ValueOf(run.dataSet, record.hourly[day][hour].slot[slot]);
+      const std::int16_t stored = record.hourly[day][hour].slot[slot];
+      // A calm hour has no direction to scale (255 x 22.5 degrees would come
+      // back as a sector): it stays calm.
+      if (slot == kSlotWindDirection && stored == kCalmWindSector) {
+        results[k] = stored;
+        continue;
+      }
+      const double z = ValueOf(run.dataSet, stored);
       evaluator->SetVariablesXYZR(float(day), float(hour), float(z), ProgramRandom().NextFraction());
       const double v = evaluator->EvaluateText(text);
       if (evaluator->GetError() != ExpressionEvaluator::kNoError || !std::isfinite(v)) {

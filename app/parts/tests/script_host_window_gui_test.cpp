@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,6 +96,23 @@ TEST_F(ScriptWindowTest, ADroppedScriptRunsAndIsOneUndoStep) {
   Drop(Script("broken.scr", "print('a')\nlocal x = nil + 1"));
   EXPECT_EQ(Memo(), "a\nbroken.scr:2: attempt to perform arithmetic on a nil value");
   EXPECT_EQ(window->PanelText(3), "Script aborted with error!");
+}
+
+// The window opens at its designed size, 450 x 350, centred over the main
+// window (it opened at 260 x 239), and the place it is left at is kept.
+TEST_F(ScriptWindowTest, TheOutputWindowOpensAtItsDesignedSizeAndKeepsItsPlace) {
+  Drop(Script("hello.scr", "print('hello')"));
+  ScriptOutputDialog& out = parts->OutputWindow();
+  ASSERT_TRUE(out.isVisible());
+  EXPECT_EQ(out.size(), QSize(450, 350));
+  out.resize(500, 400);
+  out.hide();
+  char text[64] = {};
+  ReadSettingString("DlgScriptOutput", text, "", sizeof text);
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(text, "%d %d %d %d", &left, &top, &width, &height), 4) << text;
+  EXPECT_EQ(width, 500);
+  EXPECT_EQ(height, 400);
 }
 
 TEST_F(ScriptWindowTest, EscEndsARunningScriptWithin100Ms) {

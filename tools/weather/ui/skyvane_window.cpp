@@ -418,11 +418,19 @@ void SkyvaneWindow::SaveWithDialog() {
   // From the current file's name without its extension.
   QString start = openedPath_;
   if (!start.isEmpty()) start = QFileInfo(start).path() + "/" + QFileInfo(start).completeBaseName();
-  QString path = QFileDialog::getSaveFileName(this, "Create New Skyvane Data File", start, SaveFilters(), &filter);
+  // The question about an existing file is asked below, once the name has
+  // its extension: a monthly summary is appended to, never replaced.
+  QString path = QFileDialog::getSaveFileName(this, "Create New Skyvane Data File", start, SaveFilters(), &filter,
+                                              QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return;
   // A name without a type of ours takes the filter's: "tmy_45.000_8.000" has
   // a suffix after its last dot, but not one the program writes.
   if (SaveKindOf(path) == SaveKind::Unknown) path += ExtensionOfFilter(filter);
+  if (SaveKindOf(path) != SaveKind::MonthlySummary && QFileInfo::exists(path) &&
+      QMessageBox::warning(this, "Create New Skyvane Data File",
+                           QFileInfo(path).fileName() + " already exists.\nDo you want to replace it?",
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
   if (SaveKindOf(path) == SaveKind::Separated) {
     // The columns are chosen first; "&Export File" writes them.
     SeparatedClass& list = SeparatedExportList();

@@ -101,6 +101,26 @@ TEST_F(HourlyEditingTest, ScaleDataRefusesAnExpressionThatFailsAndAppliesOneThat
   EXPECT_EQ(weather.record.hourly[200][3].slot[kSlotWindDirection], 0);
 }
 
+// A calm hour has no direction: scaling the directions leaves it calm. The
+// equation "Z" changes nothing; "Z + 22.5" turns every wind one sector
+// clockwise (north-north-west, 15, to north, 0).
+TEST_F(HourlyEditingTest, ScalingWindDirectionsLeavesCalmHoursCalm) {
+  const LocationData before = weather.record;
+  int calm = 0;
+  for (const auto& day : before.hourly)
+    for (const auto& hour : day) calm += hour.slot[kSlotWindDirection] == kCalmSector;
+  ASSERT_GT(calm, 0);
+  Scale("Z", 5);
+  EXPECT_EQ(std::memcmp(&before.hourly, &weather.record.hourly, sizeof before.hourly), 0);
+  Scale("Z + 22.5", 5);
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) {
+      const int was = before.hourly[d][h].slot[kSlotWindDirection];
+      ASSERT_EQ(weather.record.hourly[d][h].slot[kSlotWindDirection], was == kCalmSector ? was : (was + 1) % 16)
+          << "day " << d << " hour " << h;
+    }
+}
+
 TEST_F(HourlyEditingTest, DailyEditsAskOnEveryCloseAndGoBackOnlyWithYes) {
   QTest::mouseClick(Child<QPushButton>("ButtonSynthesise"), Qt::LeftButton);
   SynthesiseBox* box = Box();

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 #include "common/widgets/drawing_panel.h"
 #include "tools/weather/hourly_synthesis.h"
@@ -23,30 +24,46 @@
 #include "tools/weather/ui/synthesise_box.h"
 #include "tools/weather/weather_data.h"
 
-TEST(SynthesisGraphMouse, ARectangleChoosesPointsThatThenMoveTogether) {
+// The synthesiser opened on a year whose every hour reads `tenths` of a
+// degree and 90 %, and the screen point of a graph position.
+class SynthesisGraphMouse : public ::testing::Test {
+ protected:
+  void Open(std::int16_t tenths) {
+    for (auto& day : weather.record.hourly)
+      for (auto& hour : day) hour.slot[kSlotTemperature] = tenths, hour.slot[kSlotHumidity] = 90;
+    window = std::make_unique<SkyvaneWindow>(weather);
+    window->resize(1000, 700);
+    QSignalSpy painted(window.get(), &SkyvaneWindow::firstPainted);
+    window->show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    QTest::mouseClick(window->findChild<QPushButton*>("ButtonSynthesise"), Qt::LeftButton);
+    box = window->findChild<SynthesiseBox*>("SynthesiseBox");
+    ASSERT_NE(box, nullptr);
+    box->ask = [](const QString&, const QString&, int) { return int(QMessageBox::No); };
+    canvas = box->findChild<DrawingImage*>("GraphCanvas");
+    grid = box->findChild<QTableWidget*>("GridProfile");
+    ASSERT_TRUE(canvas && grid);
+  }
+  QPoint At(float hour, float y) {
+    float p[2];
+    box->Graph().ToScreen(p, hour, y);
+    return QPoint(int(std::lround(p[0])), int(std::lround(p[1])));
+  }
+
   WeatherDataClass weather;
-  for (auto& day : weather.record.hourly)
-    for (auto& hour : day) hour.slot[kSlotTemperature] = 200, hour.slot[kSlotHumidity] = 90;
-  SkyvaneWindow window(weather);
-  window.resize(1000, 700);
-  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
-  window.show();
-  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
-  QTest::mouseClick(window.findChild<QPushButton*>("ButtonSynthesise"), Qt::LeftButton);
-  auto* box = window.findChild<SynthesiseBox*>("SynthesiseBox");
-  ASSERT_NE(box, nullptr);
-  box->ask = [](const QString&, const QString&, int) { return int(QMessageBox::No); };
-  auto* canvas = box->findChild<DrawingImage*>("GraphCanvas");
-  auto* grid = box->findChild<QTableWidget*>("GridProfile");
+  std::unique_ptr<SkyvaneWindow> window;
+  SynthesiseBox* box = nullptr;
+  DrawingImage* canvas = nullptr;
+  QTableWidget* grid = nullptr;
+};
+
+TEST_F(SynthesisGraphMouse, ARectangleChoosesPointsThatThenMoveTogether) {
+  ASSERT_NO_FATAL_FAILURE(Open(200));
   auto* undo = box->findChild<QPushButton*>("ButtonUndo");
-  ASSERT_TRUE(canvas && grid && undo);
+  ASSERT_TRUE(undo);
   ASSERT_EQ(box->SelectedLine(), kLineTemperature);
   Graph2DClass& graph = box->Graph();
-  auto at = [&](float hour, float y) {
-    float p[2];
-    graph.ToScreen(p, hour, y);
-    return QPoint(int(std::lround(p[0])), int(std::lround(p[1])));
-  };
+  auto at = [&](float hour, float y) { return At(hour, y); };
   // 20 degrees: (20 + 20) / 70 on the graph; 27 degrees a tenth higher.
   const float level = 40.0f / 70.0f;
   // Shift and a rectangle from before 00:00 to between 05:00 and 06:00.
@@ -92,10 +109,34 @@ TEST(SynthesisGraphMouse, ARectangleChoosesPointsThatThenMoveTogether) {
   // 100th day: opened again, the editor edits that day.
   box->close();
   EXPECT_EQ(weather.record.hourly[0][3].slot[kSlotTemperature], 200);
-  window.findChild<QSlider*>("TrackBarHourlyDate")->setValue(99);
-  QTest::mouseClick(window.findChild<QPushButton*>("ButtonSynthesise"), Qt::LeftButton);
+  window->findChild<QSlider*>("TrackBarHourlyDate")->setValue(99);
+  QTest::mouseClick(window->findChild<QPushButton*>("ButtonSynthesise"), Qt::LeftButton);
   EXPECT_EQ(box->EditedDay(), 99);
   EXPECT_EQ(box->findChild<QSlider*>("TrackBarDay")->value(), 99);
   box->close();
-  window.close();
+  window->close();
+}
+
+// Dragging one hour with Ctrl held: the hours around it follow by the
+// cosine-squared falloff, worked by hand below.
+TEST_F(SynthesisGraphMouse, NeighboursOfAPointDraggedWithCtrlFollowByTheCosineSquaredOfTheirDistance) {
+  ASSERT_NO_FATAL_FAILURE(Open(290));
+  auto at = [&](float hour, float y) { return At(hour, y); };
+  // 29 degrees lie at (29 + 20) / 70 = 0.7 on the graph; 0.8 is 36 degrees.
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, at(12.0f, 0.7f));
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ControlModifier, at(12.0f, 0.7f));
+  QTest::mouseEvent(QTest::MouseMove, canvas, Qt::NoButton, Qt::ControlModifier, at(12.0f, 0.8f));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ControlModifier, at(12.0f, 0.8f));
+  // Up by 0.1 (7 degrees); an hour n away (n < 4, same value before the drag)
+  // follows by 0.1 x (0.4 - 0) x 2.5 x cos^2(n pi / 8), in degrees
+  // 7 x 0.8536 = 5.975, 7 x 0.5 = 3.5 and 7 x 0.1464 = 1.025; four hours
+  // away nothing moves. Both sides alike.
+  const double follow[] = {7.0, 5.975, 3.5, 1.025, 0.0, 0.0};
+  for (int n = 0; n <= 5; ++n)
+    for (int h : {12 - n, 12 + n}) {
+      SCOPED_TRACE(h);
+      EXPECT_NEAR(grid->item(1, h + 1)->text().toDouble(), 29.0 + follow[n], 0.1);
+    }
+  box->close();
+  window->close();
 }
