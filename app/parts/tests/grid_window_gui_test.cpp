@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -660,6 +661,55 @@ TEST_F(GridWindowTest, DrawingTheGridRunsNoOtherEvents) {
   EXPECT_FALSE(fired);
   QApplication::processEvents();
   EXPECT_TRUE(fired);
+}
+
+// A contour step too fine for the range, typed on the panel, is refused with
+// "Too many contours" once; the views' later redraws (a move of the view, a
+// click in it) draw the grid without its values and do not ask again. A new
+// step that is still too fine is refused again once, and a step that fits
+// draws the contours.
+TEST_F(GridWindowTest, TooManyContoursIsSaidOnceNotAtEachRedraw) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c)
+      TheGrid.SetValue(c, r, 200.0f * float(c) / float(TheGrid.header.cols - 1), 0);
+  GridPanel& panel = window->Grid().Panel();
+  // Shaded squares and contour lines, ticked on the panel.
+  for (QCheckBox* box : {panel.flagBox[0], panel.flagBox[1]})
+    if (!box->isChecked()) box->click();
+  ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading | kGridShowContours));
+  auto enter = [&panel](const char* min, const char* max, const char* step) {
+    panel.editMin->setText(min);
+    panel.editMax->setText(max);
+    panel.editInc->setText(step);
+    QTest::keyClick(panel.editInc, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  auto said = [this] {
+    return int(std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const std::string& s) {
+      return s.rfind("ERROR: Too many contours to draw.", 0) == 0;
+    }));
+  };
+  auto redrawAFewTimes = [this] {
+    for (int i = 0; i < 3; ++i) {
+      window->RedrawView();
+      QApplication::processEvents();
+      window->View()->grab();
+    }
+  };
+  boxes.shown.clear();
+  enter("0", "200", "0.1");  // 2000 bands
+  redrawAFewTimes();
+  EXPECT_EQ(said(), 1);
+  enter("0", "200", "0.05");  // still too fine: said again, once
+  redrawAFewTimes();
+  EXPECT_EQ(said(), 2);
+  enter("0", "200", "10");
+  redrawAFewTimes();
+  EXPECT_EQ(said(), 2);
+  enter("0", "200", "0.1");  // too fine again after a step that fitted
+  redrawAFewTimes();
+  EXPECT_EQ(said(), 3);
 }
 
 namespace {
