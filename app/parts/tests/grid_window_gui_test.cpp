@@ -11,12 +11,15 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -301,6 +304,43 @@ TEST_F(GridWindowTest, TheSpatialAnalysisSetUpStoresThePeriod) {
   EXPECT_EQ(offered, 2);
   EXPECT_EQ(program.Analysis().settings.startDay, 59);
   EXPECT_EQ(program.Analysis().settings.stopDay, 89);
+}
+
+// In expert mode the summary page alone shows, and its day track bars are
+// the period a user sets there: moved from the keyboard they make the period
+// "<Custom>", their labels follow, and OK hands on the days they show
+// (January chosen, then the last day moved on 28 days: 1 January to
+// 28 February, days 0 and 31 + 28 - 1 = 58).
+TEST_F(GridWindowTest, InExpertModeOkStoresTheDaysOfTheTrackBars) {
+  std::string modeText, tabText, stopLabel, periodText;
+  bool backShown = true;
+  QTimer::singleShot(0, [&] {
+    auto* w = dynamic_cast<SpatialAnalysisWizard*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->modeButton, Qt::LeftButton);
+    modeText = w->modeButton->text().toStdString();
+    tabText = w->pages->tabText(w->pages->currentIndex()).toStdString();
+    backShown = w->back->isVisible();
+    const int january = w->period->findText("January");
+    w->period->setCurrentIndex(january);
+    Q_EMIT w->period->activated(january);
+    w->activateWindow();
+    w->stopBar->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < 28; ++i) QTest::keyClick(w->stopBar, Qt::Key_Right);
+    stopLabel = w->stopLabel->text().toStdString();
+    periodText = w->period->currentText().toStdString();
+    w->accept();
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSpatialAnalysis, 0), 1);
+  EXPECT_EQ(modeText, "Switch to &Wizard");
+  EXPECT_EQ(tabText, "Calculation Summary");
+  EXPECT_FALSE(backShown);
+  EXPECT_EQ(periodText, "<Custom>");
+  EXPECT_NE(stopLabel.find("28"), std::string::npos) << stopLabel;
+  EXPECT_NE(stopLabel.find("Feb"), std::string::npos) << stopLabel;
+  EXPECT_EQ(program.Analysis().settings.startDay, 0);
+  EXPECT_EQ(program.Analysis().settings.stopDay, 58);
 }
 
 TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
