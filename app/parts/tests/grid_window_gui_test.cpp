@@ -343,6 +343,40 @@ TEST_F(GridWindowTest, InExpertModeOkStoresTheDaysOfTheTrackBars) {
   EXPECT_EQ(program.Analysis().settings.stopDay, 58);
 }
 
+// With the scale locked on the panel, a daylight run keeps the range typed
+// there (and its edits); unlocked, the run ranges the grid from its results.
+TEST_F(GridWindowTest, ALockedScaleKeepsTheTypedRangeThroughALightingRun) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.editMin->setText("0");
+  panel.editMax->setText("7");
+  panel.editInc->setText("1");
+  QTest::keyClick(panel.editInc, Qt::Key_Return);
+  ASSERT_EQ(TheModelLegend.scaleLocked, 0);
+  panel.ToggleScaleLock();
+  ASSERT_EQ(TheModelLegend.scaleLocked, 1);
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(8, 6, 4));
+  EXPECT_EQ(TheGrid.header.displayMin, 0.0f);
+  EXPECT_EQ(TheGrid.header.displayMax, 7.0f);
+  EXPECT_EQ(TheGrid.header.contourStep, 1.0f);
+  EXPECT_EQ(panel.editMax->text(), "7.00");
+  panel.ToggleScaleLock();
+  ASSERT_EQ(TheModelLegend.scaleLocked, 0);
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(8, 6, 4));
+  // By hand from the nodes: the step is a tenth of the span rounded to the
+  // span's unit (2 for spans of 10 to 110), the range ten steps from the least.
+  float least = 1e30f, most = -1e30f;
+  for (const GridNode& n : TheGrid.nodes)
+    if (NodeHasData(n.state)) least = std::min(least, n.value[0]), most = std::max(most, n.value[0]);
+  const float span = most - least;
+  ASSERT_GE(span, 10.0f);
+  ASSERT_LT(span, 110.0f);
+  const float step = 2.0f * std::round(span * 0.1f / 2.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.displayMin, least);
+  EXPECT_FLOAT_EQ(TheGrid.header.contourStep, step);
+  EXPECT_FLOAT_EQ(TheGrid.header.displayMax, least + 10.0f * step);
+}
+
 TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
   // Esc is pressed every 20 ms from the dialog's close on, so it reaches the
