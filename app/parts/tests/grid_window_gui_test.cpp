@@ -980,6 +980,54 @@ TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
             "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
 }
 
+// A table from elsewhere combined with the shown values by each of the
+// import's modes, as the Import menu's items run them: by hand, a node of
+// value v and a file value of 2 (0 at node 0, 0) gives v - 2, v + 2, v / 2
+// and v / 2 x 100 (0 where the file holds 0), named by the mode's suffix.
+TEST_F(GridWindowTest, ATextTableIsCombinedWithTheShownValuesByEachMode) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
+  auto value = [](int c, int r) { return float(r * 10 + c + 1); };
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "other.txt").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "// ORIELUX ANALYSIS GRID DATA\r\n// COLS, " << cols << "\r\n// ROWS, " << rows << "\r\n";
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) out << (c == 0 && r == 0 ? "0" : "2") << ", ";
+      out << "\r\n";
+    }
+  }
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{3, path}; });
+  const struct {
+    int mode;
+    const char* suffix;
+    float (*expected)(float v, float f);
+  } cases[] = {
+      {kLoadSubtract, " [-]", [](float v, float f) { return v - f; }},
+      {kLoadAdd, " [+]", [](float v, float f) { return v + f; }},
+      {kLoadDivide, " [/]", [](float v, float f) { return f == 0.0f ? 0.0f : v / f; }},
+      {kLoadPercentage, " [%]", [](float v, float f) { return f == 0.0f ? 0.0f : v / f * 100.0f; }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.suffix);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, value(c, r), 0);
+    TheGrid.SetChannelName(TheGrid.header.shownChannel, "Daylight Factor", "lux", 0);
+    window->Grid().Refresh();
+    boxes.shown.clear();
+    ASSERT_EQ(Do(cmd::kImportGrid, k.mode), 1) << (boxes.shown.empty() ? std::string() : boxes.shown.back());
+    // The file names no data: its name is asked about by no question.
+    EXPECT_TRUE(boxes.shown.empty());
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c)
+        ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), k.expected(value(c, r), c == 0 && r == 0 ? 0.0f : 2.0f))
+            << c << " " << r;
+    EXPECT_EQ(TheGrid.ChannelName(0), std::string("[Imported Data]") + k.suffix);
+    EXPECT_EQ(TheGrid.ChannelUnits(0), k.mode >= kLoadDivide ? "%" : "lux");
+  }
+  SetFileDialogFunction({});
+}
+
 namespace {
 
 // The grid page's calculation button reads "Pe&rform Calculation..." for the
