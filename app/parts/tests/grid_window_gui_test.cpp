@@ -870,6 +870,50 @@ TEST_F(GridWindowTest, LoadingCfdResultsAsksTheLayoutAndFitsTheViewToTheVolume) 
 
 // "&Save Animation Frames..." asks for the frames' name (offered again the
 // next time) and writes one bitmap of the view per plane position.
+// A solver output in the older layout, loaded from the grid page with "&Old":
+// velocities counted between cells, lengths in metres, pairs of pressure
+// (kPa) and temperature (K). By hand: 0.5 kPa is 500 Pa, 300 K is 27 °C; the
+// x lines 1, 1, 2 m lie at 1000, 1000 + the least gap and 2000 mm; three
+// lines across x turn the grid upright (a YZ plane).
+TEST_F(GridWindowTest, CfdResultsInTheOlderLayoutLoadWithOld) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int nx = 3, ny = 6, nz = 6, n = nx * ny * nz;
+  std::string text = "3 6 6\n";
+  text += CfdSection(std::vector<double>(size_t((nx - 1) * ny * nz), 1.0));
+  text += CfdSection(std::vector<double>(size_t(nx * (ny - 1) * nz), 0.0));
+  text += CfdSection(std::vector<double>(size_t(nx * ny * (nz - 1)), 0.0));
+  std::vector<double> pairs;
+  for (int i = 0; i < n; ++i) pairs.push_back(0.5), pairs.push_back(300.0);
+  text += CfdSection(pairs) + CfdSection(std::vector<double>(size_t(n), 4.0));
+  text += CfdSection({1, 1, 2, 3}) + CfdSection({0, 1, 2, 3, 4, 5, 6}) + CfdSection({0, 1, 2, 3, 4, 5, 6});
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "old-mesh.txt").string();
+  std::ofstream(path) << text;
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  GridPanel& panel = window->Grid().Panel();
+  panel.calcKind[4]->setChecked(true);
+  boxes.answers = {7};  // &Old
+  QTest::mouseClick(panel.calcButton, Qt::LeftButton);
+  SetFileDialogFunction({});
+  ASSERT_EQ(TheGrid.Title(), "CFD Analysis");
+  EXPECT_EQ(TheGrid.nx, nx);
+  EXPECT_EQ(TheGrid.header.planeAxis, kPlaneYZ);
+  EXPECT_FLOAT_EQ(TheGrid.header.minExtent[0], 1000.0f);
+  EXPECT_FLOAT_EQ(TheGrid.linesX[1].position, 1000.0f + TheGrid.minLineGap);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[0], 2000.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], 5000.0f);
+  EXPECT_EQ(TheGrid.ChannelName(0), "Cell Temperature");
+  EXPECT_EQ(TheGrid.ChannelName(1), "Cell Pressure");
+  ASSERT_FALSE(TheGrid.cells.empty());
+  EXPECT_FLOAT_EQ(TheGrid.cells[0].value[0], 27.0f);
+  EXPECT_FLOAT_EQ(TheGrid.cells[0].value[1], 500.0f);
+  EXPECT_FLOAT_EQ(TheGrid.cells[0].value[2], 4.0f);
+  // The first x velocity belongs to the first cell of the second x line.
+  EXPECT_FLOAT_EQ(TheGrid.cells[size_t(ny * nz)].vector[0], 1.0f);
+  EXPECT_FLOAT_EQ(TheGrid.cells[0].vector[0], 0.0f);
+  // The shown cut holds the temperature everywhere.
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(2, 2, 0), 27.0f);
+}
+
 TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
