@@ -16,6 +16,7 @@
 #include "model/tests/support/model_doubles.h"
 #include "model/tests/support/ray_test_models.h"
 #include "testing/published_sun.h"
+#include <algorithm>
 
 namespace {
 
@@ -508,6 +509,67 @@ TEST_F(ShadingDeviceTest, TheMidsummerRectangleSpansTheSunPointsOfThePublishedSu
   // almost due south (179.35): 1350 / tan(61.95) = 719 mm.
   ASSERT_NEAR(outMost, -719.2, 1.0);
   ExpectRectangle(before, plane, outMost, west, east, 6.0);
+}
+
+// The two optimised shades of a London south window for 10:00 to 14:00 at
+// midsummer, 150 mm above its head: every node lies in the shade's plane,
+// and each node away from the window is where a ray to the sun, placed by
+// the published formulas, leaves a window corner (the bottom corners for the
+// time range; the top ones for the day paths that end the "On" shade). The
+// deepest node is the noon point worked out above: 1350 / tan(61.95) = 719 mm.
+// The "Until" shade on the solstice has no analemma points before the design
+// day, so it ends on the offset top corners themselves.
+TEST_F(ShadingDeviceTest, TheMidsummerOptimisedShadesFollowThePublishedSunPositions) {
+  const double plane = 2200.0 + 150.0;
+  for (const int kind : {kOptimisedShadeOn, kOptimisedShadeUntil}) {
+    SCOPED_TRACE(kind);
+    SetUp();
+    Window(false);
+    SunPositionClass design = Design(kLondon, 172, 10, 14, kind);
+    options.topOffset = 150.0f;
+    const int before = model.GetObjectCount();
+    ASSERT_EQ(DesignShadingDevice(model, kind, design, options, period), 1);
+    ASSERT_EQ(NewObjects(before), 1);
+    std::vector<Vector3D> p;
+    for (int k = 0; k < model.GetObjectNodeCount(before); ++k)
+      p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+    ASSERT_GE(p.size(), 5u);
+    double deepest = 0.0;
+    int checked = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].z, plane, 1.0) << k;
+      deepest = std::min(deepest, double(p[k].y));
+      if (p[k].y > -1.0f) continue;  // on the window's plane: an attachment
+      // The least angle between the ray from a corner through the node and
+      // the sun over the day (minute by minute).
+      const bool dayPath = kind == kOptimisedShadeOn;
+      double best = 10.0;
+      for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000), Vector3D(0, 0, 2200),
+                                    Vector3D(1200, 0, 2200)}) {
+        if (corner.z > 2000.0f && !dayPath) continue;
+        const Vector3D d = p[k] - corner;
+        const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+        for (double h = 4.0; h <= 20.0; h += 1.0 / 60.0) {
+          const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(51.5, 172, h);
+          if (sun.altitude <= 0.0) continue;
+          const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude);
+          const double uy = std::cos(sun.azimuth) * std::cos(sun.altitude), uz = std::sin(sun.altitude);
+          const double c = (ux * d.x + uy * d.y + uz * d.z) / length;
+          best = std::min(best, std::acos(std::clamp(c, -1.0, 1.0)));
+        }
+      }
+      EXPECT_LT(best * 180.0 / M_PI, 1.0) << "node " << k << " at " << p[k].x << " " << p[k].y;
+      ++checked;
+    }
+    EXPECT_GE(checked, 6);
+    EXPECT_NEAR(deepest, -719.2, 6.0);
+    if (kind == kOptimisedShadeUntil) {
+      // From one offset top corner (100 beyond the window's side) to the other.
+      EXPECT_NEAR(p.front().y, 0.0, 1.0);
+      EXPECT_NEAR(p.back().y, 0.0, 1.0);
+      EXPECT_NEAR(std::fabs(p.front().x - p.back().x), 1400.0, 1.0);
+    }
+  }
 }
 
 // Over the year, both sites, both optimised kinds, with analemma ends (a
