@@ -631,6 +631,33 @@ TEST_F(GridEditingTest, TheSpacingCommandsRespaceTheLines) {
   EXPECT_NEAR(lines[2].position - lines[1].position, 500.0f, 0.5f);
 }
 
+// "&Smoothly Space Node(s)" over lines 2 to 4 of evenly spaced lines, g
+// apart: by hand, line 3 goes to L2 + 3g sin(30°) = L2 + 1.5g and line 4 to
+// L2 + 3g sin(60°) = L2 + 2.598g, line 5 (the first not picked) stays; Undo
+// puts the lines back.
+TEST_F(GridEditingTest, SmoothSpacingPlacesThePickedLinesOnASineAndUndoes) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  std::vector<GridLine>& lines = TheGrid.Lines(0);
+  ASSERT_GT(lines.size(), 6u);
+  const float l0 = lines.front().position;
+  const float g = (lines.back().position - l0) / float(lines.size() - 1);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    lines[i].position = l0 + g * float(i);
+    lines[i].state = i >= 2 && i <= 4 ? 1 : 0;
+  }
+  const std::vector<GridLine> before = lines;
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, 2), 1);
+  const float l2 = l0 + 2.0f * g;
+  EXPECT_NEAR(lines[2].position, l2, 0.5f);
+  EXPECT_NEAR(lines[3].position, l2 + 1.5f * g, 0.5f);
+  EXPECT_NEAR(lines[4].position, l2 + 2.598076f * g, 0.5f);
+  EXPECT_NEAR(lines[5].position, l0 + 5.0f * g, 0.5f);
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  const std::vector<GridLine>& back = TheGrid.Lines(0);
+  for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i].position, before[i].position, 0.5f) << i;
+}
+
 // The grid's data as a text table: "Save Grid" with the text filter writes
 // the shown channel, "Import Grid Data" with it reads it back.
 TEST_F(GridWindowTest, TheShownChannelIsSavedAndImportedAsText) {
