@@ -56,6 +56,15 @@ struct GridFitWindowTest : MainWindowTest {
     TheGrid = BaseGridClass();
   }
   GridPanel& Panel() { return window->Grid().Panel(); }
+  // "&Form Fit in Current Axis (2D)" over two floors side by side, the
+  // second 1000 higher.
+  void FormFitTwoFloors() {
+    const int low = Floor(30000, 40000, 35000, 46000, 0);
+    const int high = Floor(35000, 40000, 40000, 46000, 1000);
+    SelectAll({low, high});
+    ChooseFit("&Form Fit in Current Axis (2D)");
+    ASSERT_EQ(TheGrid.offsetsOn, 1);
+  }
   // The fit button's menu, and its choice with `text`.
   void ChooseFit(const char* text) {
     Panel().fitButton->click();
@@ -145,11 +154,7 @@ TEST_F(GridFitWindowTest, NodesOverTheMissingCornerOfAnLShapedFloorHaveNoData) {
 // "Form Fit in Current Axis (2D)" over two floors at different heights:
 // each node takes the height of the floor below it.
 TEST_F(GridFitWindowTest, TheFormFitLiftsEachNodeOntoItsFloor) {
-  const int low = Floor(30000, 40000, 35000, 46000, 0);
-  const int high = Floor(35000, 40000, 40000, 46000, 1000);
-  SelectAll({low, high});
-  ChooseFit("&Form Fit in Current Axis (2D)");
-  ASSERT_EQ(TheGrid.offsetsOn, 1);
+  ASSERT_NO_FATAL_FAILURE(FormFitTwoFloors());
   Vector3D left, right;
   TheGrid.GridToModelPoint(0, 5, &left);
   TheGrid.GridToModelPoint(19, 5, &right);
@@ -164,11 +169,7 @@ TEST_F(GridFitWindowTest, TheFormFitLiftsEachNodeOntoItsFloor) {
 // plane's range narrows by the offsets' spread: here offsets 0 and 1000 over
 // extents min .. max give min - 1000 .. max - 0.
 TEST_F(GridFitWindowTest, AfterAFormFitThePlanePositionIsNotClampedAndTheRangeNarrows) {
-  const int low = Floor(30000, 40000, 35000, 46000, 0);
-  const int high = Floor(35000, 40000, 40000, 46000, 1000);
-  SelectAll({low, high});
-  ChooseFit("&Form Fit in Current Axis (2D)");
-  ASSERT_EQ(TheGrid.offsetsOn, 1);
+  ASSERT_NO_FATAL_FAILURE(FormFitTwoFloors());
   float least = 1e30f, most = -1e30f;
   for (float o : TheGrid.offsets) least = std::min(least, o), most = std::max(most, o);
   ASSERT_EQ(most - least, 1000.0f);
