@@ -287,6 +287,54 @@ TEST_F(ShadingDeviceTest, PergolaFinDepthNearZeroBecomesAHundred) {
   EXPECT_EQ(SunPosition.dayOfYear, before.dayOfYear);
 }
 
+// The solar pergola of a London south window, 300 mm louvres, designed for
+// the equinox: the louvres lie along the winter solstice's noon sun (the
+// lowest sun it lets through) and step out so that the design day's noon
+// sun meets a louvre over the window's height. By hand from the published
+// sun positions at due south: winter a = 15.1°, equinox D = 38.7°;
+// spacing = 300 cos a - 300 sin a / tan D = 192 mm, reach = 1300 / tan D =
+// 1620 mm, so 1 + ceil(reach / spacing) = 10 louvres. (Taken at 21 June,
+// the northern summer, a north-site pergola was always a single louvre.)
+TEST_F(ShadingDeviceTest, ANorthernPergolaStepsItsLouvresFromTheWinterSun) {
+  // The published altitude when the sun stands due south on a day.
+  auto southAltitude = [](int day) {
+    double previous = olx::testing::PublishedSunPosition(51.5, day, 11.0).azimuth;
+    for (double h = 11.0 + 1.0 / 600.0; h < 13.0; h += 1.0 / 600.0) {
+      const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(51.5, day, h);
+      if (previous < M_PI && sun.azimuth >= M_PI) return sun.altitude;
+      previous = sun.azimuth;
+    }
+    return 0.0;
+  };
+  const double winter = southAltitude(355), design = southAltitude(81);
+  ASSERT_NEAR(winter * 180.0 / M_PI, 15.1, 0.2);
+  ASSERT_NEAR(design * 180.0 / M_PI, 38.7, 0.5);
+  const double spacing = 300.0 * std::cos(winter) - 300.0 * std::sin(winter) / std::tan(design);
+  const double reach = 1300.0 / std::tan(design);
+  const int louvres = 1 + int(std::ceil(reach / spacing));
+  ASSERT_EQ(louvres, 10);
+
+  Window(false);
+  SunPositionClass sun = Design(kLondon, 81, 9, 15, kSolarPergola);
+  options.shadeAngle = 300.0f;
+  const int before = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kSolarPergola, sun, options, period), 1);
+  EXPECT_EQ(NewObjects(before), louvres);
+  // The first louvre rises outward (south, -y) from the top edge at the
+  // winter angle; each next one lies a spacing farther out.
+  std::vector<Vector3D> first;
+  for (int k = 0; k < 4; ++k) first.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+  const float lowZ = std::min({first[0].z, first[1].z, first[2].z, first[3].z});
+  const float highZ = std::max({first[0].z, first[1].z, first[2].z, first[3].z});
+  EXPECT_NEAR(highZ - lowZ, 300.0 * std::sin(winter), 3.0);
+  if (NewObjects(before) >= 2) {
+    const Vector3D a = model.GetNodePosition(model.GetObjectNode(before, 0));
+    const Vector3D b = model.GetNodePosition(model.GetObjectNode(before + 1, 0));
+    EXPECT_NEAR(a.y - b.y, spacing, 4.0);
+    EXPECT_NEAR(a.z, b.z, 0.5);
+  }
+}
+
 TEST_F(ShadingDeviceTest, SurroundingShadeHangsItsFinsOnTheTopPlate) {
   const int w = Window(false);
   SunPositionClass design = Design(kLondon, 81, 9, 15, kSurroundingShade);
