@@ -548,6 +548,53 @@ TEST_F(GridEditingTest, AHandleIsDraggedFromTheFirstPress) {
   EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], maxY);
 }
 
+// A grid line dragged in the line tool: alone without "&Elastic Mouse Drag";
+// with it the unpicked lines near it follow part of the way (the nearer,
+// the more), and lines beyond a quarter of the axis stay.
+TEST_F(GridEditingTest, AnElasticDragPullsTheNearbyLinesAlong) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  for (const bool elastic : {false, true}) {
+    SCOPED_TRACE(elastic ? "elastic" : "plain");
+    if (elastic != bool(TheGrid.IsDisplayFlagSet(kGridElasticDrag))) {
+      ASSERT_EQ(Do(cmd::kSpaceGridLines, -1), 1);
+    }
+    std::vector<GridLine>& lines = TheGrid.Lines(0);
+    ASSERT_GE(lines.size(), 20u);
+    const std::vector<GridLine> before = lines;
+    const float gap = before[1].position - before[0].position;
+    const float reach = (before.back().position - before.front().position) * 0.25f;
+    ASSERT_LT(gap, reach);
+    ASSERT_GT(7.0f * gap, reach);
+    const QPoint handle = Pixel(TheGrid.LineHandle(0, 10));
+    Press(handle);
+    Release(handle);
+    ASSERT_EQ(TheGrid.dragLine, 10);
+    Drag(handle, handle + QPoint(12, 0));
+    const float moved = lines[10].position - before[10].position;
+    ASSERT_GT(moved, 0.0f);
+    const float next = lines[11].position - before[11].position, previous = lines[9].position - before[9].position;
+    if (elastic) {
+      EXPECT_GT(next, 0.0f);
+      EXPECT_LT(next, moved);
+      EXPECT_GT(previous, 0.0f);
+      EXPECT_LT(previous, moved);
+      EXPECT_GT(next, lines[12].position - before[12].position);  // the nearer, the more
+    } else {
+      EXPECT_FLOAT_EQ(next, 0.0f);
+      EXPECT_FLOAT_EQ(previous, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(lines[17].position, before[17].position);
+    EXPECT_FLOAT_EQ(lines[3].position, before[3].position);
+    EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
+    // Undone, the lines are back for the next pass.
+    ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+    for (size_t i = 0; i < before.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.Lines(0)[i].position, before[i].position) << i;
+    for (GridLine& l : TheGrid.Lines(0)) l.state = 0;
+  }
+}
+
 // In the grid tool the X key nudges the picked line by the snap step, and
 // with offsets on it raises the selected nodes' offsets; the model's
 // selection never moves.
