@@ -312,6 +312,12 @@ class BaseGridClass {
   int strideCols_ = 1, strideRows_ = 1;
   // The strides for cells of at least `pixels` on the screen.
   void ChooseDrawStrides(float pixels);
+  // The range and step last refused as too many contours: the views redraw
+  // often, and the refusal is said once for each such setting.
+  float refusedMin_ = 0.0f, refusedMax_ = 0.0f, refusedStep_ = 0.0f;
+  bool refused_ = false;
+  // Says "Too many contours" unless this setting was refused already.
+  void RefuseTooManyContours();
   int FarCol(int col) const { return std::min(col + strideCols_, header.cols - 1); }
   int FarRow(int row) const { return std::min(row + strideRows_, header.rows - 1); }
   void SetCellFromNode(GridCell3D& cell, const GridNode& node) const;

@@ -100,6 +100,16 @@ void BaseGridClass::FillPolygon3D(const Vector3D* points, int count) {
   canvas->Canvas()->Polygon(screen, count);
 }
 
+void BaseGridClass::RefuseTooManyContours() {
+  const float min = header.displayMin, max = header.displayMax, step = header.contourStep;
+  if (refused_ && refusedMin_ == min && refusedMax_ == max && refusedStep_ == step) return;
+  refused_ = true;
+  refusedMin_ = min;
+  refusedMax_ = max;
+  refusedStep_ = step;
+  Hooks().Message(kTooManyContours, GridHooks::kOk, GridHooks::kIconWarning);
+}
+
 int BaseGridClass::DrawShaded() {
   if (!canvas || !HasNodes()) return 0;
   Draw3DClass& d = *canvas;
@@ -110,9 +120,10 @@ int BaseGridClass::DrawShaded() {
     const float step = std::fabs(header.contourStep);
     bands = step > 0.0f ? (header.displayMax - header.displayMin) / step : 0.0f;
     if (bands > float(kMaxContours)) {
-      h.Message(kTooManyContours, GridHooks::kOk, GridHooks::kIconWarning);
+      RefuseTooManyContours();
       return 0;
     }
+    refused_ = false;
   }
   if (f & kGridShowLines) d.SetPen(clBlack, psSolid, 1);
   else d.SetPen(clBlack, psClear, 1);
@@ -302,9 +313,10 @@ int BaseGridClass::DrawContours() {
   const float range = header.displayMax - header.displayMin;
   if (std::fabs(step) <= 1e-6f || range < step) return 0;
   if (range / step > float(kMaxContours) + 1e-3f) {
-    Hooks().Message(kTooManyContours, GridHooks::kOk, GridHooks::kIconWarning);
+    RefuseTooManyContours();
     return 0;
   }
+  refused_ = false;
   LegendClass& lg = Legend();
   const int levels = int(std::floor(range / step + 1e-4f));
   for (int i = 0; i <= levels; ++i) {

@@ -25,6 +25,10 @@ constexpr int kPropRefractiveIndex = 4;
 constexpr std::int32_t kTagShadedObject = 32;
 constexpr const char* kPartialPotential = " (partial)";
 constexpr const char* kCellularTitle = "Cellular Shading Method";
+// The grid run of the Shading Potential dialog titles the grid too: another
+// analysis's title left over its values named the wrong results (and the
+// acoustic run, seeing its own title, kept these channel names).
+constexpr const char* kShadingPotentialTitle = "Shading Potential";
 
 struct PotentialChannel {
   const char* name;
@@ -229,7 +233,7 @@ int SetupCellularShading(ShadingPotentialContext& c, int cumulative) {
   g.ClearDisplayFlag(kGridShowContours | kGridLightingResults);
   g.header.vectorChannel = -1;
   const int kind = cumulative ? 1 : 0;
-  if (cumulative) g.SetTitle(kCellularTitle);
+  g.SetTitle(cumulative ? kCellularTitle : kShadingPotentialTitle);
   for (int ch = 0; ch < 5; ++ch) g.SetChannelName(ch, kPotentialChannels[kind][ch].name, kPotentialChannels[kind][ch].units, 0);
   g.header.shownChannel = 0;
   g.AutoRange(100.0f);

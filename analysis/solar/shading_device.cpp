@@ -356,9 +356,13 @@ int BuildSurround(Design& d) {
 }
 
 int BuildPergola(Design& d) {
-  float altitude = 0.0f, hour = 0.0f, altJun = 0.0f, altD = 0.0f;
+  float altitude = 0.0f, hour = 0.0f, altWinter = 0.0f, altD = 0.0f;
   FindTimeAtSunAzimuth(21, 0, d.facing, altitude, hour, d.sun);
-  FindTimeAtSunAzimuth(21, 5, d.facing, altJun, hour, d.sun);
+  // The louvres follow the winter solstice's sun at the window's azimuth:
+  // 21 June in the south, 21 December in the north (with 21 June at a
+  // northern site the design day's sun is never higher, the spacing never
+  // positive, and the pergola was always one louvre).
+  FindTimeAtSunAzimuth(21, d.southern ? 5 : 11, d.facing, altWinter, hour, d.sun);
   FindTimeAtSunAzimuth(d.sun.dayOfMonth, d.sun.month, d.facing, altD, hour, d.sun);
   // The hour the sun stands at the window's azimuth on the design day: the
   // design sun's and the program's (whose date and time then show it).
@@ -368,13 +372,13 @@ int BuildPergola(Design& d) {
   if (IsWithinTolerance(depth, 0.0f, 5.0f)) depth = d.options.shadeAngle = 100.0f;
   const int first = d.model.AddObject(kPartition, kDeviceFlags);
   if (first < 0) return 0;
-  const Vector3D rise(depth * std::cos(altJun), 0.0f, depth * std::sin(altJun));
+  const Vector3D rise(depth * std::cos(altWinter), 0.0f, depth * std::sin(altWinter));
   for (const Vector3D& p : {d.W(d.TsO), d.W(d.TsO + rise), d.W(d.TeO + rise), d.W(d.TeO)}) d.Insert0(first, p);
   d.Links(first, first);
   d.model.UpdateObjectGeometry(first);
-  float spacing = depth * std::cos(altJun);
+  float spacing = depth * std::cos(altWinter);
   const float tanD = std::tan(altD);
-  if (tanD != 0.0f) spacing -= depth * std::sin(altJun) / tanD;
+  if (tanD != 0.0f) spacing -= depth * std::sin(altWinter) / tanD;
   const float nLength = std::sqrt(float(Dot(d.N, d.N)));
   const Vector3D step = nLength > 0.0f ? d.N * (spacing / nLength) : Vector3D();
   const float height = d.hi.z + d.options.topOffset - d.lo.z;

@@ -223,3 +223,41 @@ TEST(GridVolume, AnimationFramesOfOnePass) {
   EXPECT_EQ(t.grid.AnimateSlices(0, 0, 0, -1), 1);
   EXPECT_GE(t.hooks.escapeCalls, 10);
 }
+
+// The three ways through the volume, plane positions by hand over z 0 ..
+// 3600 in steps of 1000 from 0: forwards wraps to the bottom (1000, 2000,
+// 3000, 0, 1000); backwards wraps to the top (3600, 2600, 1600, 600, 3600);
+// back and forth turns at each end, showing the last position again (1000,
+// 2000, 3000, 3000, 2000, 1000, 0, 0, 1000).
+TEST(GridVolume, AnimationDirections) {
+  struct Positions : RecordingGridHooks {
+    const BaseGridClass* grid = nullptr;
+    std::vector<float> seen;
+    int CheckEscape() override {
+      seen.push_back(grid->planePosition);
+      return RecordingGridHooks::CheckEscape();
+    }
+  };
+  const struct {
+    int direction;
+    std::vector<float> expected;
+  } cases[] = {
+      {0, {1000, 2000, 3000, 0, 1000}},
+      {1, {3600, 2600, 1600, 600, 3600}},
+      {-1, {1000, 2000, 3000, 3000, 2000, 1000, 0, 0, 1000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.direction);
+    TestGrid t(2, 2, 3);  // z 0, 1800, 3600
+    Positions hooks;
+    hooks.grid = &t.grid;
+    hooks.snapStep = 1000;
+    hooks.escapeAfter = int(c.expected.size()) - 1;
+    t.grid.hooks = &hooks;
+    t.grid.Init3DData(2, 2, 3);
+    t.grid.volumeMode = kVolumePresent;
+    t.grid.header.shownInViews = 1;
+    ASSERT_EQ(t.grid.AnimateSlices(0.0f, 0, 0, c.direction), 1);
+    EXPECT_EQ(hooks.seen, c.expected);
+  }
+}

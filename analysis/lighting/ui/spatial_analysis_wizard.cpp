@@ -263,7 +263,9 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
           &SpatialAnalysisWizard::UpdateSummaryVisibility);
   connect(period, qOverload<int>(&QComboBox::activated), this, [this] { PeriodListChanged(period); });
   connect(value, qOverload<int>(&QComboBox::activated), this, [this] { PeriodListChanged(value); });
-  for (QSlider* s : {startBar, stopBar}) connect(s, &QSlider::sliderMoved, this, [this, s] { DayTrackBarMoved(s); });
+  // Any move counts, by the mouse or the keys (a drag alone left the arrow
+  // keys' moves unlabelled).
+  for (QSlider* s : {startBar, stopBar}) connect(s, &QSlider::valueChanged, this, [this, s] { DayTrackBarMoved(s); });
   pages->addTab(summaryPage, QStringLiteral(" Summary "));
   connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
     QWidget* shown = pages->widget(index);
@@ -498,7 +500,13 @@ void SpatialAnalysisWizard::PeriodListChanged(QComboBox* list) {
 }
 
 void SpatialAnalysisWizard::DayTrackBarMoved(QSlider* bar) {
-  if (bar->hasFocus() || bar->isSliderDown()) period->setCurrentIndex(2);  // "<Custom>"
+  if (filling_) return;
+  if (bar->hasFocus() || bar->isSliderDown()) {
+    period->setCurrentIndex(2);  // "<Custom>"
+    // The day the user sets here is the one OK hands on: in expert mode
+    // these bars are the only dates shown, and OK reads the date pickers.
+    (bar == startBar ? dateFrom : dateTo)->setDate(DateOfDay(bar->value()));
+  }
   (bar == startBar ? startLabel : stopLabel)->setText(DayLabel(bar->value()));
 }
 

@@ -16,6 +16,7 @@
 #include "model/tests/support/model_doubles.h"
 #include "model/tests/support/ray_test_models.h"
 #include "testing/published_sun.h"
+#include <algorithm>
 
 namespace {
 
@@ -286,6 +287,54 @@ TEST_F(ShadingDeviceTest, PergolaFinDepthNearZeroBecomesAHundred) {
   EXPECT_EQ(SunPosition.dayOfYear, before.dayOfYear);
 }
 
+// The solar pergola of a London south window, 300 mm louvres, designed for
+// the equinox: the louvres lie along the winter solstice's noon sun (the
+// lowest sun it lets through) and step out so that the design day's noon
+// sun meets a louvre over the window's height. By hand from the published
+// sun positions at due south: winter a = 15.1°, equinox D = 38.7°;
+// spacing = 300 cos a - 300 sin a / tan D = 192 mm, reach = 1300 / tan D =
+// 1620 mm, so 1 + ceil(reach / spacing) = 10 louvres. (Taken at 21 June,
+// the northern summer, a north-site pergola was always a single louvre.)
+TEST_F(ShadingDeviceTest, ANorthernPergolaStepsItsLouvresFromTheWinterSun) {
+  // The published altitude when the sun stands due south on a day.
+  auto southAltitude = [](int day) {
+    double previous = olx::testing::PublishedSunPosition(51.5, day, 11.0).azimuth;
+    for (double h = 11.0 + 1.0 / 600.0; h < 13.0; h += 1.0 / 600.0) {
+      const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(51.5, day, h);
+      if (previous < M_PI && sun.azimuth >= M_PI) return sun.altitude;
+      previous = sun.azimuth;
+    }
+    return 0.0;
+  };
+  const double winter = southAltitude(355), design = southAltitude(81);
+  ASSERT_NEAR(winter * 180.0 / M_PI, 15.1, 0.2);
+  ASSERT_NEAR(design * 180.0 / M_PI, 38.7, 0.5);
+  const double spacing = 300.0 * std::cos(winter) - 300.0 * std::sin(winter) / std::tan(design);
+  const double reach = 1300.0 / std::tan(design);
+  const int louvres = 1 + int(std::ceil(reach / spacing));
+  ASSERT_EQ(louvres, 10);
+
+  Window(false);
+  SunPositionClass sun = Design(kLondon, 81, 9, 15, kSolarPergola);
+  options.shadeAngle = 300.0f;
+  const int before = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kSolarPergola, sun, options, period), 1);
+  EXPECT_EQ(NewObjects(before), louvres);
+  // The first louvre rises outward (south, -y) from the top edge at the
+  // winter angle; each next one lies a spacing farther out.
+  std::vector<Vector3D> first;
+  for (int k = 0; k < 4; ++k) first.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+  const float lowZ = std::min({first[0].z, first[1].z, first[2].z, first[3].z});
+  const float highZ = std::max({first[0].z, first[1].z, first[2].z, first[3].z});
+  EXPECT_NEAR(highZ - lowZ, 300.0 * std::sin(winter), 3.0);
+  if (NewObjects(before) >= 2) {
+    const Vector3D a = model.GetNodePosition(model.GetObjectNode(before, 0));
+    const Vector3D b = model.GetNodePosition(model.GetObjectNode(before + 1, 0));
+    EXPECT_NEAR(a.y - b.y, spacing, 4.0);
+    EXPECT_NEAR(a.z, b.z, 0.5);
+  }
+}
+
 TEST_F(ShadingDeviceTest, SurroundingShadeHangsItsFinsOnTheTopPlate) {
   const int w = Window(false);
   SunPositionClass design = Design(kLondon, 81, 9, 15, kSurroundingShade);
@@ -508,6 +557,67 @@ TEST_F(ShadingDeviceTest, TheMidsummerRectangleSpansTheSunPointsOfThePublishedSu
   // almost due south (179.35): 1350 / tan(61.95) = 719 mm.
   ASSERT_NEAR(outMost, -719.2, 1.0);
   ExpectRectangle(before, plane, outMost, west, east, 6.0);
+}
+
+// The two optimised shades of a London south window for 10:00 to 14:00 at
+// midsummer, 150 mm above its head: every node lies in the shade's plane,
+// and each node away from the window is where a ray to the sun, placed by
+// the published formulas, leaves a window corner (the bottom corners for the
+// time range; the top ones for the day paths that end the "On" shade). The
+// deepest node is the noon point worked out above: 1350 / tan(61.95) = 719 mm.
+// The "Until" shade on the solstice has no analemma points before the design
+// day, so it ends on the offset top corners themselves.
+TEST_F(ShadingDeviceTest, TheMidsummerOptimisedShadesFollowThePublishedSunPositions) {
+  const double plane = 2200.0 + 150.0;
+  for (const int kind : {kOptimisedShadeOn, kOptimisedShadeUntil}) {
+    SCOPED_TRACE(kind);
+    SetUp();
+    Window(false);
+    SunPositionClass design = Design(kLondon, 172, 10, 14, kind);
+    options.topOffset = 150.0f;
+    const int before = model.GetObjectCount();
+    ASSERT_EQ(DesignShadingDevice(model, kind, design, options, period), 1);
+    ASSERT_EQ(NewObjects(before), 1);
+    std::vector<Vector3D> p;
+    for (int k = 0; k < model.GetObjectNodeCount(before); ++k)
+      p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+    ASSERT_GE(p.size(), 5u);
+    double deepest = 0.0;
+    int checked = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].z, plane, 1.0) << k;
+      deepest = std::min(deepest, double(p[k].y));
+      if (p[k].y > -1.0f) continue;  // on the window's plane: an attachment
+      // The least angle between the ray from a corner through the node and
+      // the sun over the day (minute by minute).
+      const bool dayPath = kind == kOptimisedShadeOn;
+      double best = 10.0;
+      for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000), Vector3D(0, 0, 2200),
+                                    Vector3D(1200, 0, 2200)}) {
+        if (corner.z > 2000.0f && !dayPath) continue;
+        const Vector3D d = p[k] - corner;
+        const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+        for (double h = 4.0; h <= 20.0; h += 1.0 / 60.0) {
+          const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(51.5, 172, h);
+          if (sun.altitude <= 0.0) continue;
+          const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude);
+          const double uy = std::cos(sun.azimuth) * std::cos(sun.altitude), uz = std::sin(sun.altitude);
+          const double c = (ux * d.x + uy * d.y + uz * d.z) / length;
+          best = std::min(best, std::acos(std::clamp(c, -1.0, 1.0)));
+        }
+      }
+      EXPECT_LT(best * 180.0 / M_PI, 1.0) << "node " << k << " at " << p[k].x << " " << p[k].y;
+      ++checked;
+    }
+    EXPECT_GE(checked, 6);
+    EXPECT_NEAR(deepest, -719.2, 6.0);
+    if (kind == kOptimisedShadeUntil) {
+      // From one offset top corner (100 beyond the window's side) to the other.
+      EXPECT_NEAR(p.front().y, 0.0, 1.0);
+      EXPECT_NEAR(p.back().y, 0.0, 1.0);
+      EXPECT_NEAR(std::fabs(p.front().x - p.back().x), 1400.0, 1.0);
+    }
+  }
 }
 
 // Over the year, both sites, both optimised kinds, with analemma ends (a

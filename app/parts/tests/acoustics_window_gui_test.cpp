@@ -36,6 +36,9 @@
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/insolation/shading_potential.h"
+#include "analysis/insolation/ui/shading_potential_dialog.h"
+#include "analysis/solar/climate.h"
+#include "common/sun_position.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "app/parts/tests/peer_commands.h"
 #include "app/program.h"
@@ -963,6 +966,51 @@ TEST_F(AcousticPagesTest, TheDistributedResponseIsChosenInTheMethodList) {
   Form().ShowPage(kPageAcoustic);
   EXPECT_EQ(page.ComboBoxResponseMethod->currentIndex(), 2);
   EXPECT_EQ(Engine().graphCode, 47);
+}
+
+// One analysis after another on the grid, as a user works: the distributed
+// response titles it "Spatial Acoustic Response"; shading potential run next
+// on a wall of the hall titles it "Shading Potential" with its own channels
+// (the acoustic title stayed over the sun's values); the acoustic run again
+// brings back its title and channel names.
+TEST_F(AcousticPagesTest, EachAnalysisOnTheGridTitlesIt) {
+  A().RaysPanel()->AngleEdit()->setText("200");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.Resize(8, 6, 2);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = Pages().Response();
+  page.ComboBoxResponseMethod->setCurrentIndex(2);
+  boxes.shown.clear();
+  page.ButtonAcousticResponse->click();
+  ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  ASSERT_EQ(TheGrid.Title(), kSpatialTitle);
+  ASSERT_EQ(TheGrid.ChannelName(0), "Relative Loudness");
+
+  const CurrentClimate kept = TheCurrentClimate();
+  const SunPositionClass keptSun = SunPosition;
+  ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea", 1,
+                            SunPosition, M()),
+            1);
+  int south = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].normal.y < -0.9f) south = k;
+  ASSERT_GE(south, 0);
+  SelectOnly(south);
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+  const int done = Do(cmd::kShadingPotential);
+  TheCurrentClimate() = kept;
+  SunPosition = keptSun;
+  ASSERT_EQ(done, 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_EQ(TheGrid.Title(), "Shading Potential");
+  EXPECT_EQ(TheGrid.ChannelName(0), "Total Incident");
+
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  boxes.shown.clear();
+  page.ButtonAcousticResponse->click();
+  ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(TheGrid.Title(), kSpatialTitle);
+  EXPECT_EQ(TheGrid.ChannelName(0), "Relative Loudness");
 }
 
 // A peer's "calc.acous 2 n" runs the distributed response at band n; a

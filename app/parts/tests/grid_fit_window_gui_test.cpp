@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -54,6 +56,15 @@ struct GridFitWindowTest : MainWindowTest {
     TheGrid = BaseGridClass();
   }
   GridPanel& Panel() { return window->Grid().Panel(); }
+  // "&Form Fit in Current Axis (2D)" over two floors side by side, the
+  // second 1000 higher.
+  void FormFitTwoFloors() {
+    const int low = Floor(30000, 40000, 35000, 46000, 0);
+    const int high = Floor(35000, 40000, 40000, 46000, 1000);
+    SelectAll({low, high});
+    ChooseFit("&Form Fit in Current Axis (2D)");
+    ASSERT_EQ(TheGrid.offsetsOn, 1);
+  }
   // The fit button's menu, and its choice with `text`.
   void ChooseFit(const char* text) {
     Panel().fitButton->click();
@@ -143,11 +154,7 @@ TEST_F(GridFitWindowTest, NodesOverTheMissingCornerOfAnLShapedFloorHaveNoData) {
 // "Form Fit in Current Axis (2D)" over two floors at different heights:
 // each node takes the height of the floor below it.
 TEST_F(GridFitWindowTest, TheFormFitLiftsEachNodeOntoItsFloor) {
-  const int low = Floor(30000, 40000, 35000, 46000, 0);
-  const int high = Floor(35000, 40000, 40000, 46000, 1000);
-  SelectAll({low, high});
-  ChooseFit("&Form Fit in Current Axis (2D)");
-  ASSERT_EQ(TheGrid.offsetsOn, 1);
+  ASSERT_NO_FATAL_FAILURE(FormFitTwoFloors());
   Vector3D left, right;
   TheGrid.GridToModelPoint(0, 5, &left);
   TheGrid.GridToModelPoint(19, 5, &right);
@@ -155,6 +162,32 @@ TEST_F(GridFitWindowTest, TheFormFitLiftsEachNodeOntoItsFloor) {
   EXPECT_EQ(left.x, 30250.0f);
   EXPECT_EQ(right.x, 39750.0f);
   EXPECT_EQ(CountNodes(kNodeActive), 20 * 12);
+}
+
+// After a form fit the plane position typed on the panel is taken as it is,
+// beyond the extents too (the nodes sit at it plus their offsets), and the
+// plane's range narrows by the offsets' spread: here offsets 0 and 1000 over
+// extents min .. max give min - 1000 .. max - 0.
+TEST_F(GridFitWindowTest, AfterAFormFitThePlanePositionIsNotClampedAndTheRangeNarrows) {
+  ASSERT_NO_FATAL_FAILURE(FormFitTwoFloors());
+  float least = 1e30f, most = -1e30f;
+  for (float o : TheGrid.offsets) least = std::min(least, o), most = std::max(most, o);
+  ASSERT_EQ(most - least, 1000.0f);
+  const float zMin = TheGrid.header.minExtent[2], zMax = TheGrid.header.maxExtent[2];
+  float lo = 0.0f, hi = 0.0f;
+  TheGrid.GetPlaneRange(&lo, &hi);
+  EXPECT_EQ(lo, zMin - most);
+  EXPECT_EQ(hi, zMax - least);
+  GridPanel& panel = window->Grid().Panel();
+  const float typed = zMax + 5000.0f;
+  panel.editBase->setText(QString::number(double(typed)));
+  QTest::keyClick(panel.editBase, Qt::Key_Return);
+  EXPECT_EQ(TheGrid.planePosition, typed);
+  Vector3D left, right;
+  TheGrid.GridToModelPoint(0, 5, &left);
+  TheGrid.GridToModelPoint(19, 5, &right);
+  EXPECT_EQ(right.z - left.z, 1000.0f);
+  EXPECT_EQ(std::min(left.z, right.z), typed + least);
 }
 
 // "Fit Grid Extents in All Axis (3D)" on a box of walls takes their box in

@@ -11,13 +11,17 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -302,6 +306,77 @@ TEST_F(GridWindowTest, TheSpatialAnalysisSetUpStoresThePeriod) {
   EXPECT_EQ(program.Analysis().settings.stopDay, 89);
 }
 
+// In expert mode the summary page alone shows, and its day track bars are
+// the period a user sets there: moved from the keyboard they make the period
+// "<Custom>", their labels follow, and OK hands on the days they show
+// (January chosen, then the last day moved on 28 days: 1 January to
+// 28 February, days 0 and 31 + 28 - 1 = 58).
+TEST_F(GridWindowTest, InExpertModeOkStoresTheDaysOfTheTrackBars) {
+  std::string modeText, tabText, stopLabel, periodText;
+  bool backShown = true;
+  QTimer::singleShot(0, [&] {
+    auto* w = dynamic_cast<SpatialAnalysisWizard*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->modeButton, Qt::LeftButton);
+    modeText = w->modeButton->text().toStdString();
+    tabText = w->pages->tabText(w->pages->currentIndex()).toStdString();
+    backShown = w->back->isVisible();
+    const int january = w->period->findText("January");
+    w->period->setCurrentIndex(january);
+    Q_EMIT w->period->activated(january);
+    w->activateWindow();
+    w->stopBar->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < 28; ++i) QTest::keyClick(w->stopBar, Qt::Key_Right);
+    stopLabel = w->stopLabel->text().toStdString();
+    periodText = w->period->currentText().toStdString();
+    w->accept();
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSpatialAnalysis, 0), 1);
+  EXPECT_EQ(modeText, "Switch to &Wizard");
+  EXPECT_EQ(tabText, "Calculation Summary");
+  EXPECT_FALSE(backShown);
+  EXPECT_EQ(periodText, "<Custom>");
+  EXPECT_NE(stopLabel.find("28"), std::string::npos) << stopLabel;
+  EXPECT_NE(stopLabel.find("Feb"), std::string::npos) << stopLabel;
+  EXPECT_EQ(program.Analysis().settings.startDay, 0);
+  EXPECT_EQ(program.Analysis().settings.stopDay, 58);
+}
+
+// With the scale locked on the panel, a daylight run keeps the range typed
+// there (and its edits); unlocked, the run ranges the grid from its results.
+TEST_F(GridWindowTest, ALockedScaleKeepsTheTypedRangeThroughALightingRun) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.editMin->setText("0");
+  panel.editMax->setText("7");
+  panel.editInc->setText("1");
+  QTest::keyClick(panel.editInc, Qt::Key_Return);
+  ASSERT_EQ(TheModelLegend.scaleLocked, 0);
+  panel.ToggleScaleLock();
+  ASSERT_EQ(TheModelLegend.scaleLocked, 1);
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(8, 6, 4));
+  EXPECT_EQ(TheGrid.header.displayMin, 0.0f);
+  EXPECT_EQ(TheGrid.header.displayMax, 7.0f);
+  EXPECT_EQ(TheGrid.header.contourStep, 1.0f);
+  EXPECT_EQ(panel.editMax->text(), "7.00");
+  panel.ToggleScaleLock();
+  ASSERT_EQ(TheModelLegend.scaleLocked, 0);
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(8, 6, 4));
+  // By hand from the nodes: the step is a tenth of the span rounded to the
+  // span's unit (2 for spans of 10 to 110), the range ten steps from the least.
+  float least = 1e30f, most = -1e30f;
+  for (const GridNode& n : TheGrid.nodes)
+    if (NodeHasData(n.state)) least = std::min(least, n.value[0]), most = std::max(most, n.value[0]);
+  const float span = most - least;
+  ASSERT_GE(span, 10.0f);
+  ASSERT_LT(span, 110.0f);
+  const float step = 2.0f * std::round(span * 0.1f / 2.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.displayMin, least);
+  EXPECT_FLOAT_EQ(TheGrid.header.contourStep, step);
+  EXPECT_FLOAT_EQ(TheGrid.header.displayMax, least + 10.0f * step);
+}
+
 TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
   // Esc is pressed every 20 ms from the dialog's close on, so it reaches the
@@ -473,6 +548,53 @@ TEST_F(GridEditingTest, AHandleIsDraggedFromTheFirstPress) {
   EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], maxY);
 }
 
+// A grid line dragged in the line tool: alone without "&Elastic Mouse Drag";
+// with it the unpicked lines near it follow part of the way (the nearer,
+// the more), and lines beyond a quarter of the axis stay.
+TEST_F(GridEditingTest, AnElasticDragPullsTheNearbyLinesAlong) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  for (const bool elastic : {false, true}) {
+    SCOPED_TRACE(elastic ? "elastic" : "plain");
+    if (elastic != bool(TheGrid.IsDisplayFlagSet(kGridElasticDrag))) {
+      ASSERT_EQ(Do(cmd::kSpaceGridLines, -1), 1);
+    }
+    std::vector<GridLine>& lines = TheGrid.Lines(0);
+    ASSERT_GE(lines.size(), 20u);
+    const std::vector<GridLine> before = lines;
+    const float gap = before[1].position - before[0].position;
+    const float reach = (before.back().position - before.front().position) * 0.25f;
+    ASSERT_LT(gap, reach);
+    ASSERT_GT(7.0f * gap, reach);
+    const QPoint handle = Pixel(TheGrid.LineHandle(0, 10));
+    Press(handle);
+    Release(handle);
+    ASSERT_EQ(TheGrid.dragLine, 10);
+    Drag(handle, handle + QPoint(12, 0));
+    const float moved = lines[10].position - before[10].position;
+    ASSERT_GT(moved, 0.0f);
+    const float next = lines[11].position - before[11].position, previous = lines[9].position - before[9].position;
+    if (elastic) {
+      EXPECT_GT(next, 0.0f);
+      EXPECT_LT(next, moved);
+      EXPECT_GT(previous, 0.0f);
+      EXPECT_LT(previous, moved);
+      EXPECT_GT(next, lines[12].position - before[12].position);  // the nearer, the more
+    } else {
+      EXPECT_FLOAT_EQ(next, 0.0f);
+      EXPECT_FLOAT_EQ(previous, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(lines[17].position, before[17].position);
+    EXPECT_FLOAT_EQ(lines[3].position, before[3].position);
+    EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
+    // Undone, the lines are back for the next pass.
+    ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+    for (size_t i = 0; i < before.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.Lines(0)[i].position, before[i].position) << i;
+    for (GridLine& l : TheGrid.Lines(0)) l.state = 0;
+  }
+}
+
 // In the grid tool the X key nudges the picked line by the snap step, and
 // with offsets on it raises the selected nodes' offsets; the model's
 // selection never moves.
@@ -554,6 +676,33 @@ TEST_F(GridEditingTest, TheSpacingCommandsRespaceTheLines) {
   typed = "500";
   EXPECT_EQ(Do(cmd::kSpaceGridLines, 1), 1);
   EXPECT_NEAR(lines[2].position - lines[1].position, 500.0f, 0.5f);
+}
+
+// "&Smoothly Space Node(s)" over lines 2 to 4 of evenly spaced lines, g
+// apart: by hand, line 3 goes to L2 + 3g sin(30°) = L2 + 1.5g and line 4 to
+// L2 + 3g sin(60°) = L2 + 2.598g, line 5 (the first not picked) stays; Undo
+// puts the lines back.
+TEST_F(GridEditingTest, SmoothSpacingPlacesThePickedLinesOnASineAndUndoes) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  std::vector<GridLine>& lines = TheGrid.Lines(0);
+  ASSERT_GT(lines.size(), 6u);
+  const float l0 = lines.front().position;
+  const float g = (lines.back().position - l0) / float(lines.size() - 1);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    lines[i].position = l0 + g * float(i);
+    lines[i].state = i >= 2 && i <= 4 ? 1 : 0;
+  }
+  const std::vector<GridLine> before = lines;
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, 2), 1);
+  const float l2 = l0 + 2.0f * g;
+  EXPECT_NEAR(lines[2].position, l2, 0.5f);
+  EXPECT_NEAR(lines[3].position, l2 + 1.5f * g, 0.5f);
+  EXPECT_NEAR(lines[4].position, l2 + 2.598076f * g, 0.5f);
+  EXPECT_NEAR(lines[5].position, l0 + 5.0f * g, 0.5f);
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  const std::vector<GridLine>& back = TheGrid.Lines(0);
+  for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i].position, before[i].position, 0.5f) << i;
 }
 
 // The grid's data as a text table: "Save Grid" with the text filter writes
@@ -662,6 +811,55 @@ TEST_F(GridWindowTest, DrawingTheGridRunsNoOtherEvents) {
   EXPECT_TRUE(fired);
 }
 
+// A contour step too fine for the range, typed on the panel, is refused with
+// "Too many contours" once; the views' later redraws (a move of the view, a
+// click in it) draw the grid without its values and do not ask again. A new
+// step that is still too fine is refused again once, and a step that fits
+// draws the contours.
+TEST_F(GridWindowTest, TooManyContoursIsSaidOnceNotAtEachRedraw) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c)
+      TheGrid.SetValue(c, r, 200.0f * float(c) / float(TheGrid.header.cols - 1), 0);
+  GridPanel& panel = window->Grid().Panel();
+  // Shaded squares and contour lines, ticked on the panel.
+  for (QCheckBox* box : {panel.flagBox[0], panel.flagBox[1]})
+    if (!box->isChecked()) box->click();
+  ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading | kGridShowContours));
+  auto enter = [&panel](const char* min, const char* max, const char* step) {
+    panel.editMin->setText(min);
+    panel.editMax->setText(max);
+    panel.editInc->setText(step);
+    QTest::keyClick(panel.editInc, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  auto said = [this] {
+    return int(std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const std::string& s) {
+      return s.rfind("ERROR: Too many contours to draw.", 0) == 0;
+    }));
+  };
+  auto redrawAFewTimes = [this] {
+    for (int i = 0; i < 3; ++i) {
+      window->RedrawView();
+      QApplication::processEvents();
+      window->View()->grab();
+    }
+  };
+  boxes.shown.clear();
+  enter("0", "200", "0.1");  // 2000 bands
+  redrawAFewTimes();
+  EXPECT_EQ(said(), 1);
+  enter("0", "200", "0.05");  // still too fine: said again, once
+  redrawAFewTimes();
+  EXPECT_EQ(said(), 2);
+  enter("0", "200", "10");
+  redrawAFewTimes();
+  EXPECT_EQ(said(), 2);
+  enter("0", "200", "0.1");  // too fine again after a step that fitted
+  redrawAFewTimes();
+  EXPECT_EQ(said(), 3);
+}
+
 namespace {
 // A CFD solver's field of 13 characters, six to a line per section.
 std::string CfdSection(const std::vector<double>& values) {
@@ -746,6 +944,50 @@ TEST_F(GridWindowTest, LoadingCfdResultsAsksTheLayoutAndFitsTheViewToTheVolume) 
 
 // "&Save Animation Frames..." asks for the frames' name (offered again the
 // next time) and writes one bitmap of the view per plane position.
+// A solver output in the older layout, loaded from the grid page with "&Old":
+// velocities counted between cells, lengths in metres, pairs of pressure
+// (kPa) and temperature (K). By hand: 0.5 kPa is 500 Pa, 300 K is 27 °C; the
+// x lines 1, 1, 2 m lie at 1000, 1000 + the least gap and 2000 mm; three
+// lines across x turn the grid upright (a YZ plane).
+TEST_F(GridWindowTest, CfdResultsInTheOlderLayoutLoadWithOld) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int nx = 3, ny = 6, nz = 6, n = nx * ny * nz;
+  std::string text = "3 6 6\n";
+  text += CfdSection(std::vector<double>(size_t((nx - 1) * ny * nz), 1.0));
+  text += CfdSection(std::vector<double>(size_t(nx * (ny - 1) * nz), 0.0));
+  text += CfdSection(std::vector<double>(size_t(nx * ny * (nz - 1)), 0.0));
+  std::vector<double> pairs;
+  for (int i = 0; i < n; ++i) pairs.push_back(0.5), pairs.push_back(300.0);
+  text += CfdSection(pairs) + CfdSection(std::vector<double>(size_t(n), 4.0));
+  text += CfdSection({1, 1, 2, 3}) + CfdSection({0, 1, 2, 3, 4, 5, 6}) + CfdSection({0, 1, 2, 3, 4, 5, 6});
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "old-mesh.txt").string();
+  std::ofstream(path) << text;
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  GridPanel& panel = window->Grid().Panel();
+  panel.calcKind[4]->setChecked(true);
+  boxes.answers = {7};  // &Old
+  QTest::mouseClick(panel.calcButton, Qt::LeftButton);
+  SetFileDialogFunction({});
+  ASSERT_EQ(TheGrid.Title(), "CFD Analysis");
+  EXPECT_EQ(TheGrid.nx, nx);
+  EXPECT_EQ(TheGrid.header.planeAxis, kPlaneYZ);
+  EXPECT_FLOAT_EQ(TheGrid.header.minExtent[0], 1000.0f);
+  EXPECT_FLOAT_EQ(TheGrid.linesX[1].position, 1000.0f + TheGrid.minLineGap);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[0], 2000.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], 5000.0f);
+  EXPECT_EQ(TheGrid.ChannelName(0), "Cell Temperature");
+  EXPECT_EQ(TheGrid.ChannelName(1), "Cell Pressure");
+  ASSERT_FALSE(TheGrid.cells.empty());
+  EXPECT_FLOAT_EQ(TheGrid.cells[0].value[0], 27.0f);
+  EXPECT_FLOAT_EQ(TheGrid.cells[0].value[1], 500.0f);
+  EXPECT_FLOAT_EQ(TheGrid.cells[0].value[2], 4.0f);
+  // The first x velocity belongs to the first cell of the second x line.
+  EXPECT_FLOAT_EQ(TheGrid.cells[size_t(ny * nz)].vector[0], 1.0f);
+  EXPECT_FLOAT_EQ(TheGrid.cells[0].vector[0], 0.0f);
+  // The shown cut holds the temperature everywhere.
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(2, 2, 0), 27.0f);
+}
+
 TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
@@ -854,6 +1096,54 @@ TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(names(asked[2]),
             "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
+}
+
+// A table from elsewhere combined with the shown values by each of the
+// import's modes, as the Import menu's items run them: by hand, a node of
+// value v and a file value of 2 (0 at node 0, 0) gives v - 2, v + 2, v / 2
+// and v / 2 x 100 (0 where the file holds 0), named by the mode's suffix.
+TEST_F(GridWindowTest, ATextTableIsCombinedWithTheShownValuesByEachMode) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
+  auto value = [](int c, int r) { return float(r * 10 + c + 1); };
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "other.txt").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "// ORIELUX ANALYSIS GRID DATA\r\n// COLS, " << cols << "\r\n// ROWS, " << rows << "\r\n";
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) out << (c == 0 && r == 0 ? "0" : "2") << ", ";
+      out << "\r\n";
+    }
+  }
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{3, path}; });
+  const struct {
+    int mode;
+    const char* suffix;
+    float (*expected)(float v, float f);
+  } cases[] = {
+      {kLoadSubtract, " [-]", [](float v, float f) { return v - f; }},
+      {kLoadAdd, " [+]", [](float v, float f) { return v + f; }},
+      {kLoadDivide, " [/]", [](float v, float f) { return f == 0.0f ? 0.0f : v / f; }},
+      {kLoadPercentage, " [%]", [](float v, float f) { return f == 0.0f ? 0.0f : v / f * 100.0f; }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.suffix);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, value(c, r), 0);
+    TheGrid.SetChannelName(TheGrid.header.shownChannel, "Daylight Factor", "lux", 0);
+    window->Grid().Refresh();
+    boxes.shown.clear();
+    ASSERT_EQ(Do(cmd::kImportGrid, k.mode), 1) << (boxes.shown.empty() ? std::string() : boxes.shown.back());
+    // The file names no data: its name is asked about by no question.
+    EXPECT_TRUE(boxes.shown.empty());
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c)
+        ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), k.expected(value(c, r), c == 0 && r == 0 ? 0.0f : 2.0f))
+            << c << " " << r;
+    EXPECT_EQ(TheGrid.ChannelName(0), std::string("[Imported Data]") + k.suffix);
+    EXPECT_EQ(TheGrid.ChannelUnits(0), k.mode >= kLoadDivide ? "%" : "lux");
+  }
+  SetFileDialogFunction({});
 }
 
 namespace {

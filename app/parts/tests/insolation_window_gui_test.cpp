@@ -552,6 +552,28 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
 }
 
 
+// Shading potential after another analysis on the grid, as a user works:
+// the grid is titled for it, not left under the insolation's title (the
+// legend, saved grid and exports named the wrong results).
+TEST_F(InsolationWindowTest, ShadingPotentialAfterInsolationTitlesTheGrid) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) { d.period->setCurrentIndex(5); });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  ASSERT_EQ(TheGrid.Title(), "Insolation Analysis");
+  ASSERT_GE(SelectSouthWindow(), 0);
+  window->RedrawView();
+  QApplication::processEvents();
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+  ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_EQ(TheGrid.Title(), "Shading Potential");
+  EXPECT_EQ(TheGrid.ChannelName(0), "Total Incident");
+  // And the insolation again takes its own title back.
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) { d.period->setCurrentIndex(5); });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  EXPECT_EQ(TheGrid.Title(), "Insolation Analysis");
+}
+
 // With the grid hidden, shading potential marks ray nodes on the objects
 // between the selected window and the sun, shown as the rays' node display;
 // a second run asks before the nodes held go, and Cancel keeps them.

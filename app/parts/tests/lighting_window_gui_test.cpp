@@ -157,6 +157,56 @@ TEST_F(LightingWindowTest, ElectricLightFromALampReachesTheGrid) {
   EXPECT_EQ(checked, TheGrid.header.rows * TheGrid.header.cols);
 }
 
+// A sheet of 40 % glass hung flat at 1.5 m over the room's west half stands
+// between the lamp and some nodes: by hand, a node whose line to the lamp
+// passes through the sheet gets 0.4 of I h / d^3, the others all of it.
+TEST_F(LightingWindowTest, ElectricLightThroughAGlassSheetIsCutByItsTransparency) {
+  LibraryClass& library = program.Library();
+  const int lamp = library.AddElementSlot();
+  const int glass = library.AddElementSlot();
+  ASSERT_GE(lamp, 0);
+  ASSERT_GE(glass, 0);
+  ElementRecord* element = library.GetElement(lamp);
+  for (float& v : element->profile) v = 1.0f;
+  library.SetElementProperty(lamp, ElementProp::kCandela, 1000.0f);
+  element->type = kLight;
+  library.GetElement(glass)->type = kPartition;
+  library.SetElementProperty(glass, ElementProp::kTransparency, 0.4f);
+  const Vector3D at{3000.0f, 2500.0f, 2900.0f};
+  const int light = AddObject(kLight, kObjLine, {at, {at.x, at.y, 0.0f}});
+  M().objects[light].material = lamp;
+  M().UpdateObjectGeometry(light);
+  const float x0 = 50.0f, x1 = 2400.0f, y0 = 50.0f, y1 = 4950.0f, z = 1500.0f;
+  const int sheet = AddObject(kPartition, kObjSurface | kObjClosed, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+  M().objects[sheet].material = glass;
+  M().UpdateObjectGeometry(sheet);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(1);
+    d.precision->setCurrentIndex(4);
+  });
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  int behind = 0, open = 0;
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c) {
+      Vector3D p;
+      if (!TheGrid.GetNodePoint(c, r, p)) continue;
+      const double dx = (p.x - at.x) * 1e-3, dy = (p.y - at.y) * 1e-3, h = (at.z - p.z) * 1e-3;
+      const double d = std::sqrt(dx * dx + dy * dy + h * h);
+      // Where the line to the lamp crosses the sheet's height.
+      const double t = (z - p.z) / (at.z - p.z);
+      const double cx = p.x + t * (at.x - p.x), cy = p.y + t * (at.y - p.y);
+      const bool through = cx > x0 + 1.0 && cx < x1 - 1.0 && cy > y0 + 1.0 && cy < y1 - 1.0;
+      const bool edge = std::fabs(cx - x1) < 30.0;  // too near the sheet's edge to say
+      if (edge) continue;
+      const double expected = (through ? 0.4 : 1.0) * 1000.0 * h / (d * d * d);
+      EXPECT_NEAR(TheGrid.GetValue(c, r, 2), expected, 0.01 * expected) << c << " " << r << (through ? " behind" : "");
+      ++(through ? behind : open);
+    }
+  EXPECT_GT(behind, 10);
+  EXPECT_GT(open, 10);
+}
+
 // With the grid hidden the run lights the model's point objects: none says
 // so; a point at the back of the room gets its daylight factor, level and
 // sky component as object values, shown as such.

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <algorithm>
+#include <QLineEdit>
+#include <QComboBox>
 
 #include <cmath>
 #include <memory>
@@ -84,6 +87,57 @@ TEST_F(ShadingDesignWindowTest, DesignsADeviceForAWindowOfTheSampleHouseAndUndoe
   ASSERT_EQ(program.Undo().Undo(), 1);
   EXPECT_EQ(m.GetObjectCount(), objects);
   EXPECT_EQ(ModelBytes(), before);
+}
+
+// A top offset of 0 and a side offset below 0 typed in the dialog are taken
+// as 100 mm: the rectangle's inner edge lies 100 above the window's head
+// and the dialog shows 100 for both when it opens again.
+TEST_F(ShadingDesignWindowTest, OffsetsOfZeroOrLessAreTakenAsAHundredAndShownSo) {
+  Model3DClass& m = program.Model();
+  const int w = SunnyWindow();
+  ASSERT_GE(w, 0);
+  for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
+  m.SetObjectSelection(w, kSelected);
+  m.currentObject = w;
+  m.selectedCount = 1;
+  float head = -1e9f;
+  for (int k = 0; k < m.GetObjectNodeCount(w); ++k) head = std::max(head, m.GetNodePosition(m.GetObjectNode(w, k)).z);
+  auto dialog = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(top); d && d->objectName() == "DlgOptimisedShade" && d->isVisible()) return d;
+    return static_cast<QDialog*>(nullptr);
+  };
+  QTimer::singleShot(0, [&] {
+    QDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    d->findChild<QComboBox*>("ComboBoxShadeType")->setCurrentIndex(0);  // "1. Rectangular Shade"
+    d->findChild<QLineEdit*>("EditTopOffset")->setText("0");
+    d->findChild<QLineEdit*>("EditSideOffset")->setText("-5");
+    d->accept();
+  });
+  const int objects = m.GetObjectCount();
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0), 1);
+  ASSERT_EQ(m.GetObjectCount(), objects + 1);
+  float inner = 1e9f;
+  for (int k = 0; k < m.GetObjectNodeCount(objects); ++k)
+    inner = std::min(inner, m.GetNodePosition(m.GetObjectNode(objects, k)).z);
+  EXPECT_NEAR(inner, head + 100.0f, 1.0f);
+  std::string top, side;
+  for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
+  m.SetObjectSelection(w, kSelected);
+  m.currentObject = w;
+  m.selectedCount = 1;
+  QTimer::singleShot(0, [&] {
+    QDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    top = d->findChild<QLineEdit*>("EditTopOffset")->text().toStdString();
+    side = d->findChild<QLineEdit*>("EditSideOffset")->text().toStdString();
+    d->reject();
+  });
+  program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0);
+  ASSERT_FALSE(top.empty());
+  EXPECT_DOUBLE_EQ(std::stod(top), 100.0) << top;  // the sample's lengths are in millimetres
+  EXPECT_EQ(side, top);
 }
 
 TEST_F(ShadingDesignWindowTest, WithoutASelectedWindowTheCommandSaysSoAndChangesNothing) {
