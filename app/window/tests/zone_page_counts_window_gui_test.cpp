@@ -128,3 +128,30 @@ TEST_F(ZonePageCounts, TheMaterialsPageForgetsASelectionThatIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Delete key on a zone chosen in the list deletes that zone, as its button
+// does: the Edit menu's Delete (objects) took the key first and said "Delete
+// failed, nothing selected..." while the zone stayed.
+TEST_F(ZonePageCounts, TheDeleteKeyInTheListDeletesTheChosenZone) {
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  ZonePage& page = window->SidePanel().Zones();
+  const int zones = M().GetZoneCount();
+  page.SelectZones({living});
+  QListWidget* list = page.List();
+  list->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  boxes.answers = {MessageSink::kResultOk};
+  QTest::keyClick(list, Qt::Key_Delete);
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Deleting 1 zone(s) and " + std::to_string(inLiving) + " objects(s).\n\nContinue ?");
+  EXPECT_EQ(M().GetZoneCount(), zones - 1);
+  EXPECT_EQ(M().objects.Count(), before - inLiving);
+}
+
+}  // namespace
