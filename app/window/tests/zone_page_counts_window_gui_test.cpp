@@ -155,3 +155,37 @@ TEST_F(ZonePageCounts, TheDeleteKeyInTheListDeletesTheChosenZone) {
 }
 
 }  // namespace
+
+namespace {
+
+// One wall of the sample house chosen: it has a primary material and no
+// alternate one. The Materials page names the primary and reads "[Undefined]"
+// for the alternate, as for any invalid material; "<<Varies>>" stays for
+// selections whose materials differ (it read "<<Varies>>" for the one wall).
+TEST_F(ZonePageCounts, OneWallWithoutAnAlternateMaterialShowsItUndefined) {
+  ShowWindow(1000, 700);
+  OpenSample("small_house");
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(2), 1);
+  LibraryClass& library = program.Library();
+  int wall = -1;
+  for (int o = 0; o < M().objects.Count() && wall < 0; ++o) {
+    const auto& object = M().objects[o];
+    if (object.type == 4 && library.IsValidIndex(object.material) && !library.IsValidIndex(object.alternate)) wall = o;
+  }
+  ASSERT_GE(wall, 0) << "the sample has walls without an alternate material";
+  SelectOnly(wall);
+  QApplication::processEvents();
+  auto* primary = window->findChild<QLabel*>("LabelPrimary");
+  auto* alternate = window->findChild<QLabel*>("LabelAlternate");
+  ASSERT_NE(primary, nullptr);
+  ASSERT_NE(alternate, nullptr);
+  EXPECT_EQ(primary->text().toStdString(), library.GetName(M().objects[wall].material));
+  EXPECT_EQ(alternate->text(), "[Undefined]");
+
+  Do(cmd::kSelectByRule, -2);  // Select > All: the materials differ
+  QApplication::processEvents();
+  EXPECT_EQ(primary->text(), "<<Varies>>");
+  EXPECT_EQ(alternate->text(), "<<Varies>>");
+}
+
+}  // namespace
