@@ -743,6 +743,14 @@ class Applier {
     return true;
   }
 
+  // The writer names "no element" as the library names index -1; that name
+  // reads back as no element (unless the library holds one so called), so a
+  // copied object keeps its missing alternate instead of gaining the default.
+  int ElementNamed(std::string_view name, int type) const {
+    if (name == kNoMaterialName && c_.elements->FindElement(name) < 0) return -1;
+    return c_.elements->FindElementOrDefault(name, type);
+  }
+
   bool Entity(const ParsedEntity& e) {
     const int object = m_.AddObject(kCeiling, 0);
     if (object < 0) return false;
@@ -761,9 +769,8 @@ class Applier {
       o.center = e.centre;
       o.normal = e.normal;
       if (e.hasPlane) o.plane = e.plane;
-      if (e.hasMaterial && c_.elements) o.material = c_.elements->FindElementOrDefault(e.material, e.materialType);
-      if (e.hasAlternate && c_.elements)
-        o.alternate = c_.elements->FindElementOrDefault(e.alternate, e.alternateType);
+      if (e.hasMaterial && c_.elements) o.material = ElementNamed(e.material, e.materialType);
+      if (e.hasAlternate && c_.elements) o.alternate = ElementNamed(e.alternate, e.alternateType);
       if (e.hasOperation) {
         o.startTime = uint8_t(std::clamp(e.start, 0, 24));
         o.stopTime = uint8_t(std::clamp(e.stop, 0, 24));

@@ -78,6 +78,9 @@ class SelectionPanels {
   int CommonType() const { return type_; }
   int CommonPrimary() const { return primary_; }
   int CommonAlternate() const { return alternate_; }
+  // Whether the selected objects' primary (alternate) materials differ.
+  bool PrimaryVaries() const { return selected_ > 0 && (set_.fieldMask & kFieldMaterial) != 0; }
+  bool AlternateVaries() const { return selected_ > 0 && (set_.fieldMask & kFieldAlternate) != 0; }
   int CommonSchedule() const { return schedule_; }
   // The common orientation (degrees) and whether each is common.
   float Azimuth() const { return azimuth_; }

@@ -116,6 +116,10 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
     const int height = host_.zoneGroupHeight > 3 && host_.zoneGroupHeight < 15.5 * kGroupRowHeight
                            ? host_.zoneGroupHeight : 84;
     split->setSizes({400, height});
+    groupHeight_ = height;
+    QObject::connect(split, &QSplitter::splitterMoved, split, [this] {
+      if (groupScroll_) groupHeight_ = groupScroll_->height();
+    });
   } else if (zones.layout()) {
     zones.layout()->addWidget(groupScroll_);
   }
@@ -206,7 +210,8 @@ ZoneGroupList* PanelPages::ZoneGroups() const { return groups_; }
 LinearArrayBox* PanelPages::LinearArray() const { return array_; }
 
 int PanelPages::GroupListHeight() const {
-  return groupScroll_ ? groupScroll_->height() : host_.zoneGroupHeight;
+  if (groupScroll_ && groupScroll_->isVisible()) return groupScroll_->height();
+  return groupScroll_ ? groupHeight_ : host_.zoneGroupHeight;
 }
 
 void PanelPages::ModelLoaded() { Refresh(); }

@@ -66,6 +66,9 @@ class PanelPages {
   QPointer<ExportManagerPage> exports_;
   QPointer<QScrollArea> groupScroll_;  // holds groups_
   QPointer<ZoneGroupList> groups_;
+  // The group list's height as set at start or by the splitter; a list not on
+  // screen (its page never opened) has no laid-out height of its own.
+  int groupHeight_ = 84;
   QPointer<LinearArrayBox> array_;
   QPointer<QMenu> tabMenu_;
   int menuTab_ = -1;  // the tab the pop-up was opened over

@@ -296,7 +296,7 @@ void SidePanelParts::Refresh() {
   // The selection's materials are shown whatever page is up.
   if (materials_)
     materials_->ShowSelection(selected, panels_->CommonType(), panels_->CommonPrimary(),
-                              panels_->CommonAlternate());
+                              panels_->CommonAlternate(), panels_->PrimaryVaries(), panels_->AlternateVaries());
   if (transform_) transform_->ShowOptions();
   if (transform_)
     transform_->SelectionChanged(selected, panels_->AzimuthCommon(), panels_->Azimuth(),

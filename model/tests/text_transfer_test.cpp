@@ -214,6 +214,32 @@ TEST_F(TextTransfer, OperationPowerAttributesAndMaterialsRoundTrip) {
   EXPECT_TRUE(p.flags & kObjSurface);
 }
 
+// An object without an alternate (or without any element) is written with
+// the name the library gives index -1; pasted, it must come back without one
+// rather than take the type's default element.
+TEST_F(TextTransfer, ObjectsWithoutAnElementStayWithoutOne) {
+  const int z = source.Zone("Hall");
+  const int a = source.Square(z, 0, kFloor);
+  const int b = source.Square(z, 2000, kFloor);
+  source.model.objects[a].material = 2;
+  source.model.objects[a].alternate = -1;
+  source.model.objects[b].material = -1;
+  source.model.objects[b].alternate = 2;
+  source.Select({a, b});
+  const std::string file = Path("no_element.tmp");
+  ASSERT_EQ(WriteCutPasteFile(source.model, file, source.context), 1);
+  const std::string text = ReadText(file);
+  EXPECT_EQ(Count(text, "\talternate:  <<No_Material>>  "), 1);
+  EXPECT_EQ(Count(text, "\tmaterial:   <<No_Material>>  "), 1);
+  target.Zone("Hall");
+  ASSERT_EQ(ReadTextModelFile(target.model, file, -1, target.context), 1);
+  ASSERT_EQ(target.model.objects.Count(), 2);
+  EXPECT_EQ(target.model.objects[0].material, 2);
+  EXPECT_EQ(target.model.objects[0].alternate, -1);
+  EXPECT_EQ(target.model.objects[1].material, -1);
+  EXPECT_EQ(target.model.objects[1].alternate, 2);
+}
+
 TEST_F(TextTransfer, LinksAndGroupsNameFilePositions) {
   const int z = source.Zone("Room");
   source.Square(z, -5000);                    // 0, not copied

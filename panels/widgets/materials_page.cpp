@@ -142,7 +142,8 @@ void MaterialsPage::FillLists(int type) {
   filling_ = false;
 }
 
-void MaterialsPage::ShowSelection(int selected, int type, int primary, int alternate) {
+void MaterialsPage::ShowSelection(int selected, int type, int primary, int alternate, bool primaryVaries,
+                                  bool alternateVaries) {
   apply_->setEnabled(selected > 0);
   if (selected <= 0) {
     type_->setCurrentIndex(-1);
@@ -157,8 +158,11 @@ void MaterialsPage::ShowSelection(int selected, int type, int primary, int alter
   choice_.alternate = alternate;
   type_->setCurrentIndex(type >= 0 && type <= 15 ? type + 1 : 0);
   FillLists(type >= 0 && type <= 15 ? type : -1);
-  if (primary < 0) primaryLabel_->setText("<<Varies>>");
-  if (alternate < 0) alternateLabel_->setText("<<Varies>>");
+  // Of mixed element types, a material that is no element reads as varying
+  // too; of one type the refill's "[Undefined]" stands for it.
+  const bool typeVaries = type < 0 || type > 15;
+  if (primaryVaries || (typeVaries && !library_.IsValidIndex(primary))) primaryLabel_->setText("<<Varies>>");
+  if (alternateVaries || (typeVaries && !library_.IsValidIndex(alternate))) alternateLabel_->setText("<<Varies>>");
 }
 
 void MaterialsPage::ChoosePrimaryLine(int line) {

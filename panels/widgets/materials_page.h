@@ -41,7 +41,14 @@ class MaterialsPage : public QWidget {
   void FillLists(int type);
   // Shows the selection's common type and materials (-1 where they vary;
   // type -1 with nothing selected).
-  void ShowSelection(int selected, int type, int primary, int alternate);
+  void ShowSelection(int selected, int type, int primary, int alternate) {
+    ShowSelection(selected, type, primary, alternate, primary < 0, alternate < 0);
+  }
+  // The same, told whether each material varies: a common material that is
+  // no element of the library (none given) reads "[Undefined]", not
+  // "<<Varies>>".
+  void ShowSelection(int selected, int type, int primary, int alternate, bool primaryVaries,
+                     bool alternateVaries);
   // Applies the page's choices; the number of objects written.
   int Apply();
   void ChoosePrimaryLine(int line);

@@ -418,6 +418,17 @@ bool ZonePage::ZoneDropEvent(QToolButton* button, QEvent* event) {
 bool ZonePage::eventFilter(QObject* watched, QEvent* event) {
   if (auto* button = qobject_cast<QToolButton*>(watched); button && button->acceptDrops())
     return ZoneDropEvent(button, event) || QWidget::eventFilter(watched, event);
+  // Delete, Insert and Enter belong to the list while it has the focus, not to
+  // the main window's menu items that show the same keys (Edit > Delete).
+  if (watched == list_ && event->type() == QEvent::ShortcutOverride) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (k->modifiers() == Qt::NoModifier && (k->key() == Qt::Key_Delete || k->key() == Qt::Key_Insert || enter)) {
+      event->accept();
+      return true;
+    }
+    return false;
+  }
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Delete) return RunAction(kZoneDelete), true;

@@ -6,7 +6,12 @@
 
 #include <QApplication>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -73,6 +78,62 @@ TEST_F(ZoneCopyPaste, NoPastesIntoTheOldZone) {
   EXPECT_EQ(M().GetZoneCount(), zones);
   ASSERT_EQ(M().objects.Count(), objects + 3);
   for (int i = objects; i < M().objects.Count(); ++i) EXPECT_EQ(M().objects[i].zone, zone) << i;
+}
+
+
+// The shipped house names no alternate element for any object. Read from the
+// file's own bytes (tag, length, then the table header and records), so the
+// reference does not pass through the model reader.
+std::vector<int32_t> AlternatesInFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> d{std::istreambuf_iterator<char>(in), {}};
+  auto word = [&](size_t at) {
+    int32_t v;
+    std::memcpy(&v, d.data() + at, 4);
+    return v;
+  };
+  std::vector<int32_t> alternates;
+  for (size_t at = 16; at + 12 <= d.size(); at += 12 + size_t(word(at + 8))) {
+    if (std::strncmp(d.data() + at, "MODv401", 8) != 0) continue;
+    const size_t table = at + 12;
+    const size_t objects = table + 72 + size_t(word(table)) * 488;
+    for (int i = 0; i < word(table + 12); ++i) alternates.push_back(word(objects + size_t(i) * 148 + 36));
+    break;
+  }
+  return alternates;
+}
+
+struct SampleCopyPaste : MainWindowTest {};
+
+TEST_F(SampleCopyPaste, ObjectsWithoutAnAlternateArePastedWithoutOne) {
+  const std::vector<int32_t> inFile = AlternatesInFile(SamplePath("small_house"));
+  ASSERT_EQ(inFile.size(), 29u);
+  OpenSample("small_house");
+  ShowWindow(1000, 700);
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  for (int o = 0; o < M().objects.Count(); ++o) M().SelectObject(o, 16);
+  window->Editing().CommitSelection(0);
+  boxes.answers = {kResultNo};
+  ASSERT_EQ(Do(cmd::kCopy, 0), 1);
+  const int objects = M().objects.Count();
+  ASSERT_EQ(objects, 29);
+  ASSERT_EQ(Do(cmd::kPaste, 0), 1);
+  ASSERT_EQ(M().objects.Count(), 2 * objects);
+  // The copies follow their originals, a window right after its wall: match
+  // each copy to its original by its first node.
+  int matched = 0;
+  for (int c = objects; c < M().objects.Count(); ++c)
+    for (int o = 0; o < objects; ++o) {
+      if (M().objects[o].type != M().objects[c].type) continue;
+      const Vector3D& a = M().nodes[M().objects[o].firstNode].position;
+      const Vector3D& b = M().nodes[M().objects[c].firstNode].position;
+      if (a.x != b.x || a.y != b.y || a.z != b.z) continue;
+      EXPECT_EQ(M().objects[c].alternate, inFile[size_t(o)]) << "copy " << c << " of " << o;
+      ++matched;
+      break;
+    }
+  EXPECT_EQ(matched, objects);
 }
 
 }  // namespace

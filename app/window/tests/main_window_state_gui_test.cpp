@@ -77,3 +77,24 @@ TEST_F(MainWindowStateTest, AUserWhoTurnedStoringOffKeepsItOffWhateverTheModel) 
 }
 
 }  // namespace
+
+namespace {
+
+// The zone-group list's height is kept across runs in which the Zones page was
+// never opened: a run spent on other pages wrote the height of the list as it
+// stood before it was ever laid out (13 pixels), and the next start took that.
+TEST_F(MainWindowStateTest, TheZoneGroupHeightSurvivesARunThatNeverOpenedTheZonesPage) {
+  ShowWindow(900, 700);
+  window->close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kZoneGroupHeight), "84.000000") << "the default, 84 pixels";
+
+  // A height the user chose earlier (within 15.5 rows of 16 pixels) comes back
+  // unchanged from a run that stays on the Selection page.
+  ASSERT_TRUE(WriteSettingFloat(orielux_settings::kZoneGroupHeight, 120.0f));
+  Restart();
+  ShowWindow(900, 700);
+  window->close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kZoneGroupHeight), "120.000000");
+}
+
+}  // namespace

@@ -128,3 +128,64 @@ TEST_F(ZonePageCounts, TheMaterialsPageForgetsASelectionThatIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Delete key on a zone chosen in the list deletes that zone, as its button
+// does: the Edit menu's Delete (objects) took the key first and said "Delete
+// failed, nothing selected..." while the zone stayed.
+TEST_F(ZonePageCounts, TheDeleteKeyInTheListDeletesTheChosenZone) {
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  ZonePage& page = window->SidePanel().Zones();
+  const int zones = M().GetZoneCount();
+  page.SelectZones({living});
+  QListWidget* list = page.List();
+  list->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  boxes.answers = {MessageSink::kResultOk};
+  QTest::keyClick(list, Qt::Key_Delete);
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Deleting 1 zone(s) and " + std::to_string(inLiving) + " objects(s).\n\nContinue ?");
+  EXPECT_EQ(M().GetZoneCount(), zones - 1);
+  EXPECT_EQ(M().objects.Count(), before - inLiving);
+}
+
+}  // namespace
+
+namespace {
+
+// One wall of the sample house chosen: it has a primary material and no
+// alternate one. The Materials page names the primary and reads "[Undefined]"
+// for the alternate, as for any invalid material; "<<Varies>>" stays for
+// selections whose materials differ (it read "<<Varies>>" for the one wall).
+TEST_F(ZonePageCounts, OneWallWithoutAnAlternateMaterialShowsItUndefined) {
+  ShowWindow(1000, 700);
+  OpenSample("small_house");
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(2), 1);
+  LibraryClass& library = program.Library();
+  int wall = -1;
+  for (int o = 0; o < M().objects.Count() && wall < 0; ++o) {
+    const auto& object = M().objects[o];
+    if (object.type == 4 && library.IsValidIndex(object.material) && !library.IsValidIndex(object.alternate)) wall = o;
+  }
+  ASSERT_GE(wall, 0) << "the sample has walls without an alternate material";
+  SelectOnly(wall);
+  QApplication::processEvents();
+  auto* primary = window->findChild<QLabel*>("LabelPrimary");
+  auto* alternate = window->findChild<QLabel*>("LabelAlternate");
+  ASSERT_NE(primary, nullptr);
+  ASSERT_NE(alternate, nullptr);
+  EXPECT_EQ(primary->text().toStdString(), library.GetName(M().objects[wall].material));
+  EXPECT_EQ(alternate->text(), "[Undefined]");
+
+  Do(cmd::kSelectByRule, -2);  // Select > All: the materials differ
+  QApplication::processEvents();
+  EXPECT_EQ(primary->text(), "<<Varies>>");
+  EXPECT_EQ(alternate->text(), "<<Varies>>");
+}
+
+}  // namespace
