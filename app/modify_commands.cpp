@@ -34,7 +34,12 @@ double Evaluate(const std::string& text) {
   return evaluator.GetError() != 0 || !std::isfinite(v) ? 0.0 : v;
 }
 
-std::string DegreesText(double degrees) { return FormatInCLocale("%0.1f\xB0", degrees); }
+// An angle that rounds to zero (a north of 0 negated, 90 - 90 in floats)
+// reads 0.0, not -0.0.
+std::string DegreesText(double degrees) {
+  if (std::fabs(degrees) < 0.05) degrees = 0.0;
+  return FormatInCLocale("%0.1f\xB0", degrees);
+}
 
 }  // namespace
 

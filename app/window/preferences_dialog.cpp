@@ -498,6 +498,11 @@ void PreferencesDialog::EditFolder() {
 
 void PreferencesDialog::LoadControls() {
   TakeWindowSnaps();
+  // The option words in force are the open model's (its file brings its own,
+  // Edit > No Linking switches a bit): the boxes show them, and OK writes
+  // them back with only the boxes' bits changed.
+  settings_.options = model_.options;
+  settings_.options2 = model_.options2;
   const int32_t o = settings_.options;
   storePositions_->setChecked(o & 4096);
   cursorShapes_->setChecked(!(o & 128));

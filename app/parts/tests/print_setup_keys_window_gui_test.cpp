@@ -1,7 +1,9 @@
 // The keys of File > Print Setup...: the item lists Alt+P, and Alt+P opens
 // the print dialog (it opened the Display menu, whose title shared the
 // letter); the Display menu keeps a letter of its own, and no two menus of
-// the menu bar share one with each other or with a listed Alt key.
+// the menu bar share one with each other or with a listed Alt key. A listed
+// Alt key of a menu item comes before a panel button's underlined letter, as
+// on the rays page, whose "Show Rays/&Particles" keeps its mouse click.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -51,9 +53,9 @@ TEST_F(PrintSetupKeysWindowTest, AltPOpensPrintSetupAndNotTheDisplayMenu) {
   EXPECT_TRUE(setup->text().contains("Alt+P") || setup->shortcut() == QKeySequence("Alt+P")) << setup->text().toStdString();
   QMenu* display = window->MenuNamed("MenuDisplay");
   ASSERT_NE(display, nullptr);
-  // The Selection page, and the grid page whose "&Peaks and Troughs" shares
-  // the letter.
-  for (const int page : {0, 4}) {
+  // The Selection page, the grid page whose "&Peaks and Troughs" shares the
+  // letter, and the rays page whose "Show Rays/&Particles" does.
+  for (const int page : {0, 4, 5}) {
     SCOPED_TRACE(page);
     window->SidePanel().ShowPanelPage(page);
     QApplication::processEvents();
@@ -63,6 +65,8 @@ TEST_F(PrintSetupKeysWindowTest, AltPOpensPrintSetupAndNotTheDisplayMenu) {
     Key(Qt::Key_P, Qt::AltModifier);
     for (int i = 0; i < 50 && !printDialog; ++i) QTest::qWait(20);
     EXPECT_TRUE(printDialog) << "Alt+P opens the print dialog";
+    EXPECT_EQ(program.Dispatcher().LastCommand(), cmd::kPrintSetup);
+    EXPECT_EQ(M().displayMode, 0) << "the rays display stays as it was";
     EXPECT_FALSE(display->isVisible());
     EXPECT_NE(window->menuBar()->activeAction(), display->menuAction());
     display->close();

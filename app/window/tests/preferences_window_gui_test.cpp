@@ -169,6 +169,9 @@ TEST_F(PrefsWindowTest, EveryBoxShowsItsBitAndOkWritesItBackAlone) {
       int32_t& word = S().*row.word;
       word = set ? (word | row.bit) : (word & ~row.bit);
       if (row.word == &UserSettings::snapFlags) SetSnaps(word);
+      // The option words in force are the model's.
+      if (row.word == &UserSettings::options) M().options = word;
+      if (row.word == &UserSettings::options2) M().options2 = word;
       const UserSettings before = S();
       bool checkedBefore = false, found = false;
       ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
@@ -946,3 +949,24 @@ TEST_F(PrefsWindowTest, EveryStoredValueReachesTheWindowWhenTheProgramStartsAgai
 }
 
 }  // namespace
+
+// The option words are the open model's: a model file brings its own (the
+// box room's sets "fix alternate materials"), and Edit > No Linking switches
+// a bit of it. The dialog shows the model's bits, and OK untouched leaves
+// both words as they were.
+TEST_F(PrefsWindowTest, OkUntouchedKeepsTheOpenModelsOptionWords) {
+  OpenSample("box_room");
+  ASSERT_EQ(Do(cmd::kNoLinking), 1);
+  const int32_t options = M().options, options2 = M().options2;
+  ASSERT_NE(options & 64, 0) << "No Linking is on";
+  ASSERT_NE(options, S().options) << "the model's word differs from the stored defaults";
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    QCheckBox* fix = PrefsCheckBox(d, 3, "&Automatically fix alternate materials for adjacent surfaces");
+    ASSERT_NE(fix, nullptr);
+    EXPECT_EQ(fix->isChecked(), (options & 32768) != 0);
+    Press(d, "&OK");
+  }));
+  EXPECT_EQ(M().options, options);
+  EXPECT_EQ(M().options2, options2);
+  EXPECT_EQ(M().options & 64, 64) << "No Linking stays on";
+}

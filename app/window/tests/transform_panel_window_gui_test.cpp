@@ -762,3 +762,29 @@ TEST_F(TransformPanelWindow, TheSnapBarsOriginButtonPopsTheOriginMenuUp) {
   menu->hide();
   EXPECT_TRUE(Cursor().transform.flags & kTransformAboutSelection);
 }
+
+// The orientation pop-up's axis items write the azimuth as 90 - north (X)
+// and - north (Y) with the altitude 0: with north at 0 the Y item reads
+// 0.0°, never a signed zero.
+TEST_F(TransformPanelWindow, TheAxisItemsOfTheOrientationPopUpWriteTheAzimuthFromNorth) {
+  const struct {
+    double northDegrees;
+    int item;  // 1 X axis, 2 Y axis
+    const char* azimuth;
+  } cases[] = {{0.0, 2, "0.0\u00B0"},    // - 0
+               {0.0, 1, "90.0\u00B0"},   // 90 - 0
+               {30.0, 2, "-30.0\u00B0"}, // - 30
+               {30.0, 1, "60.0\u00B0"},  // 90 - 30
+               {90.0, 1, "0.0\u00B0"}};  // 90 - 90
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.northDegrees) + " " + std::to_string(c.item));
+    SunPosition.northAngle = float(c.northDegrees / kDegreesPerRadian);
+    Page().Orientation(0)->setText("12.0");
+    Q_EMIT Page().OrientationMenu()->aboutToShow();
+    QAction* item = Page().OrientationMenu()->actions().at(c.item);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(Page().Orientation(0)->text(), QString::fromUtf8(c.azimuth));
+    EXPECT_EQ(Page().Orientation(1)->text(), QString::fromUtf8("0.0\u00B0"));
+  }
+}
