@@ -499,11 +499,11 @@ void PreferencesDialog::EditFolder() {
 void PreferencesDialog::LoadControls() {
   TakeWindowSnaps();
   // The option words in force are the open model's (its file brings its own,
-  // Edit > No Linking switches a bit): the boxes show them, and OK writes
-  // them back with only the boxes' bits changed.
-  settings_.options = model_.options;
-  settings_.options2 = model_.options2;
-  const int32_t o = settings_.options;
+  // Edit > No Linking switches a bit): the boxes show them, and OK changes
+  // only the bits of the boxes the user changed.
+  shownOptions_ = model_.options;
+  shownOptions2_ = model_.options2;
+  const int32_t o = shownOptions_;
   storePositions_->setChecked(o & 4096);
   cursorShapes_->setChecked(!(o & 128));
   UpdateFolderList();
@@ -514,7 +514,7 @@ void PreferencesDialog::LoadControls() {
   sketch_->setCurrentIndex(std::clamp(settings_.sketch, 0, 3));
   ShowLengths(settings_.units);
   highlight_->setCurrentIndex(std::clamp(settings_.highlightStyle - 1, 0, 3));
-  distances_->setChecked(settings_.options2 & 2048);
+  distances_->setChecked(shownOptions2_ & 2048);
   groupExtruded_->setChecked(o & 8);
   radius_->setValue(static_cast<int>(settings_.snapRadius));
   radiusLabel_->setText(QString::number(radius_->value()) + " Pixels");
@@ -532,13 +532,13 @@ void PreferencesDialog::LoadControls() {
   currency_->setCurrentText(CurrencyText(settings_.currency));
   randomPoints_->setChecked(settings_.randomPoints);
   recentFiles_->setChecked(o & 8192);
-  loadAlgorithm_->setChecked(settings_.options2 & 4096);
+  loadAlgorithm_->setChecked(shownOptions2_ & 4096);
 }
 
 void PreferencesDialog::Accept() {
   UserSettings& s = settings_;
   model_.StoreUndo(1030, -1);  // the snapshot of the settings before the change
-  int32_t o = s.options;
+  int32_t o = shownOptions_, o2 = shownOptions2_;
   SetBit(o, 4096, storePositions_->isChecked());
   SetBit(o, 128, !cursorShapes_->isChecked());
   SetBit(o, 8, groupExtruded_->isChecked());
@@ -547,10 +547,12 @@ void PreferencesDialog::Accept() {
   SetBit(o, 512, !planeFromSelected_->isChecked());
   SetBit(o, 32768, fixAlternates_->isChecked());
   SetBit(o, 8192, recentFiles_->isChecked());
-  s.options = o;
+  SetBit(o2, 2048, distances_->isChecked());
+  SetBit(o2, 4096, loadAlgorithm_->isChecked());
+  const int32_t changed = o ^ shownOptions_, changed2 = o2 ^ shownOptions2_;
+  s.options = (s.options & ~changed) | (o & changed);
+  s.options2 = (s.options2 & ~changed2) | (o2 & changed2);
   SetBit(s.dontAsk, 1, dontPromptLinks_->isChecked());
-  SetBit(s.options2, 2048, distances_->isChecked());
-  SetBit(s.options2, 4096, loadAlgorithm_->isChecked());
   s.randomPoints = randomPoints_->isChecked() ? 1 : 0;
 
   s.units = units_->currentIndex();
@@ -608,9 +610,11 @@ void PreferencesDialog::Accept() {
   if (!GetFolder(20).isEmpty()) s.weatherDir = Latin1(GetFolder(20));
   if (!GetFolder(1).isEmpty()) s.modelDir = Latin1(GetFolder(1));
   ApplyUserSettings(s, model_);
+  model_.options = o;  // the model keeps its own bits beside the boxes' changes
+  model_.options2 = o2;
   GiveSettingsToWindow(parentWidget(), settings_);
   // Without interactive cursor shapes the canvas shows the plain arrow.
-  if ((s.options & 128) != 0)
+  if ((o & 128) != 0)
     if (WindowInterface* window = OwnerOf(parentWidget())) window->Cursor().host.SetMouseCursor(kCursorArrow);
 }
 

@@ -76,6 +76,9 @@ class PreferencesDialog : public QDialog {
   MessageService& messages_;
   HelpService* help_ = nullptr;
   bool ownerShown_ = false;
+  // The open model's option words as the boxes were shown: OK changes only
+  // the bits of the boxes the user changed, in the model and the settings.
+  int32_t shownOptions_ = 0, shownOptions2_ = 0;
   QTabWidget* pages_;
   // General.
   QCheckBox* storePositions_;
