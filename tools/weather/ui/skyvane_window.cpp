@@ -136,10 +136,15 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
       }
     }
     if (RunHelperProgram("Cartova", "-dde SKYVANE", 1, keys)) return;
-    QMessageBox::information(this, "Skyvane",
-                             "No world map was started: neither Geodex nor the map program \"Cartova\" was found, "
-                             "and none was located.\n\nHold Ctrl while pressing \"Map...\" to locate the "
-                             "map program again.");
+    // With Ctrl the place search was not looked for: say so, not that it is missing.
+    QMessageBox::information(
+        this, "Skyvane",
+        keys & Qt::ControlModifier
+            ? "No world map was started: the map program \"Cartova\" was not located (Geodex was not tried "
+              "while Ctrl was held).\n\nPress \"Map...\" without Ctrl to use the world map of Geodex."
+            : "No world map was started: neither Geodex nor the map program \"Cartova\" was found, "
+              "and none was located.\n\nHold Ctrl while pressing \"Map...\" to locate the "
+              "map program again.");
   };
   site_ = new QLabel(this);
   progress_ = new QProgressBar(this);

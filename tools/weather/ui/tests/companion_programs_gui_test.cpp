@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,47 @@ TEST(CompanionPrograms, MapStartsTheWorldMapOrAsksForItAndSaysWhenNoneIsFound) {
   EXPECT_EQ(asked.size(), 2u) << "the program found is remembered";
   ASSERT_EVENTUALLY(olx::testing::ReadText(log.string()) == "-dde SKYVANE\n-dde SKYVANE\n");
   SetFileDialogFunction(nullptr);
+}
+
+// With Ctrl held, "Map..." skips the place search and asks for the map
+// program at once; cancelled, the message says only what was looked for.
+TEST(CompanionPrograms, MapWithCtrlCancelledSaysOnlyTheMapProgramWasNotLocated) {
+  const fs::path root = fs::path(olx::testing::TestFolder()) / "ctrl";
+  MakeProgram(root, "tree/tools/location/ui/Geodex");
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  std::vector<std::string> started;
+  window.startTool = [&](const std::string& program, const std::string&) {
+    started.push_back(program);
+    return 1;
+  };
+  window.programFolder = (root / "tree/tools/weather/ui").string();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  std::vector<std::string> asked;
+  SetFileDialogFunction([&](const FileDialogRequest& request) {
+    asked.push_back(request.title);
+    return FileDialogAnswer{};
+  });
+  QStringList said;
+  {
+    weather_test::ModalAnswers answers([&](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) said << box->text();
+      weather_test::Accept(modal);
+    });
+    // The key goes through the window system, which keeps the keyboard
+    // state the program asks for.
+    QTest::keyPress(window.windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+    MapButton(window)->click();
+    QTest::keyRelease(window.windowHandle(), Qt::Key_Control, Qt::NoModifier);
+  }
+  SetFileDialogFunction(nullptr);
+  EXPECT_TRUE(started.empty()) << "Geodex is skipped while Ctrl is held";
+  ASSERT_EQ(asked, std::vector<std::string>{"Please Locate the File - Cartova"});
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_FALSE(said[0].contains("neither Geodex")) << said[0].toStdString();
+  EXPECT_TRUE(said[0].startsWith("No world map was started: the map program \"Cartova\" was not located"))
+      << said[0].toStdString();
 }
 
 #if defined(SKYVANE_PATH) && defined(GEODEX_PATH)
