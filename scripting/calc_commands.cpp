@@ -4,6 +4,8 @@
 // Those not built yet say so in the error log and answer 0.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
@@ -24,6 +26,7 @@
 #include "commands/status_progress.h"
 #include "common/escape.h"
 #include "common/sun_position.h"
+#include "common/time_text.h"
 #include "model/model3d.h"
 #include "model/object_geometry.h"
 #include "scripting/command_text.h"
@@ -159,12 +162,15 @@ int ScriptInterpreter::Calc(const Command& c) {
       const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 8));
       const int kind = LookupKeyword(FirstWord(kindWord), words::kShadingKinds);
       int done = 0;
+      std::string outcome;
       {
         olx::app::StatusProgress& status = program_.Status();
+        const std::int64_t started = GetTimeSeconds();
         status.ShowStatus("Calculating Shading...", "");
         CalculationGuard guard;
         ObjectShading shading(m, program_.Analysis());
         done = shading.CalcObjectSkyShading(object, d, TheShadingTables(), ShadingMaskAccuracy(), true);
+        outcome = done ? GetElapsedText(started) : " Calculation Interrupted.";
         if (done && kind >= 0) d.stressMode = kind;
         if (done && kind > 0 && program_.Climate()) {
           const Vector3D n = FrontNormal(m.objects[object]);
@@ -176,6 +182,9 @@ int ScriptInterpreter::Calc(const Command& c) {
       AbortRequested.store(0);
       finished();
       m.UpdateInterface(olx::app::kEvSunPath);
+      // How the shading calculation ended, as the overshadowing window's
+      // run says it: the status line no longer says it is calculating.
+      program_.Status().ShowStatus(outcome.c_str(), "");
       return done ? 1 : -1;
     }
     case CalcSubject::kInsolation: {

@@ -28,6 +28,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/escape.h"
+#include "common/file_dialog.h"
 #include "common/settings.h"
 #include "model/model3d.h"
 #include "model/project_info.h"
@@ -236,4 +237,26 @@ TEST_F(ScriptWindowTest, TheModelScriptHearsSavesCommandsAndTheClock) {
   // The clock: the hour changed by a peer's command.
   ASSERT_EQ(program.CommandLanguage().ExecuteRemote("set.time 10.5"), 1);
   EXPECT_EQ(Memo().substr(Memo().rfind('\n') + 1), "time, 10.5");
+}
+
+// Closed by the user after one run, the output window shows again for the
+// next script run from Tools > Run Script File, with that run's output.
+TEST_F(ScriptWindowTest, TheOutputWindowShowsAgainForAScriptRunAfterTheUserClosedIt) {
+  const std::string first = Script("first.scr", "print('one')");
+  const std::string second = Script("second.scr", "print('two')");
+  ScriptOutputDialog& out = parts->OutputWindow();
+  for (const std::string& path : {first, second}) {
+    SCOPED_TRACE(path);
+    SetFileDialogFunction([path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+    ASSERT_EQ(Do(cmd::kRunScriptFile), 1);
+    SetFileDialogFunction(nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(out.isVisible());
+    EXPECT_EQ(out.LabelScript->text().toStdString(), path);
+    EXPECT_EQ(Memo(), path == first ? "one" : "two");
+    // The user closes it.
+    out.close();
+    QApplication::processEvents();
+    ASSERT_FALSE(out.isVisible());
+  }
 }
