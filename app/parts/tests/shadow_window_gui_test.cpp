@@ -533,3 +533,31 @@ TEST_F(ShadowWindowTest, AnEastWallTaggedByAPeerSendsItsRaysEastInTheMorning) {
   EXPECT_GT(drawn, 500);
   EXPECT_EQ(west, 0);
 }
+
+// The solar rays stay on while a peer opens other models over the socket,
+// and every redraw draws them for the model now open: a model with tagged
+// reflectors shows its rays and nothing is said; one without any says it
+// has none (in the error log, the peer's messages going there) and the
+// shadows come back.
+TEST_F(ShadowWindowTest, APeerOpeningAModelKeepsTheSolarRaysWhileItHasReflectors) {
+  Model3DClass& m = program.Model();
+  for (int o = 0; o < m.GetObjectCount(); ++o)
+    if (m.objects[o].flags & kObjSurface) m.SetObjectState(o, kTagSolarReflector);
+  const std::string tagged = olx::testing::TestFolder() + "/tagged.olx";
+  ASSERT_TRUE(program.SaveModelFileAs(tagged));
+  ASSERT_EQ(Do(cmd::kSolarRays, 0), 1);
+  Canvas();
+  const QRgb yellow = ToQRgb(TColor(clYellow));
+
+  ASSERT_EQ(SocketExecute({"model.load " + tagged}), std::vector<int32_t>{0x8000});
+  EXPECT_GT(CountColour(Canvas(), yellow), 500);
+  EXPECT_EQ(TheShadowSettings().displayMode, kShadowModeRays);
+  EXPECT_FALSE(ErrorLogHolds(*window, "No solar reflectors found."));
+
+  const std::string plain = olx::testing::SourceDir() + "/data/samples/box_room.olx";
+  ASSERT_EQ(SocketExecute({"model.load " + plain}), std::vector<int32_t>{0x8000});
+  EXPECT_EQ(CountColour(Canvas(), yellow), 0);
+  EXPECT_TRUE(ErrorLogHolds(*window, "No solar reflectors found."));
+  EXPECT_EQ(TheShadowSettings().displayMode, kShadowModeShadows);
+  EXPECT_EQ(m.displayMode, 1);
+}
