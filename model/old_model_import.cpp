@@ -580,6 +580,11 @@ OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
     model.ShowStatus(nullptr, "");
     return OldImportResult::kNotReset;
   }
+  // Without the zone chunk (a chunk under another tag is skipped as unknown)
+  // the model is empty: said, so that it is not taken for a model read.
+  if (!parsed.zonesRead)
+    model.ShowMessage("No zone or object data found in file:\n" + path + "\nThe model is empty.",
+                      MessageSink::kButtonsOk, MessageSink::kIconWarning);
 
   if (project.elements && project.elements->GetCount() == 0) {
     const int answer = model.ShowMessage(

@@ -807,9 +807,11 @@ int ShadowDisplay::DrawSolarRays() {
     float lo[3], hi[3];
     if (!model_.GetObjectExtents(r, lo, hi, 0)) continue;
     // Sample points on a regular lattice over the reflector's box, kept
-    // when inside its outline (at most 2,500 per reflector).
+    // when inside its outline (at most 2,500 per reflector). A box flat in
+    // x (a wall facing east or west) still takes its one layer of points,
+    // as one flat in y or z does.
     const float step = std::max(spacing, std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) / 50.0f);
-    for (float x = lo[0] + step / 2; x <= hi[0]; x += step)
+    for (float x = lo[0] + step / 2; x <= std::max(hi[0], lo[0] + step / 2); x += step)
       for (float y = lo[1] + step / 2; y <= std::max(hi[1], lo[1] + step / 2); y += step)
         for (float z = lo[2] + step / 2; z <= std::max(hi[2], lo[2] + step / 2); z += step) {
           Vector3D p(x, y, z);

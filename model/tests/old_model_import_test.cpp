@@ -659,6 +659,44 @@ TEST_F(OldModelImport, UnknownChunksAreSkippedAndAZeroLengthEndsTheFile) {
   EXPECT_STREQ(sun.GetPlaceName(), "Perth");
 }
 
+// The zone chunk's tag is "ZONv30x" to the letter: a chunk tagged otherwise
+// is skipped as any unknown chunk is, and a file without the zone chunk
+// leaves the model empty. The user is told so, with the file's name.
+TEST_F(OldModelImport, AFileWithoutTheZoneChunkSaysTheModelIsEmpty) {
+  // Written by the old program the length field is 0, which ends the
+  // reading at an unknown chunk; with its true length the chunk is skipped.
+  const int32_t length = int32_t(OfficePayload().Bytes().size());
+  const struct {
+    const char* name;
+    const char* tag;  // of the office's zone payload; none: left out
+    int32_t length;
+  } cases[] = {{"digit.zon", "ZONv301", 0},
+               {"skipped.zon", "ZONv301", length},
+               {"lower.zon", "zonv30x", length},
+               {"older.zon", "ZONv300", 0},
+               {"none.zon", nullptr, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    V3File f;
+    f.Chunk("LOCv300", LocationPayload());
+    f.Chunk("LIBv300", LibraryPayload({{4, "Brick Wall"}}));
+    if (c.tag) f.Chunk(c.tag, OfficePayload().Bytes(), c.length);
+    const std::string path = f.Save(c.name);
+    messages.shown.clear();
+    ASSERT_EQ(Import(path), OldImportResult::kRead);
+    EXPECT_EQ(model.GetObjectCount(), 0);
+    EXPECT_EQ(library.GetCount(), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "No zone or object data found in file:\n" + path + "\nThe model is empty.");
+    EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconWarning);
+  }
+  // The office with its own tag: read, and nothing said.
+  messages.shown.clear();
+  ASSERT_EQ(Import(OfficeFile().Save("office.zon")), OldImportResult::kRead);
+  EXPECT_EQ(model.GetObjectCount(), 2);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(OldModelImport, ImpossibleCountsAndLengthsAreCorruptionNotAllocations) {
   Model3DClass spare;
   ModelProject spareProject;

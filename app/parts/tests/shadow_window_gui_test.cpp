@@ -43,6 +43,7 @@
 #include "common/program_paths.h"
 #include "common/sun_position.h"
 #include "testing/test_folder.h"
+#include "app/parts/tests/peer_commands.h"
 
 using namespace olx::app;
 namespace fs = std::filesystem;
@@ -483,3 +484,80 @@ TEST_F(ShadowWindowTest, ShowElementDetailChecksTheLevelInForce) {
 }
 
 }  // namespace
+
+// A peer tags only the house's east wall as a solar reflector over the
+// socket. Sydney (33.9 S, 151.2 E, clock of 150 E), 21 December, 10:30:
+// solar time = 10:30 + 4 min x 1.2 deg + the equation of time (about +2 min)
+// = about 10:37, an hour angle of about -21 deg, so the sun stands east of
+// north-south and the wall (normal +x) faces it. Its rays come from the east
+// and are mirrored back east, so in plan every ray lies east of the wall.
+TEST_F(ShadowWindowTest, AnEastWallTaggedByAPeerSendsItsRaysEastInTheMorning) {
+  TheShadowSettings().displayFlags = 0;
+  const float rad = 0.017453292f;
+  SunPosition.SetLocation(-33.9f * rad, 151.2f * rad, 150.0f * rad);
+  SunPosition.SetNorthAngle(0.0f, -1);
+  SunPosition.SetDayAndHour(355, 10.5f);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kViewKind, 0), 1);  // plan
+  Model3DClass& m = program.Model();
+  const int wall = 3;
+  PlaneEquation plane;
+  m.GetObjectPlane(wall, plane);
+  ASSERT_NEAR(plane.Normal().x, 1.0f, 1e-5f);
+  for (int o = 0; o < m.GetObjectCount(); ++o) ASSERT_FALSE(m.IsObjectStateSet(o, kTagSolarReflector)) << o;
+
+  ASSERT_EQ(SocketExecute({"set.object.tag 3 256 1"}), std::vector<int32_t>{0x8000});
+  ASSERT_TRUE(m.IsObjectStateSet(wall, kTagSolarReflector));
+  boxes.shown.clear();
+  ASSERT_EQ(Do(cmd::kSolarRays, 0), 1);
+  const QImage rays = Canvas();
+  Keep(window->grab().toImage(), "solar-rays-east-wall.png");
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(TheShadowSettings().displayMode, kShadowModeRays);
+
+  // East on the screen: the side a step along +x goes to.
+  Canvas3DClass& c = window->Canvas().canvas;
+  const Vector3D corner = m.nodes[m.objects[wall].firstNode].position;
+  float at[2], east[2];
+  c.ModelToScreen(at, corner.x, corner.y, corner.z);
+  c.ModelToScreen(east, corner.x + 1000.0f, corner.y, corner.z);
+  ASSERT_GT(std::fabs(east[0] - at[0]), 10.0f);
+  const float side = east[0] > at[0] ? 1.0f : -1.0f;
+  const QRgb yellow = ToQRgb(TColor(clYellow));
+  int drawn = 0, west = 0;
+  for (int y = 0; y < rays.height(); ++y)
+    for (int x = 0; x < rays.width(); ++x)
+      if ((rays.pixel(x, y) & 0xFFFFFF) == (yellow & 0xFFFFFF)) {
+        ++drawn;
+        west += (float(x) - at[0]) * side < -2.0f;
+      }
+  EXPECT_GT(drawn, 500);
+  EXPECT_EQ(west, 0);
+}
+
+// The solar rays stay on while a peer opens other models over the socket,
+// and every redraw draws them for the model now open: a model with tagged
+// reflectors shows its rays and nothing is said; one without any says it
+// has none (in the error log, the peer's messages going there) and the
+// shadows come back.
+TEST_F(ShadowWindowTest, APeerOpeningAModelKeepsTheSolarRaysWhileItHasReflectors) {
+  Model3DClass& m = program.Model();
+  for (int o = 0; o < m.GetObjectCount(); ++o)
+    if (m.objects[o].flags & kObjSurface) m.SetObjectState(o, kTagSolarReflector);
+  const std::string tagged = olx::testing::TestFolder() + "/tagged.olx";
+  ASSERT_TRUE(program.SaveModelFileAs(tagged));
+  ASSERT_EQ(Do(cmd::kSolarRays, 0), 1);
+  Canvas();
+  const QRgb yellow = ToQRgb(TColor(clYellow));
+
+  ASSERT_EQ(SocketExecute({"model.load " + tagged}), std::vector<int32_t>{0x8000});
+  EXPECT_GT(CountColour(Canvas(), yellow), 500);
+  EXPECT_EQ(TheShadowSettings().displayMode, kShadowModeRays);
+  EXPECT_FALSE(ErrorLogHolds(*window, "No solar reflectors found."));
+
+  const std::string plain = olx::testing::SourceDir() + "/data/samples/box_room.olx";
+  ASSERT_EQ(SocketExecute({"model.load " + plain}), std::vector<int32_t>{0x8000});
+  EXPECT_EQ(CountColour(Canvas(), yellow), 0);
+  EXPECT_TRUE(ErrorLogHolds(*window, "No solar reflectors found."));
+  EXPECT_EQ(TheShadowSettings().displayMode, kShadowModeShadows);
+  EXPECT_EQ(m.displayMode, 1);
+}

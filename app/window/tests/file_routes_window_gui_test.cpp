@@ -398,6 +398,7 @@ TEST_F(FileRoutesWindow, OpeningAnOldVersionZoneFileReplacesTheModel) {
   Pick(cmd::kOpen);
   ExpectNothingMissing("opened ZON");
   EXPECT_EQ(M().GetObjectCount(), 0) << "the room replaced by the old file's model";
+  EXPECT_TRUE(boxes.Saw("No zone or object data found in file:\n" + folder + "/old.zon")) << Said();
   EXPECT_EQ(window->windowTitle().toStdString(), kApplicationTitle);
   EXPECT_TRUE(window->Files().CurrentPath().empty());
 }
