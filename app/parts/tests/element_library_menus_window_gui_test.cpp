@@ -290,4 +290,30 @@ TEST_F(ElementLibraryMenusWindow, LayerMaterialsGoToAnElementFileAndComeFromText
   EXPECT_EQ(GlobalMaterials().GetMaterialCount(), count);
 }
 
+// "&Load Library into Model..." given a model file as it is shipped (the box
+// room): its 18 elements become the model's, an element deleted before is
+// back with the four layers of its description (brick, cavity, brick,
+// plaster) and the U-value 1.5 it is stored with.
+TEST_F(ElementLibraryMenusWindow, AShippedModelFileLoadsAsAnElementLibrary) {
+  const int wall = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(wall, 0);
+  ASSERT_EQ(program.Library().DeleteElement(wall), 1);
+  ASSERT_LT(program.Library().FindElement("BrickCavity_Plastered"), 0);
+  InEditor([&](TFormMaterials* form) {
+    form->TabControlLibrary->setCurrentIndex(1);
+    QApplication::processEvents();
+    answer = SamplePath("box_room");
+    ASSERT_TRUE(Choose(form->ButtonLibrary, "&Load Library into Model..."));
+    EXPECT_EQ(requests.back().title, "Load Material Data");
+  });
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(program.Library().GetCount(), 18);
+  const int back = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(back, 0);
+  const ElementRecord* e = program.Library().GetElement(back);
+  EXPECT_EQ(e->layerCount, 4);
+  EXPECT_FLOAT_EQ(e->properties[0], 1.5f);
+  EXPECT_FLOAT_EQ(e->layers[1].width, 50.0f);
+}
+
 }  // namespace

@@ -396,4 +396,25 @@ TEST_F(ScheduleEditorMenusWindow, ANewModelStartsWithoutTheSchedulesOfTheOneBefo
   EXPECT_EQ(FileText(path).find("Office hours"), std::string::npos);
 }
 
+// "&Load Schedule Library..." given a model file as it is shipped (the
+// community hall): its two schedules replace the list, "Hall occupancy" at
+// 25 % for the evening hours 19 and 20 of its weekday type (2500 and 10000
+// in the file's own bytes for the two schedules), nothing else open lost.
+TEST_F(ScheduleEditorMenusWindow, AModelFileLoadsAsAScheduleLibrary) {
+  InEditor([&](TFormSchedule* form) {
+    answer = SamplePath("community_hall");
+    ASSERT_TRUE(Choose(form->SpeedButtonSchedule, "&Load Schedule Library..."));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    ASSERT_EQ(form->ListBoxLibrary->count(), 2);
+    ClickSchedule(form, "Hall occupancy");
+    EXPECT_EQ(form->ProfileCellText(19), "25.00");
+    EXPECT_EQ(form->ProfileCellText(20), "25.00");
+    EXPECT_EQ(form->ProfileCellText(21), "0.00");
+    ClickSchedule(form, "Hall in use");
+    EXPECT_EQ(form->ProfileCellText(19), "100.00");
+  });
+  EXPECT_EQ(program.Schedules().GetCount(), 2);
+  EXPECT_GE(program.Schedules().FindSchedule("hall occupancy"), 0);
+}
+
 }  // namespace
