@@ -280,4 +280,75 @@ TEST_F(ThermalPropertiesWindow, TheLayerMenusCarryAMaterialAndKeepTheHatchParts)
   ASSERT_TRUE(seen);
 }
 
+// The layers of one construction copied whole onto another, then a material
+// of the list added after the chosen row, and the result worked by hand:
+// timber 25 mm (k 0.14), concrete 100 mm (1.4), glass fibre 75 mm (0.04),
+// plasterboard 10 mm (0.16): R = 0.12 + 0.178571 + 0.071429 + 1.875 + 0.0625
+// + 0.06 = 2.3675, U = 0.42; 210 mm; 16.25 + 230 + 0.9 + 9.5 = 256.65 kg/m2.
+// With eight layers "&Add To Layers" puts the material in place of the layer
+// after the chosen row instead of inserting a ninth.
+TEST_F(ThermalPropertiesWindow, AllLayersPastedAndAMaterialAddedAfterTheChosenRow) {
+  const int brick = program.Library().FindElement("BrickCavity_Plastered");
+  const int timber = program.Library().FindElement("TimberFrame_Insulated");
+  ASSERT_GE(brick, 0);
+  ASSERT_GE(timber, 0);
+  bool seen = false;
+  boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
+  WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+    seen = true;
+    EditGrid* grid = form->StringGridLayers;
+    const auto names = [grid] {
+      std::vector<std::string> out;
+      for (int r = 1; r < grid->rowCount(); ++r) out.push_back(grid->Cell(r, 1).toStdString());
+      return out;
+    };
+    const auto chooseMaterial = [form](const char* name) {
+      const auto items = form->ListBoxMaterials->findItems(name, Qt::MatchExactly);
+      if (items.size() != 1) return false;
+      form->ListBoxMaterials->setCurrentItem(items[0]);
+      QApplication::processEvents();
+      return true;
+    };
+    ASSERT_TRUE(form->SelectTreeElement(timber));
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuLayers, "&Copy All Layers"));
+    ASSERT_TRUE(form->SelectTreeElement(brick));
+    QApplication::processEvents();
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuLayers, "&Paste All Layers"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Timber", "Glass Fibre Batts", "Plasterboard"}));
+
+    grid->setCurrentCell(1, 1);
+    ASSERT_TRUE(chooseMaterial("Concrete"));
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuMaterials, "&Add To Layers"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Timber", "Concrete", "Glass Fibre Batts", "Plasterboard"}));
+    EXPECT_EQ(grid->currentRow(), 2);
+    form->ButtonUpdateProperties->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "0.42");
+    EXPECT_EQ(form->StringGridProperties->Cell(8, 1).toStdString(), "210.0");
+    EXPECT_EQ(form->StringGridProperties->Cell(9, 1).toStdString(), "256.65");
+
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) {
+      grid->setCurrentCell(grid->rowCount() - 1, 1);
+      ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuMaterials, "&Add To Layers"));
+    }
+    ASSERT_EQ(grid->rowCount(), 9);
+    grid->setCurrentCell(1, 1);
+    ASSERT_TRUE(chooseMaterial("Brick"));
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuMaterials, "&Add To Layers"));
+    EXPECT_EQ(grid->rowCount(), 9) << "no ninth layer";
+    const std::vector<std::string> eight = names();
+    ASSERT_EQ(eight.size(), 8u);
+    EXPECT_EQ(eight[0], "Timber");
+    EXPECT_EQ(eight[1], "Brick");  // in place of the concrete after row 1
+    EXPECT_EQ(eight[2], "Glass Fibre Batts");
+    static_cast<QDialog*>(form)->done(QDialog::Rejected);
+  });
+  Do(cmd::kMaterialLibrary);
+  ASSERT_TRUE(seen);
+}
+
 }  // namespace
