@@ -439,6 +439,18 @@ void TFormMaterials::ButtonApplyClick() {
   const int result = ApplyToLibrary();
   if (TabControlLibrary->currentIndex() == 1 && result) ctx_.materials->SetChanged(1);
   SetChanged(0, 1);
+  // The model's library holds a name cleaned to letters, digits and "_":
+  // the name box shows it as held, as the rest of the program does.
+  if (result && TabControlLibrary->currentIndex() == 0)
+    if (const ElementRecord* held = ctx_.library->GetElement(ctx_.library->CurrentIndex())) {
+      const QString name = QString::fromLatin1(held->name);
+      if (name != EditName->text()) {
+        Filling = 1;
+        EditName->setText(name);
+        Filling = 0;
+        std::memcpy(EditElement.name, held->name, sizeof(EditElement.name));
+      }
+    }
   if (result == 1) {
     const int current = TabControlLibrary->currentIndex() == 0 ? ctx_.library->CurrentIndex()
                                                                 : ctx_.materials->CurrentLibraryElement();

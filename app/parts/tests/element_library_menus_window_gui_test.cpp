@@ -316,4 +316,30 @@ TEST_F(ElementLibraryMenusWindow, AShippedModelFileLoadsAsAnElementLibrary) {
   EXPECT_FLOAT_EQ(e->layers[1].width, 50.0f);
 }
 
+// A name typed with blanks and brackets is held by the model's library with
+// each of them as "_"; once applied, the editor's name box and the tree show
+// the name the library holds (as the side panel and the reopened model do),
+// not the one typed, and nothing is left pending.
+TEST_F(ElementLibraryMenusWindow, AnAppliedNameShowsAsTheLibraryHoldsIt) {
+  const int wall = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(wall, 0);
+  InEditor([&](TFormMaterials* form) {
+    ASSERT_TRUE(form->SelectTreeElement(wall));
+    QApplication::processEvents();
+    form->EditName->setFocus();
+    form->EditName->selectAll();
+    QTest::keyClicks(form->EditName, "Brick Wall (110mm)");
+    ASSERT_TRUE(form->ButtonApply->isEnabled());
+    QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->EditName->text().toStdString(), "Brick_Wall__110mm_");
+    const std::vector<std::string> names = TreeElements(form->TreeViewLibrary);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Brick_Wall__110mm_"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Brick Wall (110mm)"), names.end());
+    EXPECT_FALSE(form->ButtonApply->isEnabled());
+  });
+  EXPECT_EQ(program.Library().FindElement("Brick_Wall__110mm_"), wall);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();  // nothing left to apply on closing
+}
+
 }  // namespace
