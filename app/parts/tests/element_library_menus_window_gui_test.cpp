@@ -34,6 +34,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
 #include "common/settings_keys.h"
+#include "common/widgets/drawing_panel.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/material_editor.h"
 #include "libraries/element_library.h"
@@ -340,6 +341,82 @@ TEST_F(ElementLibraryMenusWindow, AnAppliedNameShowsAsTheLibraryHoldsIt) {
   });
   EXPECT_EQ(program.Library().FindElement("Brick_Wall__110mm_"), wall);
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();  // nothing left to apply on closing
+}
+
+// The layers page's material details: "&Edit Material Data..." shows the
+// chosen material in the panel (width "%0.1f", density "%0.3f", conductivity
+// "%0.3f", hatch whole); a typed conductivity goes into the global library on
+// "Apply Changes"; "Add as New" under a name the library holds asks before
+// replacing (No adds nothing), under a new name adds one; "Cancel" shows the
+// section again. "&Insert Layer" on row 2 repeats the layer before it there
+// and "&Delete Layer" takes it away again.
+TEST_F(ElementLibraryMenusWindow, MaterialDetailsAndLayerInsertAndDelete) {
+  const int wall = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(wall, 0);
+  const auto trigger = [](QMenu* menu, const char* caption) {
+    for (QAction* a : menu->actions())
+      if (a->text() == caption && a->isEnabled()) {
+        a->trigger();
+        QApplication::processEvents();
+        return true;
+      }
+    return false;
+  };
+  const int count = GlobalMaterials().GetMaterialCount();
+  boxes.answer = LibraryHost::kResultNo;  // no replacing, nothing applied on the way out
+  InEditor([&](TFormMaterials* form) {
+    ASSERT_TRUE(form->SelectTreeElement(wall));
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    const auto items = form->ListBoxMaterials->findItems("Plaster", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    form->ListBoxMaterials->setCurrentItem(items[0]);
+    ASSERT_TRUE(trigger(form->PopupMenuMaterials, "&Edit Material Data..."));
+    EXPECT_TRUE(form->PanelElementData->isVisible());
+    EXPECT_EQ(form->EditMatName->text().toStdString(), "Plaster");
+    EXPECT_EQ(form->EditMatWidth->text().toStdString(), "13.0");
+    EXPECT_EQ(form->EditMatDensity->text().toStdString(), "1300.000");
+    EXPECT_EQ(form->EditMatConduct->text().toStdString(), "0.500");
+    EXPECT_EQ(form->EditMatHatch->text().toStdString(), "85");
+    EXPECT_FALSE(form->ButtonMatApply->isEnabled());
+    EXPECT_FALSE(form->ButtonMatAdd->isEnabled());
+
+    form->EditMatConduct->selectAll();
+    QTest::keyClicks(form->EditMatConduct, "0.57");
+    ASSERT_TRUE(form->ButtonMatApply->isEnabled());
+    QTest::mouseClick(form->ButtonMatApply, Qt::LeftButton);
+    const int plaster = GlobalMaterials().FindMaterial("Plaster");
+    ASSERT_GE(plaster, 0);
+    LayerMaterialRecord m{};
+    ASSERT_EQ(GlobalMaterials().GetMaterial(plaster, m), 1);
+    EXPECT_FLOAT_EQ(m.conductivity, 0.57f);
+    EXPECT_FLOAT_EQ(m.density, 1300.0f);
+
+    form->EditMatDensity->selectAll();
+    QTest::keyClicks(form->EditMatDensity, "1300");  // a typed edit offers "Add as New"
+    ASSERT_TRUE(form->ButtonMatAdd->isEnabled());
+    QTest::mouseClick(form->ButtonMatAdd, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Saw("The material 'Plaster' already exists\nin your library.  Replace it?"));
+    EXPECT_EQ(GlobalMaterials().GetMaterialCount(), count);
+    form->EditMatName->setText("Lime Plaster");
+    QTest::mouseClick(form->ButtonMatAdd, Qt::LeftButton);
+    EXPECT_EQ(GlobalMaterials().GetMaterialCount(), count + 1);
+    EXPECT_EQ(form->ListBoxMaterials->findItems("Lime Plaster", Qt::MatchExactly).size(), 1);
+    QTest::mouseClick(form->ButtonMatCancel, Qt::LeftButton);
+    EXPECT_FALSE(form->PanelElementData->isVisible());
+    EXPECT_TRUE(form->LayersCanvas->isVisible());
+
+    EditGrid* grid = form->StringGridLayers;
+    grid->setCurrentCell(2, 1);
+    ASSERT_TRUE(trigger(form->PopupMenuLayers, "&Insert Layer"));
+    ASSERT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->Cell(2, 1).toStdString(), "Brick");
+    EXPECT_EQ(grid->Cell(3, 1).toStdString(), "Air Gap");
+    grid->setCurrentCell(2, 1);
+    ASSERT_TRUE(trigger(form->PopupMenuLayers, "&Delete Layer"));
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->Cell(2, 1).toStdString(), "Air Gap");
+  });
 }
 
 }  // namespace
