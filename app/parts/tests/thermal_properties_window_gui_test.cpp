@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -349,6 +351,55 @@ TEST_F(ThermalPropertiesWindow, AllLayersPastedAndAMaterialAddedAfterTheChosenRo
   });
   Do(cmd::kMaterialLibrary);
   ASSERT_TRUE(seen);
+}
+
+// "Set &External Reflectance..." on the shipped brick wall, worked by hand:
+// its outside colour 0x3050B0 is R 176, G 80, B 48, luminance (0.2125 x 176 +
+// 0.7154 x 80 + 0.0721 x 48) / 255 = 98.0928 / 255 = 0.38, the text offered.
+// Asked for 0.5, every channel rises together until the luminance passes it:
+// (98.0928 + k) / 255 > 0.5 first at k = 30, so R 206, G 110, B 78 (4E6ECE)
+// and luminance 128.0928 / 255; the solar absorption asked for afterwards is
+// 1 - 0.9 x 0.502325 = 0.548.
+TEST_F(ThermalPropertiesWindow, ExternalReflectanceScalesTheColourAndSetsTheAbsorption) {
+  std::string title, prompt, offered;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QInputDialog*>(modal);
+    if (!dialog || !dialog->isVisible()) return;
+    answer.stop();
+    title = dialog->windowTitle().toStdString();
+    prompt = dialog->labelText().toStdString();
+    offered = dialog->textValue().toStdString();
+    dialog->setTextValue("0.5");
+    dialog->accept();
+  });
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageProperties);
+    QApplication::processEvents();
+    boxes.answers = {LibraryHost::kResultYes};  // update the solar absorption
+    QTest::mouseClick(form->ButtonReflectance, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* external = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == "Set &External Reflectance...") external = a;
+    menu->close();
+    ASSERT_NE(external, nullptr);
+    answer.start(20);
+    external->trigger();
+    answer.stop();
+    QApplication::processEvents();
+    EXPECT_EQ(title, "Surface Reflectance");
+    EXPECT_EQ(prompt, "Enter material reflectance value (0-1):");
+    EXPECT_EQ(offered, "0.38");
+    EXPECT_EQ(form->StringGridSurface->Cell(1, 2).toUpper().toStdString(), "4E6ECE");
+    EXPECT_EQ(form->EditElement.externalColour, 0x4E6ECE);
+    EXPECT_EQ(form->StringGridProperties->Cell(2, 1).toStdString(), "0.548");
+    EXPECT_TRUE(boxes.Saw("You have changed the external colour of this material.  Update solar absorption to "
+                          "reflect changes?"));
+  });
 }
 
 }  // namespace
