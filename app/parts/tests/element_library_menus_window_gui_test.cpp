@@ -419,4 +419,46 @@ TEST_F(ElementLibraryMenusWindow, MaterialDetailsAndLayerInsertAndDelete) {
   });
 }
 
+// "&Delete Element..." on the shipped box room's brick wall, used by its
+// walls: the question names how many objects use it and the next wall they
+// are given ("TimberFrame_Insulated"); OK takes the element away, the tree
+// shows that next wall, the walls use it; Edit > Undo afterwards brings the
+// element and its walls back.
+TEST_F(ElementLibraryMenusWindow, DeletingAUsedElementReassignsItsObjectsAndUndoBringsItBack) {
+  OpenSample("box_room");
+  const int brick = program.Library().FindElement("BrickCavity_Plastered");
+  const int timber = program.Library().FindElement("TimberFrame_Insulated");
+  ASSERT_GE(brick, 0);
+  ASSERT_GT(timber, brick);
+  const int users = M().CountMaterialUsers(brick);
+  ASSERT_GT(users, 0);
+  const int timberUsers = M().CountMaterialUsers(timber);
+  const int count = program.Library().GetCount();
+  InEditor([&](TFormMaterials* form) {
+    ASSERT_TRUE(form->SelectTreeElement(brick));
+    QApplication::processEvents();
+    boxes.answers = {LibraryHost::kResultOk};
+    QTest::mouseClick(form->ButtonDelete, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.Saw(std::to_string(users) +
+                          " model objects currently use BrickCavity_Plastered.  These will be assigned  "
+                          "TimberFrame_Insulated,\n\nContinue anyway ?"));
+    ASSERT_NE(form->TreeViewLibrary->currentItem(), nullptr);
+    EXPECT_EQ(form->TreeViewLibrary->currentItem()->text(0).toStdString(), "TimberFrame_Insulated");
+    EXPECT_EQ(form->EditName->text().toStdString(), "TimberFrame_Insulated");
+    const std::vector<std::string> names = TreeElements(form->TreeViewLibrary);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "BrickCavity_Plastered"), names.end());
+  });
+  EXPECT_EQ(program.Library().GetCount(), count - 1);
+  EXPECT_LT(program.Library().FindElement("BrickCavity_Plastered"), 0);
+  EXPECT_EQ(M().CountMaterialUsers(program.Library().FindElement("TimberFrame_Insulated")), users + timberUsers);
+
+  Do(cmd::kUndo);
+  QApplication::processEvents();
+  EXPECT_EQ(program.Library().GetCount(), count);
+  const int back = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(back, 0);
+  EXPECT_EQ(M().CountMaterialUsers(back), users);
+}
+
 }  // namespace
