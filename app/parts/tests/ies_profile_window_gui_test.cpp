@@ -170,6 +170,9 @@ TEST_F(IesProfileWindow, ImportReadsAMakersFileAsItComes) {
         EXPECT_NEAR(form->GridProfile->Cell(1, j + 1).toDouble(), want, 0.005 + 1e-9)
             << horizontal << " planes, " << j * 10 << " degrees";
       }
+      // The first line is the format's tag, not a name: the light is named
+      // from the [LUMINAIRE] line, words capitalised and run together.
+      EXPECT_EQ(form->EditName->text().toStdString(), "RecessedDownlight150Mm") << horizontal;
       EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "1200") << horizontal;
       EXPECT_EQ(form->StringGridProperties->Cell(1, 1).toStdString(), "18.5") << horizontal;
     });
