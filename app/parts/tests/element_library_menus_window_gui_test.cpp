@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -459,6 +460,55 @@ TEST_F(ElementLibraryMenusWindow, DeletingAUsedElementReassignsItsObjectsAndUndo
   const int back = program.Library().FindElement("BrickCavity_Plastered");
   ASSERT_GE(back, 0);
   EXPECT_EQ(M().CountMaterialUsers(back), users);
+}
+
+// The tree lists names alphabetically as a reader means it, whatever their
+// letters' case: a wall named "adobe_wall" (as an element block can name it)
+// comes first among the walls, and first of all under "Model Elements" with
+// "List &Alphabetically"; the order is checked against a sort of the names
+// ignoring case.
+TEST_F(ElementLibraryMenusWindow, TheTreeSortsNamesIgnoringTheirCase) {
+  ElementRecord adobe = *program.Library().GetElement(program.Library().FindElement("BrickCavity_Plastered"));
+  std::snprintf(adobe.name, sizeof adobe.name, "%s", "adobe_wall");
+  ASSERT_GE(program.Library().AddElement(adobe, 0), 0);
+  const auto children = [](QTreeWidgetItem* group) {
+    std::vector<std::string> names;
+    for (int c = 0; c < group->childCount(); ++c) names.push_back(group->child(c)->text(0).toStdString());
+    return names;
+  };
+  const auto ignoringCase = [](std::vector<std::string> names) {
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+      });
+    });
+    return names;
+  };
+  InEditor([&](TFormMaterials* form) {
+    QTreeWidgetItem* walls = nullptr;
+    for (int g = 0; g < form->TreeViewLibrary->topLevelItemCount(); ++g)
+      if (form->TreeViewLibrary->topLevelItem(g)->text(0) == "Walls") walls = form->TreeViewLibrary->topLevelItem(g);
+    ASSERT_NE(walls, nullptr);
+    const std::vector<std::string> wallNames = children(walls);
+    ASSERT_EQ(wallNames.size(), 3u);
+    EXPECT_EQ(wallNames.front(), "adobe_wall");
+    EXPECT_EQ(wallNames, ignoringCase(wallNames));
+
+    QAction* alphabetical = nullptr;
+    for (QAction* a : form->PopupMenuTree->actions())
+      if (a->text() == "List &Alphabetically") alphabetical = a;
+    ASSERT_NE(alphabetical, nullptr);
+    alphabetical->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(form->TreeViewLibrary->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = form->TreeViewLibrary->topLevelItem(0);
+    EXPECT_EQ(root->text(0).toStdString(), "Model Elements");
+    const std::vector<std::string> all = children(root);
+    EXPECT_EQ(all.size(), std::size_t(program.Library().GetCount()));
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front(), "adobe_wall");
+    EXPECT_EQ(all, ignoringCase(all));
+  });
 }
 
 }  // namespace
