@@ -33,6 +33,7 @@
 #include "libraries/editors/editor_services.h"
 #include "common/widgets/drawing_panel.h"
 #include "common/widgets/window_place_widget.h"
+#include "libraries/editors/name_order_items.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
 #include "model/element_indices.h"
@@ -64,17 +65,6 @@ bool SamePath(const std::string& a, const std::string& b) {
   return normal(a).compare(normal(b), Qt::CaseInsensitive) == 0;
 }
 
-// A tree node that sorts by its name as a reader does, ignoring the letters'
-// case (names read from element blocks keep theirs), equal names by case.
-class NameNode : public QTreeWidgetItem {
- public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const QString a = text(0), b = other.text(0);
-    const int order = a.compare(b, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a < b;
-  }
-};
 
 }  // namespace
 
@@ -337,13 +327,13 @@ void TFormMaterials::FillTree() {
   const bool model = TabControlLibrary->currentIndex() == 0;
   QTreeWidgetItem* groups[kElementTypeCount] = {};
   if (ListAlphabetical) {
-    auto* root = new NameNode(TreeViewLibrary, {model ? "Model Elements" : "Library Elements"});
+    auto* root = new NameTreeItem(TreeViewLibrary, {model ? "Model Elements" : "Library Elements"});
     root->setData(0, kDataRole, -1);
     root->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
     for (auto& g : groups) g = root;
   } else {
     for (int t = 0; t < kElementTypeCount; ++t) {
-      groups[t] = new NameNode(TreeViewLibrary, {QString(LibraryClass::GetTypeName(t)) + "s"});
+      groups[t] = new NameTreeItem(TreeViewLibrary, {QString(LibraryClass::GetTypeName(t)) + "s"});
       groups[t]->setData(0, kDataRole, -1);
       groups[t]->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
     }
@@ -356,7 +346,7 @@ void TFormMaterials::FillTree() {
     int type = model ? ctx_.library->GetElementType(i) : ctx_.materials->GetLibraryElementType(i);
     if (type < 0 || type >= kElementTypeCount) type = 0;
     const char* name = model ? ctx_.library->GetName(i) : ctx_.materials->GetLibraryElementName(i);
-    auto* node = new NameNode(groups[type], {QString::fromLatin1(name)});
+    auto* node = new NameTreeItem(groups[type], {QString::fromLatin1(name)});
     node->setData(0, kDataRole, i);
     node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     if (i == current) remembered = node;

@@ -465,8 +465,8 @@ TEST_F(ElementLibraryMenusWindow, DeletingAUsedElementReassignsItsObjectsAndUndo
 // The tree lists names alphabetically as a reader means it, whatever their
 // letters' case: a wall named "adobe_wall" (as an element block can name it)
 // comes first among the walls, and first of all under "Model Elements" with
-// "List &Alphabetically"; the order is checked against a sort of the names
-// ignoring case.
+// "List &Alphabetically"; the layers page's material list does the same. The
+// order is checked against a sort of the names ignoring case.
 TEST_F(ElementLibraryMenusWindow, TheTreeSortsNamesIgnoringTheirCase) {
   ElementRecord adobe = *program.Library().GetElement(program.Library().FindElement("BrickCavity_Plastered"));
   std::snprintf(adobe.name, sizeof adobe.name, "%s", "adobe_wall");
@@ -508,6 +508,28 @@ TEST_F(ElementLibraryMenusWindow, TheTreeSortsNamesIgnoringTheirCase) {
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.front(), "adobe_wall");
     EXPECT_EQ(all, ignoringCase(all));
+  });
+  // The layers page's material list, a material read from a text line in
+  // small letters among the shipped ones.
+  LayerMaterialRecord adobeBlock{};
+  std::snprintf(adobeBlock.name, sizeof adobeBlock.name, "%s", "adobe block");
+  adobeBlock.width = 300;
+  adobeBlock.density = 1500;
+  adobeBlock.specificHeat = 900;
+  adobeBlock.conductivity = 0.6f;
+  adobeBlock.hatch = 25;
+  ASSERT_GE(GlobalMaterials().AddMaterial(adobeBlock), 0);
+  GlobalMaterials().SetChanged(0);  // nothing to save on closing
+  boxes.answer = LibraryHost::kResultNo;
+  InEditor([&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    std::vector<std::string> listed;
+    for (int i = 0; i < form->ListBoxMaterials->count(); ++i)
+      listed.push_back(form->ListBoxMaterials->item(i)->text().toStdString());
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), "adobe block");
+    EXPECT_EQ(listed, ignoringCase(listed));
   });
 }
 

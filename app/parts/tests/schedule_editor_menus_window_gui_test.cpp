@@ -481,4 +481,16 @@ TEST_F(ScheduleEditorMenusWindow, DayProfilesCrossBetweenTheElementAndScheduleEd
   });
 }
 
+// The schedule list is alphabetical whatever the letters' case: a schedule
+// named "annual plant" comes before "Office hours" and "Shop hours".
+TEST_F(ScheduleEditorMenusWindow, TheScheduleListSortsNamesIgnoringTheirCase) {
+  ASSERT_GE(program.Schedules().AddSchedule(Hours("annual plant", 5000)), 0);
+  InEditor([&](TFormSchedule* form) {
+    std::vector<std::string> listed;
+    for (int i = 0; i < form->ListBoxLibrary->count(); ++i)
+      listed.push_back(form->ListBoxLibrary->item(i)->text().toStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"annual plant", "Office hours", "Shop hours"}));
+  });
+}
+
 }  // namespace
