@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -105,10 +106,21 @@ int ReadIESFile(LibraryHost& host, const std::string& path, ElementRecord& eleme
   CapitaliseWords(name);
   CopyTextField(read.name, sizeof(read.name), name);
 
-  // Keyword lines up to the tilt line; the tilt line ends the header.
+  // Keyword lines up to the tilt line; the tilt line ends the header. Files
+  // of the 1991 and later layouts start with their format's tag ("IESNA91",
+  // "IESNA:LM-63-2002") instead of a name: the light is then named from the
+  // [LUMINAIRE] line, else the [LUMCAT] line, so lights from such files do
+  // not all share the tag as their name.
+  const bool tagged = StartsWithIgnoringCase(TrimText(name), "IESNA");
+  std::string luminaire, catalogue;
   char line[129];
   bool tilt = false;
   while (ReadLineOfText(stream, line, 128, false) >= 0) {
+    if (tagged) {
+      char* text = TrimText(line);
+      if (luminaire.empty() && StartsWithIgnoringCase(text, "[LUMINAIRE]")) luminaire = TrimText(text + 11);
+      if (catalogue.empty() && StartsWithIgnoringCase(text, "[LUMCAT]")) catalogue = TrimText(text + 8);
+    }
     if (!StartsWithIgnoringCase(line, "TILT=")) continue;
     tilt = true;
     char* value = TrimText(line + 5);
@@ -117,6 +129,11 @@ int ReadIESFile(LibraryHost& host, const std::string& path, ElementRecord& eleme
     break;
   }
   if (!tilt) return refuse();
+  if (const std::string& given = !luminaire.empty() ? luminaire : catalogue; !given.empty()) {
+    std::snprintf(name, sizeof name, "%s", given.c_str());
+    CapitaliseWords(name);
+    if (name[0] != '\0') CopyTextField(read.name, sizeof(read.name), name);
+  }
 
   double lamps, lumens, multiplier, photometricType, unitsType, width, length, height;
   int vertical = 0, horizontal = 0;

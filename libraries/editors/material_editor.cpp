@@ -33,6 +33,7 @@
 #include "libraries/editors/editor_services.h"
 #include "common/widgets/drawing_panel.h"
 #include "common/widgets/window_place_widget.h"
+#include "libraries/editors/name_order_items.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
 #include "model/element_indices.h"
@@ -63,6 +64,7 @@ bool SamePath(const std::string& a, const std::string& b) {
   };
   return normal(a).compare(normal(b), Qt::CaseInsensitive) == 0;
 }
+
 
 }  // namespace
 
@@ -325,13 +327,13 @@ void TFormMaterials::FillTree() {
   const bool model = TabControlLibrary->currentIndex() == 0;
   QTreeWidgetItem* groups[kElementTypeCount] = {};
   if (ListAlphabetical) {
-    auto* root = new QTreeWidgetItem(TreeViewLibrary, {model ? "Model Elements" : "Library Elements"});
+    auto* root = new NameTreeItem(TreeViewLibrary, {model ? "Model Elements" : "Library Elements"});
     root->setData(0, kDataRole, -1);
     root->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
     for (auto& g : groups) g = root;
   } else {
     for (int t = 0; t < kElementTypeCount; ++t) {
-      groups[t] = new QTreeWidgetItem(TreeViewLibrary, {QString(LibraryClass::GetTypeName(t)) + "s"});
+      groups[t] = new NameTreeItem(TreeViewLibrary, {QString(LibraryClass::GetTypeName(t)) + "s"});
       groups[t]->setData(0, kDataRole, -1);
       groups[t]->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
     }
@@ -344,7 +346,7 @@ void TFormMaterials::FillTree() {
     int type = model ? ctx_.library->GetElementType(i) : ctx_.materials->GetLibraryElementType(i);
     if (type < 0 || type >= kElementTypeCount) type = 0;
     const char* name = model ? ctx_.library->GetName(i) : ctx_.materials->GetLibraryElementName(i);
-    auto* node = new QTreeWidgetItem(groups[type], {QString::fromLatin1(name)});
+    auto* node = new NameTreeItem(groups[type], {QString::fromLatin1(name)});
     node->setData(0, kDataRole, i);
     node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     if (i == current) remembered = node;
@@ -439,6 +441,18 @@ void TFormMaterials::ButtonApplyClick() {
   const int result = ApplyToLibrary();
   if (TabControlLibrary->currentIndex() == 1 && result) ctx_.materials->SetChanged(1);
   SetChanged(0, 1);
+  // The model's library holds a name cleaned to letters, digits and "_":
+  // the name box shows it as held, as the rest of the program does.
+  if (result && TabControlLibrary->currentIndex() == 0)
+    if (const ElementRecord* held = ctx_.library->GetElement(ctx_.library->CurrentIndex())) {
+      const QString name = QString::fromLatin1(held->name);
+      if (name != EditName->text()) {
+        Filling = 1;
+        EditName->setText(name);
+        Filling = 0;
+        std::memcpy(EditElement.name, held->name, sizeof(EditElement.name));
+      }
+    }
   if (result == 1) {
     const int current = TabControlLibrary->currentIndex() == 0 ? ctx_.library->CurrentIndex()
                                                                 : ctx_.materials->CurrentLibraryElement();

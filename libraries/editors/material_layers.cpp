@@ -31,6 +31,7 @@
 #include "libraries/editors/editor_services.h"
 #include "common/widgets/drawing_panel.h"
 #include "libraries/editors/material_editor.h"
+#include "libraries/editors/name_order_items.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
 #include "libraries/section_drawing.h"
@@ -347,7 +348,7 @@ void TFormMaterials::FillMaterialList() {
   const int filter = ComboBoxElements->currentIndex();
   for (int i = 0; i < ctx_.materials->GetMaterialCount(); ++i) {
     if (filter > 0 && ctx_.materials->GetMaterialGroup(i) != filter) continue;
-    auto* item = new QListWidgetItem(QString::fromLatin1(ctx_.materials->GetMaterialName(i)));
+    auto* item = new NameListItem(QString::fromLatin1(ctx_.materials->GetMaterialName(i)));
     item->setData(Qt::UserRole, i);
     ListBoxMaterials->addItem(item);
     if (i == ctx_.materials->CurrentMaterial()) ListBoxMaterials->setCurrentItem(item);

@@ -37,6 +37,7 @@
 #include "common/widgets/drawing_panel.h"
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/window_place_widget.h"
+#include "libraries/editors/name_order_items.h"
 #include "libraries/editors/pick_list_dialog.h"
 #include "libraries/library_host.h"
 #include "libraries/profile_clipboard.h"
@@ -440,7 +441,7 @@ void TFormSchedule::FillLibraryList() {
   filling_ = true;
   ListBoxLibrary->clear();
   for (int i = 0; i < library_.GetCount(); ++i) {
-    auto* item = new QListWidgetItem(QString::fromLatin1(library_.GetName(i)));
+    auto* item = new NameListItem(QString::fromLatin1(library_.GetName(i)));
     item->setData(Qt::UserRole, i);
     ListBoxLibrary->addItem(item);
   }

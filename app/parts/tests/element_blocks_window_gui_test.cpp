@@ -178,4 +178,40 @@ TEST_F(ElementBlocksWindow, AnIesFileWithSeveralHorizontalAnglesAsksFirst) {
   }
 }
 
+// A block written on another system (CRLF line ends) whose name is that of a
+// model element in other letters replaces that element without a question:
+// the count stays, the name is the block's as read (no line-end character
+// kept), the U-value and layers are the block's.
+TEST_F(ElementBlocksWindow, ABlockNamedLikeAModelElementInOtherLettersReplacesIt) {
+  const int count = program.Library().GetCount();
+  const int wall = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(wall, 0);
+  answer = olx::testing::TestFolder() + "/crlf.mod";
+  {
+    std::ofstream out(answer, std::ios::binary);
+    out << "ELEMENT {\r\n\ttype:       4\r\n\tname:       brickcavity_plastered\r\n"
+           "\tdesc:       Re-rendered|outside\r\n\theatflow:   0 1.1000 3.9000 0.3500 9.0000 0 0.5500\r\n"
+           "\tdims:       290.0000 450.0000 0\r\n\t}\r\n";
+  }
+  QAction* import = window->ActionFor(cmd::kImport, 0);
+  ASSERT_NE(import, nullptr);
+  QTimer::singleShot(20, [] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d || d->objectName() != "DlgImportScale") return;
+    if (auto* b = d->findChild<QPushButton*>("ButtonImport")) b->click();
+  });
+  import->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(program.Library().GetCount(), count);
+  const ElementRecord* e = program.Library().GetElement(wall);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->name, "brickcavity_plastered");
+  EXPECT_STREQ(e->description, "Re-rendered\noutside");
+  EXPECT_FLOAT_EQ(e->properties[0], 1.1f);
+  EXPECT_FLOAT_EQ(e->properties[1], 3.9f);
+  EXPECT_FLOAT_EQ(e->properties[2], 0.55f);
+  EXPECT_FLOAT_EQ(e->properties[8], 290.0f);
+  EXPECT_FALSE(boxes.Saw("already exists"));
+}
+
 }  // namespace

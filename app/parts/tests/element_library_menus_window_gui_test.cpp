@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
 #include "common/settings_keys.h"
+#include "common/widgets/drawing_panel.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/material_editor.h"
 #include "libraries/element_library.h"
@@ -288,6 +290,247 @@ TEST_F(ElementLibraryMenusWindow, LayerMaterialsGoToAnElementFileAndComeFromText
     EXPECT_EQ(m.hatch, c.hatch) << c.name;
   }
   EXPECT_EQ(GlobalMaterials().GetMaterialCount(), count);
+}
+
+// "&Load Library into Model..." given a model file as it is shipped (the box
+// room): its 18 elements become the model's, an element deleted before is
+// back with the four layers of its description (brick, cavity, brick,
+// plaster) and the U-value 1.5 it is stored with.
+TEST_F(ElementLibraryMenusWindow, AShippedModelFileLoadsAsAnElementLibrary) {
+  const int wall = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(wall, 0);
+  ASSERT_EQ(program.Library().DeleteElement(wall), 1);
+  ASSERT_LT(program.Library().FindElement("BrickCavity_Plastered"), 0);
+  InEditor([&](TFormMaterials* form) {
+    form->TabControlLibrary->setCurrentIndex(1);
+    QApplication::processEvents();
+    answer = SamplePath("box_room");
+    ASSERT_TRUE(Choose(form->ButtonLibrary, "&Load Library into Model..."));
+    EXPECT_EQ(requests.back().title, "Load Material Data");
+  });
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(program.Library().GetCount(), 18);
+  const int back = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(back, 0);
+  const ElementRecord* e = program.Library().GetElement(back);
+  EXPECT_EQ(e->layerCount, 4);
+  EXPECT_FLOAT_EQ(e->properties[0], 1.5f);
+  EXPECT_FLOAT_EQ(e->layers[1].width, 50.0f);
+}
+
+// A name typed with blanks and brackets is held by the model's library with
+// each of them as "_"; once applied, the editor's name box and the tree show
+// the name the library holds (as the side panel and the reopened model do),
+// not the one typed, and nothing is left pending.
+TEST_F(ElementLibraryMenusWindow, AnAppliedNameShowsAsTheLibraryHoldsIt) {
+  const int wall = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(wall, 0);
+  InEditor([&](TFormMaterials* form) {
+    ASSERT_TRUE(form->SelectTreeElement(wall));
+    QApplication::processEvents();
+    form->EditName->setFocus();
+    form->EditName->selectAll();
+    QTest::keyClicks(form->EditName, "Brick Wall (110mm)");
+    ASSERT_TRUE(form->ButtonApply->isEnabled());
+    QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->EditName->text().toStdString(), "Brick_Wall__110mm_");
+    const std::vector<std::string> names = TreeElements(form->TreeViewLibrary);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Brick_Wall__110mm_"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Brick Wall (110mm)"), names.end());
+    EXPECT_FALSE(form->ButtonApply->isEnabled());
+  });
+  EXPECT_EQ(program.Library().FindElement("Brick_Wall__110mm_"), wall);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();  // nothing left to apply on closing
+}
+
+// The layers page's material details: "&Edit Material Data..." shows the
+// chosen material in the panel (width "%0.1f", density "%0.3f", conductivity
+// "%0.3f", hatch whole); a typed conductivity goes into the global library on
+// "Apply Changes"; "Add as New" under a name the library holds asks before
+// replacing (No adds nothing), under a new name adds one; "Cancel" shows the
+// section again. "&Insert Layer" on row 2 repeats the layer before it there
+// and "&Delete Layer" takes it away again.
+TEST_F(ElementLibraryMenusWindow, MaterialDetailsAndLayerInsertAndDelete) {
+  const int wall = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(wall, 0);
+  const auto trigger = [](QMenu* menu, const char* caption) {
+    for (QAction* a : menu->actions())
+      if (a->text() == caption && a->isEnabled()) {
+        a->trigger();
+        QApplication::processEvents();
+        return true;
+      }
+    return false;
+  };
+  const int count = GlobalMaterials().GetMaterialCount();
+  boxes.answer = LibraryHost::kResultNo;  // no replacing, nothing applied on the way out
+  InEditor([&](TFormMaterials* form) {
+    ASSERT_TRUE(form->SelectTreeElement(wall));
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    const auto items = form->ListBoxMaterials->findItems("Plaster", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    form->ListBoxMaterials->setCurrentItem(items[0]);
+    ASSERT_TRUE(trigger(form->PopupMenuMaterials, "&Edit Material Data..."));
+    EXPECT_TRUE(form->PanelElementData->isVisible());
+    EXPECT_EQ(form->EditMatName->text().toStdString(), "Plaster");
+    EXPECT_EQ(form->EditMatWidth->text().toStdString(), "13.0");
+    EXPECT_EQ(form->EditMatDensity->text().toStdString(), "1300.000");
+    EXPECT_EQ(form->EditMatConduct->text().toStdString(), "0.500");
+    EXPECT_EQ(form->EditMatHatch->text().toStdString(), "85");
+    EXPECT_FALSE(form->ButtonMatApply->isEnabled());
+    EXPECT_FALSE(form->ButtonMatAdd->isEnabled());
+
+    form->EditMatConduct->selectAll();
+    QTest::keyClicks(form->EditMatConduct, "0.57");
+    ASSERT_TRUE(form->ButtonMatApply->isEnabled());
+    QTest::mouseClick(form->ButtonMatApply, Qt::LeftButton);
+    const int plaster = GlobalMaterials().FindMaterial("Plaster");
+    ASSERT_GE(plaster, 0);
+    LayerMaterialRecord m{};
+    ASSERT_EQ(GlobalMaterials().GetMaterial(plaster, m), 1);
+    EXPECT_FLOAT_EQ(m.conductivity, 0.57f);
+    EXPECT_FLOAT_EQ(m.density, 1300.0f);
+
+    form->EditMatDensity->selectAll();
+    QTest::keyClicks(form->EditMatDensity, "1300");  // a typed edit offers "Add as New"
+    ASSERT_TRUE(form->ButtonMatAdd->isEnabled());
+    QTest::mouseClick(form->ButtonMatAdd, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Saw("The material 'Plaster' already exists\nin your library.  Replace it?"));
+    EXPECT_EQ(GlobalMaterials().GetMaterialCount(), count);
+    form->EditMatName->setText("Lime Plaster");
+    QTest::mouseClick(form->ButtonMatAdd, Qt::LeftButton);
+    EXPECT_EQ(GlobalMaterials().GetMaterialCount(), count + 1);
+    EXPECT_EQ(form->ListBoxMaterials->findItems("Lime Plaster", Qt::MatchExactly).size(), 1);
+    QTest::mouseClick(form->ButtonMatCancel, Qt::LeftButton);
+    EXPECT_FALSE(form->PanelElementData->isVisible());
+    EXPECT_TRUE(form->LayersCanvas->isVisible());
+
+    EditGrid* grid = form->StringGridLayers;
+    grid->setCurrentCell(2, 1);
+    ASSERT_TRUE(trigger(form->PopupMenuLayers, "&Insert Layer"));
+    ASSERT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->Cell(2, 1).toStdString(), "Brick");
+    EXPECT_EQ(grid->Cell(3, 1).toStdString(), "Air Gap");
+    grid->setCurrentCell(2, 1);
+    ASSERT_TRUE(trigger(form->PopupMenuLayers, "&Delete Layer"));
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->Cell(2, 1).toStdString(), "Air Gap");
+  });
+}
+
+// "&Delete Element..." on the shipped box room's brick wall, used by its
+// walls: the question names how many objects use it and the next wall they
+// are given ("TimberFrame_Insulated"); OK takes the element away, the tree
+// shows that next wall, the walls use it; Edit > Undo afterwards brings the
+// element and its walls back.
+TEST_F(ElementLibraryMenusWindow, DeletingAUsedElementReassignsItsObjectsAndUndoBringsItBack) {
+  OpenSample("box_room");
+  const int brick = program.Library().FindElement("BrickCavity_Plastered");
+  const int timber = program.Library().FindElement("TimberFrame_Insulated");
+  ASSERT_GE(brick, 0);
+  ASSERT_GT(timber, brick);
+  const int users = M().CountMaterialUsers(brick);
+  ASSERT_GT(users, 0);
+  const int timberUsers = M().CountMaterialUsers(timber);
+  const int count = program.Library().GetCount();
+  InEditor([&](TFormMaterials* form) {
+    ASSERT_TRUE(form->SelectTreeElement(brick));
+    QApplication::processEvents();
+    boxes.answers = {LibraryHost::kResultOk};
+    QTest::mouseClick(form->ButtonDelete, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.Saw(std::to_string(users) +
+                          " model objects currently use BrickCavity_Plastered.  These will be assigned  "
+                          "TimberFrame_Insulated,\n\nContinue anyway ?"));
+    ASSERT_NE(form->TreeViewLibrary->currentItem(), nullptr);
+    EXPECT_EQ(form->TreeViewLibrary->currentItem()->text(0).toStdString(), "TimberFrame_Insulated");
+    EXPECT_EQ(form->EditName->text().toStdString(), "TimberFrame_Insulated");
+    const std::vector<std::string> names = TreeElements(form->TreeViewLibrary);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "BrickCavity_Plastered"), names.end());
+  });
+  EXPECT_EQ(program.Library().GetCount(), count - 1);
+  EXPECT_LT(program.Library().FindElement("BrickCavity_Plastered"), 0);
+  EXPECT_EQ(M().CountMaterialUsers(program.Library().FindElement("TimberFrame_Insulated")), users + timberUsers);
+
+  Do(cmd::kUndo);
+  QApplication::processEvents();
+  EXPECT_EQ(program.Library().GetCount(), count);
+  const int back = program.Library().FindElement("BrickCavity_Plastered");
+  ASSERT_GE(back, 0);
+  EXPECT_EQ(M().CountMaterialUsers(back), users);
+}
+
+// The tree lists names alphabetically as a reader means it, whatever their
+// letters' case: a wall named "adobe_wall" (as an element block can name it)
+// comes first among the walls, and first of all under "Model Elements" with
+// "List &Alphabetically"; the layers page's material list does the same. The
+// order is checked against a sort of the names ignoring case.
+TEST_F(ElementLibraryMenusWindow, TheTreeSortsNamesIgnoringTheirCase) {
+  ElementRecord adobe = *program.Library().GetElement(program.Library().FindElement("BrickCavity_Plastered"));
+  std::snprintf(adobe.name, sizeof adobe.name, "%s", "adobe_wall");
+  ASSERT_GE(program.Library().AddElement(adobe, 0), 0);
+  const auto children = [](QTreeWidgetItem* group) {
+    std::vector<std::string> names;
+    for (int c = 0; c < group->childCount(); ++c) names.push_back(group->child(c)->text(0).toStdString());
+    return names;
+  };
+  const auto ignoringCase = [](std::vector<std::string> names) {
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+      });
+    });
+    return names;
+  };
+  InEditor([&](TFormMaterials* form) {
+    QTreeWidgetItem* walls = nullptr;
+    for (int g = 0; g < form->TreeViewLibrary->topLevelItemCount(); ++g)
+      if (form->TreeViewLibrary->topLevelItem(g)->text(0) == "Walls") walls = form->TreeViewLibrary->topLevelItem(g);
+    ASSERT_NE(walls, nullptr);
+    const std::vector<std::string> wallNames = children(walls);
+    ASSERT_EQ(wallNames.size(), 3u);
+    EXPECT_EQ(wallNames.front(), "adobe_wall");
+    EXPECT_EQ(wallNames, ignoringCase(wallNames));
+
+    QAction* alphabetical = nullptr;
+    for (QAction* a : form->PopupMenuTree->actions())
+      if (a->text() == "List &Alphabetically") alphabetical = a;
+    ASSERT_NE(alphabetical, nullptr);
+    alphabetical->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(form->TreeViewLibrary->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = form->TreeViewLibrary->topLevelItem(0);
+    EXPECT_EQ(root->text(0).toStdString(), "Model Elements");
+    const std::vector<std::string> all = children(root);
+    EXPECT_EQ(all.size(), std::size_t(program.Library().GetCount()));
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front(), "adobe_wall");
+    EXPECT_EQ(all, ignoringCase(all));
+  });
+  // The layers page's material list, a material read from a text line in
+  // small letters among the shipped ones.
+  LayerMaterialRecord adobeBlock{};
+  std::snprintf(adobeBlock.name, sizeof adobeBlock.name, "%s", "adobe block");
+  adobeBlock.width = 300;
+  adobeBlock.density = 1500;
+  adobeBlock.specificHeat = 900;
+  adobeBlock.conductivity = 0.6f;
+  adobeBlock.hatch = 25;
+  ASSERT_GE(GlobalMaterials().AddMaterial(adobeBlock), 0);
+  GlobalMaterials().SetChanged(0);  // nothing to save on closing
+  boxes.answer = LibraryHost::kResultNo;
+  InEditor([&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    std::vector<std::string> listed;
+    for (int i = 0; i < form->ListBoxMaterials->count(); ++i)
+      listed.push_back(form->ListBoxMaterials->item(i)->text().toStdString());
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), "adobe block");
+    EXPECT_EQ(listed, ignoringCase(listed));
+  });
 }
 
 }  // namespace

@@ -130,4 +130,54 @@ TEST_F(IesProfileWindow, ImportReadsAHandWrittenFileIntoTheElement) {
   EXPECT_EQ(requests.back().title, "Load Output Profile Data");
 }
 
+// A photometric file as a maker ships it: the "IESNA:LM-63-2002" line, bracketed
+// keywords, Windows line ends, the angles and candela values wrapped over
+// several lines. Vertical angles 0, 5, ... 90 with 1200 cos^1.5 of the angle
+// (rounded to 0.1 cd): at 0, 10, ... 90 degrees the values are the file's own,
+// 1200, 1172.8, 1093.1, 967.1, 804.6, 618.4, 424.3, 240, 86.8 and 0, divided
+// by the 1200 cd peak; beyond 90 degrees no angle reaches, so 0. The input
+// watts are 18.5.
+std::string MakersFile(int horizontal) {
+  std::string s =
+      "IESNA:LM-63-2002\r\n[TEST] 12345\r\n[TESTLAB] Own bench\r\n[ISSUEDATE] 17-DEC-2026\r\n"
+      "[LUMINAIRE] Recessed downlight, 150 mm\r\n[LAMP] LED module 2000 lm\r\nTILT=NONE\r\n";
+  s += "1 2000 1.0 19 " + std::to_string(horizontal) + " 1 2 -0.15 0 0.05\r\n1.0 1.0 18.5\r\n";
+  s += "0 5 10 15 20 25 30 35 40 45 50 55 60 65\r\n70 75 80 85 90\r\n";
+  for (int h = 0; h < horizontal; ++h) s += std::to_string(90 * h) + (h + 1 < horizontal ? " " : "\r\n");
+  const char* set =
+      "1200 1193.2 1172.8 1139.2 1093.1 1035.4\r\n967.1 889.7 804.6 713.5 618.4 521.3\r\n"
+      "424.3 329.7 240 158 86.8 30.9 0\r\n";
+  s += set;
+  for (int h = 1; h < horizontal; ++h) s += "5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5\r\n";  // other planes, unread
+  return s;
+}
+
+TEST_F(IesProfileWindow, ImportReadsAMakersFileAsItComes) {
+  const double expected[10] = {1200, 1172.8, 1093.1, 967.1, 804.6, 618.4, 424.3, 240, 86.8, 0};
+  for (int horizontal : {1, 4}) {
+    answer = olx::testing::TestFolder() + "/maker " + std::to_string(horizontal) + ".ies";
+    {
+      std::ofstream out(answer, std::ios::binary);
+      out << MakersFile(horizontal);
+    }
+    boxes.shown.clear();
+    OnProfilePage([&](TFormMaterials* form) {
+      boxes.answers = {LibraryHost::kResultOk};  // "Only the first set will be read."
+      ASSERT_TRUE(TriggerProfileItem(form->PopupMenuProfile, "&Import Profile..."));
+      boxes.answers.clear();
+      for (int j = 0; j < 19; ++j) {
+        const double want = j <= 9 ? expected[j] / 1200.0 : 0.0;
+        EXPECT_NEAR(form->GridProfile->Cell(1, j + 1).toDouble(), want, 0.005 + 1e-9)
+            << horizontal << " planes, " << j * 10 << " degrees";
+      }
+      // The first line is the format's tag, not a name: the light is named
+      // from the [LUMINAIRE] line, words capitalised and run together.
+      EXPECT_EQ(form->EditName->text().toStdString(), "RecessedDownlight150Mm") << horizontal;
+      EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "1200") << horizontal;
+      EXPECT_EQ(form->StringGridProperties->Cell(1, 1).toStdString(), "18.5") << horizontal;
+    });
+    EXPECT_EQ(boxes.Saw("Multiple horizontal angles are defined in this IES data file."), horizontal > 1);
+  }
+}
+
 }  // namespace

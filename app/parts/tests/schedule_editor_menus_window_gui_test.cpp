@@ -32,6 +32,8 @@
 #include "common/file_dialog.h"
 #include "common/graph2d.h"
 #include "common/widgets/drawing_panel.h"
+#include "libraries/editors/edit_grid.h"
+#include "libraries/editors/material_editor.h"
 #include "libraries/editors/pick_list_dialog.h"
 #include "libraries/library_host.h"
 #include "libraries/schedule_editor/schedule_access.h"
@@ -394,6 +396,101 @@ TEST_F(ScheduleEditorMenusWindow, ANewModelStartsWithoutTheSchedulesOfTheOneBefo
   Do(cmd::kSaveAs);
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(FileText(path).find("Office hours"), std::string::npos);
+}
+
+// "&Load Schedule Library..." given a model file as it is shipped (the
+// community hall): its two schedules replace the list, "Hall occupancy" at
+// 25 % for the evening hours 19 and 20 of its weekday type (2500 and 10000
+// in the file's own bytes for the two schedules), nothing else open lost.
+TEST_F(ScheduleEditorMenusWindow, AModelFileLoadsAsAScheduleLibrary) {
+  InEditor([&](TFormSchedule* form) {
+    answer = SamplePath("community_hall");
+    ASSERT_TRUE(Choose(form->SpeedButtonSchedule, "&Load Schedule Library..."));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    ASSERT_EQ(form->ListBoxLibrary->count(), 2);
+    ClickSchedule(form, "Hall occupancy");
+    EXPECT_EQ(form->ProfileCellText(19), "25.00");
+    EXPECT_EQ(form->ProfileCellText(20), "25.00");
+    EXPECT_EQ(form->ProfileCellText(21), "0.00");
+    ClickSchedule(form, "Hall in use");
+    EXPECT_EQ(form->ProfileCellText(19), "100.00");
+  });
+  EXPECT_EQ(program.Schedules().GetCount(), 2);
+  EXPECT_GE(program.Schedules().FindSchedule("hall occupancy"), 0);
+}
+
+// Day profiles between the two editors in one run, as a user carries them:
+// the desktop computer's hours (on 08-11 and 13-17, 50 % at 12) exported from
+// the element editor as a .pfl and imported into a day type of the schedule
+// editor read 100.00, 50.00 and 0.00 there; the shop's weekday (80 % from 08
+// to 17) copied in the schedule editor and pasted into the appliance reads
+// 0.80 at those hours and 0.00 before.
+TEST_F(ScheduleEditorMenusWindow, DayProfilesCrossBetweenTheElementAndScheduleEditors) {
+  const std::string pfl = olx::testing::TestFolder() + "/computer";
+  const int computer = program.Library().FindElement("Desktop_Computer");
+  ASSERT_GE(computer, 0);
+  const auto inElementEditor = [&](const std::function<void(TFormMaterials*)>& act) {
+    bool seen = false;
+    boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
+    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+      seen = true;
+      ASSERT_TRUE(form->SelectTreeElement(computer));
+      form->PageControlProperties->setCurrentWidget(form->PageProfile);
+      QApplication::processEvents();
+      act(form);
+      static_cast<QDialog*>(form)->done(QDialog::Rejected);
+    });
+    Do(cmd::kMaterialLibrary);
+    ASSERT_TRUE(seen);
+    boxes.answer = -1;
+  };
+  const auto trigger = [](QMenu* menu, const char* caption) {
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) {
+        a->trigger();
+        QApplication::processEvents();
+        return true;
+      }
+    return false;
+  };
+  answer = pfl;
+  inElementEditor([&](TFormMaterials* form) { ASSERT_TRUE(trigger(form->PopupMenuProfile, "&Export Profile...")); });
+  ASSERT_TRUE(std::filesystem::exists(pfl + ".pfl"));
+
+  InEditor([&](TFormSchedule* form) {
+    ClickSchedule(form, "Office hours");
+    answer = pfl + ".pfl";
+    ASSERT_TRUE(Choose(form->SpeedButtonGraph, "&Import Profile..."));
+    EXPECT_EQ(form->ProfileCellText(7), "0.00");
+    EXPECT_EQ(form->ProfileCellText(8), "100.00");
+    EXPECT_EQ(form->ProfileCellText(12), "50.00");
+    EXPECT_EQ(form->ProfileCellText(17), "100.00");
+    EXPECT_EQ(form->ProfileCellText(18), "0.00");
+    QTest::mouseClick(form->ButtonUndo, Qt::LeftButton);
+    ClickSchedule(form, "Shop hours");
+    ASSERT_TRUE(Choose(form->SpeedButtonGraph, "&Copy Profile"));
+  });
+
+  inElementEditor([&](TFormMaterials* form) {
+    ASSERT_TRUE(trigger(form->PopupMenuProfile, "&Paste Profile Data"));
+    EXPECT_EQ(form->GridProfile->Cell(1, 8).toStdString(), "0.00");   // 07:00
+    EXPECT_EQ(form->GridProfile->Cell(1, 9).toStdString(), "0.80");   // 08:00
+    EXPECT_EQ(form->GridProfile->Cell(1, 13).toStdString(), "0.80");  // 12:00
+    EXPECT_EQ(form->GridProfile->Cell(1, 18).toStdString(), "0.80");  // 17:00
+    EXPECT_EQ(form->GridProfile->Cell(1, 19).toStdString(), "0.00");  // 18:00
+  });
+}
+
+// The schedule list is alphabetical whatever the letters' case: a schedule
+// named "annual plant" comes before "Office hours" and "Shop hours".
+TEST_F(ScheduleEditorMenusWindow, TheScheduleListSortsNamesIgnoringTheirCase) {
+  ASSERT_GE(program.Schedules().AddSchedule(Hours("annual plant", 5000)), 0);
+  InEditor([&](TFormSchedule* form) {
+    std::vector<std::string> listed;
+    for (int i = 0; i < form->ListBoxLibrary->count(); ++i)
+      listed.push_back(form->ListBoxLibrary->item(i)->text().toStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"annual plant", "Office hours", "Shop hours"}));
+  });
 }
 
 }  // namespace

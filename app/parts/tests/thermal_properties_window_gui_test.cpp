@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -278,6 +280,126 @@ TEST_F(ThermalPropertiesWindow, TheLayerMenusCarryAMaterialAndKeepTheHatchParts)
   });
   Do(cmd::kMaterialLibrary);
   ASSERT_TRUE(seen);
+}
+
+// The layers of one construction copied whole onto another, then a material
+// of the list added after the chosen row, and the result worked by hand:
+// timber 25 mm (k 0.14), concrete 100 mm (1.4), glass fibre 75 mm (0.04),
+// plasterboard 10 mm (0.16): R = 0.12 + 0.178571 + 0.071429 + 1.875 + 0.0625
+// + 0.06 = 2.3675, U = 0.42; 210 mm; 16.25 + 230 + 0.9 + 9.5 = 256.65 kg/m2.
+// With eight layers "&Add To Layers" puts the material in place of the layer
+// after the chosen row instead of inserting a ninth.
+TEST_F(ThermalPropertiesWindow, AllLayersPastedAndAMaterialAddedAfterTheChosenRow) {
+  const int brick = program.Library().FindElement("BrickCavity_Plastered");
+  const int timber = program.Library().FindElement("TimberFrame_Insulated");
+  ASSERT_GE(brick, 0);
+  ASSERT_GE(timber, 0);
+  bool seen = false;
+  boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
+  WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+    seen = true;
+    EditGrid* grid = form->StringGridLayers;
+    const auto names = [grid] {
+      std::vector<std::string> out;
+      for (int r = 1; r < grid->rowCount(); ++r) out.push_back(grid->Cell(r, 1).toStdString());
+      return out;
+    };
+    const auto chooseMaterial = [form](const char* name) {
+      const auto items = form->ListBoxMaterials->findItems(name, Qt::MatchExactly);
+      if (items.size() != 1) return false;
+      form->ListBoxMaterials->setCurrentItem(items[0]);
+      QApplication::processEvents();
+      return true;
+    };
+    ASSERT_TRUE(form->SelectTreeElement(timber));
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuLayers, "&Copy All Layers"));
+    ASSERT_TRUE(form->SelectTreeElement(brick));
+    QApplication::processEvents();
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuLayers, "&Paste All Layers"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Timber", "Glass Fibre Batts", "Plasterboard"}));
+
+    grid->setCurrentCell(1, 1);
+    ASSERT_TRUE(chooseMaterial("Concrete"));
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuMaterials, "&Add To Layers"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Timber", "Concrete", "Glass Fibre Batts", "Plasterboard"}));
+    EXPECT_EQ(grid->currentRow(), 2);
+    form->ButtonUpdateProperties->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "0.42");
+    EXPECT_EQ(form->StringGridProperties->Cell(8, 1).toStdString(), "210.0");
+    EXPECT_EQ(form->StringGridProperties->Cell(9, 1).toStdString(), "256.65");
+
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) {
+      grid->setCurrentCell(grid->rowCount() - 1, 1);
+      ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuMaterials, "&Add To Layers"));
+    }
+    ASSERT_EQ(grid->rowCount(), 9);
+    grid->setCurrentCell(1, 1);
+    ASSERT_TRUE(chooseMaterial("Brick"));
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuMaterials, "&Add To Layers"));
+    EXPECT_EQ(grid->rowCount(), 9) << "no ninth layer";
+    const std::vector<std::string> eight = names();
+    ASSERT_EQ(eight.size(), 8u);
+    EXPECT_EQ(eight[0], "Timber");
+    EXPECT_EQ(eight[1], "Brick");  // in place of the concrete after row 1
+    EXPECT_EQ(eight[2], "Glass Fibre Batts");
+    static_cast<QDialog*>(form)->done(QDialog::Rejected);
+  });
+  Do(cmd::kMaterialLibrary);
+  ASSERT_TRUE(seen);
+}
+
+// "Set &External Reflectance..." on the shipped brick wall, worked by hand:
+// its outside colour 0x3050B0 is R 176, G 80, B 48, luminance (0.2125 x 176 +
+// 0.7154 x 80 + 0.0721 x 48) / 255 = 98.0928 / 255 = 0.38, the text offered.
+// Asked for 0.5, every channel rises together until the luminance passes it:
+// (98.0928 + k) / 255 > 0.5 first at k = 30, so R 206, G 110, B 78 (4E6ECE)
+// and luminance 128.0928 / 255; the solar absorption asked for afterwards is
+// 1 - 0.9 x 0.502325 = 0.548.
+TEST_F(ThermalPropertiesWindow, ExternalReflectanceScalesTheColourAndSetsTheAbsorption) {
+  std::string title, prompt, offered;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QInputDialog*>(modal);
+    if (!dialog || !dialog->isVisible()) return;
+    answer.stop();
+    title = dialog->windowTitle().toStdString();
+    prompt = dialog->labelText().toStdString();
+    offered = dialog->textValue().toStdString();
+    dialog->setTextValue("0.5");
+    dialog->accept();
+  });
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageProperties);
+    QApplication::processEvents();
+    boxes.answers = {LibraryHost::kResultYes};  // update the solar absorption
+    QTest::mouseClick(form->ButtonReflectance, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* external = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == "Set &External Reflectance...") external = a;
+    menu->close();
+    ASSERT_NE(external, nullptr);
+    answer.start(20);
+    external->trigger();
+    answer.stop();
+    QApplication::processEvents();
+    EXPECT_EQ(title, "Surface Reflectance");
+    EXPECT_EQ(prompt, "Enter material reflectance value (0-1):");
+    EXPECT_EQ(offered, "0.38");
+    EXPECT_EQ(form->StringGridSurface->Cell(1, 2).toUpper().toStdString(), "4E6ECE");
+    EXPECT_EQ(form->EditElement.externalColour, 0x4E6ECE);
+    EXPECT_EQ(form->StringGridProperties->Cell(2, 1).toStdString(), "0.548");
+    EXPECT_TRUE(boxes.Saw("You have changed the external colour of this material.  Update solar absorption to "
+                          "reflect changes?"));
+  });
 }
 
 }  // namespace

@@ -258,6 +258,31 @@ TEST(TextFilesFuzz, IesFiles) {
   EXPECT_GT(counts.accepted, 20);
 }
 
+// A maker's file with the format's tag and keyword lines, whose name comes
+// from its [LUMINAIRE] line: mutated, it is read or refused whole.
+TEST(TextFilesFuzz, IesMakerFiles) {
+  const Bytes original = BytesOf(
+      "IESNA:LM-63-2002\r\n[TEST] 1\r\n[LUMCAT] DL-1\r\n[LUMINAIRE] Recessed downlight, 150 mm\r\nTILT=NONE\r\n"
+      "1 2000 1.0 10 1 1 2 -0.15 0 0.05\r\n1.0 1.0 18.5\r\n0 10 20 30 40 50 60 70 80 90\r\n0\r\n"
+      "1200 1172.8 1093.1 967.1 804.6 618.4 424.3 240 86.8 0\r\n");
+  const std::string path = olx::testing::TestFolder() + "/maker.ies";
+  const auto counts = olx::testing::ForEachMutation(original, LineStarts(original), 11u, 150, 600, [&](const Bytes& m) {
+    WriteBytes(path, m);
+    ElementRecord e{}, before{};
+    InitElementRecord(e);
+    std::memcpy(&before, &e, sizeof e);
+    if (ReadIESFile(SilentLibraryHost(), path, e) == 0) {
+      EXPECT_EQ(std::memcmp(&e, &before, sizeof e), 0) << "a refused IES file changed the element";
+      return false;
+    }
+    EXPECT_NE(std::memchr(e.name, '\0', sizeof e.name), nullptr);
+    for (int i = 0; i < 19; ++i) EXPECT_TRUE(std::isfinite(e.profile[i])) << i;
+    return true;
+  });
+  EXPECT_GT(counts.refused, 20);
+  EXPECT_GT(counts.accepted, 20);
+}
+
 TEST(TextFilesFuzz, MaterialTexts) {
   const Bytes original = BytesOf(
       "; materials\n"
