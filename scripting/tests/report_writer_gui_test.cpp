@@ -331,5 +331,18 @@ TEST_F(ReportTest, ScriptReportsOpenAndCloseThemselves) {
   EXPECT_NE(ReadText(opened[0]).find("<h2>Title</h2>\n</body>\n</html>\n"), std::string::npos);
 }
 
+// A second reportOpen while a file report is open ends the first: that
+// file is the one shown, before the second one starts.
+TEST_F(ReportTest, AReportOpenedOverAnOpenOneShowsTheFirstFile) {
+  const std::string a = TestFolder() + "/first.txt", b = TestFolder() + "/second.txt";
+  ASSERT_EQ(RunText("reportOpen('fil', '" + a + "')\nreportAddLine('one')\n"
+                    "reportOpen('fil', '" + b + "')\nreportAddLine('two')\nreportClose()"),
+            1)
+      << host.lastError;
+  EXPECT_EQ(ReadText(a), "one\n");
+  EXPECT_EQ(ReadText(b), "two\n");
+  EXPECT_EQ(opened, (std::vector<std::string>{a, b}));
+}
+
 }  // namespace
 }  // namespace olx::scripting::testing
