@@ -312,9 +312,19 @@ int ExcelLink::Command(int operation, std::string_view text) {
     case kExcelOpen:
       Warn("warning: the spreadsheet link cannot open an existing workbook ('" + std::string(text) + "').");
       break;
-    case kExcelWorkbook:
-      Warn("warning: the spreadsheet link cannot select an existing workbook ('" + std::string(text) + "').");
+    case kExcelWorkbook: {
+      // Workbooks(n) counts the open workbooks from 1; every one the link
+      // holds was made in this run, so it can be chosen again. A workbook
+      // of a file is never open here.
+      const long n = std::atol(std::string(text).c_str());
+      if (n >= 1 && n <= long(books_.size())) {
+        book_ = int(n - 1);
+        row1_ = row2_ = column1_ = column2_ = 1;
+      } else {
+        Warn("warning: the spreadsheet link cannot select an existing workbook ('" + std::string(text) + "').");
+      }
       break;
+    }
     case kExcelSaveAs: {
       ExcelBook* b = Book();
       if (!b) {

@@ -162,6 +162,7 @@ int ReportClass::Open() {
       auto file = std::make_unique<AtomicFile>(path);
       if (!file->Open()) return 0;
       file_ = std::move(file);
+      filePath_ = path;
       if (kind == kReportHtml) {
         std::string css = stylesheetSetting ? stylesheetSetting() : std::string(".");
         if (css.size() < 3) css = installFolder + "/Orielux.css";
@@ -421,9 +422,10 @@ int ReportClass::AddTable(std::string_view caption, const std::vector<std::strin
 int ReportClass::Close() {
   if (kind == kReportHtml && file_) Write("</body>\n</html>\n");
   bool written = false;
+  const std::string writtenPath = file_ ? filePath_ : path;
   if (file_) {
     written = file_->Commit();
-    if (!written) Warn("warning: the report could not be written to '" + path + "': " + file_->Error() + ".");
+    if (!written) Warn("warning: the report could not be written to '" + writtenPath + "': " + file_->Error() + ".");
     file_.reset();
   }
   switch (kind) {
@@ -435,10 +437,11 @@ int ReportClass::Close() {
     case kReportTextFile:
     case kReportHtml:
       if (written) {
-        if (IsOpenableReportFile(path)) {
-          if (openDocument) openDocument(path);
+        if (IsOpenableReportFile(writtenPath)) {
+          if (openDocument) openDocument(writtenPath);
         } else {
-          Warn("warning: the report '" + path + "' was written but not opened (not a text, HTML or spreadsheet file).");
+          Warn("warning: the report '" + writtenPath +
+               "' was written but not opened (not a text, HTML or spreadsheet file).");
         }
       }
       break;

@@ -87,6 +87,9 @@ class ReportClass {
   }
 
   std::unique_ptr<AtomicFile> file_;
+  // The open file's own path: a caller may set `path` for the next report
+  // before opening it, which closes this one first.
+  std::string filePath_;
   bool memo_ = false;
 };
 

@@ -331,5 +331,33 @@ TEST_F(ReportTest, ScriptReportsOpenAndCloseThemselves) {
   EXPECT_NE(ReadText(opened[0]).find("<h2>Title</h2>\n</body>\n</html>\n"), std::string::npos);
 }
 
+// A second reportOpen while a file report is open ends the first: that
+// file is the one shown, before the second one starts.
+TEST_F(ReportTest, AReportOpenedOverAnOpenOneShowsTheFirstFile) {
+  const std::string a = TestFolder() + "/first.txt", b = TestFolder() + "/second.txt";
+  ASSERT_EQ(RunText("reportOpen('fil', '" + a + "')\nreportAddLine('one')\n"
+                    "reportOpen('fil', '" + b + "')\nreportAddLine('two')\nreportClose()"),
+            1)
+      << host.lastError;
+  EXPECT_EQ(ReadText(a), "one\n");
+  EXPECT_EQ(ReadText(b), "two\n");
+  EXPECT_EQ(opened, (std::vector<std::string>{a, b}));
+}
+
+// "workbook n" chooses again a workbook that the script made, counted from
+// 1 in the order they were made, with its cell back at A1; a number that
+// names none is refused.
+TEST_F(ReportTest, AWorkbookMadeByTheScriptIsChosenAgainByNumber) {
+  ASSERT_EQ(RunText("excel('value first')\nexcel('newbook Second')\nexcel('value second')\n"
+                    "excel('workbook 1')\nexcel('cell 2 1')\nexcel('value back')\nexcel('saveas one.xlsx')\n"
+                    "excel('workbook 2')\nexcel('value again')\nexcel('saveas two.xlsx')\nexcel('workbook 3')"),
+            1)
+      << host.lastError;
+  EXPECT_EQ(ReadWorkbook(TestFolder() + "/one.xlsx"), "Sheet1|sheet\nSheet1|A1|'first'|\nSheet1|B1|'back'|\n");
+  EXPECT_EQ(ReadWorkbook(TestFolder() + "/two.xlsx"), "Second|sheet\nSecond|A1|'again'|\n");
+  EXPECT_EQ(std::vector<std::string>(window.lines.begin(), window.lines.end()),
+            (std::vector<std::string>{"warning: the spreadsheet link cannot select an existing workbook ('3')."}));
+}
+
 }  // namespace
 }  // namespace olx::scripting::testing
