@@ -209,7 +209,9 @@ int EditingCommands::Align() {
   bool allAxes = true;
   if (h_.messages) {
     h_.messages->SetCustomButtons(ThreeChoiceButtons("&All Axis", "&X && Y Only", "&Cancel"));
-    const int answer = h_.messages->Show(kQuestion, kSetKeepCaptions, kKindQuestion);
+    // Nobody to ask (another program or a script): the form's default,
+    // "&All Axis", is taken.
+    const int answer = h_.messages->Show(kQuestion, kSetKeepCaptions, kKindQuestion, kResultYes);
     if (answer != kResultYes && answer != kResultNo) return 0;
     allAxes = answer == kResultYes;
   } else {

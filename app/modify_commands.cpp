@@ -118,7 +118,7 @@ int ModifyCommands::Trim() {
   const int answer = h_.messages->Show(
       "Trimming selection...\nSelect 'Trim' to physically cut selected objects or 'Profile'\nto create lines forming "
       "a sectional profile.",
-      kSetKeepCaptions, kKindQuestion);
+      kSetKeepCaptions, kKindQuestion, kResultYes);  // nobody to ask: the form's default, "&Trim"
   if (answer != kResultYes && answer != kResultNo) return 0;
   const int r = CutByPlane(*h_.model, answer == kResultYes ? kCutTrim : kCutProfile, h_.cursor->canvas.view.kind,
                            &h_.cursor->transform.plane);
