@@ -134,6 +134,15 @@ TEST_F(PeerGridWeatherWordsTest, ImportWordsCombineDataOfAnotherName) {
   EXPECT_EQ(AskWord("get.grid.cell 1 1"), "15, 0");
 }
 
+// A weather file named by a path of another machine, as a script written on
+// Windows names it, is found by its bare name in the weather folder.
+TEST_F(PeerGridWeatherWordsTest, WeatherFileOfAWindowsPathIsFoundInTheWeatherFolder) {
+  program.Settings().weatherDir = olx::testing::SourceDir() + "/data/samples";
+  EXPECT_EQ(SendWord("weather.load C:\\Program Files\\Weather Data\\tmy_45_8.wea"), kGridWeatherAck);
+  EXPECT_EQ(SendWord("weather.load /elsewhere/tmy_45_8.wea"), kGridWeatherAck);
+  EXPECT_EQ(SendWord("weather.load C:\\Weather Data\\nosuchfile.wea"), 0);
+}
+
 // Hourly climate values from a peer land in the climate that get.weather.
 // reads: 21.4 degrees at day 1, hour 12; day 366, hour 25 wraps to day 1,
 // hour 1; wind speed in tenths, truncated (4.56 -> 4.5).
