@@ -178,8 +178,11 @@ int ScriptInterpreter::Weather(const Command& c) {
       std::string path = ResolvePath(name, baseFolder_);
       if (!FileExists(path)) {
         const std::string given = path;
+        // The bare file name, also of a path a script written on Windows
+        // gives ("C:\\Weather\\perth.wea"), is looked for in the weather folder.
         std::string bare(name);
         StripPath(bare);
+        if (const std::size_t slash = bare.find_last_of('\\'); slash != std::string::npos) bare.erase(0, slash + 1);
         std::string folder = program_.Settings().weatherDir;
         if (folder.size() < 2) folder = ProgramFolder() + "/Weather Data";
         path = (fs::path(folder) / bare).string();

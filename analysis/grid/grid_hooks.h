@@ -20,6 +20,11 @@ class GridHooks {
     (void)icon;
     return buttons == kYesNoCancel || buttons == kYesNo ? kAnswerYes : kAnswerOk;
   }
+  // A question the command's own words already answered: importing into a
+  // channel whose data name differs is what a script's "grid.import.div"
+  // is for, so the program goes on (OK) while a script or another program
+  // runs a command; a user at the window is asked as by Message.
+  virtual int ConfirmAskedFor(const std::string& text, int buttons, int icon) { return Message(text, buttons, icon); }
   virtual void Status(const std::string& text, const std::string& detail) {
     (void)text;
     (void)detail;

@@ -185,7 +185,7 @@ int BaseGridClass::ImportText(const std::string& path, const char* currentName, 
         name = words.RestOfLine(64);
         if (!EqualsIgnoringCase(name, current) && !current.empty() && current[0] != '[') {
           const std::string q = "File data [" + name + "] does not match grid data [" + current + "].\n\n Continue anyway ?";
-          if (h.Message(q, GridHooks::kOkCancel, GridHooks::kIconQuestion) != GridHooks::kAnswerOk) return 0;
+          if (h.ConfirmAskedFor(q, GridHooks::kOkCancel, GridHooks::kIconQuestion) != GridHooks::kAnswerOk) return 0;
         }
       } else if (word == "COLS,") {
         if (words.Next(word)) cols = int(std::clamp(NumberPrefix(word), -1.0, 1e9));

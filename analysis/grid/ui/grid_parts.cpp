@@ -87,6 +87,9 @@ class GridParts::Hooks : public GridHooks {
   int Message(const std::string& text, int buttons, int icon) override {
     return parts_.program_.Messages().Show(text, buttons, icon);
   }
+  int ConfirmAskedFor(const std::string& text, int buttons, int icon) override {
+    return parts_.program_.Messages().Show(text, buttons, icon, GridHooks::kAnswerOk);
+  }
   void Status(const std::string& text, const std::string& detail) override {
     parts_.program_.Status().ShowStatus(text.c_str(), detail.c_str());
   }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,50 @@ TEST_F(PeerGridWeatherWordsTest, GridWordsReachTheGridAndItsPage) {
   EXPECT_EQ(SendWord("set.grid.size 7 5 2"), kGridWeatherAck);
   const std::string size = AskWord("get.grid.size");
   EXPECT_TRUE(size == "7, 5" || size == "5, 7" || size == "7, 2" || size == "5, 2") << size;
+}
+
+// Grid files of different data names combined by a peer's import words: the
+// name check that asks a user at the window goes on for a peer, as the mode
+// word asked for it. Cell values by hand: 12 / 4 = 3, then 3 + 12 = 15.
+TEST_F(PeerGridWeatherWordsTest, ImportWordsCombineDataOfAnotherName) {
+  const std::string folder = olx::testing::TestFolder();
+  ASSERT_EQ(SendWord("grid.expo " + folder + "/shape"), kGridWeatherAck);
+  // The grid's own columns and rows, as its export gives them.
+  std::ifstream shape(folder + "/shape.csv");
+  std::string line;
+  int cols = 0, rows = 0;
+  while (std::getline(shape, line)) {
+    if (line.rfind("// COLS, ", 0) == 0) cols = std::stoi(line.substr(9));
+    if (line.rfind("// ROWS, ", 0) == 0) rows = std::stoi(line.substr(9));
+  }
+  ASSERT_GT(cols, 2);
+  ASSERT_GT(rows, 2);
+  auto write = [&](const std::string& name, const std::string& data, int value) {
+    std::ofstream out(folder + "/" + name);
+    out << "// ORIELUX ANALYSIS GRID DATA\n// DATA, " << data << "\n// COLS, " << cols << "\n// ROWS, " << rows << "\n";
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) out << value << ", ";
+      out << "\n";
+    }
+  };
+  write("lux.csv", "Illuminance", 12);
+  write("sky.csv", "Sky Factor", 4);
+  ASSERT_EQ(SendWord("grid.impo " + folder + "/lux.csv"), kGridWeatherAck);
+  EXPECT_EQ(AskWord("get.grid.cell 1 1"), "12, 0");
+  EXPECT_EQ(SendWord("grid.import.div " + folder + "/sky.csv"), kGridWeatherAck);
+  EXPECT_EQ(AskWord("get.grid.cell 1 1"), "3, 0");
+  EXPECT_EQ(AskWord("get.grid.desc"), "\"Sky Factor [/]\"");
+  EXPECT_EQ(SendWord("grid.import.add " + folder + "/lux.csv"), kGridWeatherAck);
+  EXPECT_EQ(AskWord("get.grid.cell 1 1"), "15, 0");
+}
+
+// A weather file named by a path of another machine, as a script written on
+// Windows names it, is found by its bare name in the weather folder.
+TEST_F(PeerGridWeatherWordsTest, WeatherFileOfAWindowsPathIsFoundInTheWeatherFolder) {
+  program.Settings().weatherDir = olx::testing::SourceDir() + "/data/samples";
+  EXPECT_EQ(SendWord("weather.load C:\\Program Files\\Weather Data\\tmy_45_8.wea"), kGridWeatherAck);
+  EXPECT_EQ(SendWord("weather.load /elsewhere/tmy_45_8.wea"), kGridWeatherAck);
+  EXPECT_EQ(SendWord("weather.load C:\\Weather Data\\nosuchfile.wea"), 0);
 }
 
 // Hourly climate values from a peer land in the climate that get.weather.
