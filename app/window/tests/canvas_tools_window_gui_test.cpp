@@ -1103,3 +1103,33 @@ TEST_F(CanvasToolsTest, SelectionEditsSayWhatTheyDidOnTheStatusBar) {
   ASSERT_EQ(Do(cmd::kUndo, 0), 1);
   EXPECT_NEAR(Dot(M().objects[object].normal, normal), Dot(normal, normal), 1e-3);
 }
+
+// While rotate or scale runs, the origin shows that tool's indicator in place
+// of the plain marker, also after a full redraw of the view; Esc puts the
+// plain marker back, leaving the picture as it was before the tool.
+TEST_F(CanvasToolsTest, TheOriginMarkerComesBackPlainAfterATransformToolRedrawnInFull) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Selected(), std::vector<int>{object});
+  ASSERT_TRUE(Cursor().originShown);
+  auto picture = [this] {
+    Canvas().HideCursor();
+    Canvas().HideGuide();
+    Canvas().Canvas()->Flush();
+    return Canvas().Canvas()->Image()->copy();
+  };
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan again: a full redraw
+  const QImage before = picture();
+  for (const int kind : {1, 3}) {  // rotate, scale
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(Do(cmd::kTransformTool + kind, 0), 1);
+    const QImage withIndicator = picture();
+    ASSERT_NE(withIndicator, before);
+    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // redrawn in full while the tool runs
+    EXPECT_EQ(picture(), withIndicator) << "the redraw shows more than the tool's indicator at the origin";
+    QTest::keyClick(View(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(Cursor().GetToolMode(), kToolSelect);
+    EXPECT_EQ(picture(), before) << "the origin marker is not back as it was";
+  }
+}
