@@ -1106,7 +1106,9 @@ TEST_F(CanvasToolsTest, SelectionEditsSayWhatTheyDidOnTheStatusBar) {
 
 // While rotate or scale runs, the origin shows that tool's indicator in place
 // of the plain marker, also after a full redraw of the view; Esc puts the
-// plain marker back, leaving the picture as it was before the tool.
+// plain marker back, leaving the picture as it was before the tool. The view
+// is painted again when the tool starts and when it ends, so the screen shows
+// the indicator come and go at once, not at the next mouse move.
 TEST_F(CanvasToolsTest, TheOriginMarkerComesBackPlainAfterATransformToolRedrawnInFull) {
   const int object = Pickable().front();
   Click(EdgeMiddle(object));
@@ -1118,18 +1120,34 @@ TEST_F(CanvasToolsTest, TheOriginMarkerComesBackPlainAfterATransformToolRedrawnI
     Canvas().Canvas()->Flush();
     return Canvas().Canvas()->Image()->copy();
   };
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
   ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan again: a full redraw
+  QApplication::processEvents();
   const QImage before = picture();
+  View()->installEventFilter(&count);
   for (const int kind : {1, 3}) {  // rotate, scale
     SCOPED_TRACE(kind);
-    ASSERT_EQ(Do(cmd::kTransformTool + kind, 0), 1);
+    count.paints = 0;
+    ASSERT_EQ(Cursor().StartTool(kToolTransform, kind, 0), 1);  // as the menu's command starts it
+    QApplication::processEvents();
+    EXPECT_GE(count.paints, 1) << "the indicator waits for the next mouse move to be seen";
     const QImage withIndicator = picture();
     ASSERT_NE(withIndicator, before);
     ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // redrawn in full while the tool runs
     EXPECT_EQ(picture(), withIndicator) << "the redraw shows more than the tool's indicator at the origin";
+    QApplication::processEvents();
+    count.paints = 0;
     QTest::keyClick(View(), Qt::Key_Escape);
     QApplication::processEvents();
     ASSERT_EQ(Cursor().GetToolMode(), kToolSelect);
+    EXPECT_GE(count.paints, 1) << "the screen keeps showing the indicator after the tool ended";
     EXPECT_EQ(picture(), before) << "the origin marker is not back as it was";
   }
+  View()->removeEventFilter(&count);
 }
