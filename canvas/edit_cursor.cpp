@@ -58,6 +58,7 @@ int EditCursorClass::StartTool(int tool, int option, int argument) {
     case kToolTransform:
       DrawToolOverlay(kToolTransform);
       canvas.HideCursor();
+      host.Repaint();  // the erased indicator leaves the screen now
       break;
     case kToolAddObject:
       if (model.nodeEditing) model.SetNodeMode(0, 1);
@@ -69,6 +70,7 @@ int EditCursorClass::StartTool(int tool, int option, int argument) {
     case kToolRectangle:
       DrawToolOverlay(kToolRectangle);
       rectangleHandle = 0;
+      host.Repaint();
       break;
     case kToolAddNode:
       if (tool == kToolAddNode) break;

@@ -65,6 +65,13 @@ TransformData BuildDragTransform(EditCursorClass& c, const Vector3D& p) {
         t.values[k] = den[k] != 0.0f ? num[k] / den[k] : 1.0f;
         if (snap && den[k] != 0.0f) t.values[k] = RoundToStep(t.values[k], 0.05f);
       }
+      if (snap) {
+        // The cursor follows the snapped scale, so that where it shows is
+        // what the press will apply.
+        const Vector3D q = TransformPoint(t, s);
+        c.cursorPoint = q;
+        c.canvas.ShowCursorAt(q.x, q.y, q.z, 0);
+      }
       break;
     }
     case kTransformMirror: {

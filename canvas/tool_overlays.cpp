@@ -150,7 +150,11 @@ void EditCursorClass::RedrawOverlays(int full) {
   canvas.guideShown = 0;
   overlayStart = 1;
   if (toolMode == kToolTransform || toolMode == kToolRectangle) DrawToolOverlay(toolMode);
-  if (toolMode != kToolTransform || transform.kind == 0) ShowOriginMarker(-1);
+  // Always: in rotate, scale or mirror the tool's overlay drew the plain
+  // marker as well as its indicator, on the belief that the plain one was
+  // there to take off; drawing it once more takes it off, leaving the
+  // indicator alone as the tool's start leaves it.
+  ShowOriginMarker(-1);
 }
 
 const std::string& EditCursorClass::GetCursorPositionText() {

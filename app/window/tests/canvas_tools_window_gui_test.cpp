@@ -1103,3 +1103,98 @@ TEST_F(CanvasToolsTest, SelectionEditsSayWhatTheyDidOnTheStatusBar) {
   ASSERT_EQ(Do(cmd::kUndo, 0), 1);
   EXPECT_NEAR(Dot(M().objects[object].normal, normal), Dot(normal, normal), 1e-3);
 }
+
+// While rotate or scale runs, the origin shows that tool's indicator in place
+// of the plain marker, also after a full redraw of the view; Esc puts the
+// plain marker back, leaving the picture as it was before the tool. The view
+// is painted again when the tool starts and when it ends, so the screen shows
+// the indicator come and go at once, not at the next mouse move.
+TEST_F(CanvasToolsTest, TheOriginMarkerComesBackPlainAfterATransformToolRedrawnInFull) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Selected(), std::vector<int>{object});
+  ASSERT_TRUE(Cursor().originShown);
+  auto picture = [this] {
+    Canvas().HideCursor();
+    Canvas().HideGuide();
+    Canvas().Canvas()->Flush();
+    return Canvas().Canvas()->Image()->copy();
+  };
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan again: a full redraw
+  QApplication::processEvents();
+  const QImage before = picture();
+  View()->installEventFilter(&count);
+  for (const int kind : {1, 3}) {  // rotate, scale
+    SCOPED_TRACE(kind);
+    count.paints = 0;
+    ASSERT_EQ(Cursor().StartTool(kToolTransform, kind, 0), 1);  // as the menu's command starts it
+    QApplication::processEvents();
+    EXPECT_GE(count.paints, 1) << "the indicator waits for the next mouse move to be seen";
+    const QImage withIndicator = picture();
+    ASSERT_NE(withIndicator, before);
+    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // redrawn in full while the tool runs
+    EXPECT_EQ(picture(), withIndicator) << "the redraw shows more than the tool's indicator at the origin";
+    QApplication::processEvents();
+    count.paints = 0;
+    QTest::keyClick(View(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(Cursor().GetToolMode(), kToolSelect);
+    EXPECT_GE(count.paints, 1) << "the screen keeps showing the indicator after the tool ended";
+    EXPECT_EQ(picture(), before) << "the origin marker is not back as it was";
+  }
+  View()->removeEventFilter(&count);
+}
+
+// A scale by mouse with the grid snap on and no object under the cursor takes
+// factors in steps of 0.05, and the cursor jumps to where that scale takes
+// the base point: (P - O) / (S - O) is a whole number of steps on each axis
+// and is the factor the transform holds.
+TEST_F(CanvasToolsTest, TheCursorFollowsTheSnappedScaleFactors) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Selected(), std::vector<int>{object});
+  ASSERT_TRUE(Cursor().snapFlags & 1) << "grid snap";
+  ASSERT_EQ(Do(cmd::kTransformTool + 3, 0), 1);  // scale
+  const Vector3D o = Cursor().transform.origin;
+  // The base point on a node away from the origin on both axes.
+  Vector3D s{};
+  for (int n = M().objects[object].firstNode; n < M().objects[object].lastNode; ++n) {
+    const Vector3D& p = M().nodes[n].position;
+    if (std::fabs(p.x - o.x) > 500.0f && std::fabs(p.y - o.y) > 500.0f) s = p;
+  }
+  ASSERT_TRUE(std::fabs(s.x - o.x) > 500.0f && std::fabs(s.y - o.y) > 500.0f);
+  Hover(Pixel(s));
+  Press(Pixel(s));
+  Release(Pixel(s));
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  // In plan a wall's top node lies over its bottom one: either is the base.
+  ASSERT_NEAR(std::hypot(Cursor().startPoint.x - s.x, Cursor().startPoint.y - s.y), 0.0f, 0.01f) << "pressed on the node";
+  s = Cursor().startPoint;
+  int tried = 0;
+  for (const QPoint d : {QPoint(37, -23), QPoint(51, -29), QPoint(63, -41), QPoint(29, -57), QPoint(71, -13)}) {
+    const QPoint at = Pixel(s) + d;
+    if (!Empty(at)) continue;
+    ++tried;
+    Hover(at);
+    SCOPED_TRACE(QString("%1,%2").arg(d.x()).arg(d.y()).toStdString());
+    ASSERT_EQ(Canvas().guideKind, 0);
+    const Vector3D p = Cursor().cursorPoint;
+    for (int k = 0; k < 2; ++k) {
+      const float num = k == 0 ? p.x - o.x : p.y - o.y;
+      const float den = k == 0 ? s.x - o.x : s.y - o.y;
+      const float factor = num / den;
+      EXPECT_NEAR(factor / 0.05f, std::round(factor / 0.05f), 1e-3f) << "axis " << k << " factor " << factor;
+      EXPECT_NEAR(factor, Cursor().transform.values[k], 1e-4f) << "axis " << k;
+    }
+    EXPECT_NEAR(Distance3D(Canvas().cursorPoint, p), 0.0f, 0.01f) << "the canvas cursor is where the scale puts it";
+  }
+  EXPECT_GE(tried, 2);
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
