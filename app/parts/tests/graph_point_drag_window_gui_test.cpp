@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "app/parts/tests/element_profile_page.h"
 #include "app/program.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -44,18 +45,7 @@ struct GraphPointDragWindow : MainWindowTest {
   void OnAcousticPage(const std::function<void(TFormMaterials*)>& act) {
     const int wall = program.Library().FindElement("BrickCavity_Plastered");
     ASSERT_GE(wall, 0);
-    bool seen = false;
-    boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
-    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-      seen = true;
-      ASSERT_TRUE(form->SelectTreeElement(wall));
-      form->PageControlProperties->setCurrentWidget(form->PageProfile);
-      QApplication::processEvents();
-      act(form);
-      static_cast<QDialog*>(form)->done(QDialog::Rejected);
-    });
-    Do(cmd::kMaterialLibrary);
-    ASSERT_TRUE(seen);
+    OnElementProfilePage(*this, wall, act);
   }
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/element_profile_page.h"
 #include "app/program.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -59,18 +60,7 @@ struct IesProfileWindow : MainWindowTest {
   void OnProfilePage(const std::function<void(TFormMaterials*)>& act) {
     const int light = program.Library().FindElement("Downlight_100W");
     ASSERT_GE(light, 0);
-    bool seen = false;
-    boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
-    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-      seen = true;
-      ASSERT_TRUE(form->SelectTreeElement(light));
-      form->PageControlProperties->setCurrentWidget(form->PageProfile);
-      QApplication::processEvents();
-      act(form);
-      static_cast<QDialog*>(form)->done(QDialog::Rejected);
-    });
-    Do(cmd::kMaterialLibrary);
-    ASSERT_TRUE(seen);
+    OnElementProfilePage(*this, light, act);
   }
 };
 

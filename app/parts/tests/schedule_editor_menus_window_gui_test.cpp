@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/element_profile_page.h"
 #include "app/program.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -430,18 +431,7 @@ TEST_F(ScheduleEditorMenusWindow, DayProfilesCrossBetweenTheElementAndScheduleEd
   const int computer = program.Library().FindElement("Desktop_Computer");
   ASSERT_GE(computer, 0);
   const auto inElementEditor = [&](const std::function<void(TFormMaterials*)>& act) {
-    bool seen = false;
-    boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
-    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-      seen = true;
-      ASSERT_TRUE(form->SelectTreeElement(computer));
-      form->PageControlProperties->setCurrentWidget(form->PageProfile);
-      QApplication::processEvents();
-      act(form);
-      static_cast<QDialog*>(form)->done(QDialog::Rejected);
-    });
-    Do(cmd::kMaterialLibrary);
-    ASSERT_TRUE(seen);
+    OnElementProfilePage(*this, computer, act);
     boxes.answer = -1;
   };
   const auto trigger = [](QMenu* menu, const char* caption) {

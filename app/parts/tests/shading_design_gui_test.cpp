@@ -52,6 +52,15 @@ struct ShadingDesignWindowTest : MainWindowTest {
     }
     return best;
   }
+  // Makes window `w` the only selected object and the current one, as the
+  // shading commands find it.
+  void SelectOnlyWindow(int w) {
+    Model3DClass& m = program.Model();
+    for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
+    m.SetObjectSelection(w, kSelected);
+    m.currentObject = w;
+    m.selectedCount = 1;
+  }
   std::vector<uint8_t> ModelBytes() {
     ModelProject project;
     project.model = &program.Model();
@@ -63,10 +72,7 @@ TEST_F(ShadingDesignWindowTest, DesignsADeviceForAWindowOfTheSampleHouseAndUndoe
   Model3DClass& m = program.Model();
   const int w = SunnyWindow();
   ASSERT_GE(w, 0);
-  for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
-  m.SetObjectSelection(w, kSelected);
-  m.currentObject = w;
-  m.selectedCount = 1;
+  SelectOnlyWindow(w);
   const int objects = m.GetObjectCount();
   const auto before = ModelBytes();
   bool shown = false;
@@ -96,10 +102,7 @@ TEST_F(ShadingDesignWindowTest, OffsetsOfZeroOrLessAreTakenAsAHundredAndShownSo)
   Model3DClass& m = program.Model();
   const int w = SunnyWindow();
   ASSERT_GE(w, 0);
-  for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
-  m.SetObjectSelection(w, kSelected);
-  m.currentObject = w;
-  m.selectedCount = 1;
+  SelectOnlyWindow(w);
   float head = -1e9f;
   for (int k = 0; k < m.GetObjectNodeCount(w); ++k) head = std::max(head, m.GetNodePosition(m.GetObjectNode(w, k)).z);
   auto dialog = [] {
@@ -123,10 +126,7 @@ TEST_F(ShadingDesignWindowTest, OffsetsOfZeroOrLessAreTakenAsAHundredAndShownSo)
     inner = std::min(inner, m.GetNodePosition(m.GetObjectNode(objects, k)).z);
   EXPECT_NEAR(inner, head + 100.0f, 1.0f);
   std::string top, side;
-  for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
-  m.SetObjectSelection(w, kSelected);
-  m.currentObject = w;
-  m.selectedCount = 1;
+  SelectOnlyWindow(w);
   QTimer::singleShot(0, [&] {
     QDialog* d = dialog();
     ASSERT_NE(d, nullptr);
@@ -168,10 +168,7 @@ TEST_F(ShadingDesignWindowTest, APeersMenuWordsRunWithTheStoredSettings) {
                         Case{"menu.calculate.solar.profile", "Shading Profile", 1, -1},
                         Case{"menu.calculate.winds", "Prevailing Winds", 0, 5}}) {
     SCOPED_TRACE(c.word);
-    for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
-    m.SetObjectSelection(w, kSelected);
-    m.currentObject = w;
-    m.selectedCount = 1;
+    SelectOnlyWindow(w);
     const int objects = m.GetObjectCount();
     const int mode = m.displayMode;
     boxes.shown.clear();

@@ -250,14 +250,8 @@ TEST_F(ThermalPropertiesWindow, TheLayerMenusCarryAMaterialAndKeepTheHatchParts)
   const int timber = program.Library().FindElement("TimberFrame_Insulated");
   ASSERT_GE(brick, 0);
   ASSERT_GE(timber, 0);
-  bool seen = false;
-  boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
-  WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-    seen = true;
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
     EditGrid* grid = form->StringGridLayers;
-    ASSERT_TRUE(form->SelectTreeElement(brick));
-    form->PageControlProperties->setCurrentWidget(form->PageLayers);
-    QApplication::processEvents();
     grid->setCurrentCell(1, 1);
     ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuLayers, "C&opy Material"));
     ASSERT_TRUE(form->SelectTreeElement(timber));
@@ -276,10 +270,7 @@ TEST_F(ThermalPropertiesWindow, TheLayerMenusCarryAMaterialAndKeepTheHatchParts)
     grid->setCurrentCell(1, 6);
     ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuHatch, "&Concrete"));
     EXPECT_EQ(grid->Cell(1, 6).toStdString(), "35");
-    static_cast<QDialog*>(form)->done(QDialog::Rejected);
   });
-  Do(cmd::kMaterialLibrary);
-  ASSERT_TRUE(seen);
 }
 
 // The layers of one construction copied whole onto another, then a material
@@ -294,10 +285,7 @@ TEST_F(ThermalPropertiesWindow, AllLayersPastedAndAMaterialAddedAfterTheChosenRo
   const int timber = program.Library().FindElement("TimberFrame_Insulated");
   ASSERT_GE(brick, 0);
   ASSERT_GE(timber, 0);
-  bool seen = false;
-  boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
-  WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-    seen = true;
+  OnLayersPage("TimberFrame_Insulated", [&](TFormMaterials* form) {
     EditGrid* grid = form->StringGridLayers;
     const auto names = [grid] {
       std::vector<std::string> out;
@@ -311,9 +299,6 @@ TEST_F(ThermalPropertiesWindow, AllLayersPastedAndAMaterialAddedAfterTheChosenRo
       QApplication::processEvents();
       return true;
     };
-    ASSERT_TRUE(form->SelectTreeElement(timber));
-    form->PageControlProperties->setCurrentWidget(form->PageLayers);
-    QApplication::processEvents();
     ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuLayers, "&Copy All Layers"));
     ASSERT_TRUE(form->SelectTreeElement(brick));
     QApplication::processEvents();
@@ -347,10 +332,7 @@ TEST_F(ThermalPropertiesWindow, AllLayersPastedAndAMaterialAddedAfterTheChosenRo
     EXPECT_EQ(eight[0], "Timber");
     EXPECT_EQ(eight[1], "Brick");  // in place of the concrete after row 1
     EXPECT_EQ(eight[2], "Glass Fibre Batts");
-    static_cast<QDialog*>(form)->done(QDialog::Rejected);
   });
-  Do(cmd::kMaterialLibrary);
-  ASSERT_TRUE(seen);
 }
 
 // "Set &External Reflectance..." on the shipped brick wall, worked by hand:

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,26 @@ TEST(TextFilesFuzz, ScheduleAndProfileTexts) {
   });
 }
 
+// Writes each mutant of `original` (drawn from `seed`) to `path` and reads it
+// as an IES file: a refused one leaves the element as it was, a read one has
+// finite profile values and passes `check`.
+olx::testing::MutationCounts IesMutations(const Bytes& original, const std::string& path, uint32_t seed,
+                                          const std::function<void(const ElementRecord&)>& check) {
+  return olx::testing::ForEachMutation(original, LineStarts(original), seed, 150, 600, [&](const Bytes& m) {
+    WriteBytes(path, m);
+    ElementRecord e{}, before{};
+    InitElementRecord(e);
+    std::memcpy(&before, &e, sizeof e);
+    if (ReadIESFile(SilentLibraryHost(), path, e) == 0) {
+      EXPECT_EQ(std::memcmp(&e, &before, sizeof e), 0) << "a refused IES file changed the element";
+      return false;
+    }
+    check(e);
+    for (int i = 0; i < 19; ++i) EXPECT_TRUE(std::isfinite(e.profile[i])) << i;
+    return true;
+  });
+}
+
 TEST(TextFilesFuzz, IesFiles) {
   const std::string written = olx::testing::TestFolder() + "/lamp.ies";
   ElementRecord lamp{};
@@ -242,18 +263,7 @@ TEST(TextFilesFuzz, IesFiles) {
   ASSERT_EQ(WriteIESFile(SilentLibraryHost(), written, lamp), 1);
   const Bytes original = olx::testing::ReadBytes(written);
   const std::string path = olx::testing::TestFolder() + "/mutant.ies";
-  const auto counts = olx::testing::ForEachMutation(original, LineStarts(original), 9u, 150, 600, [&](const Bytes& m) {
-    WriteBytes(path, m);
-    ElementRecord e{}, before{};
-    InitElementRecord(e);
-    std::memcpy(&before, &e, sizeof e);
-    if (ReadIESFile(SilentLibraryHost(), path, e) == 0) {
-      EXPECT_EQ(std::memcmp(&e, &before, sizeof e), 0) << "a refused IES file changed the element";
-      return false;
-    }
-    for (int i = 0; i < 19; ++i) EXPECT_TRUE(std::isfinite(e.profile[i])) << i;
-    return true;
-  });
+  const auto counts = IesMutations(original, path, 9u, [](const ElementRecord&) {});
   EXPECT_GT(counts.refused, 20);
   EXPECT_GT(counts.accepted, 20);
 }
@@ -266,18 +276,8 @@ TEST(TextFilesFuzz, IesMakerFiles) {
       "1 2000 1.0 10 1 1 2 -0.15 0 0.05\r\n1.0 1.0 18.5\r\n0 10 20 30 40 50 60 70 80 90\r\n0\r\n"
       "1200 1172.8 1093.1 967.1 804.6 618.4 424.3 240 86.8 0\r\n");
   const std::string path = olx::testing::TestFolder() + "/maker.ies";
-  const auto counts = olx::testing::ForEachMutation(original, LineStarts(original), 11u, 150, 600, [&](const Bytes& m) {
-    WriteBytes(path, m);
-    ElementRecord e{}, before{};
-    InitElementRecord(e);
-    std::memcpy(&before, &e, sizeof e);
-    if (ReadIESFile(SilentLibraryHost(), path, e) == 0) {
-      EXPECT_EQ(std::memcmp(&e, &before, sizeof e), 0) << "a refused IES file changed the element";
-      return false;
-    }
+  const auto counts = IesMutations(original, path, 11u, [](const ElementRecord& e) {
     EXPECT_NE(std::memchr(e.name, '\0', sizeof e.name), nullptr);
-    for (int i = 0; i < 19; ++i) EXPECT_TRUE(std::isfinite(e.profile[i])) << i;
-    return true;
   });
   EXPECT_GT(counts.refused, 20);
   EXPECT_GT(counts.accepted, 20);
