@@ -16,6 +16,7 @@
 #include "app/parts/tests/element_profile_page.h"
 #include "app/program.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/window/tests/paint_count.h"
 #include "commands/command_ids.h"
 #include "common/graph2d.h"
 #include "common/widgets/drawing_panel.h"
@@ -27,15 +28,6 @@ using namespace olx::app;
 using namespace olx::app::test_support;
 
 namespace {
-
-// Counts the paint events a widget gets.
-struct PaintCounter : QObject {
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 struct GraphPointDragWindow : MainWindowTest {
   void SetUp() override {
@@ -65,7 +57,7 @@ TEST_F(GraphPointDragWindow, TheShownGraphFollowsThePressAndEachMove) {
     const QPoint at{int(p[0]), int(p[1])};
     const float before = s.GetPointValue(3);
 
-    PaintCounter counter;
+    PaintCount counter;
     view->installEventFilter(&counter);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(s.currentPoint, 3);
@@ -109,7 +101,7 @@ TEST_F(GraphPointDragWindow, TheScheduleGraphsRubberBandShowsAsItIsDragged) {
     graph->ToScreen(q, b.x, b.y);
     const QPoint from{int(p[0]) - 4, int(p[1]) - 40};
     ASSERT_EQ(graph->series.FindPointAt(from.x(), from.y()), -1);
-    PaintCounter counter;
+    PaintCount counter;
     view->installEventFilter(&counter);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
     // In three moves to just beyond the point of hour 3.

@@ -26,6 +26,7 @@
 #include "app/window/main_window.h"
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/window/tests/paint_count.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/warning_log.h"
@@ -35,15 +36,6 @@ using namespace olx::app;
 using namespace olx::app::test_support;
 
 namespace {
-
-// Counts the paint events an object receives.
-struct PaintCounter : QObject {
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 struct ZoneVolumesWindowTest : MainWindowTest {
   void SetUp() override {
@@ -117,7 +109,7 @@ struct ZoneVolumesWindowTest : MainWindowTest {
 
 TEST_F(ZoneVolumesWindowTest, TheMenuRunsOneBarAndRepaintsTheViewAFewTimesASecond) {
   const std::vector<int> zones = Town(40, 2);
-  PaintCounter paints;
+  PaintCount paints;
   window->View()->installEventFilter(&paints);
   WatchProgress();
   // Half way, the rays drawn so far (to look at, with ORIELUX_PICTURE_DIR).
@@ -214,12 +206,12 @@ TEST_F(ZoneVolumesWindowTest, TheOpenErrorLogIsPaintedBeforeTheAdjacencyWork) {
   ASSERT_TRUE(log->isVisible());
   QApplication::processEvents();
   // Something covers the log and goes (the question that starts a run).
-  PaintCounter paints;
+  PaintCount paints;
   log->installEventFilter(&paints);
   log->update();
   // The work begins when its progress bar shows.
   struct ShowWatch : QObject {
-    PaintCounter* paints = nullptr;
+    PaintCount* paints = nullptr;
     int paintedAtWork = -1;
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() == QEvent::Show && paintedAtWork < 0) paintedAtWork = paints->paints;

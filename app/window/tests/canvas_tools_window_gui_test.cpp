@@ -20,6 +20,7 @@
 #include "app/window/command_entry_box.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/window/tests/paint_count.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
@@ -1120,13 +1121,7 @@ TEST_F(CanvasToolsTest, TheOriginMarkerComesBackPlainAfterATransformToolRedrawnI
     Canvas().Canvas()->Flush();
     return Canvas().Canvas()->Image()->copy();
   };
-  struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } count;
+  PaintCount count;
   ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan again: a full redraw
   QApplication::processEvents();
   const QImage before = picture();

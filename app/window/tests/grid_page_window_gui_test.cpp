@@ -38,6 +38,7 @@
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/window/tests/paint_count.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_dispatcher.h"
@@ -179,13 +180,7 @@ TEST_F(GridPageWindow, PageKeysInTheOffsetShowTheOutlineAtTheNewOffset) {
   const float plane = TheGrid.planePosition;
   const QImage before = window->View()->Canvas().canvas->Image()->copy();
 
-  struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } count;
+  PaintCount count;
   window->View()->installEventFilter(&count);
   QLineEdit* offset = Panel().editBase;
   offset->setFocus();
