@@ -248,7 +248,12 @@ int Draw3DClass::ViewKey(int code, int fine, KeyModifiers mods) {
       view.picturePlane.a = 1.0f;
       view.picturePlane.b = 0.0f;
       view.picturePlane.c = 0.0f;
-      view.picturePlane.d = -(view.target.x + d);  // the plane x = target.x + D
+      // The picture plane x = target.x - D lies a diagonal beyond the target
+      // as seen from the eye, wherever the model sits: bringing the eye
+      // nearer (code 20) enlarges the picture, which that key's zoom out
+      // evens, and the eye never reaches the plane (a plane between eye and
+      // target shrank the model to a dot and then turned it upside down).
+      view.picturePlane.d = d - view.target.x;
       view.eye = {view.target.x + view.eyeDistance * d, view.target.y, view.target.z};
       SetViewRotation();
       if (view.kind == kAxonometric) UpdateAxonometricRange();
@@ -318,7 +323,7 @@ int Draw3DClass::ViewKey(int code, int fine, KeyModifiers mods) {
       view.picturePlane.a = 1.0f;
       view.picturePlane.b = 0.0f;
       view.picturePlane.c = 0.0f;
-      view.picturePlane.d = -(view.target.x + d);
+      view.picturePlane.d = d - view.target.x;  // as for -99
       view.eye = {view.target.x + view.eyeDistance * d, view.target.y, view.target.z};
       SetViewRotation();
       return 1;

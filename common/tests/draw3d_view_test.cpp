@@ -344,6 +344,67 @@ TEST(Draw3DView, EyeKeysChangeTheEyeDistance) {
   EXPECT_FLOAT_EQ(d.view.eyeDistance, k * 0.95f * 1.05f);
 }
 
+// Shift with the plus key (eye nearer, code 20) on a perspective: the picture
+// grows as the eye comes nearer and the key's small zoom out holds it nearly
+// steady. The picture plane lies a diagonal beyond the target as seen from
+// the eye, so the eye never reaches it: a plane between eye and target shrank
+// the model to a dot after a dozen presses and then showed it upside down.
+TEST(Draw3DView, EyeNearerKeepsThePictureUpright) {
+  Draw3DClass d;
+  d.width = 800;
+  d.height = 600;
+  d.view.modelMin = {0, 0, 0};
+  d.view.modelMax = {1000, 1000, 1000};
+  d.view.eyeDistance = 2.0f;
+  d.view.azimuth = 0.0f;  // the turned frame is the model's own
+  d.view.tilt = 0.0f;
+  ASSERT_EQ(d.ViewKey(3, 0, {}), 1);
+  // By hand: D = 1000 sqrt(3) = 1732.0508, target (500, 500, 500); the plane
+  // x = 500 - D = -1232.0508 and the eye at x = 500 + k D. A point 500 to the
+  // right of the target lands 500 (eye - plane) / (eye - 500) to the right on
+  // the plane: 500 x 5196.152 / 3464.102 = 750 with k = 2.
+  const auto across = [&d] {
+    return d.ProjectPerspective(500, 1000, 500).y - d.ProjectPerspective(500, 0, 500).y;
+  };
+  EXPECT_NEAR(across(), 2 * 750.0f, 0.05f);
+  // k = 1.9: 500 x (3290.897 + 1732.051) / 3290.897 = 763.158; the zoom-out
+  // step is (1 - (2 - 0.5) 2/3) 0.05 = 0 at k = 2, so the scale stays.
+  const float scale = d.view.scale.x;
+  ASSERT_EQ(d.ViewKey(20, 0, {}), 1);
+  EXPECT_FLOAT_EQ(d.view.eyeDistance, 1.9f);
+  EXPECT_NEAR(across(), 2 * 763.158f, 0.05f);
+  EXPECT_FLOAT_EQ(d.view.scale.x, scale);
+  // Fifteen more presses bring k to 2 x 0.95^16 = 0.88025: the right-hand
+  // point stays on the right, 500 (k D + D) / (k D) = 500 x 1.88025 / 0.88025
+  // = 1068.02 from the target.
+  for (int i = 0; i < 15; ++i) ASSERT_EQ(d.ViewKey(20, 0, {}), 1);
+  EXPECT_NEAR(d.view.eyeDistance, 0.88025f, 0.0001f);
+  EXPECT_NEAR(across(), 2 * 1068.02f, 0.5f);
+  float left[2], right[2];
+  d.ModelToScreen(left, 500, 0, 500);
+  d.ModelToScreen(right, 500, 1000, 500);
+  EXPECT_LT(left[0], right[0]);
+}
+
+// The same box far out on negative x (site coordinates): the fitted
+// perspective is upright too, the picture the same size on the plane.
+TEST(Draw3DView, PerspectiveFarFromTheOriginIsUpright) {
+  Draw3DClass d;
+  d.width = 800;
+  d.height = 600;
+  d.view.modelMin = {-60000, 0, 0};
+  d.view.modelMax = {-59000, 1000, 1000};
+  d.view.eyeDistance = 2.0f;
+  d.view.azimuth = 0.0f;
+  d.view.tilt = 0.0f;
+  ASSERT_EQ(d.ViewKey(3, 0, {}), 1);
+  EXPECT_NEAR(d.ProjectPerspective(-59500, 1000, 500).y - d.ProjectPerspective(-59500, 0, 500).y, 1500.0f, 0.05f);
+  float left[2], right[2];
+  d.ModelToScreen(left, -59500, 0, 500);
+  d.ModelToScreen(right, -59500, 1000, 500);
+  EXPECT_LT(left[0], right[0]);
+}
+
 TEST(Draw3DView, SnapExtentsToGridGrowsToTheNextLine) {
   struct Case {
     Vector3D mn, mx;
