@@ -140,7 +140,8 @@ int ScriptInterpreter::View(const Command& c) {
     view->UpdateControl();
     return 1;
   }
-  if (MatchesWord(v, "zoo", 3)) {
+  // A bare zoomin or zoomout (no factor) takes one ordinary zoom step below.
+  if (MatchesWord(v, "zoo", 3) && !TrimBlanks(c.args).empty()) {
     float factor = 0.0f;
     if (ReadFloats(c.args, &factor, 1) != 1 || !(factor > 0.0f) || !std::isfinite(factor)) return 0;
     // zoomout with a factor zooms out by it (zoomin and zoom in).

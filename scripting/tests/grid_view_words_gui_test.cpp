@@ -127,6 +127,12 @@ TEST_F(GridViewWords, ViewKeysAnglesAndZoom) {
   EXPECT_NEAR(view.view.scale.x, scale * 2.0f, scale * 1e-4f);
   EXPECT_EQ(Run("view.zoomout 2"), 1);
   EXPECT_NEAR(view.view.scale.x, scale, scale * 1e-4f);
+  // Without a factor the words take one ordinary zoom step: 10% in, then out.
+  EXPECT_EQ(Run("view.zoomin"), 2);
+  EXPECT_NEAR(view.view.scale.x, scale * 1.1f, scale * 1e-4f);
+  EXPECT_EQ(Run("view.zoomout"), 2);
+  EXPECT_LT(view.view.scale.x, scale * 1.1f * (1.0f - 1e-4f));
+  EXPECT_EQ(Run("view.zoom"), 0);
   EXPECT_EQ(Run("view.nosuchword"), 0);
 }
 
