@@ -290,7 +290,6 @@ int NodeEditor::AddNodeAtCursor() {
           "You have just joined this object up.\nWould you like to turn it into a closed,\nplanar object?",
           MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo);
       if (answer == MessageSink::kResultYes) {
-        if (!(m.objects[object].flags & kObjSurface)) m.objects[object].exposed = 0.0f;  // was its length
         m.objects[object].flags |= kObjSurface | kObjClosed;
         c_.CompleteAction(1);
         return previous;
