@@ -180,6 +180,7 @@ int ModifyCommands::FloatOrDrop(int mode) {
   const int moved = h_.model->nodeEditing ? FloatNodes(*h_.model, distance, mode ? 1 : 0) : 0;
   if (moved > 0) {
     Redraw();
+    h_.model->UpdateInterface(kEvNodeData);  // the node panel shows the heights they now have
     return 1;
   }
   h_.messages->Show(noNodes, kSetOk, kKindWarning);

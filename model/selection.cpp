@@ -228,7 +228,11 @@ int Model3DClass::ApplyObjectProperties(SelectionPropertySet& set) {
     // 255 marks a time that differs between the objects: left as it is.
     if (int8_t(s.startTime) >= 0) o.startTime = s.startTime;
     if (int8_t(s.stopTime) >= 0) o.stopTime = s.stopTime;
+    const bool wasSurface = (o.flags & kObjSurface) != 0;
     o.flags = (o.flags & ~flagBits) | (s.flags & flagBits);
+    // A chain keeps its length (mm) where a surface keeps its exposed area:
+    // a new surface has none until the thermal calculation measures it.
+    if (!wasSurface && (o.flags & kObjSurface)) o.exposed = 0.0f;
     o.tags = (o.tags & ~tagBits) | (s.tags & tagBits);
     o.tags |= kTagNeedsUpdate;
     modified = 1;

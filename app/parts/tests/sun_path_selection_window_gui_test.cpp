@@ -202,3 +202,35 @@ TEST_F(SunPathSelectionWindow, TheSolarProfileIsWhatTheSelectionPanelShows) {
 }
 
 }  // namespace
+
+// A closed line is measured round its outline, closing side included: the
+// panel gives its length, in mm, and no area. Made planar (the "Planar:"
+// flag set as the panel sets it), it is a surface whose exposed area the
+// thermal calculation has not yet measured: its old length is no area.
+TEST_F(SunPathSelectionWindow, AClosedLineMadePlanarKeepsNoLengthAsItsExposedArea) {
+  // 500 x 600 mm rectangle: by hand 2 x (500 + 600) = 2200 mm round and
+  // 0.5 x 0.6 = 0.3 m2 inside.
+  const int ring = AddObject(kLineType, kObjClosed, {{0, 0, 3000}, {500, 0, 3000}, {500, 600, 3000}, {0, 600, 3000}});
+  ASSERT_GE(ring, 0);
+  M().UpdateObjectGeometry(ring);
+  SelectOnly(ring);
+  M().UpdateInterface(kEventObjectChanged);
+  QApplication::processEvents();
+  EXPECT_EQ(Shown("OBJECT No.").toInt(), ring);
+  EXPECT_NEAR(Shown("Length:").toDouble(), 2200.0, 0.01);
+  EXPECT_EQ(Row("Exposed Area:"), -1);
+  EXPECT_EQ(Row("Surface Area:"), -1);
+
+  SelectionPropertySet set;
+  ASSERT_EQ(M().GatherObjectProperties(set, -1), 1);
+  set.fieldMask = set.tagMask = 0;
+  set.object.flags |= kObjSurface;
+  set.flagMask = kObjSurface;
+  ASSERT_EQ(M().ApplyObjectProperties(set), 1);
+  M().UpdateObjectGeometry(ring);
+  M().UpdateInterface(kEventObjectChanged);
+  QApplication::processEvents();
+  EXPECT_NEAR(Shown("Surface Area:").toDouble(), 0.3, 0.001);
+  EXPECT_NEAR(Shown("Exposed Area:").toDouble(), 0.0, 0.001);
+  EXPECT_EQ(Row("Length:"), -1);
+}

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include "app/program.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -23,6 +25,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"
+#include "panels/widgets/selection_page.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -209,6 +212,35 @@ TEST_F(SecondReadingTest, FloatAndDropMoveOnlyNodesThatFindASurface) {
   ASSERT_EQ(Do(cmd::kFloatNodes, 1), 1);
   for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
     EXPECT_FLOAT_EQ(M().nodes[n].position.z, -950.0f) << n;
+}
+
+// The Selection panel follows Float Nodes: the floated nodes' height is
+// what it shows next, not the height they had.
+TEST_F(SecondReadingTest, TheSelectionPanelShowsTheFloatedHeight) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  SrFloor(-500, -500, 4500, 3500, 3000);  // a roof over all of it
+  SrFit();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  ASSERT_EQ(Cursor().SelectNodes(-2), 1);
+  ASSERT_EQ(M().selectedNodeCount, 4);
+  M().UpdateInterface(kEventSelectionChanged);
+  QApplication::processEvents();
+  QTableWidget* table = window->SidePanel().Selection().Table();
+  auto z = [table]() -> QString {
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, 0) && table->item(r, 0)->text() == "Z Position:" && table->item(r, 1))
+        return table->item(r, 1)->text().trimmed().section(' ', 0, 0);
+    return "(no row)";
+  };
+  EXPECT_NEAR(z().toDouble(), 0.0, 0.001) << z().toStdString();
+  AnswerPrompts();
+  typed = "100";
+  ASSERT_EQ(Do(cmd::kFloatNodes, 0), 1);
+  QApplication::processEvents();
+  // By hand: 3000 under the roof less the 100 asked for.
+  EXPECT_NEAR(z().toDouble(), 2900.0, 0.001) << z().toStdString();
 }
 
 // Modify > Morph Facets between two parallel open lines of four nodes, one
