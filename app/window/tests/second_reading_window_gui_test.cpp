@@ -86,6 +86,14 @@ struct SecondReadingTest : MainWindowTest {
   int SrFloor(float x0, float y0, float x1, float y1, float z) {
     return AddObject(kFloor, kObjSurface | kObjClosed, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
   }
+  // Every node of one object chosen in node mode, as Float and Drop Nodes
+  // take them.
+  void SelectAllNodesOf(int object) {
+    SelectOnly(object);
+    ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+    ASSERT_TRUE(M().nodeEditing);
+    ASSERT_EQ(Cursor().SelectNodes(-2), 1);
+  }
 };
 
 // Three lines through one point: a click there selects one of them and
@@ -182,10 +190,7 @@ TEST_F(SecondReadingTest, FloatAndDropMoveOnlyNodesThatFindASurface) {
   SrFloor(-500, -500, 2000, 3500, 3000);  // a roof over the western half only
   SrFloor(-500, -500, 4500, 3500, -1000);  // ground under everything
   SrFit();
-  SelectOnly(floor);
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  ASSERT_TRUE(M().nodeEditing);
-  ASSERT_EQ(Cursor().SelectNodes(-2), 1);
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
   ASSERT_EQ(M().selectedNodeCount, 4);
   AnswerPrompts();
   typed = "100";
@@ -204,10 +209,7 @@ TEST_F(SecondReadingTest, FloatAndDropMoveOnlyNodesThatFindASurface) {
   for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
     EXPECT_FLOAT_EQ(M().nodes[n].position.z, 0.0f) << n;
 
-  SelectOnly(floor);
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  ASSERT_TRUE(M().nodeEditing);
-  ASSERT_EQ(Cursor().SelectNodes(-2), 1);
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
   typed = "50";
   ASSERT_EQ(Do(cmd::kFloatNodes, 1), 1);
   for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
@@ -220,10 +222,7 @@ TEST_F(SecondReadingTest, TheSelectionPanelShowsTheFloatedHeight) {
   const int floor = SrFloor(0, 0, 4000, 3000, 0);
   SrFloor(-500, -500, 4500, 3500, 3000);  // a roof over all of it
   SrFit();
-  SelectOnly(floor);
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  ASSERT_TRUE(M().nodeEditing);
-  ASSERT_EQ(Cursor().SelectNodes(-2), 1);
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
   ASSERT_EQ(M().selectedNodeCount, 4);
   M().UpdateInterface(kEventSelectionChanged);
   QApplication::processEvents();
