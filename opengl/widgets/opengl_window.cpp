@@ -232,8 +232,14 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   WorkFeedback& outer = host_.feedback ? *host_.feedback : ownFeedback_;
   frameFeedback_ = std::make_unique<WorkFeedback>(outer.Flag());
   frameFeedback_->escape = [this, &outer] {
-    const bool escaped = outer.escape && outer.escape();
+    bool escaped = outer.escape && outer.escape();
     if (gl_.DrawingState() != kGLIdle && gl_.Target()) gl_.Target()->MakeCurrent();
+    // During the sun animation Esc means "stop the animation": the frame in
+    // hand is finished whole (its shadows stay on) and the pass ends after it.
+    if (escaped && sunAnimating_) {
+      stopSunAnimation_ = true;
+      escaped = false;
+    }
     return escaped;
   };
   frameFeedback_->step = [&outer](int step) { outer.Step(step); };

@@ -9,11 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <set>
 #include <string>
 
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/sun_position.h"
+#include "common/work_feedback.h"
 #include "opengl/draw_gl.h"
 #include "opengl/widgets/gl_settings_panel.h"
 #include "opengl/widgets/opengl_window.h"
@@ -44,17 +47,29 @@ TEST_P(OpenGLSunAnimationWindowShadowsTest, HourlyRunsThroughTheDayUntilASecondC
   EXPECT_EQ(hourly->text().toStdString(), "&Hourly");
   std::string state, text;
   float hourSeen = hour;
+  bool clicked = false;
+  std::set<float> hoursAfter;
+  WorkFeedback& feedback = program.Feedback();
+  const std::function<bool()> poll = feedback.escape;
+  feedback.escape = [&] {
+    if (clicked && w.SunAnimating()) hoursAfter.insert(SunPosition.hour);
+    return poll ? poll() : false;
+  };
   QTimer::singleShot(600, [&] {
     state = w.StatusState();
     text = w.StatusText();
     hourSeen = SunPosition.hour;
     hourly->click();  // the second click stops it
+    clicked = true;
   });
   QElapsedTimer clock;
   clock.start();
   QTest::mouseClick(hourly, Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.SunAnimating() && clock.elapsed() > 700; }, 15000));
-  EXPECT_LT(clock.elapsed(), 5000);  // stopped long before the 10 s pass
+  feedback.escape = poll;
+  // Stopped at the click, long before the 10 s pass: the sun moved no further.
+  hoursAfter.erase(hourSeen);
+  EXPECT_TRUE(hoursAfter.empty()) << hoursAfter.size() << " later hours";
   EXPECT_EQ(state, " Animating...");
   EXPECT_NE(text.find(", 21st December"), std::string::npos) << text;
   EXPECT_NE(hourSeen, hour);

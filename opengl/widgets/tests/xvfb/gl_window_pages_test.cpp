@@ -171,7 +171,9 @@ TEST_F(GLAnimationWindowTest, TheHourlyAnimationRunsUntilASecondClickAndPutsTheT
   QElapsedTimer sinceStop;
   // Once the animation has moved the sun on, the second click stops it.
   QTimer poll;
+  std::set<float> hoursAfter;
   QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (sinceStop.isValid() && w.SunAnimating()) hoursAfter.insert(sun.hour);
     if (sun.hour == 11.0f || sinceStop.isValid()) return;
     state = w.StatusState();
     hourSeen = sun.hour;
@@ -182,7 +184,9 @@ TEST_F(GLAnimationWindowTest, TheHourlyAnimationRunsUntilASecondClickAndPutsTheT
   hourly->click();
   poll.stop();
   ASSERT_TRUE(sinceStop.isValid()) << "the animation never moved the sun";
-  EXPECT_LT(sinceStop.elapsed(), 5000);  // stopped long before the 10 s pass
+  // Stopped at the click, long before the 10 s pass: the sun moved no further.
+  hoursAfter.erase(hourSeen);
+  EXPECT_TRUE(hoursAfter.empty()) << hoursAfter.size() << " later hours";
   EXPECT_EQ(state, " Animating...");
   EXPECT_NE(hourSeen, 11.0f);
   EXPECT_FLOAT_EQ(sun.hour, 11.0f);
