@@ -113,7 +113,9 @@ TEST_F(ScriptHostTest, FilesThatAreNotScriptsAreRefused) {
 TEST_F(ScriptHostTest, EscEndsARunawayLoop) {
   int polls = 0;
   host.escapePollMs = 0;
-  host.links.escapePressed = [&polls] { return ++polls > 50 ? 1 : 0; };
+  // Esc is pressed once the loop has started (the script runs on its own
+  // thread, which a loaded machine may not have scheduled yet).
+  host.links.escapePressed = [this, &polls] { return !window.lines.empty() && ++polls > 50 ? 1 : 0; };
   EXPECT_EQ(RunText("print('start')\nwhile 1 do\nend", "loop.scr"), 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"start", "loop.scr:2: script aborted by user."}));
   // An abort request from elsewhere (a Cancel button) ends it too.
