@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/cursor_input.h"
 #include "app/window/command_entry_box.h"
+#include "app/window/cursor_input_panel.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/tests/paint_count.h"
@@ -1150,8 +1152,11 @@ TEST_F(CanvasToolsTest, TheOriginMarkerComesBackPlainAfterATransformToolRedrawnI
 // A scale by mouse with the grid snap on and no object under the cursor takes
 // factors in steps of 0.05, and the cursor jumps to where that scale takes
 // the base point: (P - O) / (S - O) is a whole number of steps on each axis
-// and is the factor the transform holds.
+// and is the factor the transform holds. The Cursor Input boxes show those
+// factors, not the mouse's raw ratio.
 TEST_F(CanvasToolsTest, TheCursorFollowsTheSnappedScaleFactors) {
+  auto* boxes = window->findChild<CursorInputPanel*>("PanelCursor");
+  ASSERT_NE(boxes, nullptr);
   const int object = Pickable().front();
   Click(EdgeMiddle(object));
   ASSERT_EQ(Selected(), std::vector<int>{object});
@@ -1187,6 +1192,7 @@ TEST_F(CanvasToolsTest, TheCursorFollowsTheSnappedScaleFactors) {
       const float factor = num / den;
       EXPECT_NEAR(factor / 0.05f, std::round(factor / 0.05f), 1e-3f) << "axis " << k << " factor " << factor;
       EXPECT_NEAR(factor, Cursor().transform.values[k], 1e-4f) << "axis " << k;
+      EXPECT_EQ(boxes->Text(k), FactorBoxText(Cursor().transform.values[k])) << "the box of axis " << k;
     }
     EXPECT_NEAR(Distance3D(Canvas().cursorPoint, p), 0.0f, 0.01f) << "the canvas cursor is where the scale puts it";
   }
