@@ -781,6 +781,27 @@ TEST_F(CanvasToolsTest, EachToolShowsItsCaptionAndHintOnTheStatusBar) {
   }
 }
 
+// While a line is drawn the status bar keeps naming the tool: after each
+// node it reads "Adding Nodes" with its hint, not "Idle".
+TEST_F(CanvasToolsTest, DrawingALineKeepsNamingTheToolAfterEachNode) {
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  std::vector<QPoint> spots;
+  for (const QPoint p : {QPoint(60, 60), QPoint(140, 70), QPoint(90, 150), QPoint(180, 160), QPoint(50, 200)})
+    if (Empty(p)) spots.push_back(p);
+  ASSERT_GE(spots.size(), 2u) << "empty places on the canvas to draw at";
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    Click(spots[k]);
+    Hover(spots[k] + QPoint(7, 5));
+    QApplication::processEvents();
+    ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject) << "still drawing";
+    EXPECT_EQ(window->PanelText(2), "Adding Nodes");
+    EXPECT_EQ(window->PanelText(3), " Click and drag to add new node - use CTRL to move up/down in Z axis...");
+  }
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
 // Three X keys nudge the selection three grid steps along x: the status bar
 // names the nudge and the cursor position adds the steps up.
 TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
