@@ -72,9 +72,14 @@ int ReadScale(EditCursorClass& c, CursorInputBoxes& boxes, CursorInputFlags& fla
       factor[0] = factor[1] = factor[2] = f;
     }
   } else {
+    // The same steps of 0.05 as the drag's transform takes, so that the
+    // boxes show the factors the press applies, not the mouse's raw ratio.
+    const bool snap = c.canvas.guideKind == 0 && (c.snapFlags & kSnapGrid);
     for (int k = 0; k < 3; ++k) {
       const float den = Component(s, k) - Component(o, k);
-      if (den != 0.0f) factor[k] = (Component(c.cursorPoint, k) - Component(o, k)) / den;
+      if (den == 0.0f) continue;
+      factor[k] = (Component(c.cursorPoint, k) - Component(o, k)) / den;
+      if (snap) factor[k] = RoundToStep(factor[k], 0.05f);
     }
   }
   int mask = 0;

@@ -281,6 +281,9 @@ int EditCursorClass::CompleteAction(int cancel) {
       } else {
         host.Redraw();
         model.UpdateInterface(kEvNodeData);
+        // The redraw clears the status: drawing goes on, so the tool says so
+        // ("Adding Nodes") rather than "Idle".
+        ShowModeStatus(kToolAddObject, nullptr);
       }
       dragState = kDragNone;
       if (cancel && (addFlags & 2048)) model.currentObject = savedObject;

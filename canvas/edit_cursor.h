@@ -273,6 +273,9 @@ class EditCursorClass {
   Vector3D startPoint;
   float angleSnap = 0.0174533f;
   float pendingValues[3] = {0.0f, 0.0f, 0.0f};
+  // The scale factors (bits 1 x, 2 y, 4 z) that the Cursor Input boxes gave
+  // at their last reading: a drag keeps them as typed, off the snap's steps.
+  int32_t typedAxes = 0;
   int32_t snapFlags = kDefaultSnapFlags;
   int32_t savedSnapFlags = 0;
   int32_t dontAsk = 0;

@@ -61,9 +61,13 @@ TransformData BuildDragTransform(EditCursorClass& c, const Vector3D& p) {
       const float num[3] = {p.x - o.x, p.y - o.y, p.z - o.z};
       const float den[3] = {s.x - o.x, s.y - o.y, s.z - o.z};
       const bool snap = c.canvas.guideKind == 0 && (c.snapFlags & kSnapGrid);
+      // A factor typed into a locked box is applied as typed; with
+      // proportional scaling one typed box gives all three.
+      const bool proportional = t.flags & kTransformProportional;
       for (int k = 0; k < 3; ++k) {
         t.values[k] = den[k] != 0.0f ? num[k] / den[k] : 1.0f;
-        if (snap && den[k] != 0.0f) t.values[k] = RoundToStep(t.values[k], 0.05f);
+        const bool typed = proportional ? c.typedAxes != 0 : (c.typedAxes & (1 << k)) != 0;
+        if (snap && den[k] != 0.0f && !typed) t.values[k] = RoundToStep(t.values[k], 0.05f);
       }
       if (snap) {
         // The cursor follows the snapped scale, so that where it shows is

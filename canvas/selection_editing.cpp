@@ -239,6 +239,9 @@ int DuplicateSelection(EditCursorClass& c) {
   for (int i = 0; i < n && z > 0; ++i)
     if (Selected(m, i) && m.objects[i].zone > 0 && m.objects[i].zone != z) z = -1;
   if (z > 0) {
+    // Asked by another program or a script, No: the copies stay in the
+    // zone they were copied from, no zone is made behind the caller's back
+    // and the zone keeps one zone-making object.
     const int answer = m.ShowMessage(
         "Selection appears to contain a single zone.  Would you like to duplicate the zone properties as well ?",
         MessageSink::kButtonsYesNoCancel, MessageSink::kIconQuestion, MessageSink::kResultNo);
@@ -358,9 +361,11 @@ int DeleteSelection(EditCursorClass& c) {
     bool any = false;
     for (int z = 1; z < m.zones.Count(); ++z) any = any || (m.zones[z].flags & kZoneDialogSelected);
     if (any) {
+      // Asked by another program or a script, the question takes the
+      // form's default, Yes: a zone left with none of its objects goes too.
       const int answer =
           m.ShowMessage("One or more zones have all their objects selected.\nDelete these zones as well?",
-                        MessageSink::kButtonsYesNoCancel, MessageSink::kIconQuestion, MessageSink::kResultNo);
+                        MessageSink::kButtonsYesNoCancel, MessageSink::kIconQuestion, MessageSink::kResultYes);
       if (answer == MessageSink::kResultCancel) {
         for (int z = 0; z < m.zones.Count(); ++z) m.zones[z].flags &= ~kZoneDialogSelected;
         m.ShowStatus(nullptr, "");

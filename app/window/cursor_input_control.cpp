@@ -89,6 +89,7 @@ int CursorInputControl::OnEvent(int event) {
   FollowAgainWhenMovedOn();
   if (event == kEvCursorTracked && CursorInputFocus(c_, panel_, event) < 0) return 1;
   const int mask = ReadCursorInput(c_, panel_, flags, units_(), 1);
+  c_.typedAxes = mask & (kInputX | kInputY | kInputZ);
   if (flags.followMouse) panel_.FocusBox(CursorInputFocus(c_, panel_, event));
   return event == kEvCursorMoved ? 1 : mask;
 }
@@ -120,7 +121,7 @@ void CursorInputControl::Typed(int) {
       ReadCursorInput(c_, panel_, flags, units, 0);
       break;
     case kDragTransform:
-      ReadCursorInput(c_, panel_, flags, units, 0);
+      c_.typedAxes = ReadCursorInput(c_, panel_, flags, units, 0) & (kInputX | kInputY | kInputZ);
       c_.host.PreviewTransform();
       break;
     case kDragNode:
@@ -147,6 +148,7 @@ void CursorInputControl::Typed(int) {
         if (kind == kTransformRotate) {
           for (int k = 0; k < 3; ++k) c_.pendingValues[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegreeF;
         } else if (kind == kTransformScale) {
+          c_.typedAxes = kInputX | kInputY | kInputZ;  // every factor comes from its box
           const Vector3D& o = c_.transform.origin;
           c_.startPoint = o + Vector3D(1000.0f, 1000.0f, 1000.0f);
           c_.cursorPoint = o + Vector3D(ReadBoxNumber(panel_.Text(0)), ReadBoxNumber(panel_.Text(1)),

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/cursor_input.h"
 #include "app/window/command_entry_box.h"
+#include "app/window/cursor_input_panel.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/tests/paint_count.h"
@@ -779,6 +781,27 @@ TEST_F(CanvasToolsTest, EachToolShowsItsCaptionAndHintOnTheStatusBar) {
   }
 }
 
+// While a line is drawn the status bar keeps naming the tool: after each
+// node it reads "Adding Nodes" with its hint, not "Idle".
+TEST_F(CanvasToolsTest, DrawingALineKeepsNamingTheToolAfterEachNode) {
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  std::vector<QPoint> spots;
+  for (const QPoint p : {QPoint(60, 60), QPoint(140, 70), QPoint(90, 150), QPoint(180, 160), QPoint(50, 200)})
+    if (Empty(p)) spots.push_back(p);
+  ASSERT_GE(spots.size(), 2u) << "empty places on the canvas to draw at";
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    Click(spots[k]);
+    Hover(spots[k] + QPoint(7, 5));
+    QApplication::processEvents();
+    ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject) << "still drawing";
+    EXPECT_EQ(window->PanelText(2), "Adding Nodes");
+    EXPECT_EQ(window->PanelText(3), " Click and drag to add new node - use CTRL to move up/down in Z axis...");
+  }
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
 // Three X keys nudge the selection three grid steps along x: the status bar
 // names the nudge and the cursor position adds the steps up.
 TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
@@ -1150,8 +1173,11 @@ TEST_F(CanvasToolsTest, TheOriginMarkerComesBackPlainAfterATransformToolRedrawnI
 // A scale by mouse with the grid snap on and no object under the cursor takes
 // factors in steps of 0.05, and the cursor jumps to where that scale takes
 // the base point: (P - O) / (S - O) is a whole number of steps on each axis
-// and is the factor the transform holds.
+// and is the factor the transform holds. The Cursor Input boxes show those
+// factors, not the mouse's raw ratio.
 TEST_F(CanvasToolsTest, TheCursorFollowsTheSnappedScaleFactors) {
+  auto* boxes = window->findChild<CursorInputPanel*>("PanelCursor");
+  ASSERT_NE(boxes, nullptr);
   const int object = Pickable().front();
   Click(EdgeMiddle(object));
   ASSERT_EQ(Selected(), std::vector<int>{object});
@@ -1187,6 +1213,7 @@ TEST_F(CanvasToolsTest, TheCursorFollowsTheSnappedScaleFactors) {
       const float factor = num / den;
       EXPECT_NEAR(factor / 0.05f, std::round(factor / 0.05f), 1e-3f) << "axis " << k << " factor " << factor;
       EXPECT_NEAR(factor, Cursor().transform.values[k], 1e-4f) << "axis " << k;
+      EXPECT_EQ(boxes->Text(k), FactorBoxText(Cursor().transform.values[k])) << "the box of axis " << k;
     }
     EXPECT_NEAR(Distance3D(Canvas().cursorPoint, p), 0.0f, 0.01f) << "the canvas cursor is where the scale puts it";
   }

@@ -328,6 +328,10 @@ TEST_F(CursorBoxesWindowTest, ATypedScaleIsPreviewedAtOnceAndAppliedWithEnter) {
   EXPECT_NEAR(Cursor().transform.values[0], 0.5f, 1e-6f) << "the preview is at half size";
   EXPECT_NEAR(Cursor().transform.values[1], 1.0f, 1e-6f);
   EXPECT_NEAR(Cursor().transform.values[2], 1.0f, 1e-6f);
+  // A factor off the snap's steps of 0.05 is previewed as typed.
+  TypeInto(0, "0.52");
+  EXPECT_NEAR(Cursor().transform.values[0], 0.52f, 1e-6f) << "the preview is at the typed size";
+  TypeInto(0, "0.5");
   Enter(0);
   const std::vector<Vector3D> now = Nodes(wall);
   for (size_t k = 0; k < now.size(); ++k) {
