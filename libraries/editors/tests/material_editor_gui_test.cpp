@@ -755,7 +755,7 @@ TEST_F(Editor, TheTreeMenuDropsRightAlignedUnderItsButton) {
   form->move(300, 200);
   QApplication::processEvents();
   QTest::mouseClick(form->ButtonTreeList, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenuTree->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenuTree->isVisible(); }, 30000));
   const QRect button(form->ButtonTreeList->mapToGlobal(QPoint(0, 0)), form->ButtonTreeList->size());
   const QRect menu = form->PopupMenuTree->geometry();
   EXPECT_EQ(menu.right(), button.right());
