@@ -3,30 +3,14 @@
 // 10 m up the sun direction from the point it is aimed at.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "common/sun_position.h"
-#include "libraries/element_library.h"
-#include "libraries/schedule_library.h"
 #include "model/analysis.h"
-#include "model/model3d.h"
-#include "model/model_file.h"
-#include "model/tests/support/model_doubles.h"
-#include "testing/test_folder.h"
+#include "model/tests/support/sample_project.h"
 
 namespace {
 
 struct SampleHouse : ::testing::Test {
   void SetUp() override {
-    model.SetInterface(&ui);
-    model.SetMessageSink(&messages);
-    model.NewModel();
-    for (const ElementRecord& e : DefaultElements()) elements.AddElement(e, 0);
-    project.model = &model;
-    project.elements = &elements;
-    project.schedules = &schedules;
-    project.sun = &sun;
-    ASSERT_EQ(ReadModelFile(project, olx::testing::SourceDir() + "/data/samples/small_house.olx"), 1);
+    ASSERT_EQ(house.Open("small_house.olx"), 1);
     analysis.SetMaxReflections(2);
   }
   // Traces the ray that comes from the sun towards p; the hit count.
@@ -40,14 +24,8 @@ struct SampleHouse : ::testing::Test {
     analysis.TraceRayThroughGlazing(0);
     return analysis.pathLength();
   }
-  RecordingInterface ui;
-  RecordingMessages messages;
-  Model3DClass model;
-  LibraryClass elements;
-  ScheduleClass schedules;
-  SunPositionClass sun;
-  ModelProject project;
-  AnalysisClass analysis{&model};
+  SampleProject house;
+  AnalysisClass analysis{&house.model};
 };
 
 void ExpectNearTrace(const Vector3D& got, const Vector3D& want) {
