@@ -187,7 +187,11 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   PopupMenuLibrary->addAction("&Delete Material...", this, [this] { MenuLibraryDeleteClick(); });
 
   connect(ButtonTreeList, &QPushButton::clicked, this,
-          [this] { PopupMenuTree->popup(ButtonTreeList->mapToGlobal(ButtonTreeList->rect().bottomRight())); });
+          [this] {
+            // Right-aligned under the button: the menu drops over the tree it acts on.
+            const QPoint corner = ButtonTreeList->mapToGlobal(ButtonTreeList->rect().bottomRight());
+            PopupMenuTree->popup(QPoint(corner.x() + 1 - PopupMenuTree->sizeHint().width(), corner.y() + 1));
+          });
   connect(ButtonLibrary, &QPushButton::clicked, this,
           [this] { PopupMenuLibrary->popup(ButtonLibrary->mapToGlobal(ButtonLibrary->rect().bottomLeft())); });
   connect(ButtonApply, &QPushButton::clicked, this, [this] { ButtonApplyClick(); });
@@ -236,11 +240,15 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
             }
             ShowElement();
           });
-  // Images: an element, a closed group, an open group.
-  connect(TreeViewLibrary, &QTreeWidget::itemExpanded, this,
-          [this](QTreeWidgetItem* i) { i->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon)); });
-  connect(TreeViewLibrary, &QTreeWidget::itemCollapsed, this,
-          [this](QTreeWidgetItem* i) { i->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon)); });
+  // Images: an element, a closed group, an open group. "Expand All" and the
+  // alphabetical list expand the elements too: only a node with children
+  // shows itself open or closed.
+  connect(TreeViewLibrary, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* i) {
+    if (i->childCount() > 0) i->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+  });
+  connect(TreeViewLibrary, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* i) {
+    if (i->childCount() > 0) i->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+  });
   // Ctrl+Z drops the edits not yet applied, as "&Undo Changes" does.
   auto* undoKey = new QShortcut(QKeySequence::Undo, this);
   connect(undoKey, &QShortcut::activated, this, [this] {

@@ -18,45 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "common/sun_position.h"
-#include "libraries/element_library.h"
-#include "libraries/schedule_library.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
-#include "model/model_file.h"
 #include "model/ray_index.h"
-#include "model/tests/support/model_doubles.h"
-#include "testing/test_folder.h"
+#include "model/tests/support/sample_project.h"
 
 namespace {
-
-struct HallProject {
-  HallProject() {
-    model.SetInterface(&ui);
-    model.SetMessageSink(&messages);
-    model.NewModel();
-    for (const ElementRecord& e : DefaultElements()) elements.AddElement(e, 0);
-    project.model = &model;
-    project.elements = &elements;
-    project.schedules = &schedules;
-    project.sun = &sun;
-  }
-  RecordingInterface ui;
-  RecordingMessages messages;
-  Model3DClass model;
-  LibraryClass elements;
-  ScheduleClass schedules;
-  SunPositionClass sun;
-  ModelProject project;
-};
 
 class TracedRaysInTheHall : public ::testing::TestWithParam<CandidateSearch> {};
 
 // Random rays from the hall's speaker, each followed for 300 reflections:
 // every surface hit belongs to the hall.
 TEST_P(TracedRaysInTheHall, NeverReachTheFoyer) {
-  HallProject p;
-  ASSERT_EQ(ReadModelFile(p.project, olx::testing::SourceDir() + "/data/samples/community_hall.olx"), 1);
+  SampleProject p;
+  ASSERT_EQ(p.Open("community_hall.olx"), 1);
   const Model3DClass& m = p.model;
   int hall = -1;
   for (int z = 1; z < m.GetZoneCount(); ++z)
@@ -143,8 +118,8 @@ struct SearchWay {
 // outside, and the roof's edge blocked its way back into the hall. The four
 // searches find the same paths.
 TEST(TracedRaysInTheClosedHall, StayInsideItThroughItsSeamsAndCorners) {
-  HallProject p;
-  ASSERT_EQ(ReadModelFile(p.project, olx::testing::SourceDir() + "/data/samples/community_hall.olx"), 1);
+  SampleProject p;
+  ASSERT_EQ(p.Open("community_hall.olx"), 1);
   const Vector3D s(1200, 4000, 1800);  // the speaker's first node
   constexpr int kRays = 30000, kHits = 17;
   const SearchWay ways[] = {{"brute force", CandidateSearch::kBruteForce, true, true},

@@ -14,7 +14,7 @@
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/object_links.h"
-#include "model/tests/support/model_doubles.h"
+#include "model/tests/support/sample_project.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -44,25 +44,7 @@ double NetArea(const Model3DClass& m, int object) {
   return area;
 }
 
-struct AreaProject {
-  AreaProject() {
-    model.SetInterface(&ui);
-    model.SetMessageSink(&messages);
-    model.NewModel();
-    for (const ElementRecord& e : DefaultElements()) elements.AddElement(e, 0);
-    project.model = &model;
-    project.elements = &elements;
-    project.schedules = &schedules;
-    project.sun = &sun;
-  }
-  RecordingInterface ui;
-  RecordingMessages messages;
-  Model3DClass model;
-  LibraryClass elements;
-  ScheduleClass schedules;
-  SunPositionClass sun;
-  ModelProject project;
-
+struct AreaProject : SampleProject {
   int Add(int zone, int type, const std::vector<Vector3D>& points) {
     model.currentZone = zone;
     const int o = model.AddObject(type, kObjSurface | kObjClosed);

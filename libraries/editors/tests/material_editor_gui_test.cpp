@@ -718,6 +718,51 @@ TEST_F(Editor, AlphabeticalListHasOneExpandedRoot) {
   EXPECT_EQ(form->TreeViewLibrary->topLevelItemCount(), kElementTypeCount);
 }
 
+// The tree's pictures: an element keeps its own whatever the menu expands or
+// collapses; only a group with elements shows itself open or closed.
+TEST_F(Editor, ExpandAllLeavesEveryElementItsOwnPicture) {
+  auto picture = [&](QStyle::StandardPixmap p) { return form->style()->standardIcon(p).pixmap(16, 16).toImage(); };
+  auto shown = [](const QTreeWidgetItem* i) { return i->icon(0).pixmap(16, 16).toImage(); };
+  auto menuItem = [&](const QString& text) {
+    for (QAction* a : form->PopupMenuTree->actions())
+      if (a->text() == text) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  auto check = [&](bool open) {
+    int elements = 0;
+    for (int g = 0; g < form->TreeViewLibrary->topLevelItemCount(); ++g) {
+      const QTreeWidgetItem* group = form->TreeViewLibrary->topLevelItem(g);
+      if (group->childCount() > 0) {
+        EXPECT_EQ(shown(group), picture(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon)) << g;
+      }
+      for (int c = 0; c < group->childCount(); ++c, ++elements)
+        EXPECT_EQ(shown(group->child(c)), picture(QStyle::SP_FileIcon)) << group->child(c)->text(0).toStdString();
+    }
+    EXPECT_EQ(elements, 4);
+  };
+  ASSERT_NE(menuItem("&Expand All"), nullptr);
+  menuItem("&Expand All")->trigger();
+  check(true);
+  menuItem("&Collapse All")->trigger();
+  check(false);
+  menuItem("&Expand All")->trigger();
+  form->MenuTreeAlphabeticalClick();  // one root, expanded as the list is filled
+  check(true);
+}
+
+// The tree's menu opens under its button, right-aligned with it, over the tree.
+TEST_F(Editor, TheTreeMenuDropsRightAlignedUnderItsButton) {
+  form->move(300, 200);
+  QApplication::processEvents();
+  QTest::mouseClick(form->ButtonTreeList, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenuTree->isVisible(); }, 30000));
+  const QRect button(form->ButtonTreeList->mapToGlobal(QPoint(0, 0)), form->ButtonTreeList->size());
+  const QRect menu = form->PopupMenuTree->geometry();
+  EXPECT_EQ(menu.right(), button.right());
+  EXPECT_EQ(menu.top(), button.bottom() + 1);
+  form->PopupMenuTree->hide();
+}
+
 TEST_F(Editor, ColoursAndReflectance) {
   services.colour = 0x202020;
   answers.answers = {EditorServices::kResultYes};  // update the solar absorption
