@@ -552,6 +552,53 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
 }
 
 
+// The radiation a position brings, by the dialog's "Base Intensity on": one
+// sun position (21 June, noon to noon in steps of 60 minutes) on a fine grid
+// in front of the south window, so each node whose ray meets the window
+// holds that position's radiation in "Total Available". By hand from the
+// weather file the sample climate was made from (noon's slot = its hour 13
+// lines): the direct normal of 21 June is 814 W/m2; diffuse plus direct over
+// the 30 days 6 June .. 5 July averages 863.8 W/m2.
+TEST_F(InsolationWindowTest, ShadingPotentialTakesTheRadiationOfTheChosenSource) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  window->RedrawView();
+  QApplication::processEvents();
+  const ObjectData& w = M().objects[south];
+  float bottom = 1e9f, head = -1e9f;
+  for (int n = w.firstNode; n < w.lastNode; ++n) {
+    bottom = std::min(bottom, M().nodes[n].position.z);
+    head = std::max(head, M().nodes[n].position.z);
+  }
+  TheGrid.Resize(120, 96, TheGrid.nz);
+  TheGrid.SetPlanePosition(head + 200.0f);
+  struct Case {
+    int source;
+    double expected;  // kW/m2
+  } cases[] = {{0, 0.814}, {1, 0.8638}};
+  for (const Case& c : cases) {
+    AnswerDialog<ShadingPotentialDialog>([&c](ShadingPotentialDialog& d) {
+      d.source->setCurrentIndex(c.source);
+      d.startDay->setValue(171);
+      d.stopDay->setValue(171);
+      d.startHour->setValue(12);
+      d.stopHour->setValue(12);
+      d.timeStep->setText("60");
+    });
+    ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+    ASSERT_EQ(TheGrid.ChannelName(2), "Total Available");
+    int reached = 0;
+    for (const GridNode& n : TheGrid.nodes) {
+      if (n.value[2] == 0.0f) continue;
+      ++reached;
+      EXPECT_NEAR(n.value[2], c.expected, 0.002) << "source " << c.source;
+    }
+    EXPECT_GT(reached, 0) << "source " << c.source;
+  }
+}
+
 // Shading potential after another analysis on the grid, as a user works:
 // the grid is titled for it, not left under the insolation's title (the
 // legend, saved grid and exports named the wrong results).
