@@ -51,6 +51,8 @@
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
 #include "common/vrml_settings_keys.h"
+#include "exchange/vrml_settings.h"
+#include "exchange/widgets/vrml_options_dialog.h"
 #include "testing/eventually.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -1277,6 +1279,36 @@ TEST_F(GridWindowTest, TheVrmlSceneCarriesTheShownGrid) {
   char top[32];
   std::snprintf(top, sizeof top, "%0.2f", double(TheGrid.header.displayMax));
   EXPECT_NE(wrl.find(top, end), std::string::npos) << "the legend's top value " << top;
+}
+
+// The same scene chosen as "VRML v1.0" in the preview's options (its OK
+// button) is written in the older language and leaves the grid out.
+TEST_F(GridWindowTest, AVrmlOneSceneLeavesTheGridOut) {
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(6, 5, 4));
+  const std::string out = olx::testing::TestFolder() + "/viewer-args.txt";
+  const std::string viewer = olx::testing::TestFolder() + "/viewer";
+  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out << "'\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  WriteSetting(orielux_settings::kVrmlBrowser, viewer);
+  const olx::exchange::VrmlExportSettings kept = olx::exchange::TheVrmlSettings();
+  program.Settings().dontAsk &= ~8;  // the options are asked for
+  const int done = WithDialog<olx::exchange::VrmlOptionsDialog>(cmd::kVrmlPreview, 0, [](QDialog& d) {
+    auto* version = d.findChild<QComboBox*>("ComboBoxWrlVersion");
+    ASSERT_NE(version, nullptr);
+    version->setCurrentIndex(1);  // "VRML v1.0"
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == "&OK") b->click();
+  });
+  olx::exchange::TheVrmlSettings() = kept;
+  WriteSetting(orielux_settings::kVrmlBrowser, "");
+  ASSERT_EQ(done, 1);
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  std::string scene;
+  std::getline(std::ifstream(out), scene);
+  const std::string wrl = olx::testing::ReadText(scene);
+  ASSERT_EQ(wrl.rfind("#VRML V1.0 ascii", 0), 0u) << scene << ": " << wrl.substr(0, 40);
+  EXPECT_EQ(wrl.find("3D Grid"), std::string::npos);
+  EXPECT_EQ(wrl.find("colorIndex"), std::string::npos);
 }
 
 }  // namespace
