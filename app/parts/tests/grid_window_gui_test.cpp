@@ -1148,6 +1148,50 @@ TEST_F(GridWindowTest, ATextTableIsCombinedWithTheShownValuesByEachMode) {
   SetFileDialogFunction({});
 }
 
+// "Load as a Frame" with a text table from elsewhere (CRLF): the values
+// replace the shown channel and go into the volume's current slice, every
+// cell of that slice holding its node's value from the file; the other
+// slices keep theirs.
+TEST_F(GridWindowTest, ATextTableLoadedAsAFrameFillsTheCurrentSliceOfTheVolume) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  const int na = TheGrid.NormalAxis(), ca = TheGrid.ColumnAxis(), ra = TheGrid.RowAxis();
+  const int slices = na == 0 ? TheGrid.nx : (na == 1 ? TheGrid.ny : TheGrid.nz);
+  ASSERT_GE(slices, 3);
+  TheGrid.currentSlice = 2;
+  auto value = [](int c, int r) { return float(100 + r * 10 + c); };
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "frame.txt").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "// ORIELUX ANALYSIS GRID DATA\r\n// COLS, " << cols << "\r\n// ROWS, " << rows << "\r\n";
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) out << value(c, r) << ", ";
+      out << "\r\n";
+    }
+  }
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{3, path}; });
+  const int done = Do(cmd::kImportGrid, kLoadIntoSlice);
+  SetFileDialogFunction({});
+  ASSERT_EQ(done, 1) << (boxes.shown.empty() ? std::string() : boxes.shown.back());
+  const int shown = TheGrid.header.shownChannel;
+  auto cell = [&](int c, int r, int slice) {
+    int idx[3];
+    idx[ca] = c;
+    idx[ra] = r;
+    idx[na] = slice;
+    return TheGrid.cells[size_t(TheGrid.Cell3DIndex(idx[0], idx[1], idx[2]))].value[shown];
+  };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, shown), value(c, r)) << c << " " << r;
+      ASSERT_FLOAT_EQ(cell(c, r, 2), value(c, r)) << c << " " << r;
+      ASSERT_FLOAT_EQ(cell(c, r, 1), 0.0f) << c << " " << r;
+    }
+  EXPECT_EQ(TheGrid.currentSlice, 2);
+  EXPECT_EQ(TheGrid.ChannelName(shown), "[Imported Data]");
+}
+
 namespace {
 
 // The grid page's calculation button reads "Pe&rform Calculation..." for the
