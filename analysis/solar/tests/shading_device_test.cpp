@@ -620,6 +620,63 @@ TEST_F(ShadingDeviceTest, TheMidsummerOptimisedShadesFollowThePublishedSunPositi
   }
 }
 
+// The same at a southern site (32 S, on the prime meridian keeping its
+// time, so that the published formulas place its sun) for its north window
+// at midwinter, 10:00 to 14:00: every node in the plane 150 mm above the
+// head, and each node out from the window on a ray to the sun from a window
+// corner, the sun of the design day minute by minute or, for the analemma
+// ends of the "Until" shade (which run over the days before midwinter at the
+// limit hours), of any day at 10:00 or 14:00. The deepest node is at least
+// the noon point worked out by hand: the sun 90 - 32 - 23.44 = 34.56 degrees
+// high due north, 1350 / tan(34.56) = 1958 mm out.
+TEST_F(ShadingDeviceTest, TheSouthernMidwinterOptimisedShadesFollowThePublishedSunPositions) {
+  constexpr Site kSouthern{"southern", -32.0f, 0.0f, 0.0f};
+  const double plane = 2200.0 + 150.0;
+  for (const int kind : {kOptimisedShadeOn, kOptimisedShadeUntil}) {
+    SCOPED_TRACE(kind);
+    SetUp();
+    Window(true);
+    SunPositionClass design = Design(kSouthern, 172, 10, 14, kind);
+    options.topOffset = 150.0f;
+    const int before = model.GetObjectCount();
+    ASSERT_EQ(DesignShadingDevice(model, kind, design, options, period), 1);
+    ASSERT_EQ(NewObjects(before), 1);
+    std::vector<Vector3D> p;
+    for (int k = 0; k < model.GetObjectNodeCount(before); ++k)
+      p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+    ASSERT_GE(p.size(), 5u);
+    double deepest = 0.0;
+    int checked = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].z, plane, 1.0) << k;
+      deepest = std::max(deepest, double(p[k].y));
+      if (p[k].y < 1.0f) continue;  // on the window's plane: an attachment
+      double best = 10.0;
+      auto closest = [&](const Vector3D& corner, int day, double h) {
+        const Vector3D d = p[k] - corner;
+        const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+        const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(-32.0, day, h);
+        if (sun.altitude <= 0.0) return;
+        const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude);
+        const double uy = std::cos(sun.azimuth) * std::cos(sun.altitude), uz = std::sin(sun.altitude);
+        const double c = (ux * d.x + uy * d.y + uz * d.z) / length;
+        best = std::min(best, std::acos(std::clamp(c, -1.0, 1.0)));
+      };
+      for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000), Vector3D(0, 0, 2200),
+                                    Vector3D(1200, 0, 2200)}) {
+        for (double h = 4.0; h <= 20.0; h += 1.0 / 60.0) closest(corner, 172, h);
+        if (kind == kOptimisedShadeUntil)
+          for (int day = 1; day <= 365; ++day)
+            for (const double h : {10.0, 14.0}) closest(corner, day, h);
+      }
+      EXPECT_LT(best * 180.0 / M_PI, 1.0) << "node " << k << " at " << p[k].x << " " << p[k].y;
+      ++checked;
+    }
+    EXPECT_GE(checked, 6);
+    EXPECT_GT(deepest, 1958.0 - 6.0);
+  }
+}
+
 // Over the year, both sites, both optimised kinds, with analemma ends (a
 // top offset below 1) and tilted planes: every outline node stays near the
 // window, also when a projection gives no point (the time ranges give none
