@@ -564,6 +564,33 @@ TEST(DaylightAutonomy, PeriodsWrapAndNightsAreNotDaylit) {
   EXPECT_EQ(AutonomyHourIlluminances(a, site).size(), size_t(weekdays) * 8u);
 }
 
+// On point objects (the grid hidden, after a point lighting run): each lit
+// point's value 5 becomes its autonomy, and the values show as "Daylight
+// Autonomy (%)": every daylit hour of the year at 1 lux (a point with any
+// daylight factor), none at a billion.
+TEST(DaylightAutonomy, PointObjectsTakeTheirAutonomyAsValueFive) {
+  GridRun g(0);
+  g.t.grid.header.shownInViews = 0;
+  const int p = AddObjectWithNodes(g.model, 1, kPointType, kObjPoint, {{3000, 1000, 850}});
+  ASSERT_EQ(CalcLightLevels(g.c, 0, 0), 1);
+  ASSERT_GT(g.model.GetObjectValue(p, 4), 0.0f);
+  SunPositionClass site;
+  AutonomySettings a;
+  a.startDay = 0;
+  a.stopDay = 365;
+  a.startHour = 9;
+  a.stopHour = 17;
+  a.threshold = 1.0f;
+  ASSERT_EQ(CalcDaylightAutonomy(g.c, a, site), 1);
+  EXPECT_FLOAT_EQ(g.model.GetObjectValue(p, 5), 100.0f);
+  EXPECT_EQ(g.model.valueChannelCodes[1], 22);
+  EXPECT_EQ(g.model.GetValueChannelName(1), std::string("Daylight Autonomy (%)"));
+  EXPECT_EQ(g.model.displayMode, 8);
+  a.threshold = 1.0e9f;
+  ASSERT_EQ(CalcDaylightAutonomy(g.c, a, site), 1);
+  EXPECT_FLOAT_EQ(g.model.GetObjectValue(p, 5), 0.0f);
+}
+
 TEST(DaylightAutonomy, TheThresholdSplitsTheHours) {
   SunPositionClass site;
   AutonomySettings a;
