@@ -519,6 +519,36 @@ TEST(LightingPoints, WithoutPointObjectsTheUserIsTold) {
   EXPECT_EQ(g.model.displayMode, 8);
 }
 
+// "Use Room-Averaged Window Area" on point objects: a point in a sealed
+// store that sees no window keeps 0 without the option; with it, it takes
+// the smallest internally reflected component found (value 4 = that x 100,
+// at most the daylight factor of the lit living-room point) and value 5 =
+// design sky illuminance x that component.
+TEST(LightingPoints, AnUnlitPointTakesTheRoomAveragedValueWhenAsked) {
+  for (const bool averaged : {false, true}) {
+    SCOPED_TRACE(averaged);
+    GridRun g(0);
+    g.t.grid.header.shownInViews = 0;
+    const int store = AddZone(g.model, "Store", kZoneThermal);
+    AddBox(g.model, store, {20000, 0, 0}, {22000, 2000, 2500});
+    const int lit = AddObjectWithNodes(g.model, 1, kPointType, kObjPoint, {{3000, 1000, 850}});
+    const int dark = AddObjectWithNodes(g.model, store, kPointType, kObjPoint, {{21000, 1000, 850}});
+    if (averaged) g.engine.settings.flags |= kSettingsRoomAveraged;
+    else g.engine.settings.flags &= ~kSettingsRoomAveraged;
+    ASSERT_EQ(CalcLightLevels(g.c, 0, 0), 1);
+    const float litDf = g.model.GetObjectValue(lit, 4);
+    ASSERT_GT(litDf, 0.001f);
+    const float df = g.model.GetObjectValue(dark, 4);
+    if (!averaged) {
+      EXPECT_LT(df, 0.001f);
+      continue;
+    }
+    EXPECT_GT(df, 0.001f);
+    EXPECT_LE(df, litDf);
+    EXPECT_FLOAT_EQ(g.model.GetObjectValue(dark, 5), float(g.engine.settings.designSky) * df * 0.01f);
+  }
+}
+
 TEST(LightingGrid, AShownGridWithoutNodesSaysSo) {
   GridRun g(0);
   g.t.grid.Free(1);
