@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QImage>
+#include <QListWidget>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -344,6 +345,23 @@ TEST_F(InsolationWindowTest, AScriptsRunAfterAReopenChecksTheAdjacencyTablesFirs
   int valued = 0;
   for (int o = 0; o < M().GetObjectCount(); ++o) valued += (M().objects[o].tags & kTagValueSet) != 0;
   EXPECT_GT(valued, 4);
+}
+
+// A peer's "calc.insol" on the surfaces of a model without shading tables
+// (none computed, no detailed shading) is refused with the reason written
+// once in the error log (it was written twice).
+TEST_F(InsolationWindowTest, AnInsolationRefusedForWantOfTablesSaysSoOnce) {
+  LoadSampleWeather();
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+  program.Analysis().settings.flags &= ~kInsolationDetailedShading;
+  TheShadingTables().FreeTables();
+  boxes.answer = kResultNo;  // the adjacencies are not recalculated
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.insol 171 171 0"), 0);
+  const QListWidget* log = window->ErrorLogView()->List();
+  int said = 0;
+  for (int i = 0; i < log->count(); ++i)
+    said += log->item(i)->text().toStdString().find("No shading masks have been generated") != std::string::npos;
+  EXPECT_EQ(said, 1);
 }
 
 TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate) {
