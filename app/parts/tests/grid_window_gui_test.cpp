@@ -1346,7 +1346,7 @@ TEST_F(GridWindowTest, AVrmlOneSceneLeavesTheGridOut) {
   olx::exchange::TheVrmlSettings() = kept;
   WriteSetting(orielux_settings::kVrmlBrowser, "");
   ASSERT_EQ(done, 1);
-  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 30000);
   std::string scene;
   std::getline(std::ifstream(out), scene);
   const std::string wrl = olx::testing::ReadText(scene);

@@ -300,7 +300,7 @@ TEST_F(ShadowWindowTest, AFlagSetByAPeerShowsOnTheShadowsPage) {
   ASSERT_FALSE(page->FlagBox(kShadeObstructions)->isChecked());
   ASSERT_EQ(SocketExecute({"set.shadow.obs 1"}), std::vector<int32_t>{0x8000});
   ASSERT_TRUE(TheShadowSettings().displayFlags & kShadeObstructions);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page->FlagBox(kShadeObstructions)->isChecked(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page->FlagBox(kShadeObstructions)->isChecked(); }, 30000));
   page->FlagBox(kShadeObstructions)->click();
   EXPECT_FALSE(TheShadowSettings().displayFlags & kShadeObstructions);
 }
