@@ -23,11 +23,12 @@ namespace olx::app::test_support::zone_comfort_peer {
 struct ZoneComfortPeerTest : MainWindowTest {
   SunPositionClass keptSun = SunPosition;
   const char* sample = "community_hall";
+  const char* copyName = "hall.olx";
   void SetUp() override {
     TheCurrentClimate() = CurrentClimate();
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
-    StartWithSampleCopy(sample, std::string(sample) + ".olx");
+    StartWithSampleCopy(sample, copyName);
     ASSERT_FALSE(HasFailure());
     const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
     ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
@@ -74,7 +75,10 @@ TEST_F(ZoneComfortPeerTest, AFreshModelsZoneIsAnsweredForItsCalculatedDay) {
 }
 
 struct ZoneComfortOfAHouseTest : ZoneComfortPeerTest {
-  ZoneComfortOfAHouseTest() { sample = "small_house"; }
+  ZoneComfortOfAHouseTest() {
+    sample = "small_house";
+    copyName = "living.olx";
+  }
 };
 
 // The house's living zone as shipped is not thermal: the engine writes no
