@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/solar/sun_projection.h"
@@ -79,6 +80,21 @@ class ShadingDeviceTest : public ::testing::Test {
     return d;
   }
   int NewObjects(int before) const { return model.GetObjectCount() - before; }
+  // A fresh model's window (north or south facing) with the optimised shade
+  // of the kind for 10:00 to 14:00 on the day, 150 mm above its head: the
+  // shade's nodes, none when it was not built as one object.
+  std::vector<Vector3D> OptimisedShade(const Site& site, int day, int kind, bool north) {
+    SetUp();
+    Window(north);
+    SunPositionClass design = Design(site, day, 10, 14, kind);
+    options.topOffset = 150.0f;
+    const int before = model.GetObjectCount();
+    std::vector<Vector3D> p;
+    if (DesignShadingDevice(model, kind, design, options, period) != 1 || NewObjects(before) != 1) return p;
+    for (int k = 0; k < model.GetObjectNodeCount(before); ++k)
+      p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+    return p;
+  }
   // The rectangular shade of a London south window for 10:00 to 14:00 on the
   // day, 150 mm above the window's head: the device's index, -1 when no
   // four-node device was built.
@@ -559,6 +575,41 @@ TEST_F(ShadingDeviceTest, TheMidsummerRectangleSpansTheSunPointsOfThePublishedSu
   ExpectRectangle(before, plane, outMost, west, east, 6.0);
 }
 
+namespace {
+
+// The least angle (radians) between the ray from one of the window's
+// corners (the bottom ones, and the top ones with `topCorners`) through the
+// point and the sun placed by the published formulas at any of the times
+// (day of the year, hour).
+double LeastAngleToPublishedSun(const Vector3D& point, double latitude, bool topCorners,
+                                const std::vector<std::pair<int, double>>& times) {
+  double best = 10.0;
+  for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000), Vector3D(0, 0, 2200),
+                                Vector3D(1200, 0, 2200)}) {
+    if (corner.z > 2000.0f && !topCorners) continue;
+    const Vector3D d = point - corner;
+    const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    for (const auto& [day, hour] : times) {
+      const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(latitude, day, hour);
+      if (sun.altitude <= 0.0) continue;
+      const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude);
+      const double uy = std::cos(sun.azimuth) * std::cos(sun.altitude), uz = std::sin(sun.altitude);
+      const double c = (ux * d.x + uy * d.y + uz * d.z) / length;
+      best = std::min(best, std::acos(std::clamp(c, -1.0, 1.0)));
+    }
+  }
+  return best;
+}
+
+// Every minute of the day from 4:00 to 20:00.
+std::vector<std::pair<int, double>> MinutesOfTheDay(int day) {
+  std::vector<std::pair<int, double>> times;
+  for (double h = 4.0; h <= 20.0; h += 1.0 / 60.0) times.emplace_back(day, h);
+  return times;
+}
+
+}  // namespace
+
 // The two optimised shades of a London south window for 10:00 to 14:00 at
 // midsummer, 150 mm above its head: every node lies in the shade's plane,
 // and each node away from the window is where a ray to the sun, placed by
@@ -571,16 +622,7 @@ TEST_F(ShadingDeviceTest, TheMidsummerOptimisedShadesFollowThePublishedSunPositi
   const double plane = 2200.0 + 150.0;
   for (const int kind : {kOptimisedShadeOn, kOptimisedShadeUntil}) {
     SCOPED_TRACE(kind);
-    SetUp();
-    Window(false);
-    SunPositionClass design = Design(kLondon, 172, 10, 14, kind);
-    options.topOffset = 150.0f;
-    const int before = model.GetObjectCount();
-    ASSERT_EQ(DesignShadingDevice(model, kind, design, options, period), 1);
-    ASSERT_EQ(NewObjects(before), 1);
-    std::vector<Vector3D> p;
-    for (int k = 0; k < model.GetObjectNodeCount(before); ++k)
-      p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+    const std::vector<Vector3D> p = OptimisedShade(kLondon, 172, kind, false);
     ASSERT_GE(p.size(), 5u);
     double deepest = 0.0;
     int checked = 0;
@@ -590,22 +632,7 @@ TEST_F(ShadingDeviceTest, TheMidsummerOptimisedShadesFollowThePublishedSunPositi
       if (p[k].y > -1.0f) continue;  // on the window's plane: an attachment
       // The least angle between the ray from a corner through the node and
       // the sun over the day (minute by minute).
-      const bool dayPath = kind == kOptimisedShadeOn;
-      double best = 10.0;
-      for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000), Vector3D(0, 0, 2200),
-                                    Vector3D(1200, 0, 2200)}) {
-        if (corner.z > 2000.0f && !dayPath) continue;
-        const Vector3D d = p[k] - corner;
-        const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
-        for (double h = 4.0; h <= 20.0; h += 1.0 / 60.0) {
-          const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(51.5, 172, h);
-          if (sun.altitude <= 0.0) continue;
-          const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude);
-          const double uy = std::cos(sun.azimuth) * std::cos(sun.altitude), uz = std::sin(sun.altitude);
-          const double c = (ux * d.x + uy * d.y + uz * d.z) / length;
-          best = std::min(best, std::acos(std::clamp(c, -1.0, 1.0)));
-        }
-      }
+      const double best = LeastAngleToPublishedSun(p[k], 51.5, kind == kOptimisedShadeOn, MinutesOfTheDay(172));
       EXPECT_LT(best * 180.0 / M_PI, 1.0) << "node " << k << " at " << p[k].x << " " << p[k].y;
       ++checked;
     }
@@ -634,41 +661,19 @@ TEST_F(ShadingDeviceTest, TheSouthernMidwinterOptimisedShadesFollowThePublishedS
   const double plane = 2200.0 + 150.0;
   for (const int kind : {kOptimisedShadeOn, kOptimisedShadeUntil}) {
     SCOPED_TRACE(kind);
-    SetUp();
-    Window(true);
-    SunPositionClass design = Design(kSouthern, 172, 10, 14, kind);
-    options.topOffset = 150.0f;
-    const int before = model.GetObjectCount();
-    ASSERT_EQ(DesignShadingDevice(model, kind, design, options, period), 1);
-    ASSERT_EQ(NewObjects(before), 1);
-    std::vector<Vector3D> p;
-    for (int k = 0; k < model.GetObjectNodeCount(before); ++k)
-      p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+    const std::vector<Vector3D> p = OptimisedShade(kSouthern, 172, kind, true);
     ASSERT_GE(p.size(), 5u);
+    std::vector<std::pair<int, double>> times = MinutesOfTheDay(172);
+    if (kind == kOptimisedShadeUntil)
+      for (int day = 1; day <= 365; ++day)
+        for (const double h : {10.0, 14.0}) times.emplace_back(day, h);
     double deepest = 0.0;
     int checked = 0;
     for (size_t k = 0; k < p.size(); ++k) {
       EXPECT_NEAR(p[k].z, plane, 1.0) << k;
       deepest = std::max(deepest, double(p[k].y));
       if (p[k].y < 1.0f) continue;  // on the window's plane: an attachment
-      double best = 10.0;
-      auto closest = [&](const Vector3D& corner, int day, double h) {
-        const Vector3D d = p[k] - corner;
-        const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
-        const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(-32.0, day, h);
-        if (sun.altitude <= 0.0) return;
-        const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude);
-        const double uy = std::cos(sun.azimuth) * std::cos(sun.altitude), uz = std::sin(sun.altitude);
-        const double c = (ux * d.x + uy * d.y + uz * d.z) / length;
-        best = std::min(best, std::acos(std::clamp(c, -1.0, 1.0)));
-      };
-      for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000), Vector3D(0, 0, 2200),
-                                    Vector3D(1200, 0, 2200)}) {
-        for (double h = 4.0; h <= 20.0; h += 1.0 / 60.0) closest(corner, 172, h);
-        if (kind == kOptimisedShadeUntil)
-          for (int day = 1; day <= 365; ++day)
-            for (const double h : {10.0, 14.0}) closest(corner, day, h);
-      }
+      const double best = LeastAngleToPublishedSun(p[k], -32.0, true, times);
       EXPECT_LT(best * 180.0 / M_PI, 1.0) << "node " << k << " at " << p[k].x << " " << p[k].y;
       ++checked;
     }
