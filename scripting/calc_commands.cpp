@@ -209,13 +209,17 @@ int ScriptInterpreter::Calc(const Command& c) {
       context.climate = program_.Climate();
       context.tables = &TheShadingTables();
       context.density = ShadingMaskAccuracy();
-      context.inform = [this](const std::string& text) { Log(text); };
+      bool told = false;  // the run's own messages are logged as they come, once
+      context.inform = [this, &told](const std::string& text) {
+        told = true;
+        Log(text);
+      };
       int done = 0;
       {
         CalculationGuard guard;
         done = CalcInsolation(context, kPeriodCustom);
       }
-      if (!done && !context.lastMessage.empty() && !context.partial) Log(context.lastMessage);
+      if (!done && !told && !context.lastMessage.empty() && !context.partial) Log(context.lastMessage);
       program_.Status().ShowStatus(context.lastMessage.c_str(), "");
       finished();
       return done ? 1 : context.partial ? -1 : 0;

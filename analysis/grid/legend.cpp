@@ -228,9 +228,18 @@ void SimpleLegendClass::DrawOnSunPath(Draw2DClass& d, int horizontal) {
     // all filled first: the next cell would paint over half of the label.
     const float x0 = x;
     int n = 0;
+    TColor lastFill = backgroundColour;
     for (float v = minimum; v <= maximum && n < maxCells; v += bandStep, ++n, x += w) {
-      d.SetBrush(GetValueColour(v), bsSolid);
+      lastFill = GetValueColour(v);
+      d.SetBrush(lastFill, bsSolid);
       d.DrawRect(x, y0, x + w, y0 + h, 1, 0, 0);
+    }
+    // The last value's right half stands beyond the strip: on the canvas its
+    // ink (the contrast of its own cell) can be the canvas colour, and 100
+    // read as 10. Its cell's colour goes on under it.
+    if (n > 0) {
+      d.SetBrush(lastFill, bsSolid);
+      d.DrawRect(x, y0, x + 0.5f * w, y0 + h, 1, 0, 0);
     }
     d.DrawLabel(x0, y0 + 0.5f * h, unitsText, 6, 6, 0, 0);
     x = x0;

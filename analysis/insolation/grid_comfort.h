@@ -18,6 +18,7 @@
 #include <string>
 
 #include "analysis/insolation/radiant_views.h"
+#include "analysis/solar/comfort.h"
 #include "model/analysis.h"
 
 class BaseGridClass;
@@ -78,11 +79,6 @@ ComfortHost& TheComfortHost();
 // set by the thermal parts, which build after this library; empty without
 // them.
 std::function<int(int day, bool ask)>& TheComfortZoneDays();
-
-// What a zone without calculated temperatures is taken to hold: the air and
-// the mean radiant temperature of the comfort defaults of the grid.
-inline constexpr float kFallbackAirTemperature = 21.0f;
-inline constexpr float kFallbackRadiantTemperature = 26.0f;
 
 // Rebuilds the radiant views when they do not fit the grid (or `rebuild`),
 // then runs the comfort pass. 1 when done (also when the grid is not shown),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/solar/zone_temperature_display.h"
 #include "model/model3d.h"
 
 namespace {
@@ -70,13 +71,19 @@ int CalcZoneComfort(Model3DClass& model, int zone, float hour, ComfortInputs* io
   auto temperature = [&](int h) { return h >= 0 && h < 24 ? z->temperature[h] : 0.0f; };
   const int h = int(hour);
   const int next = h > 22 ? 0 : h + 1;
-  const float ta = temperature(h) + (temperature(next) - temperature(h)) * (hour - float(h));
+  // The thermal engine writes the temperatures of thermal zones only: a zone
+  // it never reached is answered as the grid's comfort takes it, not as a
+  // room at 0 degrees.
+  const bool calculated = ZoneHoldsTemperatures(*z);
+  const float ta = calculated ? temperature(h) + (temperature(next) - temperature(h)) * (hour - float(h))
+                              : kFallbackAirTemperature;
+  const float base = calculated ? ta : kFallbackRadiantTemperature;
   double sum = 0.0, weighted = 0.0;
   for (int k = model.GetObjectCount() - 1; k >= 0; --k) {
     if (!IsZoneSurface(model, k, zone)) continue;
     const float area = model.GetObjectValue(k, 0);
     if (!(area > 0.0f)) continue;
-    const float ts = model.GetObjectValue(k, 7) * 0.123f / area + ta;
+    const float ts = model.GetObjectValue(k, 7) * 0.123f / area + base;
     if (ts > -20.0f && ts < 200.0f) {
       sum += area;
       weighted += double(area) * ts;
@@ -84,7 +91,7 @@ int CalcZoneComfort(Model3DClass& model, int zone, float hour, ComfortInputs* io
   }
   GetZoneComfortInputs(model, zone, &io->rh, &io->clo, &io->met);
   io->vel = model.GetZoneDesignValue(zone, 8);
-  io->tr = sum > 0.0 ? float(weighted / sum) : ta;
+  io->tr = sum > 0.0 ? float(weighted / sum) : base;
   io->ta = ta;
   return CalcPMV(io);
 }

@@ -28,11 +28,19 @@ void GetZoneComfortInputs(const Model3DClass& model, int zone, float* rh, float*
 // 1 when the object is a surface of the zone other than a light or a void.
 int IsZoneSurface(const Model3DClass& model, int object, int zone);
 
+// What a zone without calculated temperatures (not thermal, or its day never
+// calculated: all hours 0) is taken to hold: the air and the mean radiant
+// temperature of the comfort defaults of the grid, not a room at 0 degrees.
+inline constexpr float kFallbackAirTemperature = 21.0f;
+inline constexpr float kFallbackRadiantTemperature = 26.0f;
+
 // Comfort in a zone at a decimal hour of the zone's calculated day: the air
 // temperature interpolated between the zone's hourly temperatures (hour 23
 // runs on to hour 0), the mean radiant temperature from its surfaces
 // weighted by area (value 0), each at value 7 x 0.123 / area above the air
 // (surfaces outside -20..200 degC left out), air speed from design value 8.
+// A zone that holds no temperatures is taken at the fallback temperatures
+// above (its surfaces' value 7 term added to the radiant one).
 // `prepareDay` (when given) runs the checks and the daily temperature
 // calculation for the requested day first; it answers false to refuse.
 // 0 for an invalid zone or a refused day, else 1.

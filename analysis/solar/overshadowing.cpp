@@ -341,13 +341,15 @@ int OvershadowingPass::Run() {
     }
   }
   if (d_.kind > 3) {
-    // The parts of outlines repeated outside the chart's range are covered.
+    // The parts of outlines repeated outside the chart's range are covered,
+    // up to the chart's top: the colour key stands above it and its last
+    // value reaches past the range's end.
     const float x0 = g_.dataMin.x, x1 = g_.dataMax.x, w = x1 - x0;
     const TColor fill = g_.IsPrinting() ? clWhite : painter_.colours.canvas;
     g_.SetPen(fill, psClear, 1);
     g_.SetBrush(fill, bsSolid);
-    g_.DrawRect(x0 - w, g_.dataMin.y - 1000.0f, x0, g_.dataMax.y + 1000.0f, 1, 0, 0);
-    g_.DrawRect(x1, g_.dataMin.y - 1000.0f, x1 + w, g_.dataMax.y + 1000.0f, 1, 0, 0);
+    g_.DrawRect(x0 - w, g_.dataMin.y - 1000.0f, x0, g_.dataMax.y, 1, 0, 0);
+    g_.DrawRect(x1, g_.dataMin.y - 1000.0f, x1 + w, g_.dataMax.y, 1, 0, 0);
   }
   // The warning is the diagram's: its window shows it (the main window's
   // status line is the main window's selection's).

@@ -373,6 +373,7 @@ void ShadowDisplay::PaintOnCanvas(const std::size_t* ringSizes, std::size_t ring
     if (style == 2) path.closeSubpath();
   }
   ++polygonsDrawn;
+  lastPatch_ = path;
   if (marker) {
     g_.SetPen(colour, psSolid, 1);
     g_.DrawAxisCross(marker->x, marker->y, marker->z, 1.0f);
@@ -651,8 +652,15 @@ int ShadowDisplay::DrawShadows(int interactive) {
         projector = mirrored;
         if (on) projector.SetPlane(*on);
         else projector.ResetPlane();
+        lastPatch_ = QPainterPath();
         DrawObjectShadow(g, 1);
         if (!(s_.displayFlags & kShadeObstructions)) return;
+        // On the ground the obstructions are drawn inside the patch just
+        // drawn (on a receiver, inside the receiver's clip).
+        if (on == nullptr) {
+          if (lastPatch_.isEmpty()) return;
+          ClipToPath(lastPatch_);
+        }
         for (int d = 0; d < n; ++d) {
           if (d == g || !model_.IsValidObject(d)) continue;
           // Objects in front of the reflector, between it and the light.
@@ -666,6 +674,7 @@ int ShadowDisplay::DrawShadows(int interactive) {
           }
           if (inFront) DrawObjectShadow(d, -1);
         }
+        if (on == nullptr) ReleaseClip();
       };
       for (int e = 0; e < n; ++e) {
         if (e == g || !IsReceiver(e)) continue;

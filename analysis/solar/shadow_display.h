@@ -110,6 +110,8 @@ class ShadowDisplay {
   bool DrawObjectProjection(int object);
   void PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, TColor colour);
   void PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, const std::function<TColor()>& colourOf);
+  // The outline last painted on the canvas (a reflector's patch, which
+  // clips the obstructions drawn inside it on the ground).
   QPainterPath lastPatch_;
   void DrawFootprints();
   bool Escaped();

@@ -59,6 +59,30 @@ TEST_F(InflateFlattenGeometry, ALineWithNodeValuesBecomesATruncatedCone) {
   }
 }
 
+// A closed four-node outline is walked node to node without the closing
+// side: three segments of 48 facets, and no facet reaches from the last
+// node's ring back to the first node's.
+TEST_F(InflateFlattenGeometry, AClosedOutlineIsInflatedWithoutItsClosingSide) {
+  const int outline = AddLine({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}});
+  model.objects[outline].flags |= kObjClosed;
+  for (int k = 0; k < 4; ++k) model.nodes[model.GetObjectNode(outline, k)].modifier = 10.0f;
+  SelectOnly(outline);
+  const int before = model.GetObjectCount();
+  EXPECT_EQ(Run("selection.inflate"), 2);
+  ASSERT_EQ(model.GetObjectCount(), before + 3 * 48);
+  // The closing side would run along x = 0 between y = 0 and y = 1000: no
+  // facet has corners near both of its ends.
+  for (int f = before; f < model.GetObjectCount(); ++f) {
+    bool nearFirst = false, nearLast = false;
+    for (int k = 0; k < 3; ++k) {
+      const Vector3D q = model.GetNodePosition(model.GetObjectNode(f, k));
+      nearFirst = nearFirst || Distance3D(q, Vector3D(0, 0, 0)) < 11.0f;
+      nearLast = nearLast || Distance3D(q, Vector3D(0, 1000, 0)) < 11.0f;
+    }
+    EXPECT_FALSE(nearFirst && nearLast) << f;
+  }
+}
+
 TEST_F(InflateFlattenGeometry, FlattenModeZeroMovesTheMiddleNodeAcrossOntoTheUprightPlaneOfTheEnds) {
   const int line = AddLine({{0, 0, 0}, {500, 300, 200}, {1000, 0, 0}});
   SelectOnly(line);

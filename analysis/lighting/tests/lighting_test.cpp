@@ -519,6 +519,36 @@ TEST(LightingPoints, WithoutPointObjectsTheUserIsTold) {
   EXPECT_EQ(g.model.displayMode, 8);
 }
 
+// "Use Room-Averaged Window Area" on point objects: a point in a sealed
+// store that sees no window keeps 0 without the option; with it, it takes
+// the smallest internally reflected component found (value 4 = that x 100,
+// at most the daylight factor of the lit living-room point) and value 5 =
+// design sky illuminance x that component.
+TEST(LightingPoints, AnUnlitPointTakesTheRoomAveragedValueWhenAsked) {
+  for (const bool averaged : {false, true}) {
+    SCOPED_TRACE(averaged);
+    GridRun g(0);
+    g.t.grid.header.shownInViews = 0;
+    const int store = AddZone(g.model, "Store", kZoneThermal);
+    AddBox(g.model, store, {20000, 0, 0}, {22000, 2000, 2500});
+    const int lit = AddObjectWithNodes(g.model, 1, kPointType, kObjPoint, {{3000, 1000, 850}});
+    const int dark = AddObjectWithNodes(g.model, store, kPointType, kObjPoint, {{21000, 1000, 850}});
+    if (averaged) g.engine.settings.flags |= kSettingsRoomAveraged;
+    else g.engine.settings.flags &= ~kSettingsRoomAveraged;
+    ASSERT_EQ(CalcLightLevels(g.c, 0, 0), 1);
+    const float litDf = g.model.GetObjectValue(lit, 4);
+    ASSERT_GT(litDf, 0.001f);
+    const float df = g.model.GetObjectValue(dark, 4);
+    if (!averaged) {
+      EXPECT_LT(df, 0.001f);
+      continue;
+    }
+    EXPECT_GT(df, 0.001f);
+    EXPECT_LE(df, litDf);
+    EXPECT_FLOAT_EQ(g.model.GetObjectValue(dark, 5), float(g.engine.settings.designSky) * df * 0.01f);
+  }
+}
+
 TEST(LightingGrid, AShownGridWithoutNodesSaysSo) {
   GridRun g(0);
   g.t.grid.Free(1);
@@ -562,6 +592,33 @@ TEST(DaylightAutonomy, PeriodsWrapAndNightsAreNotDaylit) {
   int weekdays = 0;
   for (int d = 300; d < 395; ++d) weekdays += IsWeekday(d % 365);
   EXPECT_EQ(AutonomyHourIlluminances(a, site).size(), size_t(weekdays) * 8u);
+}
+
+// On point objects (the grid hidden, after a point lighting run): each lit
+// point's value 5 becomes its autonomy, and the values show as "Daylight
+// Autonomy (%)": every daylit hour of the year at 1 lux (a point with any
+// daylight factor), none at a billion.
+TEST(DaylightAutonomy, PointObjectsTakeTheirAutonomyAsValueFive) {
+  GridRun g(0);
+  g.t.grid.header.shownInViews = 0;
+  const int p = AddObjectWithNodes(g.model, 1, kPointType, kObjPoint, {{3000, 1000, 850}});
+  ASSERT_EQ(CalcLightLevels(g.c, 0, 0), 1);
+  ASSERT_GT(g.model.GetObjectValue(p, 4), 0.0f);
+  SunPositionClass site;
+  AutonomySettings a;
+  a.startDay = 0;
+  a.stopDay = 365;
+  a.startHour = 9;
+  a.stopHour = 17;
+  a.threshold = 1.0f;
+  ASSERT_EQ(CalcDaylightAutonomy(g.c, a, site), 1);
+  EXPECT_FLOAT_EQ(g.model.GetObjectValue(p, 5), 100.0f);
+  EXPECT_EQ(g.model.valueChannelCodes[1], 22);
+  EXPECT_EQ(g.model.GetValueChannelName(1), std::string("Daylight Autonomy (%)"));
+  EXPECT_EQ(g.model.displayMode, 8);
+  a.threshold = 1.0e9f;
+  ASSERT_EQ(CalcDaylightAutonomy(g.c, a, site), 1);
+  EXPECT_FLOAT_EQ(g.model.GetObjectValue(p, 5), 0.0f);
 }
 
 TEST(DaylightAutonomy, TheThresholdSplitsTheHours) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/solar/sun_projection.h"
@@ -79,6 +80,21 @@ class ShadingDeviceTest : public ::testing::Test {
     return d;
   }
   int NewObjects(int before) const { return model.GetObjectCount() - before; }
+  // A fresh model's window (north or south facing) with the optimised shade
+  // of the kind for 10:00 to 14:00 on the day, 150 mm above its head: the
+  // shade's nodes, none when it was not built as one object.
+  std::vector<Vector3D> OptimisedShade(const Site& site, int day, int kind, bool north) {
+    SetUp();
+    Window(north);
+    SunPositionClass design = Design(site, day, 10, 14, kind);
+    options.topOffset = 150.0f;
+    const int before = model.GetObjectCount();
+    std::vector<Vector3D> p;
+    if (DesignShadingDevice(model, kind, design, options, period) != 1 || NewObjects(before) != 1) return p;
+    for (int k = 0; k < model.GetObjectNodeCount(before); ++k)
+      p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+    return p;
+  }
   // The rectangular shade of a London south window for 10:00 to 14:00 on the
   // day, 150 mm above the window's head: the device's index, -1 when no
   // four-node device was built.
@@ -559,6 +575,41 @@ TEST_F(ShadingDeviceTest, TheMidsummerRectangleSpansTheSunPointsOfThePublishedSu
   ExpectRectangle(before, plane, outMost, west, east, 6.0);
 }
 
+namespace {
+
+// The least angle (radians) between the ray from one of the window's
+// corners (the bottom ones, and the top ones with `topCorners`) through the
+// point and the sun placed by the published formulas at any of the times
+// (day of the year, hour).
+double LeastAngleToPublishedSun(const Vector3D& point, double latitude, bool topCorners,
+                                const std::vector<std::pair<int, double>>& times) {
+  double best = 10.0;
+  for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000), Vector3D(0, 0, 2200),
+                                Vector3D(1200, 0, 2200)}) {
+    if (corner.z > 2000.0f && !topCorners) continue;
+    const Vector3D d = point - corner;
+    const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    for (const auto& [day, hour] : times) {
+      const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(latitude, day, hour);
+      if (sun.altitude <= 0.0) continue;
+      const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude);
+      const double uy = std::cos(sun.azimuth) * std::cos(sun.altitude), uz = std::sin(sun.altitude);
+      const double c = (ux * d.x + uy * d.y + uz * d.z) / length;
+      best = std::min(best, std::acos(std::clamp(c, -1.0, 1.0)));
+    }
+  }
+  return best;
+}
+
+// Every minute of the day from 4:00 to 20:00.
+std::vector<std::pair<int, double>> MinutesOfTheDay(int day) {
+  std::vector<std::pair<int, double>> times;
+  for (double h = 4.0; h <= 20.0; h += 1.0 / 60.0) times.emplace_back(day, h);
+  return times;
+}
+
+}  // namespace
+
 // The two optimised shades of a London south window for 10:00 to 14:00 at
 // midsummer, 150 mm above its head: every node lies in the shade's plane,
 // and each node away from the window is where a ray to the sun, placed by
@@ -571,16 +622,7 @@ TEST_F(ShadingDeviceTest, TheMidsummerOptimisedShadesFollowThePublishedSunPositi
   const double plane = 2200.0 + 150.0;
   for (const int kind : {kOptimisedShadeOn, kOptimisedShadeUntil}) {
     SCOPED_TRACE(kind);
-    SetUp();
-    Window(false);
-    SunPositionClass design = Design(kLondon, 172, 10, 14, kind);
-    options.topOffset = 150.0f;
-    const int before = model.GetObjectCount();
-    ASSERT_EQ(DesignShadingDevice(model, kind, design, options, period), 1);
-    ASSERT_EQ(NewObjects(before), 1);
-    std::vector<Vector3D> p;
-    for (int k = 0; k < model.GetObjectNodeCount(before); ++k)
-      p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+    const std::vector<Vector3D> p = OptimisedShade(kLondon, 172, kind, false);
     ASSERT_GE(p.size(), 5u);
     double deepest = 0.0;
     int checked = 0;
@@ -590,22 +632,7 @@ TEST_F(ShadingDeviceTest, TheMidsummerOptimisedShadesFollowThePublishedSunPositi
       if (p[k].y > -1.0f) continue;  // on the window's plane: an attachment
       // The least angle between the ray from a corner through the node and
       // the sun over the day (minute by minute).
-      const bool dayPath = kind == kOptimisedShadeOn;
-      double best = 10.0;
-      for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000), Vector3D(0, 0, 2200),
-                                    Vector3D(1200, 0, 2200)}) {
-        if (corner.z > 2000.0f && !dayPath) continue;
-        const Vector3D d = p[k] - corner;
-        const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
-        for (double h = 4.0; h <= 20.0; h += 1.0 / 60.0) {
-          const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(51.5, 172, h);
-          if (sun.altitude <= 0.0) continue;
-          const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude);
-          const double uy = std::cos(sun.azimuth) * std::cos(sun.altitude), uz = std::sin(sun.altitude);
-          const double c = (ux * d.x + uy * d.y + uz * d.z) / length;
-          best = std::min(best, std::acos(std::clamp(c, -1.0, 1.0)));
-        }
-      }
+      const double best = LeastAngleToPublishedSun(p[k], 51.5, kind == kOptimisedShadeOn, MinutesOfTheDay(172));
       EXPECT_LT(best * 180.0 / M_PI, 1.0) << "node " << k << " at " << p[k].x << " " << p[k].y;
       ++checked;
     }
@@ -617,6 +644,41 @@ TEST_F(ShadingDeviceTest, TheMidsummerOptimisedShadesFollowThePublishedSunPositi
       EXPECT_NEAR(p.back().y, 0.0, 1.0);
       EXPECT_NEAR(std::fabs(p.front().x - p.back().x), 1400.0, 1.0);
     }
+  }
+}
+
+// The same at a southern site (32 S, on the prime meridian keeping its
+// time, so that the published formulas place its sun) for its north window
+// at midwinter, 10:00 to 14:00: every node in the plane 150 mm above the
+// head, and each node out from the window on a ray to the sun from a window
+// corner, the sun of the design day minute by minute or, for the analemma
+// ends of the "Until" shade (which run over the days before midwinter at the
+// limit hours), of any day at 10:00 or 14:00. The deepest node is at least
+// the noon point worked out by hand: the sun 90 - 32 - 23.44 = 34.56 degrees
+// high due north, 1350 / tan(34.56) = 1958 mm out.
+TEST_F(ShadingDeviceTest, TheSouthernMidwinterOptimisedShadesFollowThePublishedSunPositions) {
+  constexpr Site kSouthern{"southern", -32.0f, 0.0f, 0.0f};
+  const double plane = 2200.0 + 150.0;
+  for (const int kind : {kOptimisedShadeOn, kOptimisedShadeUntil}) {
+    SCOPED_TRACE(kind);
+    const std::vector<Vector3D> p = OptimisedShade(kSouthern, 172, kind, true);
+    ASSERT_GE(p.size(), 5u);
+    std::vector<std::pair<int, double>> times = MinutesOfTheDay(172);
+    if (kind == kOptimisedShadeUntil)
+      for (int day = 1; day <= 365; ++day)
+        for (const double h : {10.0, 14.0}) times.emplace_back(day, h);
+    double deepest = 0.0;
+    int checked = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].z, plane, 1.0) << k;
+      deepest = std::max(deepest, double(p[k].y));
+      if (p[k].y < 1.0f) continue;  // on the window's plane: an attachment
+      const double best = LeastAngleToPublishedSun(p[k], -32.0, true, times);
+      EXPECT_LT(best * 180.0 / M_PI, 1.0) << "node " << k << " at " << p[k].x << " " << p[k].y;
+      ++checked;
+    }
+    EXPECT_GE(checked, 6);
+    EXPECT_GT(deepest, 1958.0 - 6.0);
   }
 }
 

@@ -246,6 +246,27 @@ TEST(ShadowDisplay, AReflectorFacingTheSunThrowsAPatchAndOneFacingAwayDoesNot) {
   }
 }
 
+// "Draw Reflection Obstructions" on the ground: the objects in front of a
+// mirror wall are drawn (in the sun-patch colour) only inside the patch the
+// wall throws: a block standing in the patch shows there, a block east of
+// the patch shows nothing.
+TEST(ShadowDisplay, ReflectionObstructionsOnTheGroundStayInsideThePatch) {
+  Scene s;
+  s.sun.SetDayAndHour(172, 12.0f);
+  const int mirror = raytest::AddSurface(s.model, s.zone, kWall,
+                                         {{6000, 4000, 0}, {14000, 4000, 0}, {14000, 4000, 3000}, {6000, 4000, 3000}});
+  s.model.SetObjectState(mirror, kTagSolarReflector);
+  raytest::AddBox(s.model, s.zone, Vector3D(9000, 3000, 0), Vector3D(10000, 3600, 300));
+  raytest::AddBox(s.model, s.zone, Vector3D(16000, 1000, 0), Vector3D(18000, 3000, 2000));
+  s.settings.displayFlags |= kShadeReflectionsOnly | kShadeObstructions;
+  ASSERT_EQ(s.display.DrawShadows(0), 1);
+  ASSERT_EQ(s.display.reflectorsCounted, 1);
+  const TColor obstruction = 0xC0C0C0;  // the sun-patch colour of an opaque obstruction
+  EXPECT_EQ(s.At(Vector3D(9500, 3300, 0)), obstruction);
+  EXPECT_EQ(s.At(Vector3D(17000, 2000, 0)), kBackground);
+  EXPECT_EQ(s.At(Vector3D(17000, 500, 0)), kBackground);
+}
+
 TEST(ShadowDisplay, SolarRaysThroughTheEngineStopAtACanopyAboveTheReflector) {
   // A mirror on the ground under a wider canopy: traced, every ray meets the
   // canopy first, so nothing reaches the mirror's far (north) strip in plan;

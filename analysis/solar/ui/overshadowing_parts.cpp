@@ -118,6 +118,9 @@ int OvershadowingParts::ShowWindow() {
     CentreControlOn(mainWindow_, window_);
     placed_ = true;
   }
+  // A window closed while minimised comes back up when asked for.
+  if (window_->windowState() & Qt::WindowMinimized)
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
   window_->show();
   window_->raise();
   window_->activateWindow();

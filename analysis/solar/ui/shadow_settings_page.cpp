@@ -164,3 +164,8 @@ void ShadowSettingsPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (host_.shown) host_.shown();
 }
+
+void ShadowSettingsPage::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  if (host_.shown) host_.shown();
+}

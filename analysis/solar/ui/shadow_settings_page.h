@@ -61,6 +61,8 @@ class ShadowSettingsPage : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The boxes are brought up to date before the mouse can click one.
+  void enterEvent(QEnterEvent* event) override;
 
  private:
   ShadowSettingsPageHost host_;

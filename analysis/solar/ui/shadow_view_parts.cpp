@@ -190,6 +190,9 @@ void ShadowViewParts::UpdateMenu() {
 
 int ShadowViewParts::DrawShadowLayer(int status) {
   ShadowSettings& s = TheShadowSettings();
+  // Flags set elsewhere (a script, a peer) show on the page before its
+  // boxes can be clicked against them.
+  if (page_ && (s.displayFlags != pageFlags_ || s.displayFlags2 != pageFlags2_)) RefreshPage();
   const int kind = s.displayMode;
   const int result = display_->Draw(status);
   if (result == 0) {
@@ -392,8 +395,8 @@ void ShadowViewParts::RefreshPage() {
   if (!page_) return;
   const ShadowSettings& s = TheShadowSettings();
   ShadowSettingsPageState st;
-  st.displayFlags = s.displayFlags;
-  st.displayFlags2 = s.displayFlags2;
+  st.displayFlags = pageFlags_ = s.displayFlags;
+  st.displayFlags2 = pageFlags2_ = s.displayFlags2;
   st.daylightSaving = SunPosition.daylightSaving != 0;
   st.rangeStart = QString::fromLatin1(SunPosition.GetTimeText(s.profileStart, 0));
   st.rangeStop = QString::fromLatin1(SunPosition.GetTimeText(s.profileStop, 0));

@@ -98,6 +98,7 @@ class ShadowViewParts {
   QMenu* options_ = nullptr;
   QAction* sunViewAction_ = nullptr;
   ShadowSettingsPage* page_ = nullptr;
+  int32_t pageFlags_ = 0, pageFlags2_ = 0;  // the flags the page last showed
   QMetaObject::Connection pageGone_;
   float keptEyeDistance_ = 0.0f;  // the view's while it is seen from the sun
 };

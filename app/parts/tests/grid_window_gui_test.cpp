@@ -51,6 +51,8 @@
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
 #include "common/vrml_settings_keys.h"
+#include "exchange/vrml_settings.h"
+#include "exchange/widgets/vrml_options_dialog.h"
 #include "testing/eventually.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -1146,6 +1148,50 @@ TEST_F(GridWindowTest, ATextTableIsCombinedWithTheShownValuesByEachMode) {
   SetFileDialogFunction({});
 }
 
+// "Load as a Frame" with a text table from elsewhere (CRLF): the values
+// replace the shown channel and go into the volume's current slice, every
+// cell of that slice holding its node's value from the file; the other
+// slices keep theirs.
+TEST_F(GridWindowTest, ATextTableLoadedAsAFrameFillsTheCurrentSliceOfTheVolume) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  const int na = TheGrid.NormalAxis(), ca = TheGrid.ColumnAxis(), ra = TheGrid.RowAxis();
+  const int slices = na == 0 ? TheGrid.nx : (na == 1 ? TheGrid.ny : TheGrid.nz);
+  ASSERT_GE(slices, 3);
+  TheGrid.currentSlice = 2;
+  auto value = [](int c, int r) { return float(100 + r * 10 + c); };
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "frame.txt").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "// ORIELUX ANALYSIS GRID DATA\r\n// COLS, " << cols << "\r\n// ROWS, " << rows << "\r\n";
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) out << value(c, r) << ", ";
+      out << "\r\n";
+    }
+  }
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{3, path}; });
+  const int done = Do(cmd::kImportGrid, kLoadIntoSlice);
+  SetFileDialogFunction({});
+  ASSERT_EQ(done, 1) << (boxes.shown.empty() ? std::string() : boxes.shown.back());
+  const int shown = TheGrid.header.shownChannel;
+  auto cell = [&](int c, int r, int slice) {
+    int idx[3];
+    idx[ca] = c;
+    idx[ra] = r;
+    idx[na] = slice;
+    return TheGrid.cells[size_t(TheGrid.Cell3DIndex(idx[0], idx[1], idx[2]))].value[shown];
+  };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, shown), value(c, r)) << c << " " << r;
+      ASSERT_FLOAT_EQ(cell(c, r, 2), value(c, r)) << c << " " << r;
+      ASSERT_FLOAT_EQ(cell(c, r, 1), 0.0f) << c << " " << r;
+    }
+  EXPECT_EQ(TheGrid.currentSlice, 2);
+  EXPECT_EQ(TheGrid.ChannelName(shown), "[Imported Data]");
+}
+
 namespace {
 
 // The grid page's calculation button reads "Pe&rform Calculation..." for the
@@ -1277,6 +1323,36 @@ TEST_F(GridWindowTest, TheVrmlSceneCarriesTheShownGrid) {
   char top[32];
   std::snprintf(top, sizeof top, "%0.2f", double(TheGrid.header.displayMax));
   EXPECT_NE(wrl.find(top, end), std::string::npos) << "the legend's top value " << top;
+}
+
+// The same scene chosen as "VRML v1.0" in the preview's options (its OK
+// button) is written in the older language and leaves the grid out.
+TEST_F(GridWindowTest, AVrmlOneSceneLeavesTheGridOut) {
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(6, 5, 4));
+  const std::string out = olx::testing::TestFolder() + "/viewer-args.txt";
+  const std::string viewer = olx::testing::TestFolder() + "/viewer";
+  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out << "'\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  WriteSetting(orielux_settings::kVrmlBrowser, viewer);
+  const olx::exchange::VrmlExportSettings kept = olx::exchange::TheVrmlSettings();
+  program.Settings().dontAsk &= ~8;  // the options are asked for
+  const int done = WithDialog<olx::exchange::VrmlOptionsDialog>(cmd::kVrmlPreview, 0, [](QDialog& d) {
+    auto* version = d.findChild<QComboBox*>("ComboBoxWrlVersion");
+    ASSERT_NE(version, nullptr);
+    version->setCurrentIndex(1);  // "VRML v1.0"
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == "&OK") b->click();
+  });
+  olx::exchange::TheVrmlSettings() = kept;
+  WriteSetting(orielux_settings::kVrmlBrowser, "");
+  ASSERT_EQ(done, 1);
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 30000);
+  std::string scene;
+  std::getline(std::ifstream(out), scene);
+  const std::string wrl = olx::testing::ReadText(scene);
+  ASSERT_EQ(wrl.rfind("#VRML V1.0 ascii", 0), 0u) << scene << ": " << wrl.substr(0, 40);
+  EXPECT_EQ(wrl.find("3D Grid"), std::string::npos);
+  EXPECT_EQ(wrl.find("colorIndex"), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QImage>
+#include <QListWidget>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -346,6 +347,23 @@ TEST_F(InsolationWindowTest, AScriptsRunAfterAReopenChecksTheAdjacencyTablesFirs
   EXPECT_GT(valued, 4);
 }
 
+// A peer's "calc.insol" on the surfaces of a model without shading tables
+// (none computed, no detailed shading) is refused with the reason written
+// once in the error log (it was written twice).
+TEST_F(InsolationWindowTest, AnInsolationRefusedForWantOfTablesSaysSoOnce) {
+  LoadSampleWeather();
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+  program.Analysis().settings.flags &= ~kInsolationDetailedShading;
+  TheShadingTables().FreeTables();
+  boxes.answer = kResultNo;  // the adjacencies are not recalculated
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.insol 171 171 0"), 0);
+  const QListWidget* log = window->ErrorLogView()->List();
+  int said = 0;
+  for (int i = 0; i < log->count(); ++i)
+    said += log->item(i)->text().toStdString().find("No shading masks have been generated") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}
+
 TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate) {
   const int wall = SelectSouthWindow();
   ASSERT_GE(wall, 0);
@@ -551,6 +569,53 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
   Keep(window.get(), "shading-potential.png");
 }
 
+
+// The radiation a position brings, by the dialog's "Base Intensity on": one
+// sun position (21 June, noon to noon in steps of 60 minutes) on a fine grid
+// in front of the south window, so each node whose ray meets the window
+// holds that position's radiation in "Total Available". By hand from the
+// weather file the sample climate was made from (noon's slot = its hour 13
+// lines): the direct normal of 21 June is 814 W/m2; diffuse plus direct over
+// the 30 days 6 June .. 5 July averages 863.8 W/m2.
+TEST_F(InsolationWindowTest, ShadingPotentialTakesTheRadiationOfTheChosenSource) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  window->RedrawView();
+  QApplication::processEvents();
+  const ObjectData& w = M().objects[south];
+  float bottom = 1e9f, head = -1e9f;
+  for (int n = w.firstNode; n < w.lastNode; ++n) {
+    bottom = std::min(bottom, M().nodes[n].position.z);
+    head = std::max(head, M().nodes[n].position.z);
+  }
+  TheGrid.Resize(120, 96, TheGrid.nz);
+  TheGrid.SetPlanePosition(head + 200.0f);
+  struct Case {
+    int source;
+    double expected;  // kW/m2
+  } cases[] = {{0, 0.814}, {1, 0.8638}};
+  for (const Case& c : cases) {
+    AnswerDialog<ShadingPotentialDialog>([&c](ShadingPotentialDialog& d) {
+      d.source->setCurrentIndex(c.source);
+      d.startDay->setValue(171);
+      d.stopDay->setValue(171);
+      d.startHour->setValue(12);
+      d.stopHour->setValue(12);
+      d.timeStep->setText("60");
+    });
+    ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+    ASSERT_EQ(TheGrid.ChannelName(2), "Total Available");
+    int reached = 0;
+    for (const GridNode& n : TheGrid.nodes) {
+      if (n.value[2] == 0.0f) continue;
+      ++reached;
+      EXPECT_NEAR(n.value[2], c.expected, 0.002) << "source " << c.source;
+    }
+    EXPECT_GT(reached, 0) << "source " << c.source;
+  }
+}
 
 // Shading potential after another analysis on the grid, as a user works:
 // the grid is titled for it, not left under the insolation's title (the

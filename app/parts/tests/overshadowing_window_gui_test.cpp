@@ -143,6 +143,25 @@ TEST_F(SunPathWindowTest, SubdivisionDialogKeepsItsSettings) {
   TheSubdivisionSettings() = before;
 }
 
+// Minimised, closed, and asked for again (the menu or a script's
+// "sunpath.show 1"): the window comes up, not still minimised where a
+// screen without a task bar cannot bring it back; the place of the normal
+// window stays stored.
+TEST_F(SunPathWindowTest, AWindowClosedWhileMinimisedComesUpWhenAskedForAgain) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  w->move(60, 50);
+  w->resize(410, 360);
+  const std::string kept = ReadSetting(orielux_settings::kSunPathWindow);
+  w->setWindowState(w->windowState() | Qt::WindowMinimized);
+  w->close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kSunPathWindow), kept);
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(SunPathWindowTest, TheWindowKeepsItsPlaceForTheNextRun) {
   WriteSetting(orielux_settings::kSunPathWindow, "");
   ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);

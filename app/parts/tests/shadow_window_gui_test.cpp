@@ -285,6 +285,26 @@ TEST_F(ShadowWindowTest, TheShadowSettingsPageAndTheMenuShowTheSameFlags) {
   EXPECT_TRUE(TheShadowSettings().displayFlags2 & kShade2AnnualSunPath);
 }
 
+// A flag set by a peer ("set.shadow.obs 1") while the shadows and the
+// Shadows page are up: the page's box shows it, so that a click on the box
+// turns it off, as the user reads it (the box stayed unticked and a click
+// turned the peer's flag off while it looked like turning it on).
+TEST_F(ShadowWindowTest, AFlagSetByAPeerShowsOnTheShadowsPage) {
+  TheShadowSettings().displayFlags = 0;
+  SidePanelParts& panel = window->SidePanel();
+  ASSERT_EQ(panel.ShowPanelPage(3), 1);
+  auto* page = qobject_cast<ShadowSettingsPage*>(panel.Pages()->currentWidget());
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kShadowDisplay, 0), 1);
+  QApplication::processEvents();
+  ASSERT_FALSE(page->FlagBox(kShadeObstructions)->isChecked());
+  ASSERT_EQ(SocketExecute({"set.shadow.obs 1"}), std::vector<int32_t>{0x8000});
+  ASSERT_TRUE(TheShadowSettings().displayFlags & kShadeObstructions);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page->FlagBox(kShadeObstructions)->isChecked(); }, 30000));
+  page->FlagBox(kShadeObstructions)->click();
+  EXPECT_FALSE(TheShadowSettings().displayFlags & kShadeObstructions);
+}
+
 TEST_F(ShadowWindowTest, ASunPathMakesRoomInTheViewUntilTheLastOneGoes) {
   TheShadowSettings().displayFlags = 0;
   TheShadowSettings().displayFlags2 = 0;

@@ -1,13 +1,15 @@
 // The colour key of the sun-path charts in the real main window: after the
 // shading of the sample house's south window the Orthographic chart shows a
 // strip of eleven grey cells with each value written across its cell's right
-// edge, whole, and the units before the strip.
+// edge, whole (the last one's right half on its cell's colour carried on
+// beyond the strip), and the units before the strip.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,5 +88,16 @@ TEST_F(SunPathChartLegendTest, EveryValueOfTheChartsKeyIsWrittenWhole) {
         for (int xx = edge + 1; xx < edge + next / 2 - 1; ++xx) ink += image.pixel(xx, y) != fill;
       EXPECT_GT(ink, 0) << "the value left of x " << edge << " is cut at its cell's edge (window " << width << ")";
     }
+    // The last value (100) stands half beyond the strip: its right half is
+    // written on its cell's white carried on under it, not black on the
+    // black canvas (where "100" read as "10").
+    const QRgb lastFill = image.pixel(right - 2, bottom);
+    const int half = (edges[0] - edges[1]) / 2;
+    int backed = 0, ink = 0;
+    for (int y = bottom - 9; y < bottom; ++y)
+      for (int xx = right + 1; xx < std::min(right + half - 1, image.width()); ++xx)
+        (image.pixel(xx, y) == lastFill ? backed : ink) += 1;
+    EXPECT_GT(backed, ink) << "the last cell's colour does not go on beyond the strip (window " << width << ")";
+    EXPECT_GT(ink, 0) << "no ink of the last value beyond the strip (window " << width << ")";
   }
 }

@@ -2,7 +2,9 @@
 // in the real main window: the thermal zones' temperatures of that day are
 // calculated first, so that a model just opened answers for its zones'
 // calculated air (not for rooms at 0 degrees), and another day's question
-// gets that day's air.
+// gets that day's air; a zone the engine never reaches (not thermal) is
+// answered at the air and surface temperatures the grid's comfort takes for
+// it, not as a room at 0 degrees.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,11 +22,13 @@ namespace olx::app::test_support::zone_comfort_peer {
 
 struct ZoneComfortPeerTest : MainWindowTest {
   SunPositionClass keptSun = SunPosition;
+  const char* sample = "community_hall";
+  const char* copyName = "hall.olx";
   void SetUp() override {
     TheCurrentClimate() = CurrentClimate();
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
-    StartWithSampleCopy("community_hall", "hall.olx");
+    StartWithSampleCopy(sample, copyName);
     ASSERT_FALSE(HasFailure());
     const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
     ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
@@ -68,6 +72,41 @@ TEST_F(ZoneComfortPeerTest, AFreshModelsZoneIsAnsweredForItsCalculatedDay) {
   const float outdoorJanuary = weather.GetTemperature(14, 14), outdoorJuly = weather.GetTemperature(195, 14);
   ASSERT_GT(outdoorJuly - outdoorJanuary, 15.0f);
   EXPECT_GT(days[1].answered.ta - days[0].answered.ta, 8.0) << days[0].answered.ta << " " << days[1].answered.ta;
+}
+
+struct ZoneComfortOfAHouseTest : ZoneComfortPeerTest {
+  ZoneComfortOfAHouseTest() {
+    sample = "small_house";
+    copyName = "living.olx";
+  }
+};
+
+// The house's living zone as shipped is not thermal: the engine writes no
+// temperatures for it. Asked for its comfort at 14:00 on 21 June, it is
+// taken at 21 degC air with its surfaces at 26 degC (no surface term yet),
+// with the occupants of the comfort defaults: ISO 7730's own program (Annex
+// D) gives PMV -0.66 and PPD 14.2 for 21 / 26 degC, 0.5 m/s, 60 %, 1 met,
+// 1 clo. It used to answer "-7.51041, 100, 0, 0": a room at 0 degC.
+TEST_F(ZoneComfortOfAHouseTest, AZoneThatIsNotThermalIsAnsweredAtTheGridsAssumedTemperatures) {
+  int living = -1;
+  for (int z = 1; z < M().GetZoneCount(); ++z)
+    if (std::string(M().zones[z].name) == "Living") living = z;
+  ASSERT_GT(living, 0);
+  ASSERT_FALSE(M().IsActiveThermalZone(living));
+  M().SetZoneDesignValue(living, 8, 0.5f);
+  M().SetZoneDesignValue(living, 9, 60.0f);
+  M().SetZoneDesignValue(living, 10, 1.0f);
+  M().zones[living].occupantActivity = 0;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].zone == living) M().SetObjectValue(k, 7, 0.0f);
+  ASSERT_TRUE(ConnectPeer(program));
+  const std::string answer = AskPeer("get.zone.comf " + std::to_string(living) + " 172 14");
+  Comfort c;
+  ASSERT_TRUE(Read(answer, c)) << answer;
+  EXPECT_NEAR(c.ta, 21.0, 1e-4) << answer;
+  EXPECT_NEAR(c.tr, 26.0, 1e-4) << answer;
+  EXPECT_NEAR(c.pmv, -0.66, 0.01) << answer;
+  EXPECT_NEAR(c.ppd, 14.2, 0.2) << answer;
 }
 
 }  // namespace olx::app::test_support::zone_comfort_peer
