@@ -20,7 +20,7 @@ constexpr int kThreePmSlot = 14;
 
 struct MonthSums {
   double temperature = 0, temperatureSquares = 0, radiation = 0, rain = 0, daylight = 0, maxima = 0, minima = 0;
-  double heating = 0, cooling = 0;
+  int64_t heating = 0, cooling = 0;  // whole degree hours
   double rh9 = 0, rh15 = 0;
   int bins9[8] = {}, bins15[8] = {};
   int hours = 0, days = 0;
@@ -43,10 +43,8 @@ void StoreMonth(const MonthSums& s, int32_t* monthly, int m) {
   const double radiation = s.radiation / n * 24.0;
   cell(8) = Nearest(radiation);
   cell(11) = Nearest(radiation * d * 0.01484);
-  // Degree hours: the month's sum of the hours' exact differences (tenths
-  // of a degree), stored once as whole degree hours.
-  cell(9) = Nearest(s.heating * 0.1);
-  cell(10) = Nearest(s.cooling * 0.1);
+  cell(9) = int32_t(s.heating);
+  cell(10) = int32_t(s.cooling);
   cell(2) = Nearest(s.rh15 / d);
   cell(1) = Nearest(s.rh9 / d);
   for (int b = 0; b < 8; ++b) {
@@ -83,8 +81,10 @@ void CalcMonthlyTable(const int16_t* hourly, int32_t* monthly, const ImportSite&
       ++sums.hours;
       // An hour of daylight counts by its clear share (cloud in percent).
       if (diffuse > 0) sums.daylight += (100 - (cloud < 0 ? 0 : cloud > 100 ? 100 : cloud)) * 0.01;
-      if (t < 180) sums.heating += 180 - t;
-      if (t > 200) sums.cooling += t - 200;
+      // Each hour adds whole degrees only (17.5 degrees adds no heating
+      // degree hour, 8.0 adds 10): the part degree is cut off per hour.
+      if (t < 180) sums.heating += (180 - t) / 10;
+      if (t > 200) sums.cooling += (t - 200) / 10;
       if (t > highest) highest = t;
       if (t < lowest) lowest = t;
       if (h == kNineAmSlot || h == kThreePmSlot) {

@@ -8,7 +8,8 @@
 #include "tools/weather/hourly_table.h"
 
 // Recomputes rows 0..27 from the hourly table, each month's result rounded
-// to the table's integer once (degree hours summed exactly first). Row 6 is
+// to the table's integer once (degree hours: each hour adds its whole
+// degrees below 18.0 or above 20.0, the part degree cut off). Row 6 is
 // the standard deviation of the month's hourly temperatures; rows 1, 2 and
 // 12..27 take the 9:00 and 15:00 readings; row 8 (daily global radiation)
 // weighs the direct normal radiation by the sun's height at the site.

@@ -1011,7 +1011,11 @@ void HeatlensWindow::PressModelButton(const QString& caption) {
   switch (it->source) {
     case ModelSource::kTopItself: OpenModelFile(Label("LabelTopFile")->text()); return;
     case ModelSource::kAsk: {
-      const QString path = chooseOpen("Heatlens: Edit Diary File...", "HTB2 Diary File (*.dry *.DRY);;All Files (*)", "");
+      // The diary lies beside the model: once a topology file is loaded the
+      // dialog opens in its folder, where the model's names are read from.
+      const QString top = Label("LabelTopFile")->text();
+      const QString start = top.startsWith('[') ? QString() : QFileInfo(top).absolutePath();
+      const QString path = chooseOpen("Heatlens: Edit Diary File...", "HTB2 Diary File (*.dry *.DRY);;All Files (*)", start);
       if (!path.isEmpty()) OpenModelFile(path);
       return;
     }

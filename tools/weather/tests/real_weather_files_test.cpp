@@ -148,15 +148,17 @@ TEST(RealWeatherFiles, Tmy3File) {
 
 // The monthly summary of a real year, worked here from the file's own
 // columns (each hour's values as the record keeps them: tenths of a degree
-// cut toward zero, whole percent): means, spreads and degree hours of every
-// hour, the humidity read at 9:00 and at 15:00.
+// cut toward zero, whole percent): means, spreads and the degree hours of
+// every hour (the whole degrees below 18.0 or above 20.0 C, the part degree
+// cut off each hour), the humidity read at 9:00 and at 15:00.
 struct FileHour {
   int month, day, hour;  // month 1..12, day 0..364, hour as the file writes it (1..24)
   int temperature, humidity;
 };
 
 struct MonthSummary {
-  double n = 0, days = 0, sum = 0, squares = 0, maxima = 0, minima = 0, heating = 0, cooling = 0, rh9 = 0, rh15 = 0;
+  double n = 0, days = 0, sum = 0, squares = 0, maxima = 0, minima = 0, rh9 = 0, rh15 = 0;
+  int heating = 0, cooling = 0;
 };
 
 void ExpectMonthlySummary(const std::vector<FileHour>& hours, const WeatherDataClass& weather) {
@@ -173,8 +175,9 @@ void ExpectMonthlySummary(const std::vector<FileHour>& hours, const WeatherDataC
       m.squares += double(h.temperature) * h.temperature;
       high = std::max(high, h.temperature);
       low = std::min(low, h.temperature);
-      m.heating += std::max(0, 180 - h.temperature) * 0.1;
-      m.cooling += std::max(0, h.temperature - 200) * 0.1;
+      // 17.95 C is 179 tenths: 0.1 below 18 C, no whole degree.
+      m.heating += std::max(0, 180 - h.temperature) / 10;
+      m.cooling += std::max(0, h.temperature - 200) / 10;
       if (h.hour == 9) m.rh9 += h.humidity;
       if (h.hour == 15) m.rh15 += h.humidity;
     }
@@ -190,8 +193,8 @@ void ExpectMonthlySummary(const std::vector<FileHour>& hours, const WeatherDataC
     EXPECT_NEAR(table[kRowMaximumTemperature][k], m.maxima / m.days, 1.0) << k;
     EXPECT_NEAR(table[kRowMinimumTemperature][k], m.minima / m.days, 1.0) << k;
     EXPECT_NEAR(table[kRowTemperatureDeviation][k], std::sqrt(m.squares / m.n - mean * mean), 1.0) << k;
-    EXPECT_NEAR(table[kRowHeatingDegreeHours][k], m.heating, 1.0) << k;
-    EXPECT_NEAR(table[kRowCoolingDegreeHours][k], m.cooling, 1.0) << k;
+    EXPECT_EQ(table[kRowHeatingDegreeHours][k], m.heating) << k;
+    EXPECT_EQ(table[kRowCoolingDegreeHours][k], m.cooling) << k;
     EXPECT_NEAR(table[kRowHumidity9am][k], m.rh9 / m.days, 1.0) << k;
     EXPECT_NEAR(table[kRowHumidity3pm][k], m.rh15 / m.days, 1.0) << k;
   }
@@ -215,6 +218,9 @@ TEST(RealWeatherFiles, MonthlySummaryOfTheEnergyPlusFile) {
   // A cold and a warm month of this place: January needs heating, July cooling.
   EXPECT_GT(weather.record.monthly[kRowHeatingDegreeHours][0], 5000);
   EXPECT_GT(weather.record.monthly[kRowCoolingDegreeHours][6], 1000);
+  // January and June of this file summed by hand from its dry-bulb column.
+  EXPECT_EQ(weather.record.monthly[kRowHeatingDegreeHours][0], 9222);
+  EXPECT_EQ(weather.record.monthly[kRowCoolingDegreeHours][5], 2508);
 }
 
 TEST(RealWeatherFiles, MonthlySummaryOfTheTmy3File) {

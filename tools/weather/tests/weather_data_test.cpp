@@ -43,7 +43,7 @@ TEST(MonthlyTable, DegreeHoursWindBinsAndDaylight) {
   WeatherDataClass w;
   Fill(w, 175, 50, 2, 100, 0);
   w.CalcMonthlyTable();
-  EXPECT_EQ(w.record.monthly[9][0], 372);  // 17.5 C: half a degree hour each of 744 hours
+  EXPECT_EQ(w.record.monthly[9][0], 0);  // 17.5 C: each hour adds whole degrees only
   EXPECT_EQ(w.record.monthly[13][0], 100);
   EXPECT_EQ(w.record.monthly[21][5], 100);
   EXPECT_EQ(w.record.monthly[7][0], 240);  // 24 clear hours of diffuse light a day
@@ -55,12 +55,12 @@ TEST(MonthlyTable, DegreeHoursWindBinsAndDaylight) {
   EXPECT_EQ(w.record.monthly[13][0], 97);  // 30 of 31 days, 96.8 %
   Fill(w, 305, 50, 2);
   w.CalcMonthlyTable();
-  EXPECT_EQ(w.record.monthly[10][1], 7056);  // 10.5 degree hours each of 672 hours
+  EXPECT_EQ(w.record.monthly[10][1], 6720);  // 30.5 C: 10 whole degree hours each of 672 hours
 }
 
 // Each month's values stored once, to the nearest: the mean of 18.05 C is
-// 18.1 (not 18.0), 29 hours 0.1 below 18 C make 2.9 degree hours, stored as
-// 3; the standard deviation of hours alternating 10 and 20 C is 5.0 C; the
+// 18.1 (not 18.0), 29 hours 0.1 below 18 C add no degree hour (an hour adds
+// whole degrees only); the standard deviation of hours alternating 10 and 20 C is 5.0 C; the
 // 9am and 3pm humidities are those read at 9:00 and 15:00.
 TEST(MonthlyTable, RoundsOnceAndReadsNineAndThreeOClock) {
   WeatherDataClass w;
@@ -81,7 +81,7 @@ TEST(MonthlyTable, RoundsOnceAndReadsNineAndThreeOClock) {
   EXPECT_EQ(w.record.monthly[4][0], 181);
   EXPECT_EQ(w.record.monthly[5][0], 180);
   EXPECT_EQ(w.record.monthly[6][0], 1);  // 0.05 C
-  EXPECT_EQ(w.record.monthly[9][1], 3);
+  EXPECT_EQ(w.record.monthly[9][1], 0);
   EXPECT_EQ(w.record.monthly[6][2], 50);
   EXPECT_EQ(w.record.monthly[3][2], 150);
   EXPECT_EQ(w.record.monthly[9][2], 31 * 12 * 8);

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/widgets/path_text.h"
 #include "tools/weather/ui/units_menu.h"
 #include "tools/weather/units_catalogue.h"
 
@@ -196,7 +197,9 @@ SeparatedDialog::SeparatedDialog(SeparatedClass& list, const std::string& fileTe
     std::string line = fileText.substr(at, std::min<std::size_t>(end - at, 1023));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t first = line.find_first_not_of(" \t");
-    lines << QString::fromLatin1(first == std::string::npos ? "" : line.c_str() + first);
+    // A line in UTF-8 (as Skyvane's own export writes its heading) shows its
+    // characters; any other line, such as a Latin-1 file, byte by byte.
+    lines << (first == std::string::npos ? QString() : PathText(std::string_view(line).substr(first)));
     at = end + 1;
   }
   memo_->setPlainText(lines.join('\n'));

@@ -638,6 +638,32 @@ TEST(HeatlensWindow, TheEnergyPlusTabsButtonsActAsTheirHtb2Counterparts) {
   EXPECT_EQ(w.findChild<QLabel*>("EPLabelTopFile")->text(), kNoFileSelected);
 }
 
+// DRY asks for the diary in the loaded model's folder, not wherever the
+// viewer was started; before any model it leaves the folder to the dialog.
+TEST(HeatlensWindow, TheDiaryIsAskedForInTheModelsFolder) {
+  const std::string top = WriteSample("diary/my model/house.top",
+                                      std::string("BUILDING FILE 'house.bld'\nSERVICES FILE 'house.srv'\n"));
+  const std::string diary = WriteSample("diary/my model/week.dry", std::string("diary\n"));
+  Fixture f;
+  HeatlensWindow& w = *f.window;
+  w.show();
+  QStringList starts;
+  w.chooseOpen = [&](const QString& title, const QString&, const QString& start) {
+    EXPECT_EQ(title, "Heatlens: Edit Diary File...");
+    starts << start;
+    return starts.size() == 1 ? QString() : Q(diary);
+  };
+  w.Tabs()->setCurrentIndex(1);
+  QTest::mouseClick(w.ModelButton("DRY", false), Qt::LeftButton);
+  ASSERT_TRUE(w.OpenFileByType(Q(top)));
+  QTest::mouseClick(w.ModelButton("DRY", false), Qt::LeftButton);
+  ASSERT_EQ(starts.size(), 2);
+  EXPECT_EQ(starts[0], QString());
+  EXPECT_EQ(starts[1], Q(SampleFolder("diary/my model")));
+  EXPECT_EQ(w.FileText()->toPlainText(), "diary\n");
+  EXPECT_TRUE(f.said.empty()) << f.Messages().toStdString();
+}
+
 TEST(HeatlensWindow, ResultsAreSavedAsCsvOrTheFailureIsReported) {
   Fixture f;
   HeatlensWindow& w = *f.window;

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "tools/weather/separated_values.h"
 #include "tools/weather/ui/import_dialog.h"
 #include "tools/weather/ui/token_list_dialog.h"
 #include "tools/weather/ui/units_menu.h"
@@ -159,6 +160,24 @@ TEST(SeparatedDialog, BuildsTheImportList) {
   EXPECT_EQ(list.GetComponent(0), kTokenTemperature);
   dialog.SeparatorsEdit()->setText(";");
   EXPECT_EQ(list.Separators(), ";");
+}
+
+// The preview of a file as it comes: Skyvane's own comma-separated export
+// heads its columns in UTF-8 ("Air Temperature (Dry Bulb - °C)"), an older
+// Windows file may hold a Latin-1 degree sign; both show a plain "°".
+TEST(SeparatedDialog, ThePreviewShowsTheDegreeSignOfAnExportedHeadingAndOfALatin1File) {
+  SeparatedClass exported;
+  SetCommaSeparatedColumns(exported);
+  const std::string heading = SeparatedHeading(exported);
+  ASSERT_NE(heading.find("(Dry Bulb - \u00b0C)"), std::string::npos) << heading;
+  SeparatedClass list;
+  SeparatedDialog ours(list, heading + "\n1,1,1,2.0,94,2.5,248,0,0,0,0,0.0\n");
+  const QString shown = ours.Memo()->toPlainText();
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("Air Temperature (Dry Bulb - \u00b0C),"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QChar(0x00c2))) << shown.toStdString();
+  SeparatedDialog older(list, std::string("Temp \xb0" "C,RH %\n20.5,60\n"));
+  EXPECT_TRUE(older.Memo()->toPlainText().startsWith(QString::fromUtf8("Temp \u00b0C,RH %\n20.5,60")))
+      << older.Memo()->toPlainText().toStdString();
 }
 
 TEST(ExportDialog, FormatColumnAndSeparatorItem) {
