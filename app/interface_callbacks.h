@@ -69,6 +69,10 @@ class OrieluxInterface : public ModelInterface {
   void ProjectNotesChanged() {
     Each([](InterfaceListener& l) { l.ProjectNotesChanged(); });
   }
+  // The sun-path window (a part's) redrawn for a new date or time.
+  void RedrawSunPathWindow() {
+    Each([](InterfaceListener& l) { l.RedrawSunPathWindow(); });
+  }
 
  private:
   InterfaceListener* listener_ = nullptr;

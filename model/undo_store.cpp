@@ -571,7 +571,10 @@ int ClearUnusedTempFiles(Model3DClass& model, const std::string& baseFolder, int
       }
     }
   }
-  if (count == 0 && stale.empty()) {
+  if (count == 0) {
+    // Folders of ended runs that hold no files (a run that stopped before it
+    // stored a level) are nothing to report or ask about: they go quietly.
+    if (!stale.empty()) SweepStaleRunFolders(baseFolder);
     model.ShowMessage(
         "Temporary File Clearance:\nNo unused temporary ORIELUX files were found in your system's "
         "temporary directory.  Nothing to delete.",

@@ -17,8 +17,8 @@ namespace zone_value {
 enum : int {
   kVolume = 0, kSurfaceArea = 1, kFloorArea = 2, kComfortUpper = 4, kComfortLower = 5, kInfiltration = 6,
   kVentilation = 7, kResponseFactor = 8, kAdmittance = 9, kUValue = 10, kLatentGains = 11, kSensibleGains = 12,
-  kExposedArea = 13, kWindowArea = 14, kEquatorWindows = 15, kPeakHeating = 16, kPeakCooling = 17,
-  kAverageInternal = 18, kAverageSolar = 19, kAverageInterZonal = 20,
+  kAverageInterZonal = 13, kAverageInternal = 14, kAverageSolar = 15, kPeakHeating = 16, kPeakCooling = 17,
+  kExposedArea = 20, kWindowArea = 21, kEquatorWindows = 22,
 };
 // designValues
 enum : int { kClothing = 8, kHumidity = 9, kAirVelocity = 10, kLighting = 11 };

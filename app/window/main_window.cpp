@@ -1567,7 +1567,7 @@ void MainWindow::InstallModifyCommands() {
   h.currentZoneChanged = [this](int) { program_.Model().UpdateInterface(kEvZones); };
   h.showTime = [this] { ShowTime(); };
   h.showDate = [this] { ShowDate(); };
-  h.redrawSunPath = [this] { RedrawSunPathWindow(); };
+  h.redrawSunPath = [this] { program_.Interface().RedrawSunPathWindow(); };
   // The keys held at a step from the date and time boxes (or their commands
   // from the keyboard); a script's or a peer's step takes none.
   h.spinKeys = [this] {

@@ -511,9 +511,11 @@ void PreferencesDialog::LoadControls() {
   units_->blockSignals(true);
   units_->setCurrentIndex(std::clamp(settings_.units, 0, 3));
   units_->blockSignals(false);
-  sketch_->setCurrentIndex(std::clamp(settings_.sketch, 0, 3));
+  shownSketch_ = std::clamp(settings_.sketch, 0, 3);
+  sketch_->setCurrentIndex(shownSketch_);
   ShowLengths(settings_.units);
-  highlight_->setCurrentIndex(std::clamp(settings_.highlightStyle - 1, 0, 3));
+  shownHighlight_ = std::clamp(settings_.highlightStyle - 1, 0, 3);
+  highlight_->setCurrentIndex(shownHighlight_);
   distances_->setChecked(shownOptions2_ & 2048);
   groupExtruded_->setChecked(o & 8);
   radius_->setValue(static_cast<int>(settings_.snapRadius));
@@ -556,7 +558,7 @@ void PreferencesDialog::Accept() {
   s.randomPoints = randomPoints_->isChecked() ? 1 : 0;
 
   s.units = units_->currentIndex();
-  s.sketch = sketch_->currentIndex();
+  if (sketch_->currentIndex() != shownSketch_) s.sketch = sketch_->currentIndex();
   LengthUnits units;
   units.SetUnitMode(s.units);
   // A typed length that is not a usable number is named and the setting
@@ -571,8 +573,10 @@ void PreferencesDialog::Accept() {
   float height = 0.0f, sample = 0.0f, grid = 0.0f;
   if (typedLength(height_, "Default zone height", height)) s.defaultHeight = height < 1.0f ? 1000.0f : height;
   if (typedLength(sample_, "Sampling grid size", sample)) s.sampleSize = sample < 1.0f ? 100.0f : sample;
-  s.highlightStyle = highlight_->currentIndex() + 1;
-  s.selectPenWidth = UserSettings::PenWidthFor(s.highlightStyle);
+  if (highlight_->currentIndex() != shownHighlight_) {
+    s.highlightStyle = highlight_->currentIndex() + 1;
+    s.selectPenWidth = UserSettings::PenWidthFor(s.highlightStyle);
+  }
   s.snapRadius = std::clamp(static_cast<float>(radius_->value()), 1.0f, 60.0f);
 
   // Bits the page does not show (16 of the default 245) are kept.

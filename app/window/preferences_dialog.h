@@ -79,6 +79,10 @@ class PreferencesDialog : public QDialog {
   // The open model's option words as the boxes were shown: OK changes only
   // the bits of the boxes the user changed, in the model and the settings.
   int32_t shownOptions_ = 0, shownOptions2_ = 0;
+  // The list entries shown for a stored sketch accuracy and highlight style
+  // beyond the lists' choices (the settings allow 0..5 and any style): OK
+  // writes an entry only when the user chose another one.
+  int shownSketch_ = 0, shownHighlight_ = 0;
   QTabWidget* pages_;
   // General.
   QCheckBox* storePositions_;

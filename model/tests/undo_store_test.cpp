@@ -425,6 +425,29 @@ TEST_F(UndoStore, ClearingTempFilesTakesOnlyFoldersOfEndedRuns) {
   EXPECT_NE(messages.shown.back().text.find("Nothing to delete."), std::string::npos);
 }
 
+// A folder of an ended run that holds no level file (the run stopped before
+// it stored one) is not offered as "0 unused temporary ORIELUX file(s)"
+// freeing 0.0K: nothing was found, and the empty folder goes with no question.
+TEST_F(UndoStore, AnEndedRunsEmptyFolderIsNothingToReportOrAskAbout) {
+  AddRecorded(0);
+  const std::string base = PrivateBaseFolder();
+  const std::string empty = base + "/run-999999-8";
+  fs::create_directories(empty);
+  for (int deleteFlag : {0, 1}) {
+    SCOPED_TRACE(deleteFlag);
+    fs::create_directories(empty);
+    messages.shown.clear();
+    messages.answers = {MessageSink::kResultOk};
+    EXPECT_EQ(ClearUnusedTempFiles(model, base, deleteFlag), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.back().text,
+              "Temporary File Clearance:\nNo unused temporary ORIELUX files were found in your system's "
+              "temporary directory.  Nothing to delete.");
+    EXPECT_FALSE(fs::exists(empty));
+    EXPECT_TRUE(fs::exists(store.LevelPath(0))) << "this run's own files stay";
+  }
+}
+
 TEST_F(UndoStore, NinthViewDropsTheOldestAndViewsComeBackNewestFirst) {
   for (int i = 1; i <= 9; ++i) {
     host.view.eye.x = float(i);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,7 +46,18 @@ QLineEdit* Entry(const char* name, QWidget* parent) {
 ShadowSettingsPage::ShadowSettingsPage(ShadowSettingsPageHost host, QWidget* parent)
     : QWidget(parent), host_(std::move(host)) {
   setObjectName("TabSheetShadows");
-  auto* layout = new QVBoxLayout(this);
+  // The page is the side panel's tallest: its controls scroll, as the grid,
+  // rays and transform pages do, so that the main window can be made as
+  // small as the user asks (a window of 800 x 600 on a small screen).
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("ScrollBoxShadows");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  auto* content = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(content);
 
   auto* display = new QGroupBox("Shadow Display", this);
   auto* boxes = new QGridLayout(display);
@@ -134,6 +146,7 @@ ShadowSettingsPage::ShadowSettingsPage(ShadowSettingsPageHost host, QWidget* par
     });
   layout->addWidget(rays);
   layout->addStretch(1);
+  scroll->setWidget(content);
 }
 
 QCheckBox* ShadowSettingsPage::FlagBox(int flag) const {

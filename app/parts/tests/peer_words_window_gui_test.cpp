@@ -16,8 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -31,6 +33,7 @@
 #include "app/interface_callbacks.h"
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/date_time_panel.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "common/dde_client.h"
@@ -152,6 +155,29 @@ TEST_F(PeerWordsWindowTest, EveryWordThatSizesOrPlacesAWindowHoldsItToTheScreen)
   QApplication::processEvents();
   EXPECT_LE(sunPath->width(), W);
   EXPECT_LE(sunPath->height(), H);
+}
+
+// app.win -1 -1 800 600 keeps the window's place and gives it the size
+// asked: no page of the side panel holds the window taller (the shadow
+// page, the tallest, scrolls as the grid and rays pages do), whichever
+// page is showing.
+TEST_F(PeerWordsWindowTest, AppWinGivesTheSizeAskedWhateverPageTheSidePanelShows) {
+  const int w = std::min(800, screen.width()), h = std::min(600, screen.height());
+  Frame()->move(10, 20);
+  QApplication::processEvents();
+  const QPoint place = Frame()->pos();
+  QTabWidget* pages = window->SidePanel().Pages();
+  ASSERT_NE(pages, nullptr);
+  for (int i = 0; i < pages->count(); ++i) {
+    SCOPED_TRACE(pages->tabText(i).toStdString());
+    pages->setCurrentIndex(i);
+    Frame()->resize(screen);
+    QApplication::processEvents();
+    EXPECT_EQ(SendOne(Text("app.win -1 -1 " + Number(w) + " " + Number(h))), kAck);
+    QApplication::processEvents();
+    EXPECT_EQ(Frame()->size(), QSize(w, h));
+    EXPECT_EQ(Frame()->pos(), place);
+  }
 }
 
 // A NUL before the end of a peer's text would cut a path short (a save to

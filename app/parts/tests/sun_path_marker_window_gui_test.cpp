@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -109,4 +110,27 @@ TEST_F(SunPathMarkerTest, WithAnotherHighlightTheDragLeavesTheSun) {
   EXPECT_EQ(SunPosition.dayOfYear, 355);
   EXPECT_NEAR(SunPosition.hour, 11.0f, 1e-3);
   EXPECT_EQ(Shown("EditTime"), "11:00");
+}
+
+// The date box's and the time box's steps (the commands behind their
+// arrows) move the sun; the diagram, open beside the window, is drawn again
+// for the new date and time at once: what it shows after the step is what a
+// full redraw of the new date and time gives, not the picture before.
+TEST_F(SunPathMarkerTest, TheDateAndTimeStepsRedrawTheOpenDiagram) {
+  for (int command : {cmd::kDateStep, cmd::kTimeStep}) {
+    SCOPED_TRACE(command);
+    QApplication::processEvents();
+    const QImage before = diagram->Image()->grab().toImage();
+    const int day = SunPosition.dayOfYear;
+    const float hour = SunPosition.hour;
+    ASSERT_EQ(Do(command, 1), 1);
+    ASSERT_TRUE(SunPosition.dayOfYear != day || SunPosition.hour != hour) << "the step moved the sun";
+    QApplication::processEvents();
+    const QImage stepped = diagram->Image()->grab().toImage();
+    diagram->RedrawDiagram();
+    QApplication::processEvents();
+    const QImage redrawn = diagram->Image()->grab().toImage();
+    ASSERT_NE(before, redrawn) << "the new date or time draws another diagram";
+    EXPECT_EQ(stepped, redrawn);
+  }
 }

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,8 +43,11 @@
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "panels/selection_panels.h"
+#include "panels/widgets/selection_page.h"
 #include "commands/file_types.h"
 #include "common/file_dialog.h"
 #include "common/location_data.h"
@@ -185,6 +189,55 @@ TEST_F(TwoBoxZonesTest, TheSharedWallAndTheFloorsOnTheGroundAreRecordedAndLeaveT
   EXPECT_NEAR(SummaryValue(text, "Total Exposed Area:\t"), 81.0, 0.001) << text;
   EXPECT_NEAR(SummaryValue(text, "Total South Window:\t"), 4.5, 0.001) << text;
   EXPECT_NEAR(SummaryValue(text, "Total Conductance:\t"), 0.5 * 76.5 + 2.8 * 4.5, 0.051) << text;
+}
+
+// After the adjacency run the Selection panel's zone rows show A's areas as
+// worked out by hand above: floor 30 m2, surface 126 m2, exposed 81 m2, the
+// window 4.5 m2, all of it facing the equator ("South Facing:" on the
+// weather file's northern site). They used to show three other values of
+// the zone record (the day's gains, 0 before a thermal run) in their place.
+TEST_F(TwoBoxZonesTest, TheZonePanelShowsTheAreasTheAdjacencyRunWorkedOut) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);  // "Calculate them now?" OK: the adjacencies
+  ASSERT_NE(M().zones[a].flags & kZoneCalcDone, 0);
+  // A's objects selected, then "Zones" chosen in the Selection page's list.
+  window->SidePanel().ShowPanelPage(0);
+  window->Editing().UpdateSelection(-6, a);
+  QApplication::processEvents();
+  auto* type = window->findChild<QComboBox*>("ComboBoxSelectionType");
+  ASSERT_NE(type, nullptr);
+  type->setCurrentIndex(0);
+  Q_EMIT type->activated(0);
+  QApplication::processEvents();
+  QTableWidget* table = window->SidePanel().Selection().Table();
+  auto shown = [&](const char* caption) {
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, 0) && table->item(r, 0)->text() == QString::fromLatin1(caption) && table->item(r, 1))
+        return table->item(r, 1)->text().section(' ', 0, 0).toDouble();
+    ADD_FAILURE() << "no row " << caption;
+    return -1.0;
+  };
+  EXPECT_NEAR(shown("Floor Area:"), 30.0, 0.001);
+  EXPECT_NEAR(shown("Surface Area:"), 126.0, 0.001);
+  EXPECT_NEAR(shown("Exposed Area:"), 81.0, 0.001);
+  EXPECT_NEAR(shown("Window Area:"), 4.5, 0.001);
+  EXPECT_NEAR(shown("South Facing:"), 4.5, 0.001);
+
+  // A day's temperatures worked out: the day's mean internal gain is A's
+  // sensible gains of 5 W/m2 on its 30 m2 floor, all day (no schedule):
+  // 150 W, shown under "24hr Avg. Heat Gains" (it used to show the
+  // appliance power there).
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(0);
+  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(a));
+  page.Recalculate();
+  ASSERT_FLOAT_EQ(M().zones[a].values[kValueSensibleGains], 5.0f);
+  window->Editing().UpdateSelection(-6, a);
+  QApplication::processEvents();
+  type->setCurrentIndex(0);
+  Q_EMIT type->activated(0);
+  QApplication::processEvents();
+  EXPECT_NEAR(shown("Internal:"), 150.0, 0.05);
 }
 
 // The shared wall of B given another alternate material than A's: the

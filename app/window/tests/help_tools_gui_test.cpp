@@ -318,7 +318,7 @@ TEST_F(HelpToolsTest, TheScriptManagerWithoutAnEditorSaysSoPlainlyAndAsksForNoth
 TEST_F(HelpToolsTest, ClearTemporaryFilesReportsWhatItFound) {
   window->ActionFor(cmd::kClearTemporaryFiles)->trigger();
   ASSERT_EQ(boxes.asked.size(), 1u);
-  EXPECT_NE(boxes.asked[0].find("No unused temporary ORIELUX files were found"), std::string::npos);
+  EXPECT_NE(boxes.asked[0].find("No unused temporary ORIELUX files were found"), std::string::npos) << boxes.asked[0];
 }
 
 TEST_F(HelpToolsTest, AHighResolutionScreenWidensTheStatusBar) {

@@ -950,6 +950,50 @@ TEST_F(PrefsWindowTest, EveryStoredValueReachesTheWindowWhenTheProgramStartsAgai
 
 }  // namespace
 
+// A sketch accuracy of 5 and a highlight style of 7 stored in the settings
+// are beyond the dialog's lists (Low..Best, By Color..Fat Line): the lists
+// show their last entries, and OK untouched keeps the stored values (the
+// finer sketch, the 7-pixel pen) instead of writing Best and Fat Line over
+// them. An entry the user chooses is written.
+TEST_F(PrefsWindowTest, OkUntouchedKeepsASketchAccuracyAndHighlightBeyondTheLists) {
+  ASSERT_TRUE(WriteSettingString("User_Sketch", "5"));
+  ASSERT_TRUE(WriteSettingString("User_SelectPen", "7"));
+  Restart();
+  ASSERT_EQ(M().sketchMode, 5);
+  ASSERT_EQ(S().highlightStyle, 7);
+  ASSERT_EQ(M().highlightWidth, 7);
+  auto lists = [](PreferencesDialog& d) {
+    std::pair<QComboBox*, QComboBox*> found{nullptr, nullptr};
+    for (QComboBox* c : d.findChildren<QComboBox*>()) {
+      if (c->count() == 4 && c->itemText(0) == "Low") found.first = c;
+      if (c->count() == 4 && c->itemText(0) == "By Color") found.second = c;
+    }
+    return found;
+  };
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    const auto [sketch, highlight] = lists(d);
+    ASSERT_TRUE(sketch && highlight);
+    EXPECT_EQ(sketch->currentText(), "Best");
+    EXPECT_EQ(highlight->currentText(), "Fat Line");
+    Press(d, "&OK");
+  }));
+  EXPECT_EQ(M().sketchMode, 5);
+  EXPECT_EQ(S().sketch, 5);
+  EXPECT_EQ(S().highlightStyle, 7);
+  EXPECT_EQ(M().highlightWidth, 7);
+
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    const auto [sketch, highlight] = lists(d);
+    ASSERT_TRUE(sketch && highlight);
+    sketch->setCurrentIndex(1);     // Medium
+    highlight->setCurrentIndex(0);  // By Color
+    Press(d, "&OK");
+  }));
+  EXPECT_EQ(M().sketchMode, 1);
+  EXPECT_EQ(S().highlightStyle, 1);
+  EXPECT_EQ(M().highlightWidth, 3);
+}
+
 // The option words are the open model's: a model file brings its own (the
 // box room's sets "fix alternate materials"), and Edit > No Linking switches
 // a bit of it. The dialog shows the model's bits, and OK untouched leaves
