@@ -189,3 +189,32 @@ TEST_F(ZonePageCounts, OneWallWithoutAnAlternateMaterialShowsItUndefined) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter in the zone list acts as a double click: on a zone that is not the
+// current one it makes it current (isolating it while one zone is shown);
+// on the current zone it starts renaming it, as a second Enter does.
+TEST_F(ZonePageCounts, EnterInTheListMakesTheZoneCurrentThenRenamesIt) {
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  ZonePage& page = window->SidePanel().Zones();
+  ASSERT_NE(M().currentZone, living);
+  page.SelectZones({living});
+  QListWidget* list = page.List();
+  list->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(list, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(M().currentZone, living);
+  ASSERT_TRUE(list->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  QWidget* editor = QApplication::focusWidget();
+  EXPECT_TRUE(editor && editor != list && list->isAncestorOf(editor) && editor->inherits("QLineEdit"))
+      << "the second Enter renames the current zone";
+}
+
+}  // namespace
