@@ -542,26 +542,6 @@ void MainWindow::BuildToolBars() {
   addBar(0, "Main Menu", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
   QToolBar* main = addBar(1, "Main Toolbar", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"},
                                       {7010, "Materials"}, {7020, "Model"}, {11004, "Help?"}});
-  // The clipboard button pops up the copy menu, hung from its top-right
-  // corner: the view copied as a metafile or a bitmap, or saved to disk.
-  auto* copyMenu = new QMenu(this);
-  copyMenu->setObjectName("PopupMenuCopyClip");
-  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
-           {cmd::kCopyViewVector, "Copy As &Metafile"}, {cmd::kCopyViewPicture, "Copy As &Bitmap"},
-           {cmd::kSaveViewImage, "&Save to Disk..."}}) {
-    QAction* a = MakeAction(command, 0, "", false, copyMenu);
-    a->setText(QString(text));
-    a->setShortcut(QKeySequence());
-    copyMenu->addAction(a);
-  }
-  QAction* clipboard = main->addAction("Copy");
-  clipboard->setObjectName("ToolButtonClipboard");
-  clipboard->setToolTip("Copy or save the model view");
-  connect(clipboard, &QAction::triggered, this, [this, main, clipboard, copyMenu] {
-    QWidget* button = main->widgetForAction(clipboard);
-    UpdateMenu(copyMenu);
-    copyMenu->popup(button ? button->mapToGlobal(QPoint(button->width(), 0)) : QCursor::pos());
-  });
   // The select button ends any tool.
   QAction* select = main->addAction("Select");
   select->setObjectName("ToolButtonSelect");

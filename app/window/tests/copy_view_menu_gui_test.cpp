@@ -1,11 +1,10 @@
-// The main tool bar's clipboard button: its pop-up copies the model view as
-// a metafile or a bitmap, or saves it to disk ("Save Current Model View").
+// View > Copy View: the model view copied as a metafile or a bitmap, or
+// saved to disk ("Save Current Model View").
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
-#include <QToolBar>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +21,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct CopyViewButtonTest : MainWindowTest {
+struct CopyViewMenuTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
@@ -34,21 +33,16 @@ struct CopyViewButtonTest : MainWindowTest {
   }
 };
 
-TEST_F(CopyViewButtonTest, ThePopUpOffersBothCopiesAndSavesTheViewToDisk) {
-  QAction* button = window->findChild<QAction*>("ToolButtonClipboard");
-  ASSERT_NE(button, nullptr) << "no clipboard button on the tool bars";
-  auto* bar = qobject_cast<QToolBar*>(button->parent());
-  ASSERT_NE(bar, nullptr);
-  QWidget* widget = bar->widgetForAction(button);
-  ASSERT_NE(widget, nullptr);
-  QTest::mouseClick(widget, Qt::LeftButton);
-  QMenu* menu = window->findChild<QMenu*>("PopupMenuCopyClip");
+TEST_F(CopyViewMenuTest, TheCopyViewMenuOffersBothCopiesAndSavesTheViewToDisk) {
+  QMenu* menu = nullptr;
+  for (QMenu* m : window->findChildren<QMenu*>())
+    if (m->title() == "&Copy View") menu = m;
   ASSERT_NE(menu, nullptr);
-  ASSERT_EVENTUALLY(menu->isVisible());
+  window->UpdateMenu(menu);
   QStringList texts;
-  for (QAction* a : menu->actions()) texts << a->text();
-  EXPECT_EQ(texts, QStringList({"Copy As &Metafile", "Copy As &Bitmap", "&Save to Disk..."}));
-  menu->hide();
+  for (QAction* a : menu->actions()) texts << a->text().section('\t', 0, 0);
+  ASSERT_EQ(texts, QStringList({"As &Metafile", "As &Bitmap", "&Save to Disk..."}));
+  EXPECT_TRUE(menu->actions().at(2)->isEnabled());
 
   // "Save to Disk..." asks for the name, then writes the picture in the
   // chosen kind: a bitmap file begins "BM", a JPEG file FF D8.
