@@ -204,7 +204,9 @@ ZonePage::ZonePage(Model3DClass& model, ZonePageHost host, QWidget* parent)
   menuButton->setToolTip("Display zone menu");
   connect(menuButton, &QToolButton::clicked, this, [this, menuButton] {
     UpdateMenu();
-    menu_->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+    // Right-aligned from the button's top-right corner, into the panel.
+    const QPoint corner = menuButton->mapToGlobal(menuButton->rect().topRight());
+    menu_->popup(corner - QPoint(menu_->sizeHint().width(), 0));
   });
   lower->addWidget(properties, 1);
   lower->addWidget(menuButton);

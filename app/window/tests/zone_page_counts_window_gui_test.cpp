@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -215,6 +216,33 @@ TEST_F(ZonePageCounts, EnterInTheListMakesTheZoneCurrentThenRenamesIt) {
   QWidget* editor = QApplication::focusWidget();
   EXPECT_TRUE(editor && editor != list && list->isAncestorOf(editor) && editor->inherits("QLineEdit"))
       << "the second Enter renames the current zone";
+}
+
+}  // namespace
+
+namespace {
+
+// The zone page's Menu button hangs the zone menu right-aligned from its
+// top-right corner, into the panel (it opened from the bottom-left corner,
+// off the panel's right edge).
+TEST_F(ZonePageCounts, TheMenuButtonHangsTheZoneMenuFromItsTopRightCorner) {
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  // A window well inside the screen, so that the screen's edge moves no menu.
+  window->resize(700, 560);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return window->width() == 700; }));
+  ZonePage& page = window->SidePanel().Zones();
+  auto* button = page.findChild<QToolButton*>("ToolButtonZoneMenu");
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  QMenu* menu = page.Menu();
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+  const QPoint corner = button->mapToGlobal(button->rect().topRight());
+  EXPECT_NEAR(menu->geometry().right(), corner.x(), 2);
+  EXPECT_LT(menu->geometry().left(), button->mapToGlobal(QPoint(0, 0)).x());
+  menu->hide();
 }
 
 }  // namespace
