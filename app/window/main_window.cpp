@@ -917,8 +917,14 @@ void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
   // On a first start (nothing stored) the window fits the screen it opens on.
   int designed[4] = {1, 1, 800, 600};
   ParseWindowPlace(orielux_settings::kMainWindow.defaultText, designed);
-  const QRect place = s.mainWindowStored ? ResolveWindowPlace(s.mainWindow.c_str(), orielux_settings::kMainWindow.defaultText, ctx)
-                                         : FirstStartPlace(QSize(designed[2], designed[3]), ctx.screen, kFirstStartShare);
+  QRect place = FirstStartPlace(QSize(designed[2], designed[3]), ctx.screen, kFirstStartShare);
+  // A stored place that parses only in part ("30 40 abc") sets the fields it
+  // holds; the rest keep what the window had.
+  int fields[4] = {place.x(), place.y(), place.width(), place.height()};
+  const int parsed = ParseWindowPlace(s.mainWindow.c_str(), fields);
+  if (s.mainWindowStored || (parsed > 0 && parsed < 4))
+    place = ResolveWindowPlace(FormatWindowPlace(QRect(fields[0], fields[1], fields[2], fields[3])).c_str(),
+                               orielux_settings::kMainWindow.defaultText, ctx);
   setGeometry(place);
   ApplyWindowPlace(this, QRect(pos(), place.size()));
   // Left maximised: maximised again, the place kept for its normal state.

@@ -165,6 +165,7 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     dock_->setWindowTitle(pages_->tabToolTip(pages_->currentIndex()));
     Refresh();
   });
+  KeepWheelForFocusedFields(pages_);
   // In a small window the model view keeps most of the width: the pages
   // give way (they scroll or squeeze) rather than the view.
   pages_->setMinimumWidth(kSmallestPanelWidth);

@@ -33,6 +33,19 @@ void CanvasEditBridge::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers mods, in
   widget_.update();
 }
 
+void CanvasEditBridge::DoubleClick() {
+  // The second press of the double click is skipped (while drawing it
+  // would put a second node on the first).
+  cursor_.DoubleClicked();
+  // Outside node mode the first press chose the object: its nodes are shown
+  // for editing. With nothing chosen node mode stays off.
+  Model3DClass& m = cursor_.model;
+  if (m.nodeEditing || cursor_.GetToolMode() == kToolTransform || m.selectedCount <= 0) return;
+  m.SetNodeDisplay(1);
+  m.UpdateInterface(kEvEditSelection);
+  Redraw();
+}
+
 void CanvasEditBridge::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y) {
   mods_ = mods;
   eventMods_ = true;

@@ -23,7 +23,7 @@ class CanvasEditBridge : public EditHost, public CanvasEditor {
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) override;
   void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y) override;
   void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) override;
-  void DoubleClick() override { cursor_.DoubleClicked(); }
+  void DoubleClick() override;
 
   // EditHost.
   int ModifierKey() override;

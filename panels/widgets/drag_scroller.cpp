@@ -1,5 +1,8 @@
 #include "panels/widgets/drag_scroller.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -51,7 +54,50 @@ class DragScroller : public QObject {
   DragScroll rule_;
 };
 
+// Wheel events over an unfocused list or number box of the pages are passed
+// on to the boxes' parents, the page's scroll area among them.
+class WheelGuard : public QObject {
+ public:
+  explicit WheelGuard(QWidget* pages) : QObject(pages), pages_(pages) {}
+
+  static bool IsField(QObject* o) { return qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o); }
+  // A click or Tab gives such a box the focus, the wheel does not (the
+  // platform would focus it before any filter sees the wheel).
+  static void TakeFocusByClickOnly(QWidget* w) {
+    if ((w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+  }
+  void GuardExisting() {
+    for (QWidget* w : pages_->findChildren<QWidget*>())
+      if (IsField(w)) TakeFocusByClickOnly(w);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::Wheel && t != QEvent::Polish) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !IsField(w) || !pages_->isAncestorOf(w)) return false;
+    if (t == QEvent::Polish) {
+      TakeFocusByClickOnly(w);
+      return false;
+    }
+    if (w->hasFocus()) return false;
+    event->ignore();  // passed on to the parents: the page scrolls
+    return true;
+  }
+
+ private:
+  QWidget* pages_;
+};
+
 }  // namespace
+
+void KeepWheelForFocusedFields(QWidget* pages) {
+  if (!pages || pages->property("wheelGuard").toBool()) return;
+  pages->setProperty("wheelGuard", true);
+  auto* guard = new WheelGuard(pages);
+  guard->GuardExisting();
+  qApp->installEventFilter(guard);
+}
 
 void EnableDragScroll(QScrollArea* area) {
   if (!area || !area->widget() || area->property("dragScroll").toBool()) return;

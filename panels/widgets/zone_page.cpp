@@ -204,7 +204,9 @@ ZonePage::ZonePage(Model3DClass& model, ZonePageHost host, QWidget* parent)
   menuButton->setToolTip("Display zone menu");
   connect(menuButton, &QToolButton::clicked, this, [this, menuButton] {
     UpdateMenu();
-    menu_->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+    // Right-aligned from the button's top-right corner, into the panel.
+    const QPoint corner = menuButton->mapToGlobal(menuButton->rect().topRight());
+    menu_->popup(corner - QPoint(menu_->sizeHint().width(), 0));
   });
   lower->addWidget(properties, 1);
   lower->addWidget(menuButton);
@@ -247,6 +249,7 @@ ZonePage::ZonePage(Model3DClass& model, ZonePageHost host, QWidget* parent)
 void ZonePage::Rebuild() {
   rebuilding_ = true;
   const std::vector<int> chosen = SelectedZones();
+  const int focused = list_->currentItem() ? list_->currentItem()->data(kZoneRole).toInt() : -1;
   FillZoneList(model_, rows_);
   list_->clear();
   for (const ZoneListItem& r : rows_) {
@@ -258,6 +261,9 @@ void ZonePage::Rebuild() {
     list_->addItem(item);
   }
   SelectZones(chosen);
+  // The keyboard stays on the zone it was on.
+  if (focused >= 0 && focused < list_->count())
+    list_->setCurrentItem(list_->item(focused), QItemSelectionModel::NoUpdate);
   rebuilding_ = false;
   UpdateMenu();
 }
@@ -434,8 +440,16 @@ bool ZonePage::eventFilter(QObject* watched, QEvent* event) {
     if (k->key() == Qt::Key_Delete) return RunAction(kZoneDelete), true;
     if (k->key() == Qt::Key_Insert) return RunAction(kZoneCreate), true;
     // While a name is edited the keys go to the editor, not here.
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && list_->currentItem()) {
-      DoubleClickZone(list_->currentItem()->data(kZoneRole).toInt());
+    // Enter acts as a double click on the selected zone (the item with the
+    // keyboard focus when it is selected, else the first selected one).
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      QListWidgetItem* item = list_->currentItem();
+      if (!item || !item->isSelected()) {
+        const std::vector<int> chosen = SelectedZones();
+        item = chosen.empty() ? nullptr : list_->item(chosen.front());
+      }
+      if (!item) return false;
+      DoubleClickZone(item->data(kZoneRole).toInt());
       return true;
     }
     return false;

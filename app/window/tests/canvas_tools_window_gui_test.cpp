@@ -182,6 +182,37 @@ TEST_F(CanvasToolsTest, ADoubleClickSkipsItsSecondPressOnly) {
   EXPECT_EQ(M().objects[a].state, kSelected);
 }
 
+// A double click on an object selects it and shows its nodes for editing;
+// in node mode it leaves node mode on; with the transform tool running it
+// leaves node mode off; on empty canvas it leaves nothing to edit, so node
+// mode stays off and the next click selects as usual.
+TEST_F(CanvasToolsTest, ADoubleClickOnAnObjectShowsItsNodes) {
+  const std::vector<int> objects = Pickable();
+  ASSERT_FALSE(objects.empty());
+  const int a = objects.front();
+  DoubleClick(EdgeMiddle(a));
+  EXPECT_EQ(M().objects[a].state, kSelected);
+  EXPECT_EQ(M().nodeEditing, 1);
+  EXPECT_EQ(Cursor().skipNextPress, 0) << "the second press was the one skipped";
+
+  DoubleClick(EdgeMiddle(a));
+  EXPECT_EQ(M().nodeEditing, 1);
+  ASSERT_EQ(Do(cmd::kNodeMode, -1), 1);  // F3: node mode off
+  ASSERT_EQ(M().nodeEditing, 0);
+
+  ASSERT_EQ(Cursor().StartTool(kToolTransform, 0, 0), 1);
+  DoubleClick(EdgeMiddle(a));
+  EXPECT_EQ(M().nodeEditing, 0) << "not while the transform tool runs";
+  ASSERT_EQ(Cursor().StartTool(-1, 0, 0), 1);
+
+  const QPoint empty = EmptySpot();
+  ASSERT_FALSE(empty.isNull());
+  DoubleClick(empty);
+  EXPECT_EQ(M().nodeEditing, 0);
+  Click(EdgeMiddle(a));
+  EXPECT_EQ(M().objects[a].state, kSelected);
+}
+
 // View > Zoom Window: a rectangle of five pixels or less (|dx| + |dy|) keeps
 // the view; a larger one zooms into it; the zoom cursor shows meanwhile.
 TEST_F(CanvasToolsTest, TheZoomRectangleZoomsOnlyWhenLargerThanFivePixels) {

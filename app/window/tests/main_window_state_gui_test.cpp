@@ -12,6 +12,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window_settings.h"
 #include "common/orielux_settings_keys.h"
+#include "common/settings.h"
 #include "common/settings_keys.h"
 #include "model/model3d.h"
 #include "testing/eventually.h"
@@ -56,6 +57,34 @@ TEST_F(MainWindowStateTest, AWindowClosedMaximisedOpensMaximisedAgain) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(MainWindowStateTest, AStoredPlaceThatParsesInPartKeepsItsLeftAndTop) {
+  // The size a start with nothing stored gives, for the fields left unparsed.
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QSize unstored = window->size();
+  window->close();
+
+  for (const char* text : {"30 40 abc", "30 40", "30 40 640"}) {
+    SCOPED_TRACE(text);
+    WriteSettingString("MainWindow", text);
+    Restart();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int width = std::string(text) == "30 40 640" ? 640 : unstored.width();
+    EXPECT_EQ(window->width(), width);
+    EXPECT_EQ(window->height(), unstored.height());
+    // Left 30 unless the window would then reach past the screen's edge
+    // (the first start's width nearly fills it).
+    EXPECT_EQ(window->y(), 40);
+    if (width == 640) {
+      EXPECT_EQ(window->x(), 30);
+    }
+    EXPECT_LE(window->x(), 30);
+    window->hide();
+    window.reset();
+  }
 }
 
 TEST_F(MainWindowStateTest, OpeningASampleKeepsTheWindowPlaceStored) {

@@ -28,6 +28,7 @@
 #include "panels/widgets/zone_page.h"
 #include <QAction>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -250,6 +251,33 @@ TEST_F(SidePanelWindow, TheViewMenuFollowsTheSelection) {
   EXPECT_TRUE(menu->Item(kMenuEdit)->isVisible());
   EXPECT_TRUE(menu->Item(kMenuCuttingAssign)->isEnabled());
   EXPECT_FALSE(menu->Item(kMenuSelectAll)->isVisible());
+}
+
+// Turning the wheel over a side panel's page scrolls the page: a list or a
+// number box that the user has not clicked into keeps its value (the wheel
+// turned the polar array's axis from Z to Y while the page scrolled past
+// it). A box with the keyboard focus still takes the wheel.
+TEST_F(SidePanelWindow, TheWheelOverAnUnfocusedListScrollsThePageAndLeavesTheList) {
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(7), 1);
+  auto* axis = window->findChild<QComboBox*>("ComboBoxPolarAxis");
+  ASSERT_NE(axis, nullptr);
+  ASSERT_EQ(axis->currentIndex(), 0);
+  window->View()->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto turn = [](QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+  };
+  // The wheel does not give it the focus first, as it would a box that
+  // takes the focus by the wheel.
+  EXPECT_NE(axis->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+  turn(axis);
+  EXPECT_EQ(axis->currentIndex(), 0) << "an unfocused list keeps its choice";
+  axis->setFocus();
+  turn(axis);
+  EXPECT_EQ(axis->currentIndex(), 1) << "the focused list still takes the wheel";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -186,6 +187,62 @@ TEST_F(ZonePageCounts, OneWallWithoutAnAlternateMaterialShowsItUndefined) {
   QApplication::processEvents();
   EXPECT_EQ(primary->text(), "<<Varies>>");
   EXPECT_EQ(alternate->text(), "<<Varies>>");
+}
+
+}  // namespace
+
+namespace {
+
+// Enter in the zone list acts as a double click: on a zone that is not the
+// current one it makes it current (isolating it while one zone is shown);
+// on the current zone it starts renaming it, as a second Enter does.
+TEST_F(ZonePageCounts, EnterInTheListMakesTheZoneCurrentThenRenamesIt) {
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  ZonePage& page = window->SidePanel().Zones();
+  ASSERT_NE(M().currentZone, living);
+  page.SelectZones({living});
+  QListWidget* list = page.List();
+  list->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(list, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(M().currentZone, living);
+  ASSERT_TRUE(list->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  QWidget* editor = QApplication::focusWidget();
+  EXPECT_TRUE(editor && editor != list && list->isAncestorOf(editor) && editor->inherits("QLineEdit"))
+      << "the second Enter renames the current zone";
+}
+
+}  // namespace
+
+namespace {
+
+// The zone page's Menu button hangs the zone menu right-aligned from its
+// top-right corner, into the panel (it opened from the bottom-left corner,
+// off the panel's right edge).
+TEST_F(ZonePageCounts, TheMenuButtonHangsTheZoneMenuFromItsTopRightCorner) {
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  // A window well inside the screen, so that the screen's edge moves no menu.
+  window->resize(700, 560);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return window->width() == 700; }));
+  ZonePage& page = window->SidePanel().Zones();
+  auto* button = page.findChild<QToolButton*>("ToolButtonZoneMenu");
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  QMenu* menu = page.Menu();
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+  const QPoint corner = button->mapToGlobal(button->rect().topRight());
+  EXPECT_NEAR(menu->geometry().right(), corner.x(), 2);
+  EXPECT_LT(menu->geometry().left(), button->mapToGlobal(QPoint(0, 0)).x());
+  menu->hide();
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// View > Copy View: the model view copied as a metafile or a bitmap, or
+// saved to disk ("Save Current Model View").
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+
+#include "app/window/tests/main_window_fixture.h"
+#include "common/file_dialog.h"
+#include "testing/eventually.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct CopyViewMenuTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
+};
+
+TEST_F(CopyViewMenuTest, TheCopyViewMenuOffersBothCopiesAndSavesTheViewToDisk) {
+  QMenu* menu = nullptr;
+  for (QMenu* m : window->findChildren<QMenu*>())
+    if (m->title() == "&Copy View") menu = m;
+  ASSERT_NE(menu, nullptr);
+  window->UpdateMenu(menu);
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text().section('\t', 0, 0);
+  ASSERT_EQ(texts, QStringList({"As &Metafile", "As &Bitmap", "&Save to Disk..."}));
+  EXPECT_TRUE(menu->actions().at(2)->isEnabled());
+
+  // "Save to Disk..." asks for the name, then writes the picture in the
+  // chosen kind: a bitmap file begins "BM", a JPEG file FF D8.
+  for (auto [filter, name, magic, detail] :
+       {std::tuple{2, "view.bmp", std::string("BM"), "Current view saved as bitmap."},
+        std::tuple{3, "view.jpg", std::string("\xFF\xD8"), "Current view saved as jpeg."}}) {
+    SCOPED_TRACE(name);
+    const std::string path = olx::testing::TestFolder() + "/" + name;
+    std::string title;
+    SetFileDialogFunction([&title, path, filter](const FileDialogRequest& r) {
+      title = r.title;
+      return FileDialogAnswer{filter, path};
+    });
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(title, "Save Current Model View");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    std::ifstream in(path, std::ios::binary);
+    std::string head(2, '\0');
+    in.read(head.data(), 2);
+    EXPECT_EQ(head, magic);
+    std::string bar;
+    for (int p = 0; p < 4; ++p) bar += window->PanelText(p) + "|";
+    EXPECT_NE(bar.find(detail), std::string::npos) << bar;
+  }
+}
+
+}  // namespace
