@@ -11,14 +11,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ray_store.h"
 #include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
 #include "analysis/thermal/ui/results_pages.h"
@@ -205,6 +211,64 @@ TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
   EXPECT_NE(memo.find("Mirror-like rays miss the absorbing surfaces: use the times below."),
             std::string::npos)
       << memo;
+}
+
+// 300 random rays of 40 reflections sprayed from the hall's speaker on the
+// Rays page, read at 1 kHz in absolute levels as Existing Rays/Particles on
+// the Acoustic Response page: the early decay time is that of the energy
+// the reflections carry, summed backwards from the last and fitted over its
+// first 10 dB (ISO 3382-1: six times the 10 dB fall), written out here from
+// the stored nodes. The nodes that stay above -10 dB late are the few rays
+// skimming the carpet between the hard walls: a line through them alone
+// gave some 8.6 s, the mirror-like rays' late decay, not their early one.
+TEST_F(SampleHallTest, TheStoredRaysEarlyDecayIsTheHallsEnergyDecay) {
+  int speaker = -1;
+  for (int o = 0; o < M().GetObjectCount() && speaker < 0; ++o)
+    if (M().objects[o].type == kSpeaker) speaker = o;
+  ASSERT_GE(speaker, 0);
+  M().SelectObject(-1, speaker);
+  AcousticsParts& acoustics = *window->Part<AcousticsParts>();
+  acoustics.seed = 7;
+  RaysPage* rays = acoustics.RaysPanel();
+  rays->Generation()->setCurrentIndex(kRaysRandom);
+  rays->AngleEdit()->setText("300");
+  rays->BouncesEdit()->setText("40");
+  rays->findChild<QPushButton*>("ButtonRaySpray")->click();
+  const RayManagementClass& store = acoustics.Rays();
+  ASSERT_EQ(store.GetCount(), 300);
+
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.ComboBoxResponseMethod->setCurrentIndex(1);
+  page.ComboBoxResponseAbsolute->setCurrentIndex(0);
+  page.ComboBoxFrequency->setCurrentIndex(4);
+  page.ButtonAcousticResponse->click();
+  ASSERT_EQ(store.results.band, 4);
+  ASSERT_EQ(store.results.levelReference, 0);
+  const std::string memo = Memo(kPageAcoustic);
+  double shown = 0.0;
+  const size_t at = memo.find("Best Fit Early Decay Time (10dB): ");
+  ASSERT_NE(at, std::string::npos) << memo;
+  ASSERT_EQ(std::sscanf(memo.c_str() + at + 34, "%lf sec", &shown), 1) << memo;
+
+  // The energy of the nodes in the fit window, summed from the last back.
+  std::vector<std::pair<double, double>> arrivals;
+  for (const RayNode& n : store.Nodes())
+    if (n.time >= store.results.fitStart && n.time <= store.results.fitEnd)
+      arrivals.emplace_back(n.time, std::pow(10.0, n.GetReflectedLevel() / 10.0));
+  std::sort(arrivals.begin(), arrivals.end());
+  std::vector<double> after(arrivals.size() + 1, 0.0);
+  for (size_t i = arrivals.size(); i-- > 0;) after[i] = after[i + 1] + arrivals[i].second;
+  double n = 0, st = 0, stt = 0, stl = 0, sl = 0;
+  for (size_t i = 0; i < arrivals.size(); ++i) {
+    size_t first = i;
+    while (first > 0 && arrivals[first - 1].first == arrivals[i].first) --first;
+    const double level = 10.0 * std::log10(after[first] / after[0]), t = arrivals[i].first;
+    if (level > -10.0) n += 1, st += t, stt += t * t, stl += t * level, sl += level;
+  }
+  ASSERT_GT(n, 100.0);
+  const double slope = (stl - st * sl / n) / (stt - st * st / n);
+  EXPECT_NEAR(shown, -60.0 / slope * 0.001, 0.002) << memo;
 }
 
 }  // namespace
