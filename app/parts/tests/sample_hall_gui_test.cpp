@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -269,6 +272,68 @@ TEST_F(SampleHallTest, TheStoredRaysEarlyDecayIsTheHallsEnergyDecay) {
   ASSERT_GT(n, 100.0);
   const double slope = (stl - st * sl / n) / (stt - st * st / n);
   EXPECT_NEAR(shown, -60.0 / slope * 0.001, 0.002) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The temperature distribution of the year with the shipped weather file:
+// the outdoor bins (zone 0) count the file's hours by 2-degree bands,
+// trunc(t / 2), from above -2 degC up to below 48 degC, read here from the
+// file's own hourly records.
+TEST_F(SampleHallTest, TheTemperatureDistributionCountsTheWeatherFilesHours) {
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(3);  // Temperature Distribution
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  std::ifstream wea(weather, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), size_t(80 + 365 * 24 * 16));
+  double bins[24] = {};
+  for (int hour = 0; hour < 365 * 24; ++hour) {
+    const size_t at = 80 + size_t(hour) * 16;  // dry bulb in tenths of a degree, first word of the hour
+    const int tenths = std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8));
+    const double t = tenths * 0.1;
+    if (t > -2.0 && t < 48.0) bins[int(t / 2.0)] += 1.0;
+  }
+  const ZoneData& outside = M().zones[0];
+  for (int k = 0; k < 24; ++k) {
+    const double got = k < 12 ? outside.heating[k] : outside.cooling[k - 12];
+    EXPECT_EQ(got, bins[k]) << "bin " << k << " (" << 2 * k << " to " << 2 * k + 2 << " degC)\n" << memo;
+  }
+  EXPECT_NE(memo.find("Select a zone to display frequency data."), std::string::npos) << memo;
+
+  // The hall highlighted: its hours of operation by bin, those at 2i degC
+  // within the comfort band counted in comfort, and each as a share.
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  const std::string table = Memo(kPageThermal);
+  const ZoneData& z = M().zones[hall];
+  const float lower = z.values[kValueComfortLower], upper = z.values[kValueComfortUpper];
+  double total = 0, comfort = 0, hallBins[24];
+  for (int k = 0; k < 24; ++k) {
+    hallBins[k] = k < 12 ? z.heating[k] : z.cooling[k - 12];
+    total += hallBins[k];
+    if (2 * k >= lower && 2 * k <= upper) comfort += hallBins[k];
+  }
+  ASSERT_GT(total, 1000.0) << table;
+  char line[128];
+  std::snprintf(line, sizeof line, "Comfort Band: %0.1f - %0.1f \u00b0C", double(lower), double(upper));
+  EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+  std::snprintf(line, sizeof line, "In Comfort: %0.0fhrs (%0.1f%%)", comfort, comfort / total * 100.0);
+  EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+  for (int k = 0; k < 24; ++k) {
+    std::snprintf(line, sizeof line, "\n%2d\u00b0C\t%7.0f\t%7.1f%%\n", 2 * k, hallBins[k], hallBins[k] / total * 100.0);
+    EXPECT_NE(table.find(line), std::string::npos) << line << table;
+  }
+  std::snprintf(line, sizeof line, "COMFORT\t%7.0f\t%7.1f%%", comfort, comfort / total * 100.0);
+  EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
 }
 
 }  // namespace
