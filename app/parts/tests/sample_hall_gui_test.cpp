@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -334,6 +337,56 @@ TEST_F(SampleHallTest, TheTemperatureDistributionCountsTheWeatherFilesHours) {
   }
   std::snprintf(line, sizeof line, "COMFORT\t%7.0f\t%7.1f%%", comfort, comfort / total * 100.0);
   EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+}
+
+}  // namespace
+
+namespace {
+
+// The estimate's button reads "&Cancel" while it traces: a click on it (as
+// the user's click arrives, queued while the run polls for Esc) stops the
+// run as Esc does, with the rays traced so far; the button reads
+// "&Recalculate" again and a later click runs in full.
+TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.seed = 31;
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  const DecayEstimateSettings full;
+  // A long range (the -60dB range, 6 s) keeps the run going while the user acts.
+  page.ComboBoxRange->setCurrentIndex(1);
+  page.EditResponseTime->setText("6");
+  for (const char* how : {"the Cancel button", "Esc"}) {
+    SCOPED_TRACE(how);
+    int sent = 0;
+    std::string label;
+    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
+      if (v >= bar->maximum() || sent++ > 0) return;  // the user acts while the bar moves
+      label = page.ButtonAcousticResponse->text().toStdString();
+      QWidget* target = page.ButtonAcousticResponse;
+      if (std::strcmp(how, "Esc") == 0) {
+        QCoreApplication::postEvent(&Form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return;
+      }
+      const QPointF at(target->width() / 2.0, target->height() / 2.0);
+      const QPointF global = target->mapToGlobal(at);
+      QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                          Qt::LeftButton, Qt::NoModifier));
+      QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                          Qt::NoButton, Qt::NoModifier));
+    });
+    page.ButtonAcousticResponse->click();
+    QApplication::processEvents();
+    QObject::disconnect(watch);
+    ASSERT_GT(sent, 0) << "the progress bar did not move";
+    EXPECT_EQ(label, "&Cancel");
+    EXPECT_GT(page.estimate.rays, 0);
+    EXPECT_LT(page.estimate.rays, full.rays) << "the run was not stopped";
+    EXPECT_EQ(page.ButtonAcousticResponse->text().toStdString(), "&Recalculate");
+  }
+  page.ButtonAcousticResponse->click();
+  EXPECT_GT(page.estimate.rays, full.rays * 9 / 10) << "a run after a stopped one goes on to its end";
 }
 
 }  // namespace
