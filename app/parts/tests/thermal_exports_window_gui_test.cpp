@@ -875,3 +875,61 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusSharedWallsNameEachOtherOrAreLogged) 
 }
 
 }  // namespace
+
+namespace {
+
+// File > Export as NatHERS of a zone the card format cannot hold: its
+// message in full (the square metres readable) and the cards written up to
+// the stop, closed by the abort trailer.
+void ExpectNatHersAbort(ThermalExportsWindowTest& t, const std::string& message) {
+  const std::string path = olx::testing::TestFolder() + "/too-much";
+  std::filesystem::remove(path);
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  WhenShown<NatHersDialog>([](NatHersDialog* d) {
+    d->StoreControls();
+    d->accept();
+  });
+  t.boxes.shown.clear();
+  t.boxes.answer = kResultOk;
+  t.Do(cmd::kExport);
+  ASSERT_FALSE(t.boxes.shown.empty());
+  EXPECT_NE(t.boxes.shown.back().find(message), std::string::npos) << t.boxes.shown.back();
+  EXPECT_EQ(t.boxes.shown.back().rfind("ERROR: ", 0), 0u) << t.boxes.shown.back();
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_GT(text.size(), 30u) << path;
+  EXPECT_EQ(text.rfind("0ORIELUX v4 -> NATHERS v2 Converter", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - 25), "\n\nXXX - OUTPUT ABORTED!\n\n") << text;
+}
+
+// Six elements facing each of the four ways in one zone: 24 kinds of wall
+// (the cards are told apart by element, not by its kind).
+TEST_F(ThermalExportsWindowTest, NatHersAbortsAZoneOfMoreThanTwentyCards) {
+  M().currentZone = 1;
+  for (int k = 0; k < 24; ++k) {
+    const float x = 30000.0f + 3000.0f * float(k), y = -20000.0f;
+    int o = -1;
+    switch (k % 4) {
+      case 0: o = AddObject(kWall, kObjSurface | kObjClosed, {{x, y, 0}, {x + 1000, y, 0}, {x + 1000, y, 1000}, {x, y, 1000}}); break;
+      case 1: o = AddObject(kWall, kObjSurface | kObjClosed, {{x + 1000, y, 0}, {x + 1000, y + 1000, 0}, {x + 1000, y + 1000, 1000}, {x + 1000, y, 1000}}); break;
+      case 2: o = AddObject(kWall, kObjSurface | kObjClosed, {{x + 1000, y + 1000, 0}, {x, y + 1000, 0}, {x, y + 1000, 1000}, {x + 1000, y + 1000, 1000}}); break;
+      default: o = AddObject(kWall, kObjSurface | kObjClosed, {{x, y + 1000, 0}, {x, y, 0}, {x, y, 1000}, {x, y + 1000, 1000}}); break;
+    }
+    M().objects[o].material = k / 4;
+  }
+  ExpectNatHersAbort(*this, "ERROR: Zone 1 exceeds NatHERS maximum of 20 output cards.\nYou must try to simplify this zone before trying again.");
+}
+
+// A wall of 1100 m by 1000 m facing south.
+TEST_F(ThermalExportsWindowTest, NatHersAbortsASurfaceAboveAMillionSquareMetres) {
+  M().currentZone = 1;
+  const int o = AddObject(kWall, kObjSurface | kObjClosed,
+                          {{-600000, -9000, 0}, {500000, -9000, 0}, {500000, -9000, 1000000}, {-600000, -9000, 1000000}});
+  ExpectNatHersAbort(*this, "ERROR: Surface area of object " + std::to_string(o) +
+                                " in zone 1 is greater that 1E6 m\u00b2.\nThis exceeds the NatHERS maximum.");
+}
+
+}  // namespace
