@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,9 @@
 #include <vector>
 
 #include "analysis/acoustics/ray_store.h"
+#include "app/parts/tests/peer_commands.h"
+#include "common/dde_frame.h"
+#include "common/length_units.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "app/window/main_window.h"
@@ -155,3 +159,59 @@ TEST_F(RayLevelsWindow, EachNodesTimeAndLevelsFollowFromItsPathAndTheFitsFromThe
   CheckNodes(false);
   EXPECT_NEAR(rays.results.reverbTime, DecayTime(rays, -60.0), 1e-3);
 }
+
+namespace {
+
+// The ray settings a peer sets over the real socket by their names, seen
+// on the Rays page and in the store: the animation step, the surface
+// precision, "Only Test Reflectors" ("tes"), the level reference ("rel");
+// "rays.dist" puts every particle that far along its path (worked out here
+// from the nodes), and a distance past the longest path stops at its end.
+TEST_F(RayLevelsWindow, APeersRaySettingsShowOnThePageAndPlaceTheParticles) {
+  Spray(50, 6);
+  RayManagementClass& rays = A().Rays();
+  ASSERT_EQ(rays.GetCount(), 50);
+  const std::vector<int32_t> answers = SocketExecute(
+      {"set.rays.incr 500", "set.rays.prec 125", "set.rays.flag tes 1", "set.rays.flag rel 0", "set.rays.dist 7000"});
+  ASSERT_EQ(answers.size(), 5u);
+  for (int32_t a : answers) EXPECT_EQ(a, olx::dde::kAcknowledged);
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(rays.animationStep, 500.0f);
+  EXPECT_EQ(ParseLengthText(GlobalLengthUnits, Page()->AnimationEdit()->text().toStdString()), 500.0f)
+      << Page()->AnimationEdit()->text().toStdString();
+  EXPECT_FLOAT_EQ(rays.meshSpacing, 125.0f);
+  EXPECT_TRUE(Page()->findChild<QCheckBox*>("CheckBoxRayReflectors")->isChecked());
+  EXPECT_EQ(rays.results.levelReference, 0);
+  EXPECT_EQ(Page()->RelativeList()->currentIndex(), 0);
+  EXPECT_EQ(AskPeer("get.rays.dist"), "7000");
+  EXPECT_EQ(AskPeer("get.rays.flag tes"), "1");
+  EXPECT_EQ(AskPeer("get.rays.flag rel"), "0");
+  const Vector3D s = rays.results.sourcePoint;
+  int placed = 0;
+  for (const RayRecord& r : rays.Rays()) {
+    // Walk 7000 mm along the path from the source.
+    double left = 7000.0;
+    Vector3D from = s, at = s;
+    bool inside = false;
+    for (int i = 0; i <= r.lastNode; ++i) {
+      const Vector3D to = rays.Node(r.firstNode + i).Position();
+      const double e = Distance(from, to);
+      if (left < e && i < r.lastNode) {
+        const float f = float(left / e);
+        at = Vector3D(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.z + (to.z - from.z) * f);
+        inside = true;
+        break;
+      }
+      left -= e;
+      from = to;
+    }
+    if (!inside) continue;
+    ++placed;
+    EXPECT_LT(Distance(r.Particle(), at), 1.0) << "ray " << &r - rays.Rays().data();
+  }
+  EXPECT_GT(placed, 25);
+  EXPECT_EQ(SocketExecute({"set.rays.dist 1e9"}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  EXPECT_FLOAT_EQ(rays.animationDistance, rays.results.longestPath);
+}
+
+}  // namespace
