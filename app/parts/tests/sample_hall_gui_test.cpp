@@ -42,6 +42,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/file_dialog.h"
 #include "app/window/file_drop.h"
 #include "libraries/building_physics.h"
 #include "model/model3d.h"
@@ -337,6 +338,24 @@ TEST_F(SampleHallTest, TheTemperatureDistributionCountsTheWeatherFilesHours) {
   }
   std::snprintf(line, sizeof line, "COMFORT\t%7.0f\t%7.1f%%", comfort, comfort / total * 100.0);
   EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+
+  // Saved with "Save full results to disk": the bands from 00-02 up to
+  // 46-48 and each thermal zone's bins, the outdoor bins first.
+  const std::string saved = olx::testing::TestFolder() + "/distribution.csv";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, saved}; });
+  ASSERT_EQ(Do(cmd::kSaveResults), 1);
+  SetFileDialogFunction({});
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string head = "// TEMP (\u00b0C), ", hallLine = "Hall, ";
+  for (int k = 0; k < 24; ++k) {
+    std::snprintf(line, sizeof line, "%02d-%02d, ", 2 * k, 2 * k + 2);
+    head += line;
+    std::snprintf(line, sizeof line, "%0.0f, ", hallBins[k]);
+    hallLine += line;
+  }
+  EXPECT_NE(text.find("// DATA, TEMPERATURE ANNUAL DISTRIBUTION (Hrs)\n//\n" + head + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n" + hallLine + "\n"), std::string::npos) << hallLine << "\n" << text;
 }
 
 }  // namespace
