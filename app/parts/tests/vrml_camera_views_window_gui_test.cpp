@@ -6,6 +6,8 @@
 // Rodrigues' rotation formula rather than by the writer's code.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
