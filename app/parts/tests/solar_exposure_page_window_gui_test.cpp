@@ -385,3 +385,83 @@ TEST_F(SolarExposurePageTest, TheDateSearchFindsTheWeatherFilesExtremeDays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Full Hourly with "Radiation Data: Available" on the hall's flat roof: the
+// day-by-hour grid holds each day's sunlit hours of the weather file (its
+// direct plus diffuse, read from disk), and the month rows their sums in
+// kWh/m2, with the year's total.
+TEST_F(SolarExposurePageTest, FullHourlyAvailableIsTheFilesSunlitHoursDayByDay) {
+  int roof = -1;
+  for (int k = 0; k < M().GetObjectCount() && roof < 0; ++k)
+    if (M().objects[k].type == kRoof && std::abs(M().GetObjectOrientation(k, 1) - 1.5707963f) < 1e-3f) roof = k;
+  ASSERT_GE(roof, 0);
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  SelectOnly(roof);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(3);    // Full Hourly
+  Page().ComboBoxDisplay->setCurrentIndex(1);        // Available
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  EXPECT_EQ(Engine().graphCode, 21);
+  EXPECT_EQ(Engine().resultState, 3);
+
+  std::ifstream wea(weather, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
+  auto word = [&](int day, int hour, int slot) {
+    const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
+    return double(
+        std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
+  };
+  const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const char* names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  double year = 0.0;
+  int day = 0, wrongCells = 0;
+  // A sunrise or sunset within two minutes of the half hour may round
+  // either way here (the sun's formulas differ by that much): such an hour
+  // is taken as either and its share allowed in the month's sum.
+  auto nearHalf = [](double t) { return std::fabs(t - std::floor(t) - 0.5) < 0.035; };
+  double yearSlack = 0.0;
+  for (int month = 0; month < 12; ++month) {
+    double sum = 0.0, slack = 0.0;
+    for (int i = 0; i < monthDays[month]; ++i, ++day) {
+      const SpencerSun sun(day + 1, 8.0, 15.0);
+      const double sunrise = sun.Sunrise(45.0), sunset = sun.Sunset(45.0);
+      const int rise = int(sunrise + 0.5), set = int(sunset + 0.5);
+      for (int h = 0; h < 24; ++h) {
+        const double file = word(day, h, 4) + word(day, h, 5);
+        const double available = h >= rise && h < set ? file : 0.0;
+        const bool either = (nearHalf(sunrise) && std::abs(h - rise) <= 1 && h <= rise) ||
+                            (nearHalf(sunset) && std::abs(h - set) <= 1 && h >= set - 1);
+        sum += available;
+        if (either) {
+          slack += file;
+          if (std::fabs(Engine().graph->rows[day][h]) < 0.5 || std::fabs(Engine().graph->rows[day][h] - file) < 0.5)
+            continue;
+        }
+        if (std::fabs(Engine().graph->rows[day][h] - available) > 0.5 && wrongCells++ < 5)
+          ADD_FAILURE() << "day " << day << " hour " << h << ": " << Engine().graph->rows[day][h] << " against "
+                        << available;
+      }
+    }
+    year += sum * 0.001;
+    const std::size_t at = memo.find(std::string("\n") + names[month] + ":\t");
+    ASSERT_NE(at, std::string::npos) << names[month] << "\n" << memo;
+    double available = 0;
+    ASSERT_EQ(std::sscanf(memo.c_str() + at + 6, "%lf", &available), 1) << memo;
+    EXPECT_NEAR(available, sum * 0.001, 0.051 + slack * 0.001) << names[month] << "\n" << memo;
+    yearSlack += slack * 0.001;
+  }
+  EXPECT_EQ(wrongCells, 0);
+  const std::size_t at = memo.find("\nTOTALS\t");
+  ASSERT_NE(at, std::string::npos) << memo;
+  double total = 0;
+  ASSERT_EQ(std::sscanf(memo.c_str() + at + 8, "%lf", &total), 1) << memo;
+  EXPECT_NEAR(total, year, 0.051 * 12 + yearSlack) << memo;
+}
+
+}  // namespace
