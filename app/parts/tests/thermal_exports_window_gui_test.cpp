@@ -933,3 +933,90 @@ TEST_F(ThermalExportsWindowTest, NatHersAbortsASurfaceAboveAMillionSquareMetres)
 }
 
 }  // namespace
+
+namespace {
+
+// File > Export as EnergyPlus with "Check for Mat/Zone files": an element's
+// own text file found in the user's export-materials folder (not beside
+// the model) stands for its materials; a roof construction whose outer
+// layer is an air gap is written with the air's resistance and warned of
+// (2080); the house's double glazing is glass, gas of its own width, glass.
+TEST_F(ThermalExportsWindowTest, EnergyPlusTakesElementFilesFromTheMaterialsFolderAndWarnsOfAnOuterAirGap) {
+  LibraryClass& lib = program.Library();
+  int wall = -1, roof = -1, window = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    const int e = M().objects[o].material;
+    const ElementRecord* r = lib.GetElement(e);
+    if (!r || r->layerCount == 0) continue;
+    if (M().objects[o].type == kWall && wall < 0) wall = e;
+    if (M().objects[o].type == kRoof && roof < 0) roof = e;
+    if (M().objects[o].type == kWindow && window < 0) window = e;
+  }
+  ASSERT_GE(wall, 0);
+  ASSERT_GE(roof, 0);
+  ASSERT_NE(roof, wall);
+  const std::string wallName = lib.GetElement(wall)->name;
+  const std::string folder = olx::testing::TestFolder() + "/materials";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream out(folder + "/" + wallName + ".idf", std::ios::binary);
+    out << "  ! the office's own wall\n";
+  }
+  const std::string keptFolder = program.Settings().exportMaterials;
+  program.Settings().exportMaterials = folder;
+  ElementRecord* r = lib.GetElement(roof);
+  const LayerMaterialRecord keptLayer = r->layers[0];
+  r->layers[0].hatch = 5;  // an air gap outside
+  r->layers[0].density = 1.2f;
+  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) {
+    for (int box : {kIdfUserFiles, kIdfMaterials}) d->Box(box)->setChecked(true);
+  });
+  r->layers[0] = keptLayer;
+  program.Settings().exportMaterials = keptFolder;
+  ASSERT_FALSE(text.empty());
+
+  const std::size_t open = text.find(" !- <== [" + folder + "/" + wallName + ".idf]\n");
+  ASSERT_NE(open, std::string::npos) << text;
+  EXPECT_NE(text.find("the office's own wall", open), std::string::npos);
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(text);
+  const std::string safeWall = lib.GetElement(wall)->name, safeRoof = lib.GetElement(roof)->name;
+  for (const IdfEntry& x : objects)
+    EXPECT_FALSE(!x.fields.empty() && x.fields[0] == safeWall + "-0") << "the wall's file stands for its layers";
+
+  const IdfEntry* air = nullptr;
+  for (const IdfEntry& x : objects)
+    if (x.keyword == "MATERIAL:Air" && !x.fields.empty() && x.fields[0] == safeRoof + "-0") air = &x;
+  ASSERT_NE(air, nullptr) << text;
+  ASSERT_EQ(air->fields.size(), 2u);
+  EXPECT_EQ(air->fields[1], "0.16037");
+  char warning[200];
+  std::snprintf(warning, sizeof warning,
+                "2080: ERROR: Material %d (%s) has an external 'Air' layer which will cause EnergyPlus problems.", roof,
+                safeRoof.c_str());
+  bool warned = false;
+  for (const std::string& line : LogLines()) warned = warned || line.find(warning) != std::string::npos;
+  EXPECT_TRUE(warned) << warning;
+
+  if (window >= 0) {
+    const ElementRecord* w = lib.GetElement(window);
+    SCOPED_TRACE(w->name);
+    for (int i = 0; i < w->layerCount; ++i) {
+      const std::string name = std::string(w->name) + "-" + std::to_string(i);
+      const IdfEntry* m = nullptr;
+      for (const IdfEntry& x : objects)
+        if (!x.fields.empty() && x.fields[0] == name && x.keyword.rfind("MATERIAL:", 0) == 0) m = &x;
+      ASSERT_NE(m, nullptr) << name << "\n" << text;
+      if (w->layers[i].hatch < 20) {
+        EXPECT_EQ(m->keyword, "MATERIAL:WindowGas");
+        ASSERT_EQ(m->fields.size(), 3u);
+        EXPECT_EQ(m->fields[1], "AIR");
+        EXPECT_NEAR(std::stod(m->fields[2]), w->layers[i].width * 0.001, 5e-6);
+      } else {
+        EXPECT_EQ(m->keyword, "MATERIAL:WindowGlass");
+      }
+    }
+    for (const std::string& line : LogLines()) EXPECT_EQ(line.find("2080: ERROR: Material " + std::to_string(window) + " "), std::string::npos) << line;
+  }
+}
+
+}  // namespace
