@@ -409,3 +409,32 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Occupancy Range" with Sabine on the hall: the 500 Hz row gives the time
+// empty, at its stored occupancy (50 %) and full, each by the Sabine formula
+// of the page's own absorption, the 120 cloth-covered seats (0.28 / 2 each
+// at 500 Hz) plus the people in them (0.18 each) and the air (ISO 9613-1:
+// 4 m V), as the whole-hall test above works it out at 50 %.
+TEST_F(SampleHallTest, TheOccupancyRangeGivesTheHallEmptyHalfAndFull) {
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ReverberationPage& page = window->Part<AcousticPages>()->Reverberation();
+  page.ComboBoxMethod->setCurrentIndex(0);  // Sabine
+  page.ComboBoxRTCalc->setCurrentIndex(2);  // Occupancy Range
+  page.ButtonRTCalc->click();
+  const std::string memo = Memo(kPageReverberation);
+  EXPECT_NE(memo.find("      \t     TOT.\tEMPTY\t50%\tFULL\n FREQ.\t     ABS.\tRT(60)\tRT(60)\tRT(60)"), std::string::npos) << memo;
+  double absorption = 0, empty = 0, half = 0, full = 0;
+  std::istringstream lines(memo);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("500Hz:", 0) == 0) std::sscanf(line.c_str() + 6, "%lf %lf %lf %lf", &absorption, &empty, &half, &full);
+  ASSERT_GT(absorption, 0.0) << memo;
+  const double seats = 120 * 0.28 / 2, people = 120 * 0.18;
+  const double air = 4.0 * (0.0027281 / (10.0 * std::log10(std::exp(1.0)))) * 432.0;
+  EXPECT_NEAR(empty, 0.161 * 432.0 / (absorption + seats + air), 0.006) << memo;
+  EXPECT_NEAR(half, 0.161 * 432.0 / (absorption + seats + 0.5 * people + air), 0.006) << memo;
+  EXPECT_NEAR(full, 0.161 * 432.0 / (absorption + seats + people + air), 0.006) << memo;
+}
+
+}  // namespace
