@@ -1020,3 +1020,90 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusTakesElementFilesFromTheMaterialsFold
 }
 
 }  // namespace
+
+// The site with its neighbours as shipped, exported for EnergyPlus through
+// File > Export in the real main window: every closed surface of a zone
+// that is not an active thermal zone becomes a detached shading surface,
+// fixed for the outside (zone 0), of the building for any other zone.
+namespace {
+
+struct EnergyPlusSiteShading : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    kept = SunPosition;
+    StartWithSampleCopy("site_with_neighbours", "site.olx");
+    const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
+    boxes.answer = kResultOk;
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+    TheCurrentClimate() = CurrentClimate();
+    SunPosition = kept;
+  }
+  SunPositionClass kept;
+};
+
+TEST_F(EnergyPlusSiteShading, SurfacesOfOtherZonesAreDetachedShadingWithTheirCornersInMetres) {
+  const std::string path = olx::testing::TestFolder() + "/site.idf";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  WhenShown<EnergyPlusOptionsDialog>([&](EnergyPlusOptionsDialog* d) {
+    d->Box(kIdfAutoRun)->setChecked(false);
+    d->ApplyControls();
+    d->accept();
+  });
+  Do(cmd::kExport);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty()) << (boxes.shown.empty() ? std::string("no box") : boxes.shown.back());
+  // By the model: the closed surfaces of 3 nodes or more, roofs to
+  // partitions, of the zones that are not active thermal zones.
+  std::map<std::string, int> expected;
+  int listed = 0;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    const ObjectData& ob = M().objects[o];
+    const int z = ob.zone;
+    if (M().zones[z].flags & kZoneOff) continue;
+    if (M().IsActiveThermalZone(z)) continue;
+    if ((ob.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed)) continue;
+    if (ob.NodeCount() <= 2 || ob.type < kRoof || ob.type > kPartition) continue;
+    ++expected[z == 0 ? "SURFACE:Shading:Detached:Fixed" : "SURFACE:Shading:Detached:Building"];
+    ++listed;
+  }
+  ASSERT_GT(listed, 0);
+  std::map<std::string, int> found;
+  int printed = 0;
+  for (const idf_test::IdfEntry& e : idf_test::IdfObjects(text)) {
+    if (e.keyword.rfind("SURFACE:Shading:Detached", 0) != 0) continue;
+    ++found[e.keyword];
+    // "Obj:NNNN", no transmittance, the corner count, then the corners in
+    // metres: the object's own nodes, whichever it starts from.
+    int o = -1;
+    ASSERT_EQ(std::sscanf(e.fields.at(0).c_str(), "Obj:%d", &o), 1) << e.fields[0];
+    ASSERT_TRUE(M().IsValidObject(o));
+    const ObjectData& ob = M().objects[o];
+    const int n = ob.NodeCount();
+    EXPECT_EQ(e.fields.at(1), "");
+    ASSERT_EQ(std::atoi(e.fields.at(2).c_str()), n) << e.fields[0];
+    ASSERT_EQ(e.fields.size(), std::size_t(3 + 3 * n)) << e.fields[0];
+    for (int i = 0; i < n; ++i) {
+      const Vector3D p = M().GetNodePosition(ob.firstNode + i);
+      bool seen = false;
+      for (int k = 0; k < n && !seen; ++k)
+        seen = std::fabs(std::atof(e.fields[std::size_t(3 + 3 * k)].c_str()) - p.x * 0.001) < 1e-4 &&
+               std::fabs(std::atof(e.fields[std::size_t(4 + 3 * k)].c_str()) - p.y * 0.001) < 1e-4 &&
+               std::fabs(std::atof(e.fields[std::size_t(5 + 3 * k)].c_str()) - p.z * 0.001) < 1e-4;
+      EXPECT_TRUE(seen) << e.fields[0] << " node " << i;
+    }
+    ++printed;
+  }
+  EXPECT_EQ(printed, listed);
+  EXPECT_EQ(found, expected) << text;
+}
+
+}  // namespace
