@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "analysis/acoustics/ray_store.h"
+#include "app/parts/tests/iso_early_decay.h"
 #include "app/parts/tests/peer_commands.h"
 #include "common/dde_frame.h"
 #include "common/length_units.h"
@@ -113,27 +113,6 @@ double DecayTime(const RayManagementClass& rays, double floor) {
   return (-60.0 - intercept) / slope * 0.001;
 }
 
-// The early decay time by ISO 3382-1: the nodes' energy in the fit window
-// summed backwards from the last, the least squares line through its first
-// 10 dB, and 60 dB at that line's slope, in s.
-double EarlyDecayTime(const RayManagementClass& rays) {
-  std::vector<std::pair<double, double>> arrivals;
-  for (const RayNode& node : rays.Nodes())
-    if (node.time >= rays.results.fitStart && node.time <= rays.results.fitEnd)
-      arrivals.emplace_back(node.time, std::pow(10.0, node.GetReflectedLevel() / 10.0));
-  std::sort(arrivals.begin(), arrivals.end());
-  std::vector<double> after(arrivals.size() + 1, 0.0);
-  for (size_t i = arrivals.size(); i-- > 0;) after[i] = after[i + 1] + arrivals[i].second;
-  double n = 0, st = 0, stt = 0, stl = 0, sl = 0;
-  for (size_t i = 0; i < arrivals.size(); ++i) {
-    size_t first = i;
-    while (first > 0 && arrivals[first - 1].first == arrivals[i].first) --first;
-    const double t = arrivals[i].first, l = 10.0 * std::log10(after[first] / after[0]);
-    if (l > -10.0) n += 1, st += t, stt += t * t, stl += t * l, sl += l;
-  }
-  return -60.0 / ((stl - st * sl / n) / (stt - st * st / n)) * 0.001;
-}
-
 }  // namespace
 
 TEST_F(RayLevelsWindow, EachNodesTimeAndLevelsFollowFromItsPathAndTheFitsFromTheNodes) {
@@ -142,7 +121,7 @@ TEST_F(RayLevelsWindow, EachNodesTimeAndLevelsFollowFromItsPathAndTheFitsFromThe
   ASSERT_EQ(rays.GetCount(), 200);
   ASSERT_EQ(rays.results.levelReference, 1);
   CheckNodes(true);
-  EXPECT_NEAR(rays.results.earlyDecayTime, EarlyDecayTime(rays), 1e-3);
+  EXPECT_NEAR(rays.results.earlyDecayTime, IsoEarlyDecayOf(rays).seconds, 1e-3);
   EXPECT_NEAR(rays.results.reverbTime, DecayTime(rays, -60.0), 1e-3);
 
   // Absolute levels and another band chosen on the page: the levels are

@@ -23,7 +23,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "analysis/acoustics/ray_manager_settings.h"
@@ -37,6 +36,8 @@
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/parts/tests/iso_early_decay.h"
+#include "app/parts/tests/weather_file_hours.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -258,24 +259,9 @@ TEST_F(SampleHallTest, TheStoredRaysEarlyDecayIsTheHallsEnergyDecay) {
   ASSERT_NE(at, std::string::npos) << memo;
   ASSERT_EQ(std::sscanf(memo.c_str() + at + 34, "%lf sec", &shown), 1) << memo;
 
-  // The energy of the nodes in the fit window, summed from the last back.
-  std::vector<std::pair<double, double>> arrivals;
-  for (const RayNode& n : store.Nodes())
-    if (n.time >= store.results.fitStart && n.time <= store.results.fitEnd)
-      arrivals.emplace_back(n.time, std::pow(10.0, n.GetReflectedLevel() / 10.0));
-  std::sort(arrivals.begin(), arrivals.end());
-  std::vector<double> after(arrivals.size() + 1, 0.0);
-  for (size_t i = arrivals.size(); i-- > 0;) after[i] = after[i + 1] + arrivals[i].second;
-  double n = 0, st = 0, stt = 0, stl = 0, sl = 0;
-  for (size_t i = 0; i < arrivals.size(); ++i) {
-    size_t first = i;
-    while (first > 0 && arrivals[first - 1].first == arrivals[i].first) --first;
-    const double level = 10.0 * std::log10(after[first] / after[0]), t = arrivals[i].first;
-    if (level > -10.0) n += 1, st += t, stt += t * t, stl += t * level, sl += level;
-  }
-  ASSERT_GT(n, 100.0);
-  const double slope = (stl - st * sl / n) / (stt - st * st / n);
-  EXPECT_NEAR(shown, -60.0 / slope * 0.001, 0.002) << memo;
+  const IsoEarlyDecay iso = IsoEarlyDecayOf(store);
+  ASSERT_GT(iso.points, 100);
+  EXPECT_NEAR(shown, iso.seconds, 0.002) << memo;
 }
 
 }  // namespace
@@ -295,16 +281,14 @@ TEST_F(SampleHallTest, TheTemperatureDistributionCountsTheWeatherFilesHours) {
   page.ComboBoxType->setCurrentIndex(3);  // Temperature Distribution
   page.Recalculate();
   const std::string memo = Memo(kPageThermal);
-  std::ifstream wea(weather, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
-  ASSERT_GE(bytes.size(), size_t(80 + 365 * 24 * 16));
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
   double bins[24] = {};
-  for (int hour = 0; hour < 365 * 24; ++hour) {
-    const size_t at = 80 + size_t(hour) * 16;  // dry bulb in tenths of a degree, first word of the hour
-    const int tenths = std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8));
-    const double t = tenths * 0.1;
-    if (t > -2.0 && t < 48.0) bins[int(t / 2.0)] += 1.0;
-  }
+  for (int day = 0; day < 365; ++day)
+    for (int hour = 0; hour < 24; ++hour) {
+      const double t = file.Temperature(day, hour);
+      if (t > -2.0 && t < 48.0) bins[int(t / 2.0)] += 1.0;
+    }
   const ZoneData& outside = M().zones[0];
   for (int k = 0; k < 24; ++k) {
     const double got = k < 12 ? outside.heating[k] : outside.cooling[k - 12];

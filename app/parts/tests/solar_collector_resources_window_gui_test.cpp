@@ -12,10 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -26,6 +23,7 @@
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "app/parts/tests/spencer_sun.h"
+#include "app/parts/tests/weather_file_hours.h"
 #include "app/program.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
@@ -97,12 +95,9 @@ TEST_F(SolarCollectorResources, DailyLoadMatchingCollectsTheEfficacyOfTheDaysRad
     const double rp = std::pow(std::tan(theta - t) / std::tan(theta + t), 2.0);
     return 1.0 - 0.5 * (rs + rp);
   };
-  std::ifstream wea(weather, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
-  auto word = [&](int day, int hour, int slot) {
-    const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
-    return double(std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
-  };
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  auto word = [&](int day, int hour, int slot) { return file.Word(day, hour, slot); };
   const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const char* names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int day = 0, checked = 0;

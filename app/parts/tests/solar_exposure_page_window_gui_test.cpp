@@ -31,6 +31,7 @@
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
 #include "app/parts/tests/spencer_sun.h"
+#include "app/parts/tests/weather_file_hours.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
@@ -274,13 +275,9 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
   const std::string memo = Memo();
   ASSERT_NE(memo.find("Date: 21st June"), std::string::npos) << memo;
 
-  std::ifstream wea(weather, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
-  auto word = [&](int day, int hour, int slot) {
-    const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
-    return double(
-        std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
-  };
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  auto word = [&](int day, int hour, int slot) { return file.Word(day, hour, slot); };
   const SpencerSun sun(172, 8.0, 15.0);
   // Hours from the one sunrise rounds to, up to the one sunset rounds to,
   // in which the file has any sun (its hour 19 has none).
@@ -410,13 +407,9 @@ TEST_F(SolarExposurePageTest, FullHourlyAvailableIsTheFilesSunlitHoursDayByDay) 
   EXPECT_EQ(Engine().graphCode, 21);
   EXPECT_EQ(Engine().resultState, 3);
 
-  std::ifstream wea(weather, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
-  auto word = [&](int day, int hour, int slot) {
-    const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
-    return double(
-        std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
-  };
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  auto word = [&](int day, int hour, int slot) { return file.Word(day, hour, slot); };
   const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const char* names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   double year = 0.0;

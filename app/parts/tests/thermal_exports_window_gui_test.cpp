@@ -93,6 +93,22 @@ struct ThermalExportsWindowTest : MainWindowTest {
     Do(cmd::kExport);
     return olx::testing::ReadText(path);
   }
+  // File > Export as NatHERS to `path` with the options dialog's stored
+  // choices: the card file's text.
+  std::string ExportNatHers(const std::string& path) {
+    std::filesystem::remove(path);
+    SetFileDialogFunction([&](const FileDialogRequest& r) {
+      for (std::size_t i = 0; i < r.filters.size(); ++i)
+        if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+      return FileDialogAnswer{};
+    });
+    WhenShown<NatHersDialog>([](NatHersDialog* d) {
+      d->StoreControls();
+      d->accept();
+    });
+    Do(cmd::kExport);
+    return olx::testing::ReadText(path);
+  }
   const std::vector<std::string>& LogLines() { return window->ErrorLogView()->Log().Lines(); }
   int ZoneNamed(const char* name) {
     for (int z = 1; z < M().GetZoneCount(); ++z)
@@ -589,17 +605,7 @@ namespace {
 TEST_F(ThermalExportsWindowTest, NatHersBuildingCardsOfTheHouseOnATurnedSite) {
   SunPosition.SetNorthAngle(30.0f * 3.14159265f / 180.0f, SunPosition.daylightSaving);
   const std::string path = olx::testing::TestFolder() + "/turned";
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    for (std::size_t i = 0; i < r.filters.size(); ++i)
-      if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
-    return FileDialogAnswer{};
-  });
-  WhenShown<NatHersDialog>([](NatHersDialog* d) {
-    d->StoreControls();
-    d->accept();
-  });
-  Do(cmd::kExport);
-  const std::string text = olx::testing::ReadText(path);
+  const std::string text = ExportNatHers(path);
   ASSERT_FALSE(text.empty()) << path;
   std::vector<int> azimuths;
   double area = 0, perimeter = 0;
@@ -882,25 +888,13 @@ namespace {
 // message in full (the square metres readable) and the cards written up to
 // the stop, closed by the abort trailer.
 void ExpectNatHersAbort(ThermalExportsWindowTest& t, const std::string& message) {
-  const std::string path = olx::testing::TestFolder() + "/too-much";
-  std::filesystem::remove(path);
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    for (std::size_t i = 0; i < r.filters.size(); ++i)
-      if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
-    return FileDialogAnswer{};
-  });
-  WhenShown<NatHersDialog>([](NatHersDialog* d) {
-    d->StoreControls();
-    d->accept();
-  });
   t.boxes.shown.clear();
   t.boxes.answer = kResultOk;
-  t.Do(cmd::kExport);
+  const std::string text = t.ExportNatHers(olx::testing::TestFolder() + "/too-much");
   ASSERT_FALSE(t.boxes.shown.empty());
   EXPECT_NE(t.boxes.shown.back().find(message), std::string::npos) << t.boxes.shown.back();
   EXPECT_EQ(t.boxes.shown.back().rfind("ERROR: ", 0), 0u) << t.boxes.shown.back();
-  const std::string text = olx::testing::ReadText(path);
-  ASSERT_GT(text.size(), 30u) << path;
+  ASSERT_GT(text.size(), 30u);
   EXPECT_EQ(text.rfind("0ORIELUX v4 -> NATHERS v2 Converter", 0), 0u) << text;
   EXPECT_EQ(text.substr(text.size() - 25), "\n\nXXX - OUTPUT ABORTED!\n\n") << text;
 }
