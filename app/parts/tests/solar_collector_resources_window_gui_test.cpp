@@ -101,6 +101,7 @@ TEST_F(SolarCollectorResources, DailyLoadMatchingCollectsTheEfficacyOfTheDaysRad
   const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const char* names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int day = 0, checked = 0;
+  double monthly[12] = {};
   for (int month = 0; month < 12; ++month) {
     double collected = 0.0;
     for (int i = 0; i < monthDays[month]; ++i, ++day) {
@@ -118,9 +119,29 @@ TEST_F(SolarCollectorResources, DailyLoadMatchingCollectsTheEfficacyOfTheDaysRad
     double use = 0, useCost = 0, kWh = 0, value = 0;
     ASSERT_EQ(std::sscanf(memo.c_str() + at + 5, "%lf %lf\t%lf %lf", &use, &useCost, &kWh, &value), 4) << memo;
     EXPECT_NEAR(kWh, collected * 0.001, 0.1 + 0.01 * collected * 0.001) << names[month] << "\n" << memo;
+    monthly[month] = kWh;
     ++checked;
   }
   EXPECT_EQ(checked, 12);
+
+  // "Show Cumulative Graph": each month's row carries the months before it,
+  // and the table closes with its dash line.
+  page.CheckBoxCumulative->setChecked(true);
+  page.Recalculate();
+  const std::string running = page.MemoResources->toPlainText().toLatin1().toStdString();
+  double sum = 0.0;
+  for (int month = 0; month < 12; ++month) {
+    sum += monthly[month];
+    const size_t at = running.find(std::string("\n") + names[month] + "\t");
+    ASSERT_NE(at, std::string::npos) << running;
+    double use = 0, useCost = 0, kWh = 0, value = 0;
+    ASSERT_EQ(std::sscanf(running.c_str() + at + 5, "%lf %lf\t%lf %lf", &use, &useCost, &kWh, &value), 4) << running;
+    EXPECT_NEAR(kWh, sum, 0.05 * (month + 1) + 0.001 * sum) << names[month] << "\n" << running;
+  }
+  const std::string dashes = "-------\t-----------------------\t-----------------------";
+  const size_t december = running.find("\nDec\t");
+  ASSERT_NE(december, std::string::npos);
+  EXPECT_NE(running.find("\n" + dashes, december), std::string::npos) << "the closing dash line\n" << running;
 }
 
 }  // namespace
