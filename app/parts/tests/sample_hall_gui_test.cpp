@@ -422,3 +422,38 @@ TEST_F(SampleHallTest, TheOccupancyRangeGivesTheHallEmptyHalfAndFull) {
 }
 
 }  // namespace
+
+namespace {
+
+// The axes the thermal runs leave for their graphs on the hall: the hourly
+// temperature profile from -10 to 50 degC; the monthly loads up to the
+// largest month of the outside total and the conditioned zones rounded up
+// by its own power of ten (10^e + v to the nearest multiple of 10^e, e the
+// whole part of log10 v: 3456 gives 4000).
+TEST_F(SampleHallTest, TheThermalGraphsAxesFollowTheirRuns) {
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ThermalAnalysisClass& e = window->Part<ThermalParts>()->Engine();
+  page.ComboBoxType->setCurrentIndex(0);  // Hourly Temperature Profile
+  page.Recalculate();
+  EXPECT_EQ(e.graphMinimum, -10.0f);
+  EXPECT_EQ(e.graphMaximum, 50.0f);
+
+  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+  page.Recalculate();
+  double largest = 0.0;
+  for (int z = 0; z < M().GetZoneCount(); ++z) {
+    if (z > 0 && M().zones[z].systemType < 2) continue;
+    for (int month = 0; month < 12; ++month)
+      largest = std::max({largest, double(M().zones[z].heating[month]), double(M().zones[z].cooling[month])});
+  }
+  ASSERT_GT(largest, 0.0);
+  const double step = std::pow(10.0, std::floor(std::log10(largest)));
+  const double expected = std::floor((step + largest) / step + 0.5) * step;
+  EXPECT_NEAR(e.graphMaximum, expected, expected * 1e-6) << largest;
+}
+
+}  // namespace
