@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -253,11 +255,26 @@ int FitDecay(RayManagementClass& store) {
     double n = 0, t = 0, tt = 0, tl = 0, l = 0;
     void Add(double time, double level) { n += 1, t += time, tt += time * time, tl += time * level, l += level; }
   } early, late;
+  std::vector<std::pair<double, double>> arrivals;  // (time, energy) of the nodes in the window
   for (const RayNode& node : store.Nodes()) {
     const double t = node.time, l = node.GetReflectedLevel();
     if (t < res.fitStart || t > res.fitEnd) continue;
-    if (l > -10.0) early.Add(t, l);
     if (l > -60.0) late.Add(t, l);
+    arrivals.emplace_back(t, std::pow(10.0, l * 0.1));
+  }
+  // The early decay as a room's is measured: the energy of the reflections
+  // summed backwards from the last one, and the line through that curve from
+  // 0 down to -10 dB. Fitting the nodes above -10 dB themselves would take
+  // only the few rays that still keep their energy late (those skimming the
+  // hard surfaces) and give a decay many times slower than the room's.
+  std::stable_sort(arrivals.begin(), arrivals.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<double> remaining(arrivals.size() + 1, 0.0);
+  for (size_t i = arrivals.size(); i-- > 0;) remaining[i] = remaining[i + 1] + arrivals[i].second;
+  for (size_t i = 0, g = 0; i < arrivals.size() && remaining[0] > 0.0; ++i) {
+    if (arrivals[i].first != arrivals[g].first) g = i;  // arrivals at one time share the energy from then on
+    const double level = 10.0 * std::log10(remaining[g] / remaining[0]);
+    if (level > -10.0) early.Add(arrivals[i].first, level);
   }
   res.earlyDecayTime = res.reverbTime = 999.0f;
   int result = 1;
@@ -275,6 +292,8 @@ int FitDecay(RayManagementClass& store) {
       result = 0;
   };
   fit(early, res.edtSlope, res.edtIntercept, res.earlyDecayTime);
+  // Six times the time the curve takes to fall its first 10 dB.
+  if (res.earlyDecayTime != 999.0f) res.earlyDecayTime = float(-60.0 / res.edtSlope * 0.001);
   fit(late, res.rtSlope, res.rtIntercept, res.reverbTime);
   return result;
 }

@@ -60,8 +60,11 @@ inline constexpr int kValueCodeRayWeight = 31;
 // the same either way (the sums are gathered in ray order).
 int CalcRayLevels(RayManagementClass& store, const ObjectAbsorption& absorption, Model3DClass* model = nullptr,
                   bool parallel = true);
-// The two decay lines over the nodes in the fit window; 0 when a line does
-// not fall (its time stays 999).
+// The two decay lines over the nodes in the fit window: the reverberation
+// line through the nodes' levels above -60 dB, the early decay line through
+// the first 10 dB of the nodes' energy summed backwards in time (the early
+// decay time is six times its 10 dB fall); 0 when a line does not fall (its
+// time stays 999).
 int FitDecay(RayManagementClass& store);
 // The node nearest (time ms, level dB) within `tolerance` (graph units);
 // its ray, or -1.

@@ -115,6 +115,9 @@ int TraceSpeakerFans(Model3DClass& model, AnalysisClass& analysis, LinkedRaySett
         if (traced) traced(out.paths.back());
       }
       done += double(e - b);
+      // A block may end before its own loop first polls for Esc: hear it
+      // here too, between blocks.
+      if (feedback.Cancelled()) feedback.RequestStop();
     }
   }
   if (feedback.StopRequested()) out.stopped = true;

@@ -162,7 +162,7 @@ int NatHersExporter::AddCard(const NatHERSCard& card) {
   if (card.area > 1.0e6f) {
     char text[200];
     std::snprintf(text, sizeof(text),
-                  "ERROR: Surface area of object %d in zone %d is greater that 1E6 m\xB2.\nThis exceeds the NatHERS "
+                  "ERROR: Surface area of object %d in zone %d is greater that 1E6 m\u00b2.\nThis exceeds the NatHERS "
                   "maximum.",
                   card.object, card.zone);
     return Abort(text);

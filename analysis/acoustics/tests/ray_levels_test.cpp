@@ -159,6 +159,47 @@ TEST(RayLevels, DecayFitsOfAKnownLine) {
   EXPECT_EQ(flat.results.reverbTime, 999.0f);
 }
 
+// A room whose reflections mostly lose 1 dB every 10 ms (99 rays) but where
+// one ray skims the hard surfaces losing 0.1 dB: the early decay is that of
+// the room's energy summed backwards (ISO 3382-1), here worked out by hand
+// from the two geometric series, not the slow ray's alone.
+TEST(RayLevels, EarlyDecayFollowsTheBackwardSummedEnergyOfAllRays) {
+  constexpr int kNodes = 600;  // a reflection every 10 ms for 6 s
+  RayManagementClass s;
+  for (int ray = 0; ray < 100; ++ray) {
+    const double step = ray == 0 ? -0.1 : -1.0;
+    for (int i = 1; i <= kNodes; ++i) {
+      const int n = s.AddNode(0, 0, 0, float(i * 10), 0);
+      ASSERT_GE(n, 0);
+      s.Node(n).SetReflectedLevel(step * i);
+    }
+  }
+  s.results.fitStart = 0.0f;
+  s.results.fitEnd = 6000.0f;
+  ASSERT_EQ(FitDecay(s), 1);
+  // Energy from the k-th reflection on: 99 (a^k - a^601) / (1 - a) +
+  // (b^k - b^601) / (1 - b) with a = 10^-0.1, b = 10^-0.01; the line through
+  // its first 10 dB, every 10 ms; the early decay time is 60 dB at its slope.
+  const double a = std::pow(10.0, -0.1), b = std::pow(10.0, -0.01);
+  auto energy = [&](int k) {
+    return 99.0 * (std::pow(a, k) - std::pow(a, kNodes + 1)) / (1.0 - a) +
+           (std::pow(b, k) - std::pow(b, kNodes + 1)) / (1.0 - b);
+  };
+  double n = 0, st = 0, stt = 0, stl = 0, sl = 0;
+  for (int k = 1; k <= kNodes; ++k) {
+    const double level = 10.0 * std::log10(energy(k) / energy(1)), t = 10.0 * k;
+    if (level <= -10.0) break;
+    n += 1, st += t, stt += t * t, stl += t * level, sl += level;
+  }
+  const double slope = (stl - st * sl / n) / (stt - st * st / n);
+  const double edt = -60.0 / slope * 0.001;
+  EXPECT_NEAR(edt, 0.865, 0.001) << "the hand figure itself";
+  EXPECT_NEAR(s.results.earlyDecayTime, edt, 0.01);
+  EXPECT_NEAR(s.results.edtSlope, slope, 1e-4);
+  // The reverberation line still goes through the nodes above -60 dB.
+  EXPECT_GT(s.results.reverbTime, s.results.earlyDecayTime);
+}
+
 TEST(RayLevels, RayClassesByLevelAndDelay) {
   struct Case {
     float level, time;

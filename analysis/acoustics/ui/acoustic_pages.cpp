@@ -31,6 +31,7 @@
 #include "analysis/grid/ui/edit_key_steps.h"
 #include "analysis/thermal/results_graph.h"
 #include "analysis/thermal/thermal_engine.h"
+#include "common/escape.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
@@ -453,7 +454,13 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   layout->addWidget(left);
   layout->addWidget(MemoResponse, 1);
 
-  connect(ButtonAcousticResponse, &QPushButton::clicked, this, [this] { Recalculate(true); });
+  connect(ButtonAcousticResponse, &QPushButton::clicked, this, [this] {
+    if (estimating_) {
+      program_.Feedback().RequestStop();  // "&Cancel": the running estimate stops as at Esc
+      return;
+    }
+    Recalculate(true);
+  });
   connect(ComboBoxResponseMethod, &QComboBox::activated, this, [this] { MethodChanged(); });
   connect(ComboBoxFrequency, &QComboBox::activated, this, [this] { FrequencyChanged(); });
   connect(ComboBoxRange, &QComboBox::activated, this, [this] { FrequencyChanged(); });
@@ -579,9 +586,14 @@ bool AcousticResponsePage::EstimatedReverberation(bool byButton) {
     const ObjectAbsorption absorption(program_.Model(), program_.Library());
     std::string message;
     ButtonAcousticResponse->setText("&Cancel");
+    // The button alone takes clicks while the run holds other input back.
+    AllowInputDuringCalculation(ButtonAcousticResponse);
+    estimating_ = true;
     DecayEstimate out;
     const int done =
         EstimateDecay(rays, program_.Model(), analysis, absorption, program_.Feedback(), settings, out, message);
+    estimating_ = false;
+    DisallowInputDuringCalculation(ButtonAcousticResponse);
     ButtonAcousticResponse->setText("&Recalculate");
     if (!done) {
       program_.Messages().Show(message, kSetOk, kKindWarning);

@@ -167,6 +167,8 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   ProgramInterface& program_;
   ResultsParts& results_;
   ReverberationPage& reverb_;
+  // While the estimate traces, its button reads "&Cancel" and stops it.
+  bool estimating_ = false;
 };
 
 // The pages in the results window and the Calculate rows 9035 and 9037.

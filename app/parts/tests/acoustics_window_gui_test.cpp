@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include <sstream>
 #include <filesystem>
 
+#include "common/escape.h"
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_file.h"
 #include "analysis/acoustics/ray_levels.h"
@@ -227,6 +230,39 @@ TEST_F(AcousticsWindow, TheTypedIncrementStaysAndTheFansShowAsTheyAreTraced) {
   EXPECT_EQ(A().LastFans().paths.size(), 720u);
   EXPECT_GT(A().fanRepaints, 0) << "the view shows the fans before the last ray is traced";
   EXPECT_GT(Count(Canvas("acoustics-fine-fans"), qRgb(255, 255, 0)), 300);
+}
+
+// Esc while a fine fan (increment 0, kept as 0.001 degrees: 360,000 rays)
+// is traced: the fan is left unfinished with what was drawn, the display
+// stays on the fans, the abort request is not left for the next run, and
+// the next fans (an increment of 10) are traced whole.
+TEST_F(AcousticsWindow, EscEndsAFineFanWithWhatWasDrawn) {
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  int sent = 0;
+  const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
+    if (v <= 0 || v >= bar->maximum() || sent++ > 0) return;
+    QCoreApplication::postEvent(window->View(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  });
+  const int result = WithDialog<SprayRaysDialog>(cmd::kSprayRays, 0, [](SprayRaysDialog& d) {
+    d.findChild<QLineEdit*>("EditIncrement")->setText("0");
+    d.accept();
+  });
+  QObject::disconnect(watch);
+  EXPECT_EQ(result, 1);
+  ASSERT_GT(sent, 0) << "the progress bar did not move";
+  EXPECT_FLOAT_EQ(A().Fans().increment, 0.001f);
+  EXPECT_TRUE(A().LastFans().stopped);
+  EXPECT_GT(A().LastFans().paths.size(), 0u);
+  EXPECT_LT(A().LastFans().paths.size(), 300000u);
+  EXPECT_EQ(M().displayMode, kDisplaySpeakerFans);
+  EXPECT_EQ(AbortRequested.load(), 0);
+  WithDialog<SprayRaysDialog>(cmd::kSprayRays, 0, [](SprayRaysDialog& d) {
+    d.findChild<QLineEdit*>("EditIncrement")->setText("10");
+    d.accept();
+  });
+  EXPECT_FALSE(A().LastFans().stopped);
+  EXPECT_EQ(A().LastFans().paths.size(), 36u);
 }
 
 TEST_F(AcousticsWindow, NoSpeakerSaysSoAndLeavesTheRayDisplay) {

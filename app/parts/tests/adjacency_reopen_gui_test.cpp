@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "analysis/solar/shading_tables.h"
 #include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/thermal_parts.h"
@@ -96,6 +100,39 @@ TEST_F(AdjacencyReopenTest, AModelCalculatedBeforeItsFirstSaveIsNotAskedAfterOpe
   ASSERT_EQ(program.CurrentFile(), path);
   Open(path);
   EXPECT_TRUE(CheckedWithoutQuestion()) << (boxes.shown.empty() ? std::string() : boxes.shown.front());
+}
+
+// The neighbours' shading of each surface, worked out with the adjacencies
+// and kept in the "shd" side file under the model's stamp, comes back from
+// that file when the saved model is opened again (the tables are not
+// recalculated); a "shd" file of another calculation is not taken.
+TEST_F(AdjacencyReopenTest, TheShadingTablesComeBackFromTheirSideFile) {
+  const std::string path = StartWithSampleCopy("site_with_neighbours", "site.olx");
+  M().options2 |= kOpt2Overshadowing;
+  Calculate();
+  ASSERT_GT(Engine().Tables().Count(), 0);
+  const std::vector<std::uint8_t> before = Engine().Tables().EncodeTables(M().adjacencyStamp);
+  Do(cmd::kSave);
+  ASSERT_EQ(M().modified, 0);
+  const std::string shd = path.substr(0, path.size() - 4) + ".shd";
+  ASSERT_TRUE(std::filesystem::exists(shd));
+  Open(path);
+  Engine().Tables().FreeTables();
+  EXPECT_TRUE(CheckedWithoutQuestion());
+  EXPECT_EQ(Engine().Tables().EncodeTables(M().adjacencyStamp), before);
+
+  // The file of another calculation (its stamp one second older) is left.
+  std::fstream f(shd, std::ios::in | std::ios::out | std::ios::binary);
+  std::int32_t stamp = 0;
+  f.read(reinterpret_cast<char*>(&stamp), 4);
+  ASSERT_EQ(stamp, M().adjacencyStamp);
+  stamp -= 1;
+  f.seekp(0);
+  f.write(reinterpret_cast<const char*>(&stamp), 4);
+  f.close();
+  Engine().Tables().FreeTables();
+  CheckedWithoutQuestion();
+  EXPECT_EQ(Engine().Tables().Count(), 0);
 }
 
 }  // namespace

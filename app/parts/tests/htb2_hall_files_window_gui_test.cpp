@@ -108,4 +108,24 @@ TEST_F(Htb2HallFiles, ThePeersFilesHoldTheHallAsWorkedOutByHand) {
   EXPECT_EQ(first.rfind(start, 0), 0u) << first;
 }
 
+// The services file names the four zone files and the small-power file by
+// the set's name; the annual diary runs the 7 days before the year on the
+// pre-run diary and each of the 365 days on the main one, whose own files
+// hold the rewind and the block output.
+TEST_F(Htb2HallFiles, TheServicesAndDiaryFilesNameTheirFilesDayByDay) {
+  const std::string base = olx::testing::TestFolder() + "/hall";
+  ASSERT_EQ(PeerExecute(program, ("model.export.htb " + base + ".bld").c_str()), olx::dde::kAcknowledged);
+  EXPECT_EQ(olx::testing::ReadText(base + ".srv"),
+            "!SERVICEID Full Systems\n\n!HEATING FILE = 'hall.htr'\n!LIGHTING FILE = 'hall.lgt'\n"
+            "!SMALL POWER FILE = 'hall.spw'\n!OCCUPANCY FILE = 'hall.occ'\n!VENTILATION FILE = 'hall.vnt'\n\n");
+  std::string diary = "* 7-day pre-run.\n";
+  for (int d = 0; d < 7; ++d) diary += "hall-pre.dry\n";
+  diary += "* Main diary files.\n";
+  for (int d = 0; d < 365; ++d) diary += "hall.dry\n";
+  EXPECT_EQ(olx::testing::ReadText(base + ".dyl"), diary + "\n");
+  EXPECT_EQ(olx::testing::ReadText(base + "-pre.dry"), "23:59:00 !SET MET REWIND\n\n");
+  EXPECT_EQ(olx::testing::ReadText(base + ".dry"), "00:00:00 !ENABLE BLOCK OUTPUT\n\n");
+  EXPECT_EQ(olx::testing::ReadText(base + ".spw"), "\n");
+}
+
 }  // namespace

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "analysis/thermal/thermal_records.h"
 #include "analysis/thermal/ui/export_options_dialogs.h"
+#include "app/window/error_log_window.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -157,3 +159,56 @@ TEST_F(Htb2LayoutElementsTest, VirtualAndMirrorElementsAndGroupedMasks) {
   for (std::size_t at = lay.find("!MASK '"); at != std::string::npos; at = lay.find("!MASK '", at + 1)) ++masks;
   EXPECT_EQ(masks, 1u) << lay.substr(lay.find("* Window definitions."));
 }
+
+namespace {
+
+// Windows each with its own mask (mask groups off), 0.2 m square in A's
+// south wall beside the two of the fixture: 25 masks, the settings'
+// maximum, are written without a word; a 26th goes past it and is warned
+// of (2050) in the log (warning only past the maximum: an earlier choice).
+struct Htb2MaskCountTest : Htb2LayoutElementsTest {
+  // The layout file and whether the log holds warning 2050 after an export
+  // with `extra` more windows.
+  std::pair<std::string, bool> ExportWith(int extra) {
+    // A row along the foot of the wall, below the fixture's window.
+    for (int i = 0; i < extra; ++i) {
+      const float x = 100.0f + 240.0f * float(i), z = 100.0f;
+      Window(southA, {{x, 0, z}, {x + 200, 0, z}, {x + 200, 0, z + 200}, {x, 0, z + 200}});
+    }
+    M().objects[first].group = M().objects[second].group = -1;
+    M().options2 |= kOpt2Overshadowing;
+    const std::string base = olx::testing::TestFolder() + "/masks";
+    SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".bld"}; });
+    WhenShown<Htb2OptionsDialog>([](Htb2OptionsDialog* d) {
+      d->Box(kHtb2Run)->setChecked(false);
+      d->findChild<QCheckBox*>("CheckBoxGrpMasks")->setChecked(false);
+      d->ApplyControls();
+      d->accept();
+    });
+    program.Dispatcher().DoCommand(cmd::kQuickHtb2 + 1, 0);
+    SetFileDialogFunction({});
+    bool warned = false;
+    for (const std::string& line : window->ErrorLogView()->Log().Lines())
+      warned = warned || line == "2050: WARNING: HTB2's maximum of 25 window shading tables exceeded.";
+    return {olx::testing::ReadText(base + ".lay"), warned};
+  }
+  static int Masks(const std::string& lay) {
+    int masks = 0;
+    for (std::size_t at = lay.find("!MASK '"); at != std::string::npos; at = lay.find("!MASK '", at + 1)) ++masks;
+    return masks;
+  }
+};
+
+TEST_F(Htb2MaskCountTest, TwentyFiveMasksAreWrittenWithoutAWarning) {
+  const auto [lay, warned] = ExportWith(23);
+  EXPECT_EQ(Masks(lay), 25);
+  EXPECT_FALSE(warned);
+}
+
+TEST_F(Htb2MaskCountTest, ATwentySixthMaskIsWarnedOf) {
+  const auto [lay, warned] = ExportWith(24);
+  EXPECT_EQ(Masks(lay), 26);
+  EXPECT_TRUE(warned);
+}
+
+}  // namespace

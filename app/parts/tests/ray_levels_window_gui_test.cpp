@@ -1,12 +1,14 @@
 // The levels, times and decay fits of rays sprayed from the Rays page of the
 // real main window in a closed box hall, worked out again here from each
 // ray's path, the surfaces' absorption and the air's: relative and absolute
-// levels, node times, the mean absorption and free path, and the least
-// squares fits of the early decay and reverberation times; choosing another
-// band or level reference on the page works them out again at once.
+// levels, node times, the mean absorption and free path, the least squares
+// fit of the reverberation time and the early decay of the energy summed
+// backwards (ISO 3382-1); choosing another band or level reference on the
+// page works them out again at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,8 +16,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "analysis/acoustics/ray_store.h"
+#include "app/parts/tests/iso_early_decay.h"
+#include "app/parts/tests/peer_commands.h"
+#include "common/dde_frame.h"
+#include "common/length_units.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "app/window/main_window.h"
@@ -114,7 +121,7 @@ TEST_F(RayLevelsWindow, EachNodesTimeAndLevelsFollowFromItsPathAndTheFitsFromThe
   ASSERT_EQ(rays.GetCount(), 200);
   ASSERT_EQ(rays.results.levelReference, 1);
   CheckNodes(true);
-  EXPECT_NEAR(rays.results.earlyDecayTime, DecayTime(rays, -10.0), 1e-3);
+  EXPECT_NEAR(rays.results.earlyDecayTime, IsoEarlyDecayOf(rays).seconds, 1e-3);
   EXPECT_NEAR(rays.results.reverbTime, DecayTime(rays, -60.0), 1e-3);
 
   // Absolute levels and another band chosen on the page: the levels are
@@ -131,3 +138,59 @@ TEST_F(RayLevelsWindow, EachNodesTimeAndLevelsFollowFromItsPathAndTheFitsFromThe
   CheckNodes(false);
   EXPECT_NEAR(rays.results.reverbTime, DecayTime(rays, -60.0), 1e-3);
 }
+
+namespace {
+
+// The ray settings a peer sets over the real socket by their names, seen
+// on the Rays page and in the store: the animation step, the surface
+// precision, "Only Test Reflectors" ("tes"), the level reference ("rel");
+// "rays.dist" puts every particle that far along its path (worked out here
+// from the nodes), and a distance past the longest path stops at its end.
+TEST_F(RayLevelsWindow, APeersRaySettingsShowOnThePageAndPlaceTheParticles) {
+  Spray(50, 6);
+  RayManagementClass& rays = A().Rays();
+  ASSERT_EQ(rays.GetCount(), 50);
+  const std::vector<int32_t> answers = SocketExecute(
+      {"set.rays.incr 500", "set.rays.prec 125", "set.rays.flag tes 1", "set.rays.flag rel 0", "set.rays.dist 7000"});
+  ASSERT_EQ(answers.size(), 5u);
+  for (int32_t a : answers) EXPECT_EQ(a, olx::dde::kAcknowledged);
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(rays.animationStep, 500.0f);
+  EXPECT_EQ(ParseLengthText(GlobalLengthUnits, Page()->AnimationEdit()->text().toStdString()), 500.0f)
+      << Page()->AnimationEdit()->text().toStdString();
+  EXPECT_FLOAT_EQ(rays.meshSpacing, 125.0f);
+  EXPECT_TRUE(Page()->findChild<QCheckBox*>("CheckBoxRayReflectors")->isChecked());
+  EXPECT_EQ(rays.results.levelReference, 0);
+  EXPECT_EQ(Page()->RelativeList()->currentIndex(), 0);
+  EXPECT_EQ(AskPeer("get.rays.dist"), "7000");
+  EXPECT_EQ(AskPeer("get.rays.flag tes"), "1");
+  EXPECT_EQ(AskPeer("get.rays.flag rel"), "0");
+  const Vector3D s = rays.results.sourcePoint;
+  int placed = 0;
+  for (const RayRecord& r : rays.Rays()) {
+    // Walk 7000 mm along the path from the source.
+    double left = 7000.0;
+    Vector3D from = s, at = s;
+    bool inside = false;
+    for (int i = 0; i <= r.lastNode; ++i) {
+      const Vector3D to = rays.Node(r.firstNode + i).Position();
+      const double e = Distance(from, to);
+      if (left < e && i < r.lastNode) {
+        const float f = float(left / e);
+        at = Vector3D(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.z + (to.z - from.z) * f);
+        inside = true;
+        break;
+      }
+      left -= e;
+      from = to;
+    }
+    if (!inside) continue;
+    ++placed;
+    EXPECT_LT(Distance(r.Particle(), at), 1.0) << "ray " << &r - rays.Rays().data();
+  }
+  EXPECT_GT(placed, 25);
+  EXPECT_EQ(SocketExecute({"set.rays.dist 1e9"}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  EXPECT_FLOAT_EQ(rays.animationDistance, rays.results.longestPath);
+}
+
+}  // namespace

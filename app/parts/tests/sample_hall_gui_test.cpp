@@ -9,27 +9,41 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ray_store.h"
 #include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/parts/tests/iso_early_decay.h"
+#include "app/parts/tests/weather_file_hours.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/file_dialog.h"
 #include "app/window/file_drop.h"
 #include "libraries/building_physics.h"
 #include "model/model3d.h"
@@ -205,6 +219,241 @@ TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
   EXPECT_NE(memo.find("Mirror-like rays miss the absorbing surfaces: use the times below."),
             std::string::npos)
       << memo;
+}
+
+// 300 random rays of 40 reflections sprayed from the hall's speaker on the
+// Rays page, read at 1 kHz in absolute levels as Existing Rays/Particles on
+// the Acoustic Response page: the early decay time is that of the energy
+// the reflections carry, summed backwards from the last and fitted over its
+// first 10 dB (ISO 3382-1: six times the 10 dB fall), written out here from
+// the stored nodes. The nodes that stay above -10 dB late are the few rays
+// skimming the carpet between the hard walls: a line through them alone
+// gave some 8.6 s, the mirror-like rays' late decay, not their early one.
+TEST_F(SampleHallTest, TheStoredRaysEarlyDecayIsTheHallsEnergyDecay) {
+  int speaker = -1;
+  for (int o = 0; o < M().GetObjectCount() && speaker < 0; ++o)
+    if (M().objects[o].type == kSpeaker) speaker = o;
+  ASSERT_GE(speaker, 0);
+  M().SelectObject(-1, speaker);
+  AcousticsParts& acoustics = *window->Part<AcousticsParts>();
+  acoustics.seed = 7;
+  RaysPage* rays = acoustics.RaysPanel();
+  rays->Generation()->setCurrentIndex(kRaysRandom);
+  rays->AngleEdit()->setText("300");
+  rays->BouncesEdit()->setText("40");
+  rays->findChild<QPushButton*>("ButtonRaySpray")->click();
+  const RayManagementClass& store = acoustics.Rays();
+  ASSERT_EQ(store.GetCount(), 300);
+
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.ComboBoxResponseMethod->setCurrentIndex(1);
+  page.ComboBoxResponseAbsolute->setCurrentIndex(0);
+  page.ComboBoxFrequency->setCurrentIndex(4);
+  page.ButtonAcousticResponse->click();
+  ASSERT_EQ(store.results.band, 4);
+  ASSERT_EQ(store.results.levelReference, 0);
+  const std::string memo = Memo(kPageAcoustic);
+  double shown = 0.0;
+  const size_t at = memo.find("Best Fit Early Decay Time (10dB): ");
+  ASSERT_NE(at, std::string::npos) << memo;
+  ASSERT_EQ(std::sscanf(memo.c_str() + at + 34, "%lf sec", &shown), 1) << memo;
+
+  const IsoEarlyDecay iso = IsoEarlyDecayOf(store);
+  ASSERT_GT(iso.points, 100);
+  EXPECT_NEAR(shown, iso.seconds, 0.002) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The temperature distribution of the year with the shipped weather file:
+// the outdoor bins (zone 0) count the file's hours by 2-degree bands,
+// trunc(t / 2), from above -2 degC up to below 48 degC, read here from the
+// file's own hourly records.
+TEST_F(SampleHallTest, TheTemperatureDistributionCountsTheWeatherFilesHours) {
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(3);  // Temperature Distribution
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  double bins[24] = {};
+  for (int day = 0; day < 365; ++day)
+    for (int hour = 0; hour < 24; ++hour) {
+      const double t = file.Temperature(day, hour);
+      if (t > -2.0 && t < 48.0) bins[int(t / 2.0)] += 1.0;
+    }
+  const ZoneData& outside = M().zones[0];
+  for (int k = 0; k < 24; ++k) {
+    const double got = k < 12 ? outside.heating[k] : outside.cooling[k - 12];
+    EXPECT_EQ(got, bins[k]) << "bin " << k << " (" << 2 * k << " to " << 2 * k + 2 << " degC)\n" << memo;
+  }
+  EXPECT_NE(memo.find("Select a zone to display frequency data."), std::string::npos) << memo;
+
+  // The hall highlighted: its hours of operation by bin, those at 2i degC
+  // within the comfort band counted in comfort, and each as a share.
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  const std::string table = Memo(kPageThermal);
+  const ZoneData& z = M().zones[hall];
+  const float lower = z.values[kValueComfortLower], upper = z.values[kValueComfortUpper];
+  double total = 0, comfort = 0, hallBins[24];
+  for (int k = 0; k < 24; ++k) {
+    hallBins[k] = k < 12 ? z.heating[k] : z.cooling[k - 12];
+    total += hallBins[k];
+    if (2 * k >= lower && 2 * k <= upper) comfort += hallBins[k];
+  }
+  ASSERT_GT(total, 1000.0) << table;
+  char line[128];
+  std::snprintf(line, sizeof line, "Comfort Band: %0.1f - %0.1f \u00b0C", double(lower), double(upper));
+  EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+  std::snprintf(line, sizeof line, "In Comfort: %0.0fhrs (%0.1f%%)", comfort, comfort / total * 100.0);
+  EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+  for (int k = 0; k < 24; ++k) {
+    std::snprintf(line, sizeof line, "\n%2d\u00b0C\t%7.0f\t%7.1f%%\n", 2 * k, hallBins[k], hallBins[k] / total * 100.0);
+    EXPECT_NE(table.find(line), std::string::npos) << line << table;
+  }
+  std::snprintf(line, sizeof line, "COMFORT\t%7.0f\t%7.1f%%", comfort, comfort / total * 100.0);
+  EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+
+  // Saved with "Save full results to disk": the bands from 00-02 up to
+  // 46-48 and each thermal zone's bins, the outdoor bins first.
+  const std::string saved = olx::testing::TestFolder() + "/distribution.csv";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, saved}; });
+  ASSERT_EQ(Do(cmd::kSaveResults), 1);
+  SetFileDialogFunction({});
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string head = "// TEMP (\u00b0C), ", hallLine = "Hall, ";
+  for (int k = 0; k < 24; ++k) {
+    std::snprintf(line, sizeof line, "%02d-%02d, ", 2 * k, 2 * k + 2);
+    head += line;
+    std::snprintf(line, sizeof line, "%0.0f, ", hallBins[k]);
+    hallLine += line;
+  }
+  EXPECT_NE(text.find("// DATA, TEMPERATURE ANNUAL DISTRIBUTION (Hrs)\n//\n" + head + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n" + hallLine + "\n"), std::string::npos) << hallLine << "\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The estimate's button reads "&Cancel" while it traces: a click on it (as
+// the user's click arrives, queued while the run polls for Esc) stops the
+// run as Esc does, with the rays traced so far; the button reads
+// "&Recalculate" again and a later click runs in full.
+TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.seed = 31;
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  const DecayEstimateSettings full;
+  // A long range (the -60dB range, 6 s) keeps the run going while the user acts.
+  page.ComboBoxRange->setCurrentIndex(1);
+  page.EditResponseTime->setText("6");
+  for (const char* how : {"the Cancel button", "Esc"}) {
+    SCOPED_TRACE(how);
+    int sent = 0;
+    std::string label;
+    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
+      if (v >= bar->maximum() || sent++ > 0) return;  // the user acts while the bar moves
+      label = page.ButtonAcousticResponse->text().toStdString();
+      QWidget* target = page.ButtonAcousticResponse;
+      if (std::strcmp(how, "Esc") == 0) {
+        QCoreApplication::postEvent(&Form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return;
+      }
+      const QPointF at(target->width() / 2.0, target->height() / 2.0);
+      const QPointF global = target->mapToGlobal(at);
+      QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                          Qt::LeftButton, Qt::NoModifier));
+      QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                          Qt::NoButton, Qt::NoModifier));
+    });
+    page.ButtonAcousticResponse->click();
+    QApplication::processEvents();
+    QObject::disconnect(watch);
+    ASSERT_GT(sent, 0) << "the progress bar did not move";
+    EXPECT_EQ(label, "&Cancel");
+    EXPECT_GT(page.estimate.rays, 0);
+    EXPECT_LT(page.estimate.rays, full.rays) << "the run was not stopped";
+    EXPECT_EQ(page.ButtonAcousticResponse->text().toStdString(), "&Recalculate");
+  }
+  page.ButtonAcousticResponse->click();
+  EXPECT_GT(page.estimate.rays, full.rays * 9 / 10) << "a run after a stopped one goes on to its end";
+}
+
+}  // namespace
+
+namespace {
+
+// "Occupancy Range" with Sabine on the hall: the 500 Hz row gives the time
+// empty, at its stored occupancy (50 %) and full, each by the Sabine formula
+// of the page's own absorption, the 120 cloth-covered seats (0.28 / 2 each
+// at 500 Hz) plus the people in them (0.18 each) and the air (ISO 9613-1:
+// 4 m V), as the whole-hall test above works it out at 50 %.
+TEST_F(SampleHallTest, TheOccupancyRangeGivesTheHallEmptyHalfAndFull) {
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ReverberationPage& page = window->Part<AcousticPages>()->Reverberation();
+  page.ComboBoxMethod->setCurrentIndex(0);  // Sabine
+  page.ComboBoxRTCalc->setCurrentIndex(2);  // Occupancy Range
+  page.ButtonRTCalc->click();
+  const std::string memo = Memo(kPageReverberation);
+  EXPECT_NE(memo.find("      \t     TOT.\tEMPTY\t50%\tFULL\n FREQ.\t     ABS.\tRT(60)\tRT(60)\tRT(60)"), std::string::npos) << memo;
+  double absorption = 0, empty = 0, half = 0, full = 0;
+  std::istringstream lines(memo);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("500Hz:", 0) == 0) std::sscanf(line.c_str() + 6, "%lf %lf %lf %lf", &absorption, &empty, &half, &full);
+  ASSERT_GT(absorption, 0.0) << memo;
+  const double seats = 120 * 0.28 / 2, people = 120 * 0.18;
+  const double air = 4.0 * (0.0027281 / (10.0 * std::log10(std::exp(1.0)))) * 432.0;
+  EXPECT_NEAR(empty, 0.161 * 432.0 / (absorption + seats + air), 0.006) << memo;
+  EXPECT_NEAR(half, 0.161 * 432.0 / (absorption + seats + 0.5 * people + air), 0.006) << memo;
+  EXPECT_NEAR(full, 0.161 * 432.0 / (absorption + seats + people + air), 0.006) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The axes the thermal runs leave for their graphs on the hall: the hourly
+// temperature profile from -10 to 50 degC; the monthly loads up to the
+// largest month of the outside total and the conditioned zones rounded up
+// by its own power of ten (10^e + v to the nearest multiple of 10^e, e the
+// whole part of log10 v: 3456 gives 4000).
+TEST_F(SampleHallTest, TheThermalGraphsAxesFollowTheirRuns) {
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ThermalAnalysisClass& e = window->Part<ThermalParts>()->Engine();
+  page.ComboBoxType->setCurrentIndex(0);  // Hourly Temperature Profile
+  page.Recalculate();
+  EXPECT_EQ(e.graphMinimum, -10.0f);
+  EXPECT_EQ(e.graphMaximum, 50.0f);
+
+  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+  page.Recalculate();
+  double largest = 0.0;
+  for (int z = 0; z < M().GetZoneCount(); ++z) {
+    if (z > 0 && M().zones[z].systemType < 2) continue;
+    for (int month = 0; month < 12; ++month)
+      largest = std::max({largest, double(M().zones[z].heating[month]), double(M().zones[z].cooling[month])});
+  }
+  ASSERT_GT(largest, 0.0);
+  const double step = std::pow(10.0, std::floor(std::log10(largest)));
+  const double expected = std::floor((step + largest) / step + 0.5) * step;
+  EXPECT_NEAR(e.graphMaximum, expected, expected * 1e-6) << largest;
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
+#include "app/parts/tests/spencer_sun.h"
+#include "app/parts/tests/weather_file_hours.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
@@ -247,36 +249,6 @@ TEST_F(SolarExposurePageTest, TheGraphTitleFollowsTheDirectLightBox) {
 
 namespace {
 
-// The sun by hand: Spencer's Fourier series for the declination and the
-// equation of time (J. W. Spencer, "Fourier series representation of the
-// position of the sun", Search 2(5), 1971), the hour angle from the clock
-// time, the longitude's offset from the zone's meridian and the equation of
-// time; sin(altitude) = sin(lat) sin(decl) + cos(lat) cos(decl) cos(hour
-// angle); the half day acos(-tan(lat) tan(decl)) / 15 hours.
-struct SpencerSun {
-  double declination = 0, solarMinusClock = 0;  // radians; hours
-  SpencerSun(int dayOfYear, double longitudeDeg, double meridianDeg) {
-    const double g = 2 * kPi * (dayOfYear - 1) / 365.0;
-    declination = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
-                  0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
-    const double eotMinutes = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
-                                        0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
-    solarMinusClock = 4.0 * (longitudeDeg - meridianDeg) / 60.0 + eotMinutes / 60.0;
-  }
-  double SinAltitude(double clock, double latitudeDeg) const {
-    const double omega = (clock + solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
-    const double lat = latitudeDeg * kPi / 180.0;
-    return std::sin(lat) * std::sin(declination) + std::cos(lat) * std::cos(declination) * std::cos(omega);
-  }
-  // Clock hours of sunrise and sunset (the sun's centre on the horizon).
-  double Sunrise(double latitudeDeg) const { return 12.0 - HalfDay(latitudeDeg) - solarMinusClock; }
-  double Sunset(double latitudeDeg) const { return 12.0 + HalfDay(latitudeDeg) - solarMinusClock; }
-  double HalfDay(double latitudeDeg) const {
-    return std::acos(-std::tan(latitudeDeg * kPi / 180.0) * std::tan(declination)) * 180.0 / kPi / 15.0;
-  }
-  static constexpr double kPi = 3.14159265358979;
-};
-
 // The hall's flat roof on 21 June at the shipped weather file's site (45 N,
 // 8 E, clock of the 15 E meridian), no overshadowing, its whole area exposed
 // once the adjacencies are worked out: each hour's row receives the file's
@@ -303,13 +275,9 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
   const std::string memo = Memo();
   ASSERT_NE(memo.find("Date: 21st June"), std::string::npos) << memo;
 
-  std::ifstream wea(weather, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(wea)), std::istreambuf_iterator<char>());
-  auto word = [&](int day, int hour, int slot) {
-    const std::size_t at = 80 + std::size_t(day * 24 + hour) * 16 + std::size_t(slot) * 2;
-    return double(
-        std::int16_t(std::uint16_t(std::uint8_t(bytes[at])) | std::uint16_t(std::uint8_t(bytes[at + 1]) << 8)));
-  };
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  auto word = [&](int day, int hour, int slot) { return file.Word(day, hour, slot); };
   const SpencerSun sun(172, 8.0, 15.0);
   // Hours from the one sunrise rounds to, up to the one sunset rounds to,
   // in which the file has any sun (its hour 19 has none).
@@ -411,6 +379,82 @@ TEST_F(SolarExposurePageTest, TheDateSearchFindsTheWeatherFilesExtremeDays) {
   EXPECT_EQ(found, expected);
   search->actions().front()->trigger();
   EXPECT_EQ(Page().LabelRadDate->text().toStdString(), "30th June");
+}
+
+}  // namespace
+
+namespace {
+
+// Full Hourly with "Radiation Data: Available" on the hall's flat roof: the
+// day-by-hour grid holds each day's sunlit hours of the weather file (its
+// direct plus diffuse, read from disk), and the month rows their sums in
+// kWh/m2, with the year's total.
+TEST_F(SolarExposurePageTest, FullHourlyAvailableIsTheFilesSunlitHoursDayByDay) {
+  int roof = -1;
+  for (int k = 0; k < M().GetObjectCount() && roof < 0; ++k)
+    if (M().objects[k].type == kRoof && std::abs(M().GetObjectOrientation(k, 1) - 1.5707963f) < 1e-3f) roof = k;
+  ASSERT_GE(roof, 0);
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  SelectOnly(roof);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(3);    // Full Hourly
+  Page().ComboBoxDisplay->setCurrentIndex(1);        // Available
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  EXPECT_EQ(Engine().graphCode, 21);
+  EXPECT_EQ(Engine().resultState, 3);
+
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  auto word = [&](int day, int hour, int slot) { return file.Word(day, hour, slot); };
+  const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const char* names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  double year = 0.0;
+  int day = 0, wrongCells = 0;
+  // A sunrise or sunset within two minutes of the half hour may round
+  // either way here (the sun's formulas differ by that much): such an hour
+  // is taken as either and its share allowed in the month's sum.
+  auto nearHalf = [](double t) { return std::fabs(t - std::floor(t) - 0.5) < 0.035; };
+  double yearSlack = 0.0;
+  for (int month = 0; month < 12; ++month) {
+    double sum = 0.0, slack = 0.0;
+    for (int i = 0; i < monthDays[month]; ++i, ++day) {
+      const SpencerSun sun(day + 1, 8.0, 15.0);
+      const double sunrise = sun.Sunrise(45.0), sunset = sun.Sunset(45.0);
+      const int rise = int(sunrise + 0.5), set = int(sunset + 0.5);
+      for (int h = 0; h < 24; ++h) {
+        const double file = word(day, h, 4) + word(day, h, 5);
+        const double available = h >= rise && h < set ? file : 0.0;
+        const bool either = (nearHalf(sunrise) && std::abs(h - rise) <= 1 && h <= rise) ||
+                            (nearHalf(sunset) && std::abs(h - set) <= 1 && h >= set - 1);
+        sum += available;
+        if (either) {
+          slack += file;
+          if (std::fabs(Engine().graph->rows[day][h]) < 0.5 || std::fabs(Engine().graph->rows[day][h] - file) < 0.5)
+            continue;
+        }
+        if (std::fabs(Engine().graph->rows[day][h] - available) > 0.5 && wrongCells++ < 5)
+          ADD_FAILURE() << "day " << day << " hour " << h << ": " << Engine().graph->rows[day][h] << " against "
+                        << available;
+      }
+    }
+    year += sum * 0.001;
+    const std::size_t at = memo.find(std::string("\n") + names[month] + ":\t");
+    ASSERT_NE(at, std::string::npos) << names[month] << "\n" << memo;
+    double available = 0;
+    ASSERT_EQ(std::sscanf(memo.c_str() + at + 6, "%lf", &available), 1) << memo;
+    EXPECT_NEAR(available, sum * 0.001, 0.051 + slack * 0.001) << names[month] << "\n" << memo;
+    yearSlack += slack * 0.001;
+  }
+  EXPECT_EQ(wrongCells, 0);
+  const std::size_t at = memo.find("\nTOTALS\t");
+  ASSERT_NE(at, std::string::npos) << memo;
+  double total = 0;
+  ASSERT_EQ(std::sscanf(memo.c_str() + at + 8, "%lf", &total), 1) << memo;
+  EXPECT_NEAR(total, year, 0.051 * 12 + yearSlack) << memo;
 }
 
 }  // namespace

@@ -93,6 +93,22 @@ struct ThermalExportsWindowTest : MainWindowTest {
     Do(cmd::kExport);
     return olx::testing::ReadText(path);
   }
+  // File > Export as NatHERS to `path` with the options dialog's stored
+  // choices: the card file's text.
+  std::string ExportNatHers(const std::string& path) {
+    std::filesystem::remove(path);
+    SetFileDialogFunction([&](const FileDialogRequest& r) {
+      for (std::size_t i = 0; i < r.filters.size(); ++i)
+        if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+      return FileDialogAnswer{};
+    });
+    WhenShown<NatHersDialog>([](NatHersDialog* d) {
+      d->StoreControls();
+      d->accept();
+    });
+    Do(cmd::kExport);
+    return olx::testing::ReadText(path);
+  }
   const std::vector<std::string>& LogLines() { return window->ErrorLogView()->Log().Lines(); }
   int ZoneNamed(const char* name) {
     for (int z = 1; z < M().GetZoneCount(); ++z)
@@ -589,17 +605,7 @@ namespace {
 TEST_F(ThermalExportsWindowTest, NatHersBuildingCardsOfTheHouseOnATurnedSite) {
   SunPosition.SetNorthAngle(30.0f * 3.14159265f / 180.0f, SunPosition.daylightSaving);
   const std::string path = olx::testing::TestFolder() + "/turned";
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    for (std::size_t i = 0; i < r.filters.size(); ++i)
-      if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
-    return FileDialogAnswer{};
-  });
-  WhenShown<NatHersDialog>([](NatHersDialog* d) {
-    d->StoreControls();
-    d->accept();
-  });
-  Do(cmd::kExport);
-  const std::string text = olx::testing::ReadText(path);
+  const std::string text = ExportNatHers(path);
   ASSERT_FALSE(text.empty()) << path;
   std::vector<int> azimuths;
   double area = 0, perimeter = 0;
@@ -872,6 +878,226 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusSharedWallsNameEachOtherOrAreLogged) 
     EXPECT_TRUE(logged(other) || logged(name));
   }
   EXPECT_GE(answered, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// File > Export as NatHERS of a zone the card format cannot hold: its
+// message in full (the square metres readable) and the cards written up to
+// the stop, closed by the abort trailer.
+void ExpectNatHersAbort(ThermalExportsWindowTest& t, const std::string& message) {
+  t.boxes.shown.clear();
+  t.boxes.answer = kResultOk;
+  const std::string text = t.ExportNatHers(olx::testing::TestFolder() + "/too-much");
+  ASSERT_FALSE(t.boxes.shown.empty());
+  EXPECT_NE(t.boxes.shown.back().find(message), std::string::npos) << t.boxes.shown.back();
+  EXPECT_EQ(t.boxes.shown.back().rfind("ERROR: ", 0), 0u) << t.boxes.shown.back();
+  ASSERT_GT(text.size(), 30u);
+  EXPECT_EQ(text.rfind("0ORIELUX v4 -> NATHERS v2 Converter", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - 25), "\n\nXXX - OUTPUT ABORTED!\n\n") << text;
+}
+
+// Six elements facing each of the four ways in one zone: 24 kinds of wall
+// (the cards are told apart by element, not by its kind).
+TEST_F(ThermalExportsWindowTest, NatHersAbortsAZoneOfMoreThanTwentyCards) {
+  M().currentZone = 1;
+  for (int k = 0; k < 24; ++k) {
+    const float x = 30000.0f + 3000.0f * float(k), y = -20000.0f;
+    int o = -1;
+    switch (k % 4) {
+      case 0: o = AddObject(kWall, kObjSurface | kObjClosed, {{x, y, 0}, {x + 1000, y, 0}, {x + 1000, y, 1000}, {x, y, 1000}}); break;
+      case 1: o = AddObject(kWall, kObjSurface | kObjClosed, {{x + 1000, y, 0}, {x + 1000, y + 1000, 0}, {x + 1000, y + 1000, 1000}, {x + 1000, y, 1000}}); break;
+      case 2: o = AddObject(kWall, kObjSurface | kObjClosed, {{x + 1000, y + 1000, 0}, {x, y + 1000, 0}, {x, y + 1000, 1000}, {x + 1000, y + 1000, 1000}}); break;
+      default: o = AddObject(kWall, kObjSurface | kObjClosed, {{x, y + 1000, 0}, {x, y, 0}, {x, y, 1000}, {x, y + 1000, 1000}}); break;
+    }
+    M().objects[o].material = k / 4;
+  }
+  ExpectNatHersAbort(*this, "ERROR: Zone 1 exceeds NatHERS maximum of 20 output cards.\nYou must try to simplify this zone before trying again.");
+}
+
+// A wall of 1100 m by 1000 m facing south.
+TEST_F(ThermalExportsWindowTest, NatHersAbortsASurfaceAboveAMillionSquareMetres) {
+  M().currentZone = 1;
+  const int o = AddObject(kWall, kObjSurface | kObjClosed,
+                          {{-600000, -9000, 0}, {500000, -9000, 0}, {500000, -9000, 1000000}, {-600000, -9000, 1000000}});
+  ExpectNatHersAbort(*this, "ERROR: Surface area of object " + std::to_string(o) +
+                                " in zone 1 is greater that 1E6 m\u00b2.\nThis exceeds the NatHERS maximum.");
+}
+
+}  // namespace
+
+namespace {
+
+// File > Export as EnergyPlus with "Check for Mat/Zone files": an element's
+// own text file found in the user's export-materials folder (not beside
+// the model) stands for its materials; a roof construction whose outer
+// layer is an air gap is written with the air's resistance and warned of
+// (2080); the house's double glazing is glass, gas of its own width, glass.
+TEST_F(ThermalExportsWindowTest, EnergyPlusTakesElementFilesFromTheMaterialsFolderAndWarnsOfAnOuterAirGap) {
+  LibraryClass& lib = program.Library();
+  int wall = -1, roof = -1, window = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    const int e = M().objects[o].material;
+    const ElementRecord* r = lib.GetElement(e);
+    if (!r || r->layerCount == 0) continue;
+    if (M().objects[o].type == kWall && wall < 0) wall = e;
+    if (M().objects[o].type == kRoof && roof < 0) roof = e;
+    if (M().objects[o].type == kWindow && window < 0) window = e;
+  }
+  ASSERT_GE(wall, 0);
+  ASSERT_GE(roof, 0);
+  ASSERT_NE(roof, wall);
+  const std::string wallName = lib.GetElement(wall)->name;
+  const std::string folder = olx::testing::TestFolder() + "/materials";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream out(folder + "/" + wallName + ".idf", std::ios::binary);
+    out << "  ! the office's own wall\n";
+  }
+  const std::string keptFolder = program.Settings().exportMaterials;
+  program.Settings().exportMaterials = folder;
+  ElementRecord* r = lib.GetElement(roof);
+  const LayerMaterialRecord keptLayer = r->layers[0];
+  r->layers[0].hatch = 5;  // an air gap outside
+  r->layers[0].density = 1.2f;
+  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) {
+    for (int box : {kIdfUserFiles, kIdfMaterials}) d->Box(box)->setChecked(true);
+  });
+  r->layers[0] = keptLayer;
+  program.Settings().exportMaterials = keptFolder;
+  ASSERT_FALSE(text.empty());
+
+  const std::size_t open = text.find(" !- <== [" + folder + "/" + wallName + ".idf]\n");
+  ASSERT_NE(open, std::string::npos) << text;
+  EXPECT_NE(text.find("the office's own wall", open), std::string::npos);
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(text);
+  const std::string safeWall = lib.GetElement(wall)->name, safeRoof = lib.GetElement(roof)->name;
+  for (const IdfEntry& x : objects)
+    EXPECT_FALSE(!x.fields.empty() && x.fields[0] == safeWall + "-0") << "the wall's file stands for its layers";
+
+  const IdfEntry* air = nullptr;
+  for (const IdfEntry& x : objects)
+    if (x.keyword == "MATERIAL:Air" && !x.fields.empty() && x.fields[0] == safeRoof + "-0") air = &x;
+  ASSERT_NE(air, nullptr) << text;
+  ASSERT_EQ(air->fields.size(), 2u);
+  EXPECT_EQ(air->fields[1], "0.16037");
+  char warning[200];
+  std::snprintf(warning, sizeof warning,
+                "2080: ERROR: Material %d (%s) has an external 'Air' layer which will cause EnergyPlus problems.", roof,
+                safeRoof.c_str());
+  bool warned = false;
+  for (const std::string& line : LogLines()) warned = warned || line.find(warning) != std::string::npos;
+  EXPECT_TRUE(warned) << warning;
+
+  if (window >= 0) {
+    const ElementRecord* w = lib.GetElement(window);
+    SCOPED_TRACE(w->name);
+    for (int i = 0; i < w->layerCount; ++i) {
+      const std::string name = std::string(w->name) + "-" + std::to_string(i);
+      const IdfEntry* m = nullptr;
+      for (const IdfEntry& x : objects)
+        if (!x.fields.empty() && x.fields[0] == name && x.keyword.rfind("MATERIAL:", 0) == 0) m = &x;
+      ASSERT_NE(m, nullptr) << name << "\n" << text;
+      if (w->layers[i].hatch < 20) {
+        EXPECT_EQ(m->keyword, "MATERIAL:WindowGas");
+        ASSERT_EQ(m->fields.size(), 3u);
+        EXPECT_EQ(m->fields[1], "AIR");
+        EXPECT_NEAR(std::stod(m->fields[2]), w->layers[i].width * 0.001, 5e-6);
+      } else {
+        EXPECT_EQ(m->keyword, "MATERIAL:WindowGlass");
+      }
+    }
+    for (const std::string& line : LogLines()) EXPECT_EQ(line.find("2080: ERROR: Material " + std::to_string(window) + " "), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+
+// The site with its neighbours as shipped, exported for EnergyPlus through
+// File > Export in the real main window: every closed surface of a zone
+// that is not an active thermal zone becomes a detached shading surface,
+// fixed for the outside (zone 0), of the building for any other zone.
+namespace {
+
+struct EnergyPlusSiteShading : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    kept = SunPosition;
+    StartWithSampleCopy("site_with_neighbours", "site.olx");
+    const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
+    boxes.answer = kResultOk;
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+    TheCurrentClimate() = CurrentClimate();
+    SunPosition = kept;
+  }
+  SunPositionClass kept;
+};
+
+TEST_F(EnergyPlusSiteShading, SurfacesOfOtherZonesAreDetachedShadingWithTheirCornersInMetres) {
+  const std::string path = olx::testing::TestFolder() + "/site.idf";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  WhenShown<EnergyPlusOptionsDialog>([&](EnergyPlusOptionsDialog* d) {
+    d->Box(kIdfAutoRun)->setChecked(false);
+    d->ApplyControls();
+    d->accept();
+  });
+  Do(cmd::kExport);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty()) << (boxes.shown.empty() ? std::string("no box") : boxes.shown.back());
+  // By the model: the closed surfaces of 3 nodes or more, roofs to
+  // partitions, of the zones that are not active thermal zones.
+  std::map<std::string, int> expected;
+  int listed = 0;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    const ObjectData& ob = M().objects[o];
+    const int z = ob.zone;
+    if (M().zones[z].flags & kZoneOff) continue;
+    if (M().IsActiveThermalZone(z)) continue;
+    if ((ob.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed)) continue;
+    if (ob.NodeCount() <= 2 || ob.type < kRoof || ob.type > kPartition) continue;
+    ++expected[z == 0 ? "SURFACE:Shading:Detached:Fixed" : "SURFACE:Shading:Detached:Building"];
+    ++listed;
+  }
+  ASSERT_GT(listed, 0);
+  std::map<std::string, int> found;
+  int printed = 0;
+  for (const idf_test::IdfEntry& e : idf_test::IdfObjects(text)) {
+    if (e.keyword.rfind("SURFACE:Shading:Detached", 0) != 0) continue;
+    ++found[e.keyword];
+    // "Obj:NNNN", no transmittance, the corner count, then the corners in
+    // metres: the object's own nodes, whichever it starts from.
+    int o = -1;
+    ASSERT_EQ(std::sscanf(e.fields.at(0).c_str(), "Obj:%d", &o), 1) << e.fields[0];
+    ASSERT_TRUE(M().IsValidObject(o));
+    const ObjectData& ob = M().objects[o];
+    const int n = ob.NodeCount();
+    EXPECT_EQ(e.fields.at(1), "");
+    ASSERT_EQ(std::atoi(e.fields.at(2).c_str()), n) << e.fields[0];
+    ASSERT_EQ(e.fields.size(), std::size_t(3 + 3 * n)) << e.fields[0];
+    for (int i = 0; i < n; ++i) {
+      const Vector3D p = M().GetNodePosition(ob.firstNode + i);
+      bool seen = false;
+      for (int k = 0; k < n && !seen; ++k)
+        seen = std::fabs(std::atof(e.fields[std::size_t(3 + 3 * k)].c_str()) - p.x * 0.001) < 1e-4 &&
+               std::fabs(std::atof(e.fields[std::size_t(4 + 3 * k)].c_str()) - p.y * 0.001) < 1e-4 &&
+               std::fabs(std::atof(e.fields[std::size_t(5 + 3 * k)].c_str()) - p.z * 0.001) < 1e-4;
+      EXPECT_TRUE(seen) << e.fields[0] << " node " << i;
+    }
+    ++printed;
+  }
+  EXPECT_EQ(printed, listed);
+  EXPECT_EQ(found, expected) << text;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -173,6 +174,57 @@ TEST_F(ZoneManagementWindowTest, CtrlEnterInTheEntryBoxOpensTheDialog) {
   QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
   poll.stop();
   EXPECT_TRUE(seen);
+}
+
+// The keys of the number edits as a user presses them: the people edit
+// steps by one, by ten with Shift (to the nearest ten), and Enter turns a
+// negative count into 0;
+// the comfort band steps by a tenth with Ctrl and keeps one decimal; a
+// name of 45 letters is kept to its first 39; with two zones chosen the
+// memo sums the areas and counts the zones.
+TEST_F(ZoneManagementWindowTest, PeopleBandAndNameAsTypedAndTheMemoOfTwoZones) {
+  const std::string longName(45, 'k');
+  std::string memo;
+  WithZones([&](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.EditPeople->setText("3");
+    QTest::keyClick(d.EditPeople, Qt::Key_PageUp);
+    EXPECT_EQ(d.EditPeople->text(), "4");
+    QTest::keyClick(d.EditPeople, Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(d.EditPeople->text(), "10");  // 4 + 10, to the nearest ten
+    d.EditPeople->setText("-5");
+    QTest::keyClick(d.EditPeople, Qt::Key_Return);
+    EXPECT_EQ(d.EditPeople->text(), "0");
+    d.EditPeople->setText("12");
+    d.EditUpperBand->setText("26");
+    QTest::keyClick(d.EditUpperBand, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(d.EditUpperBand->text(), "26.1");
+    d.EditUpperBand->setText("24.37");
+    QTest::keyClick(d.EditUpperBand, Qt::Key_Return);
+    EXPECT_EQ(d.EditUpperBand->text(), "24.4");
+    d.EditName->setText(QString::fromStdString(longName));
+    d.ButtonOK->click();
+  });
+  EXPECT_EQ(M().zones[1].occupants, 12);
+  EXPECT_FLOAT_EQ(M().zones[1].values[4], 24.4f);  // the upper comfort limit
+  EXPECT_EQ(std::string(M().zones[1].name), longName.substr(0, 39));
+
+  double area = 0.0, floor = 0.0;
+  for (int z : {1, 2}) area += M().GetZoneValue(z, 1), floor += M().GetZoneValue(z, 2);
+  WithZones([&](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.ListBoxZones->item(2)->setSelected(true);
+    QApplication::processEvents();
+    memo = d.MemoZone->toPlainText().toStdString();
+  });
+  EXPECT_EQ(memo.rfind("Zones: 2\n", 0), 0u) << memo;
+  char line[64];
+  std::snprintf(line, sizeof line, "Floor Area: %0.2f", floor);
+  EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+  std::snprintf(line, sizeof line, "Total Area: %0.2f", area);
+  EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
 }
 
 }  // namespace
