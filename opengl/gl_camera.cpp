@@ -225,7 +225,12 @@ void GLCamera::UpdateDepthRange() {
   if (!(nearest >= 1.0)) nearest = 1.25;  // none seen, or behind the eye
   if (!(furthest >= nearest)) furthest = nearest + 10.0 * std::max(0.0f, FiniteOr(view.textSize, 100.0f));
   if (!std::isfinite(furthest) || furthest > 1e30) furthest = std::max(nearest + 1.0, 1e30);
-  if (view.nearDistance > 0.1f) view.nearDistance = float(0.8 * nearest);
+  // A near distance of 0 (the projection's 1 mm) lets a walk-through see
+  // what is right before the eye. In plan and the elevations the eye stands
+  // a hundred view distances back: there 1 mm leaves the depth buffer no
+  // steps between the model and the cleared background and the view comes
+  // out blank, so the near plane comes back to the model.
+  if (view.nearDistance > 0.1f || view.viewMode != kGLPerspective) view.nearDistance = float(0.8 * nearest);
   // A little beyond the furthest point: a surface lying exactly on the far
   // plane would fail the depth test and vanish.
   view.farDistance = float(furthest * 1.01 + 1.0);

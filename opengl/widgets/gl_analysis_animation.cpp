@@ -261,6 +261,20 @@ void GLAnalysisAnimation::ToggleSlider() {
   SyncAnimationSlider();
 }
 
+namespace {
+
+// Where the shown grid line of a volume in slice mode lies among its lines,
+// 0 .. 1 (a slice of -1 is the last line, as the grid shows it).
+float SliceFraction(const BaseGridClass& grid) {
+  const int count = grid.LineCount(grid.NormalAxis());
+  if (count < 2) return 0.0f;
+  int slice = grid.currentSlice;
+  if (slice < 0 || slice >= count) slice = slice < 0 ? count - 1 : 0;
+  return float(slice) / float(count - 1);
+}
+
+}  // namespace
+
 void GLAnalysisAnimation::SyncAnimationSlider() {
   if (!slider_->isVisibleTo(slider_->parentWidget())) return;
   const int tag = sliderTag_;
@@ -268,9 +282,14 @@ void GLAnalysisAnimation::SyncAnimationSlider() {
   if (tag == kGrid) {
     BaseGridClass* grid = host_.grid ? host_.grid() : nullptr;
     if (!grid) return;
-    float lo = 0.0f, hi = 0.0f;
-    grid->GetPlaneRange(&lo, &hi);
-    const float f = hi > lo ? (grid->planePosition - lo) / (hi - lo) : 0.0f;
+    float f = 0.0f;
+    if (grid->volumeMode == kVolumeSlice) {
+      f = SliceFraction(*grid);
+    } else {
+      float lo = 0.0f, hi = 0.0f;
+      grid->GetPlaneRange(&lo, &hi);
+      f = hi > lo ? (grid->planePosition - lo) / (hi - lo) : 0.0f;
+    }
     position = std::isfinite(f) ? int(std::lround(f * float(slider_->maximum()))) : 0;
   } else if (tag == kRays) {
     int maximum = slider_->maximum(), frequency = slider_->tickInterval();
@@ -299,6 +318,20 @@ void GLAnalysisAnimation::SliderChanged() {
     BaseGridClass* grid = host_.grid ? host_.grid() : nullptr;
     if (!grid) return;
     sliderTag_ = -1;
+    if (grid->volumeMode == kVolumeSlice) {
+      // A volume stored slice by slice (a 3-D calculation) shows one grid
+      // line at a time: the slider picks the line, as the animation steps
+      // through them; the plane position and its length edit stay.
+      const int count = grid->LineCount(grid->NormalAxis());
+      if (count > 0) {
+        if (!(host_.altHeld && host_.altHeld())) grid->ClearValues();
+        grid->currentSlice = int(std::lround(fraction * float(count - 1)));
+        grid->Update3DSlice(0, 0);
+        if (host_.redraw) host_.redraw();
+      }
+      sliderTag_ = kGrid;
+      return;
+    }
     float lo = 0.0f, hi = 0.0f;
     grid->GetPlaneRange(&lo, &hi);
     const float position = hi > lo ? lo + fraction * (hi - lo) : lo;

@@ -1,5 +1,6 @@
 #include "opengl/widgets/opengl_window.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -1152,11 +1153,20 @@ bool OpenGLWindow::Shortcut(QKeyEvent* e) {
   return false;
 }
 
+// A frame polls for Esc and holds back the keys queued meanwhile, so a frame
+// drawn for the Shift of a letter typed into a box would lose the letter.
+// There the figure-of-eight waits for the next frame (which draws it while
+// Shift is held).
+static bool TypingIntoABox() {
+  QWidget* focus = QApplication::focusWidget();
+  return qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+}
+
 bool OpenGLWindow::KeyDown(QKeyEvent* e) {
   const int key = e->key();
   if (key == Qt::Key_Shift && sunPathMode_ != 0 && gl_.HasDisplayFlag(kGLDailySunPath)) {
     sunPathMode_ = 2;
-    gl_.Redraw(1);
+    if (!TypingIntoABox()) gl_.Redraw(1);
   }
   if (!ViewHasFocus()) return false;
   const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
@@ -1179,7 +1189,7 @@ bool OpenGLWindow::KeyDown(QKeyEvent* e) {
 bool OpenGLWindow::KeyUp(QKeyEvent* e) {
   if (e->key() == Qt::Key_Shift && sunPathMode_ != 0 && gl_.HasDisplayFlag(kGLDailySunPath)) {
     sunPathMode_ = 1;
-    gl_.Redraw(1);
+    if (!TypingIntoABox()) gl_.Redraw(1);
   }
   return false;
 }

@@ -102,8 +102,14 @@ int CfdParts::WriteSolverFiles(const std::string& path) {
   std::string error;
   // Cells that hold loaded solver results (not blockages) are not written.
   if (!TheGrid.cells.empty() && TheGrid.volumeMode != kVolumeCells) {
+    // Named by the grid's title: the volume may be a 3-D lighting or
+    // insolation calculation as well as loaded solver results.
+    const std::string title = TheGrid.Title();
+    const std::string held = title == "CFD Analysis" ? "CFD results"
+                             : title.empty()         ? "3-D results"
+                                                     : title + " results";
     program_.Messages().Show(
-        "The analysis grid holds CFD results, not the CFD cell grid: run the CFD grid analysis first.", kSetOk,
+        "The analysis grid holds " + held + ", not the CFD cell grid: run the CFD grid analysis first.", kSetOk,
         kKindWarning);
     return 0;
   }

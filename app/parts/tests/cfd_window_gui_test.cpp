@@ -51,6 +51,17 @@ struct CfdWindowTest : MainWindowTest {
   CFDSettings saved;
 };
 
+// File > Export answered with `path` under the solver files' filter.
+void ExportAsSolverFiles(OrieluxProgram& program, const std::string& path) {
+  SetFileDialogFunction([path](const FileDialogRequest& q) {
+    for (std::size_t i = 0; i < q.filters.size(); ++i)
+      if (q.filters[i].second.find("*.geo") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    ADD_FAILURE() << "no solver file filter";
+    return FileDialogAnswer{};
+  });
+  program.Dispatcher().DoCommand(cmd::kExport, 0);
+}
+
 TEST_F(CfdWindowTest, TheDialogComputesTheCellsAndTheQuickExportWritesTheSolverFiles) {
   OpenSample("small_house");
   ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
@@ -139,6 +150,22 @@ TEST_F(CfdWindowTest, ASolverFileThatCannotBeCreatedIsAnErrorWithItsAdvice) {
   EXPECT_FALSE(std::filesystem::exists(base + ".geo"));
 }
 
+// A 3-D lighting calculation stored its volume on the grid: the solver files
+// are refused, and the message names what the grid holds.
+TEST_F(CfdWindowTest, SolverFilesAreRefusedOverAVolumeOfOtherResultsNamingThem) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
+  ASSERT_GT(lines, 0);
+  for (int slice = 0; slice < lines; ++slice) ASSERT_EQ(TheGrid.StoreSliceIn3D(slice, 1), 1);
+  TheGrid.SetTitle("Lighting Analysis");
+  const std::string path = olx::testing::TestFolder() + "/lit.geo";
+  ExportAsSolverFiles(program, path);
+  EXPECT_TRUE(boxes.Saw("The analysis grid holds Lighting Analysis results, not the CFD cell grid"));
+  EXPECT_FALSE(boxes.Saw("CFD results"));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // The order of a CFD study: blockages, the solver files, the solver's results
 // loaded onto the grid, then the solver files again with nothing changed in
 // the dialog. The results (flow vectors in every cell) are not blockages:
@@ -197,13 +224,7 @@ TEST_F(CfdWindowTest, SolverFilesAfterLoadingResultsDescribeTheModelNotTheFlow) 
   ASSERT_EQ(TheGrid.cells.size(), size_t(n));
   // File > Export as solver files straight away: refused, nothing written.
   const std::string straight = folder + "/straight.geo";
-  SetFileDialogFunction([straight](const FileDialogRequest& q) {
-    for (std::size_t i = 0; i < q.filters.size(); ++i)
-      if (q.filters[i].second.find("*.geo") != std::string::npos) return FileDialogAnswer{int(i) + 1, straight};
-    ADD_FAILURE() << "no solver file filter";
-    return FileDialogAnswer{};
-  });
-  program.Dispatcher().DoCommand(cmd::kExport, 0);
+  ExportAsSolverFiles(program, straight);
   EXPECT_TRUE(boxes.Saw("holds CFD results"));
   EXPECT_FALSE(std::filesystem::exists(straight));
   SetFileDialogFunction([&answer](const FileDialogRequest&) { return FileDialogAnswer{1, answer}; });

@@ -118,6 +118,40 @@ TEST_F(GLAnimationControlsTest, TheGridAnimationStartsAtTheBaseEditAndMovesIt) {
   EXPECT_NEAR(base->text().toFloat(), TheGrid.planePosition, 0.05f);
 }
 
+// A volume stored slice by slice, as a 3-D lighting or insolation
+// calculation stores it: the slider picks the grid line shown, stays where
+// it was put and leaves the base edit's length alone.
+TEST_F(GLAnimationControlsTest, TheSliderStepsThroughAVolumeStoredSliceBySlice) {
+  OpenGLWindow& w = OpenView();
+  MakeVolume(w);
+  w.Renderer().SetOption(kGLOptShowGrid, true);
+  const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
+  ASSERT_EQ(lines, 4);
+  for (int slice = 0; slice < lines; ++slice) {
+    for (GridNode& node : TheGrid.nodes) node.value[0] = 100.0f * float(slice + 1);
+    ASSERT_EQ(TheGrid.StoreSliceIn3D(slice, 1), 1);
+  }
+  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  QLineEdit* base = Control<QLineEdit>("EditGridBase");
+  ASSERT_NE(base, nullptr);
+  const QString length = base->text();
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  a.SetMenuTag(GLAnalysisAnimation::kGrid);
+  a.ToggleSlider();
+  QSlider* slider = a.Slider();
+  EXPECT_EQ(slider->value(), 1000) << "the last line stored is shown";
+  // Each position shows the line under it: 0 the first, 1000 the last, and
+  // 667 (two thirds of the three steps) the third.
+  for (auto [value, shownLine] : {std::pair{0, 0}, std::pair{667, 2}, std::pair{333, 1}, std::pair{1000, 3}}) {
+    slider->setValue(value);
+    EXPECT_EQ(TheGrid.currentSlice, shownLine) << value;
+    EXPECT_FLOAT_EQ(TheGrid.nodes.front().value[0], 100.0f * float(shownLine + 1)) << value;
+    a.SyncAnimationSlider();
+    EXPECT_EQ(slider->value(), value) << "the slider stays where it was put";
+  }
+  EXPECT_EQ(base->text().toStdString(), length.toStdString()) << "a line index is no length";
+}
+
 TEST_F(GLAnimationControlsTest, TheRaySliderTheRayAnimationAndTheTrackBarFollowEachOther) {
   OpenGLWindow& w = OpenView();
   // Rays of 3 and 6 m stepped by 70 mm: the track bar's range is 85.

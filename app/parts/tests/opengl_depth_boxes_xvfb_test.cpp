@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -82,6 +84,56 @@ TEST_F(OpenGLDepthBoxesTest, TheClipBoxesShowTheDepthRangeAfterADragAWheelStepAn
     EXPECT_NEAR(nearBox->text().toDouble(), gl.view.nearDistance, 0.051) << nearBox->text().toStdString();
     EXPECT_NEAR(farBox->text().toDouble(), gl.view.farDistance, 0.051) << farBox->text().toStdString();
   }
+}
+
+// The wall colour of the small house in the plan view, as pixels counted.
+int HousePixels(GLPanel* panel) {
+  const QImage image = panel->grabFramebuffer();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += c.red() > 120 && c.green() > 60 && c.green() < 140 && c.blue() < 110;
+    }
+  return n;
+}
+
+// In plan the eye stands a hundred view distances above the model: a near
+// clip typed below 1 mm (kept as 0) leaves no depth to tell the model from
+// the cleared background, and the next depth update brings the near plane
+// back to the model instead of keeping the 0.
+TEST_F(OpenGLDepthBoxesTest, ANearClipOfZeroInPlanIsLiftedByTheNextDepthUpdate) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  QTest::keyClick(&w, Qt::Key_F5);
+  ASSERT_EQ(gl.view.viewMode, 0);
+  gl.Redraw(1);
+  const int shown = HousePixels(w.Panel());
+  ASSERT_GT(shown, 1000) << "the roof seen from above";
+  auto* nearBox = w.findChild<QLineEdit*>("EditNearClip");
+  auto* depth = w.findChild<QPushButton*>("ButtonDepthBuffer");
+  ASSERT_NE(nearBox, nullptr);
+  ASSERT_NE(depth, nullptr);
+  nearBox->setFocus();
+  nearBox->selectAll();
+  QTest::keyClicks(nearBox, "0.5");
+  QTest::keyClick(nearBox, Qt::Key_Return);
+  ASSERT_EQ(gl.view.nearDistance, 0.0f) << "typed below 1: kept as 0";
+  depth->click();
+  EXPECT_GT(gl.view.nearDistance, 0.1f);
+  EXPECT_NEAR(nearBox->text().toDouble(), gl.view.nearDistance, 0.051) << nearBox->text().toStdString();
+  gl.Redraw(1);
+  EXPECT_GT(HousePixels(w.Panel()), shown / 2) << "the model is drawn again";
+  // A fit in plan does the same.
+  nearBox->setFocus();
+  nearBox->selectAll();
+  QTest::keyClicks(nearBox, "0");
+  QTest::keyClick(nearBox, Qt::Key_Return);
+  ASSERT_EQ(gl.view.nearDistance, 0.0f);
+  QTest::keyClick(&w, Qt::Key_F5);
+  EXPECT_GT(gl.view.nearDistance, 0.1f);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "common/escape.h"
 #include "common/sun_position.h"
 #include "opengl/draw_gl.h"
 #include "opengl/widgets/gl_panel.h"
@@ -359,6 +362,53 @@ TEST_F(OpenGLMouseNavigationTest, AClickOnTheDailySunPathSetsTheTimeAndWithShift
   EXPECT_EQ(w.SunPathMode(), 1);
   EXPECT_NEAR(SunPosition.dayOfYear, 172, 10) << "21 June is day 172";
   EXPECT_NEAR(SunPosition.hour, 12.0f, 0.01f);
+}
+
+// Shifted letters typed into a box of the panel while the daily sun path is
+// shown: the keys come as the window system sends them (Shift down, the
+// letter, Shift up, all queued before any is handled), with shadows on so
+// that a frame polls for Esc.
+TEST_F(OpenGLMouseNavigationTest, ShiftedLettersTypedIntoABoxWithTheDailyPathShownAreAllKept) {
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  w.Pages()->setCurrentIndex(1);
+  auto* path = qobject_cast<QAbstractButton*>(w.Settings().Control("CheckBoxSunPath"));
+  auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(shadows, nullptr);
+  path->click();
+  if (!shadows->isChecked()) shadows->click();
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLDailySunPath));
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLShadows));
+  w.Pages()->setCurrentIndex(0);
+  auto* jitter = qobject_cast<QLineEdit*>(w.Settings().Control("EditJitter"));
+  ASSERT_NE(jitter, nullptr);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  jitter->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return jitter->hasFocus(); }, 5000));
+  jitter->clear();
+  auto post = [&](QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QCoreApplication::postEvent(jitter, new QKeyEvent(type, key, mods, text));
+  };
+  // Let the Esc poll's interval pass so that the first frame polls.
+  QElapsedTimer quiet;
+  quiet.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return quiet.elapsed() > 4 * kEscapePollIntervalMs; }, 5000));
+  for (const char c : std::string("F(A")) {
+    const int key = c == '(' ? Qt::Key_ParenLeft : int(c);
+    post(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, QString());
+    post(QEvent::KeyPress, key, Qt::ShiftModifier, QString(QChar(c)));
+    post(QEvent::KeyRelease, key, Qt::ShiftModifier, QString(QChar(c)));
+    post(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, QString());
+    post(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    post(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+  }
+  // A last plain key marks the end of the typing.
+  post(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+  post(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, "z");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return jitter->text().endsWith('z'); }, 10000)) << jitter->text().toStdString();
+  EXPECT_EQ(jitter->text().toStdString(), "Fx(xAxz");
 }
 
 }  // namespace
