@@ -118,18 +118,17 @@ int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
         ApplyTransform(m, t, i);
         m.InvalidateObjectZone(i);
       } else {
+        // Each copy takes the selection from its source, as any duplicate
+        // does: the original stays in place and the last copy is selected.
         int source = i;
         for (int k = 0; k < copies; ++k) {
           const int copy = WithoutOwnUndo(m, [&] { return DuplicateObject(m, source, 0.0f, 0.0f, 0.0f, 0); });
           if (copy < 0) break;
-          m.objects[copy].state = kNotSelected;
           ApplyTransform(m, t, copy);
           m.InvalidateObjectZone(copy);
           if (k + 1 < copies) m.objects[copy].state = kSelected;  // the source of the next
           source = copy;
         }
-        // The original stays selected and in place.
-        m.objects[i].state = kSelected;
       }
       ++done;
       if (status) m.StepProgress(1);

@@ -12,6 +12,7 @@
 #include "common/instance_hand_off.h"
 #include "common/locate_file.h"
 #include "common/program_paths.h"
+#include "common/settings.h"
 
 namespace olx {
 namespace {
@@ -82,6 +83,12 @@ int StartSuiteProgram(const std::string& program, const std::string& parameters,
     if (!found.empty() && StartProgram(found, parameters)) return 1;
   }
   if (RunHelperProgram(program, parameters, 1, modifiers)) return 1;
+  // Ctrl asks where the program is even when one is remembered: cancelling
+  // that is the user's choice, and the remembered program is still there.
+  if (modifiers & Qt::ControlModifier) {
+    const std::string remembered = ReadSettingText(program, "");
+    if (!remembered.empty() && IsProgramFile(remembered)) return 0;
+  }
   say("The program \"" + DropExe(program) + "\" is not installed: it was not found beside " + startedBy +
       " or on the search path.");
   return 0;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <type_traits>
 
 #include "common/atomic_file.h"
@@ -190,7 +191,9 @@ int ScheduleClass::LoadLibraryFile(const std::string& path) {
 int ScheduleClass::SaveLibraryFile(std::string& path) {
   SetFileExtension(path, "slf", 1);
   ChunkFileSaver saver(path);
-  if (!saver.Open()) {
+  // A folder of that name can never become the file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec) || !saver.Open()) {
     host_->ShowErrorMessage("Save failed! Could not create schedule file.\n" + path, kErrorDisk);
     return 0;
   }

@@ -421,6 +421,8 @@ int ScriptInterpreter::SetNode(const Command& c, std::string_view key) {
   switch (NodeKey(w->id)) {
     case NodeKey::kSelect:
       m.SetNodeSelection(node, ParseFlag(rest, 1) ? kSelected : kNotSelected);
+      // The count follows, so that commands on the selected nodes see it.
+      RecountSelection(m);
       return 2;
     case NodeKey::kType: {
       const int type = LookupKeyword(rest, words::kNodeTypes);

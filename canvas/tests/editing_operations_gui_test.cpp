@@ -135,7 +135,10 @@ TEST_F(EditingOps, ApplyToCopyLeavesTheObjectAndAddsTransformedCopies) {
   EXPECT_FLOAT_EQ(Node(a, 0).x, 0);
   EXPECT_FLOAT_EQ(Node(a + 1, 0).x, 2000);
   EXPECT_FLOAT_EQ(Node(a + 2, 0).x, 4000);
-  EXPECT_EQ(model.objects[a].state, kSelected);
+  // Each copy takes the selection from its source: the last one has it.
+  EXPECT_EQ(model.objects[a].state, kNotSelected);
+  EXPECT_EQ(model.objects[a + 1].state, kNotSelected);
+  EXPECT_EQ(model.objects[a + 2].state, kSelected);
 }
 
 TEST_F(EditingOps, ARefusedNodeMovePutsTheObjectBackExactly) {

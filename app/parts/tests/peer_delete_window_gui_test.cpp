@@ -92,4 +92,26 @@ TEST_F(PeerDeleteTest, InNodeModeTheSelectedNodeGoesAndWithoutOneTheObject) {
   EXPECT_EQ(M().zones.Count(), zones);
 }
 
+// A node selected by name in node mode counts as selected, so a node type
+// sent next changes it rather than answering done with nothing changed.
+TEST_F(PeerDeleteTest, ANodeSelectedByNameTakesTheNodeTypeSentNext) {
+  int wall = -1;
+  for (int i = 0; i < M().objects.Count() && wall < 0; ++i)
+    if (M().objects[i].type == kWall && M().objects[i].NodeCount() == 4) wall = i;
+  ASSERT_GE(wall, 0);
+  const int first = M().objects[wall].firstNode;
+  ASSERT_NE(M().nodes[first + 2].type, kNodeBezier);
+  SendAll({"select.none", Select(wall), "menu.select.mode"});
+  ASSERT_EQ(M().nodeEditing, 1);
+  ASSERT_EQ(M().selectedNodeCount, 0);
+  SendAll({"set.node.select " + std::to_string(first + 2) + " true"});
+  EXPECT_EQ(M().selectedNodeCount, 1);
+  SendAll({"context.node.type 7"});
+  EXPECT_EQ(M().nodes[first + 2].type, kNodeBezier);
+  EXPECT_NE(M().nodes[first + 1].type, kNodeBezier) << "only the selected node changes";
+
+  SendAll({"set.node.select " + std::to_string(first + 2) + " false"});
+  EXPECT_EQ(M().selectedNodeCount, 0);
+}
+
 }  // namespace olx::app::test_support::peer_delete

@@ -183,6 +183,20 @@ TEST_F(ScheduleEditorMenusWindow, TheLibraryMenuSavesDeletesAndLoadsSchedules) {
   EXPECT_EQ(program.Schedules().GetSchedule(office)->dayTypes[0].values[9], 10000);
 }
 
+// A library name whose file is a folder cannot be made into a file: the
+// save says so with the path and leaves the folder as it was.
+TEST_F(ScheduleEditorMenusWindow, SavingALibraryOverAFolderSaysTheFileCouldNotBeCreated) {
+  const std::string path = olx::testing::TestFolder() + "/taken";
+  std::filesystem::create_directories(path + ".slf/inside");
+  InEditor([&](TFormSchedule* form) {
+    answer = path;
+    ASSERT_TRUE(Choose(form->SpeedButtonSchedule, "&Save Schedule Library..."));
+  });
+  EXPECT_TRUE(boxes.Saw("Save failed! Could not create schedule file.\n" + path + ".slf"));
+  EXPECT_FALSE(boxes.Saw("Save aborted."));
+  EXPECT_TRUE(std::filesystem::is_directory(path + ".slf/inside"));
+}
+
 // The schedule and profile clipboards: paste is offered once something was
 // copied; "Paste &Graph Only" keeps the day type's name.
 TEST_F(ScheduleEditorMenusWindow, SchedulesAndProfilesGoThroughTheClipboards) {

@@ -146,4 +146,26 @@ TEST_F(DragAndNudgeTest, AWallMovedInPlanShowsItsPreview) {
   EXPECT_GT(coloured, along * 3 / 4) << coloured << " of " << along;
 }
 
+// A move dragged with "Apply to Copy" set leaves the floor where it was and
+// the copy, made from it, selected in its place.
+TEST_F(DragAndNudgeTest, ACopyDragLeavesTheCopySelected) {
+  Cursor().transform.flags |= kTransformCopy;
+  ASSERT_EQ(Do(cmd::kTransformTool), 1);
+  QApplication::processEvents();
+  const Vector3D before = M().nodes[M().objects[floor].firstNode].position;
+  const int objects = M().objects.Count();
+  const QPoint start = Pixel({0, 2000, 0});
+  Click(start);
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  const QPoint to = Pixel({3000, 1000, 0});
+  for (int i = 1; i <= 4; ++i) MoveTo(start + (to - start) * i / 4);
+  Click(to);
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  EXPECT_EQ(M().nodes[M().objects[floor].firstNode].position, before) << "the original stays in place";
+  EXPECT_GT(M().nodes[M().objects[objects].firstNode].position.x, before.x + 1000.0f) << "the copy moved";
+  EXPECT_EQ(M().objects[floor].state, kNotSelected);
+  EXPECT_EQ(M().objects[objects].state, kSelected);
+  EXPECT_EQ(M().selectedCount, 1);
+}
+
 }  // namespace

@@ -37,8 +37,10 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/file_dialog.h"
 #include "common/private_folder.h"
+#include "common/settings.h"
 #include "panels/widgets/parametric_page.h"
 #include "testing/eventually.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using olx::HelpWindow;
@@ -158,6 +160,31 @@ TEST_F(ShellPartsTest, LifemetNotInstalledIsReportedAndLeavesNoFile) {
   SetFileDialogFunction({});
   EXPECT_TRUE(boxes.Saw("\"Lifemet\" is not installed"));
   EXPECT_EQ(handedFiles(), 0);
+}
+
+// Ctrl asks where the tool is; cancelling that keeps the remembered program
+// and is not reported as the tool being missing.
+TEST_F(ShellPartsTest, LifemetLocateCancelledWithCtrlDoesNotCallARememberedToolMissing) {
+  HelpToolsParts& parts = *window->HelpTools();
+  parts.start = nullptr;
+  const std::string tool = olx::testing::TestFolder() + "/lifemet-tool";
+  std::ofstream(tool) << "#!/bin/sh\n";
+  fs::permissions(tool, fs::perms::owner_all);
+  WriteSettingString("Lifemet", tool.c_str());
+  int asked = 0;
+  SetFileDialogFunction([&asked](const FileDialogRequest&) {
+    ++asked;
+    return FileDialogAnswer{0, ""};
+  });
+  QAction* item = window->findChild<QAction*>("MenuToolsLifemet");
+  ASSERT_NE(item, nullptr);
+  QTest::keyPress(window->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+  item->trigger();
+  QTest::keyRelease(window->windowHandle(), Qt::Key_Control, Qt::NoModifier);
+  SetFileDialogFunction({});
+  EXPECT_EQ(asked, 1) << "Ctrl asks where the tool is";
+  EXPECT_FALSE(boxes.Saw("is not installed"));
+  EXPECT_EQ(ReadSettingText("Lifemet", ""), tool) << "the remembered place stays";
 }
 
 TEST_F(ShellPartsTest, TheEditBoxesPopUpMenuCutsCopiesPastesClearsAndShowsTheirHelp) {

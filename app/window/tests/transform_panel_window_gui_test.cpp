@@ -377,6 +377,26 @@ TEST_F(TransformPanelWindow, CreateArrayMakesTheTypedNumberOfCopiesEachFromThePr
   }
 }
 
+// Each copy is made from the one before and takes the selection from it,
+// so after the array its last copy is what is selected.
+TEST_F(TransformPanelWindow, CreateArrayLeavesTheLastCopySelected) {
+  Type(kPanelMove, {"0", "1500", "0"});
+  Page().Copies()->setText("3");
+  const int objects = M().objects.Count();
+  Click(Page().ArrayButton());
+  ASSERT_EQ(M().objects.Count(), objects + 3);
+  EXPECT_EQ(M().objects[floor].state, kNotSelected);
+  EXPECT_EQ(M().objects[objects].state, kNotSelected);
+  EXPECT_EQ(M().objects[objects + 1].state, kNotSelected);
+  EXPECT_EQ(M().objects[objects + 2].state, kSelected);
+  EXPECT_EQ(M().selectedCount, 1);
+  ExpectCorners(objects + 2, [] {
+    std::vector<Vector3D> out = kXfFloor;
+    for (Vector3D& p : out) p.y += 4500;
+    return out;
+  }());
+}
+
 TEST_F(TransformPanelWindow, ExtrusionsRaiseSidesToTheTypedLengthAndCapThemWhenAsked) {
   // The cap box is the model's option, shown for extrusions.
   Type(kPanelExtrudeVector, {"0", "0", "2400"});
