@@ -135,5 +135,26 @@ TEST_F(CellularShadingWords, PlumeShadowingEndsWithThePlaneAtZero) {
   EXPECT_GT(gridChanges, 0);
 }
 
+// Plume shadowing casts the sun's ray against every surface of the model,
+// closed or open: a level outside surface 2 m above the grid (the nodes
+// lie 1 m up, the noon sun due south 68.4 degrees up, so each ray crosses
+// the surface's plane about 0.8 m south of its node, inside the surface)
+// marks every node 2 whichever way it was drawn.
+TEST_F(CellularShadingWords, PlumeShadowingCastsAgainstOpenSurfacesToo) {
+  for (const int32_t flags : {int32_t(kObjSurface | kObjClosed), int32_t(kObjSurface)}) {
+    model.currentZone = 0;
+    const int canopy = model.AddObject(kRoof, flags);
+    const float pts[4][2] = {{19000, -3000}, {22000, -3000}, {22000, 3000}, {19000, 3000}};
+    for (int k = 0; k < 4; ++k) model.AddObjectNode(canopy, k, pts[k][0], pts[k][1], 3000.0f);
+    model.objects[canopy].zone = 0;
+    model.objects[canopy].tags &= ~kTagNeedsUpdate;
+    model.UpdateObjectGeometry(canopy);
+    TheGrid.SetPlanePosition(1000);
+    ASSERT_EQ(Run("calc.plume"), 1);
+    EXPECT_EQ(Channel(0), std::vector<float>(TheGrid.nodes.size(), 2.0f)) << "surface flags " << flags;
+    ASSERT_EQ(model.DeleteObject(canopy), 1);
+  }
+}
+
 }  // namespace
 }  // namespace olx::scripting::testing
