@@ -12,6 +12,7 @@
 #include "analysis/grid/grid_batches.h"
 #include "analysis/grid/legend.h"
 #include "analysis/solar/object_shading.h"
+#include "analysis/solar/shading_settings.h"
 #include "analysis/solar/shading_tables.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "common/calendar.h"
@@ -195,9 +196,15 @@ int SurfaceCalculation(InsolationContext& c, int period) {
   const int skyModel = s.skyModel == 1 ? 1 : 0;
   const bool detailed = (s.flags & kInsolationDetailedShading) != 0;
   if (!detailed && (c.tables == nullptr || c.tables->Count() == 0)) {
-    Fail(c,
-         "ERROR: No shading masks have been generated.  Either re-run inter-zonal adjacencies or select the "
-         "'Detailed Shading Calculations' option.");
+    std::string text =
+        "ERROR: No shading masks have been generated.  Either re-run inter-zonal adjacencies or select the "
+        "'Detailed Shading Calculations' option.";
+    // The adjacency run makes the masks only with overshadowing on: say so,
+    // or re-running it as told leaves the user where they were.
+    if (!(m.options2 & kOption2DetailedShading))
+      text += "\nThe inter-zonal adjacencies' Overshadowing Accuracy is None, so they make no shading masks: "
+              "choose another accuracy before re-running them.";
+    Fail(c, text);
     return 0;
   }
   std::vector<int> surfaces;

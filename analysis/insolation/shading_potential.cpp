@@ -348,9 +348,11 @@ int CalcPlumeShadowing(ShadingPotentialContext& c, const SunPositionClass& sun, 
   g.SetChannelName(shown, "Shadow Value", "[0|1|2]", 0);
   fb.Status("Calculating Plumes...", "");
   fb.Progress(0.0f);
+  // The sun's ray meets every surface of the zones that are on, open
+  // surfaces as well as closed ones, as the program's ray casting does.
   std::vector<float> surfaces(std::size_t(m.GetObjectCount()), -1.0f);
   for (int k = 0; k < m.GetObjectCount(); ++k)
-    if (IsClosedSurface(m, k)) surfaces[std::size_t(k)] = 1.0f;
+    if ((m.objects[k].flags & kObjSurface) && !IsObjectOnZoneOff(m, k)) surfaces[std::size_t(k)] = 1.0f;
   c.engine->PrepareRayIndex();
   const std::vector<GridNodeRef> nodes = DataNodes(g);
   const Vector3D d = UnitTowardsSun(sun) * 100.0f;

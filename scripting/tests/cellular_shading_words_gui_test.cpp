@@ -135,5 +135,40 @@ TEST_F(CellularShadingWords, PlumeShadowingEndsWithThePlaneAtZero) {
   EXPECT_GT(gridChanges, 0);
 }
 
+// Plume shadowing casts the sun's ray against every surface of the zones
+// that are on, closed or open: a level surface 2 m above the grid (the
+// nodes lie 1 m up, the noon sun due south 68.4 degrees up, so each ray
+// crosses the surface's plane about 0.8 m south of its node, inside the
+// surface) marks every node 2 in the outside zone and 1 in a building zone,
+// whichever way it was drawn; in a zone switched off it is not there.
+TEST_F(CellularShadingWords, PlumeShadowingCastsAgainstOpenSurfacesToo) {
+  struct Case {
+    int32_t flags;
+    int zone;
+    bool zoneOff;
+    float mark;
+  };
+  const Case cases[] = {{kObjSurface | kObjClosed, 0, false, 2.0f},
+                        {kObjSurface, 0, false, 2.0f},
+                        {kObjSurface, zoneB, false, 1.0f},
+                        {kObjSurface | kObjClosed, zoneB, true, 0.0f}};
+  for (const Case& c : cases) {
+    model.currentZone = c.zone;
+    const int canopy = model.AddObject(kRoof, c.flags);
+    const float pts[4][2] = {{19000, -3000}, {22000, -3000}, {22000, 3000}, {19000, 3000}};
+    for (int k = 0; k < 4; ++k) model.AddObjectNode(canopy, k, pts[k][0], pts[k][1], 3000.0f);
+    model.objects[canopy].zone = c.zone;
+    model.objects[canopy].tags &= ~kTagNeedsUpdate;
+    model.UpdateObjectGeometry(canopy);
+    if (c.zoneOff) model.zones[c.zone].flags |= kZoneOff;
+    TheGrid.SetPlanePosition(1000);
+    ASSERT_EQ(Run("calc.plume"), 1);
+    EXPECT_EQ(Channel(0), std::vector<float>(TheGrid.nodes.size(), c.mark))
+        << "surface flags " << c.flags << ", zone " << c.zone << (c.zoneOff ? " (off)" : "");
+    model.zones[c.zone].flags &= ~kZoneOff;
+    ASSERT_EQ(model.DeleteObject(canopy), 1);
+  }
+}
+
 }  // namespace
 }  // namespace olx::scripting::testing

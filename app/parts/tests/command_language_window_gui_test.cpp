@@ -29,6 +29,7 @@
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
+#include "analysis/thermal/ui/results_pages.h"
 #include "app/window/error_log_window.h"
 #include "app/window/command_entry_box.h"
 #include "app/window/model_settings_dialog.h"
@@ -384,4 +385,58 @@ TEST_F(CommandLanguageWindowTest, ViewMaxGraphSizeAndTheResultsPagesThroughTheRe
   ASSERT_TRUE(answers[3].has_value());
   std::snprintf(expect, sizeof expect, "%g", double(results->Graph().engine.solar.area));
   EXPECT_STREQ(answers[3]->constData(), expect);
+}
+
+// The shipped box room (60 m3, 0.5 air changes an hour, wind sensitivity
+// 0.25, terrain class 3, no schedules) made thermal, the sample weather
+// loaded and 1 January's "Hourly Heat Gains/Losses" run by a peer; its
+// ventilation gains read back over the socket. The gains graph measures
+// every path against the comfort band 18..26 degC, so in January the
+// ventilation gain is C(h) x (t(h) - 18), t(h) the weather's value of the
+// hour itself, and C(h) = 0.33 x V x (N + 0.58 x 0.25 x u(h)) counts the
+// wind-driven air of the hour: u the wind speed in m/s (km/h / 3.6), its
+// root above 1 m/s. The windy afternoon hours get a larger conductance
+// than the calm night ones, so no single C fits the whole day:
+//   hour  t     wind km/h  u       C W/K    gain W
+//    0    2.0   2.5        0.6944  11.894   -190.30
+//    3    1.8   2.8        0.7778  12.133   -196.55
+//    6    1.6   3.2        0.8889  12.452   -204.21
+//    9    3.2   3.6        1.0000  12.771   -189.01
+//   12    7.8   5.4        1.2247  13.416   -136.85
+//   15    8.9   4.3        1.0929  13.038   -118.64
+//   18    5.1   2.1        0.5833  11.575   -149.31
+//   21    3.0   1.0        0.2778  10.697   -160.46
+TEST_F(CommandLanguageWindowTest, TheBoxRoomsJanuaryVentilationGainsFollowTheHoursWindAndTheBand) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("box_room", "box.olx");
+  boxes.answer = kResultOk;      // calculate the adjacencies
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  ASSERT_EQ(M().GetZoneCount(), 2);
+  M().zones[1].flags |= kZoneThermal;
+  ASSERT_EQ(M().terrainClass, 3);
+  const std::string weather = "weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(SendOverSocket({weather}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  ResultsParts* results = window->Part<ResultsParts>();
+  ASSERT_NE(results, nullptr);
+  results->Thermal().DateMoved(0);  // 1 January on the page's date slider
+  ASSERT_EQ(SendOverSocket({"calc.thermal.gains 1"}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  struct Hour {
+    int h;
+    double gain;
+  };
+  const Hour hours[] = {{0, -190.30}, {3, -196.55}, {6, -204.21}, {9, -189.01},
+                        {12, -136.85}, {15, -118.64}, {18, -149.31}, {21, -160.46}};
+  std::vector<std::optional<QByteArray>> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    for (const Hour& x : hours)
+      answers.push_back(c.Request(QByteArray::fromStdString("get.results.gains.ven 1 " + std::to_string(x.h)), 5000));
+    c.Disconnect(2000);
+  });
+  ASSERT_EQ(answers.size(), std::size(hours));
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    ASSERT_TRUE(answers[i].has_value()) << hours[i].h;
+    EXPECT_NEAR(std::atof(answers[i]->constData()), hours[i].gain, 0.05) << "hour " << hours[i].h;
+  }
 }

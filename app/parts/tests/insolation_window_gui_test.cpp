@@ -364,6 +364,48 @@ TEST_F(InsolationWindowTest, AnInsolationRefusedForWantOfTablesSaysSoOnce) {
   EXPECT_EQ(said, 1);
 }
 
+// A peer's "calc.adj" and "calc.insol" on the surfaces of the box room, whose
+// adjacency settings leave overshadowing off: the adjacency run makes no
+// shading masks, so the refusal says what to change; with an accuracy
+// chosen in the adjacency settings the same two words give every surface
+// its values.
+TEST_F(InsolationWindowTest, TheRefusalForWantOfMasksSaysWhatTheAdjacencyRunNeeds) {
+  StartWithSampleCopy("box_room", "box.olx");
+  LoadSampleWeather();
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+  program.Analysis().settings.flags &= ~kInsolationDetailedShading;
+  ASSERT_EQ(TheGrid.header.shownInViews, 0);
+  ASSERT_EQ(M().options2 & kOption2DetailedShading, 0) << "the sample as shipped";
+  boxes.answer = kResultOk;  // continue past any modelling discrepancies
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.adj"), 1);
+  EXPECT_EQ(TheShadingTables().Count(), 0);
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.insol 0 364 0"), 0);
+  const QListWidget* log = window->ErrorLogView()->List();
+  std::string said;
+  for (int i = 0; i < log->count(); ++i) said += log->item(i)->text().toStdString() + "\n";
+  EXPECT_NE(said.find("ERROR: No shading masks have been generated.  Either re-run inter-zonal adjacencies or select "
+                      "the 'Detailed Shading Calculations' option."),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Overshadowing Accuracy is None"), std::string::npos) << said;
+
+  // As told: an accuracy in the adjacency settings, then the same words.
+  AnswerDialog<AdjacencyDialog>(
+      [](AdjacencyDialog& d) { d.findChild<QComboBox*>("ComboBoxOvershadowing")->setCurrentIndex(3); });
+  ASSERT_EQ(Do(cmd::kInterZonalAdjacencies), 1);
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.adj"), 1);
+  EXPECT_GT(TheShadingTables().Count(), 0);
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.insol 0 364 0"), 1);
+  int surfaces = 0, valued = 0;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    if (!(M().objects[o].flags & kObjSurface) || !(M().objects[o].flags & kObjClosed)) continue;
+    ++surfaces;
+    valued += (M().objects[o].tags & kTagValueSet) != 0;
+  }
+  EXPECT_GT(surfaces, 0);
+  EXPECT_EQ(valued, surfaces);
+}
+
 TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate) {
   const int wall = SelectSouthWindow();
   ASSERT_GE(wall, 0);
