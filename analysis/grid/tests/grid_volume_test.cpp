@@ -261,3 +261,40 @@ TEST(GridVolume, AnimationDirections) {
     EXPECT_EQ(hooks.seen, c.expected);
   }
 }
+
+// A volume stored slice by slice (as a 3-D lighting or insolation run
+// stores it) steps by grid-line index, while the callers pass the plane
+// position box's length (here 1800 mm, line 1 of z 0, 1800, 3600). A frame
+// series saves every line once, 0 to 2, and ends showing line 2; a plain
+// animation goes on from the line after the one at the length.
+TEST(GridVolume, SliceAnimationStartsFromTheLineAtTheLength) {
+  struct Slices : RecordingGridHooks {
+    const BaseGridClass* grid = nullptr;
+    std::vector<int> seen;
+    int CheckEscape() override {
+      seen.push_back(grid->currentSlice);
+      return RecordingGridHooks::CheckEscape();
+    }
+  };
+  for (const int saveFrames : {1, 0}) {
+    SCOPED_TRACE(saveFrames);
+    TestGrid t(2, 2, 3);  // z 0, 1800, 3600
+    Slices hooks;
+    hooks.grid = &t.grid;
+    hooks.framesBase = TempPath("slices");
+    if (!saveFrames) hooks.escapeAfter = 0;
+    for (int s = 0; s < 3; ++s) ASSERT_EQ(t.grid.StoreSliceIn3D(s, 1), 1);
+    t.grid.hooks = &hooks;
+    t.grid.header.shownInViews = 1;
+    ASSERT_EQ(t.grid.AnimateSlices(1800.0f, saveFrames, 0, 0), 1);
+    if (saveFrames) {
+      EXPECT_EQ(hooks.seen, (std::vector<int>{0, 1, 2}));
+      ASSERT_EQ(hooks.frames.size(), 3u);
+      EXPECT_EQ(hooks.frames[0], TempPath("slices") + "_000.bmp");
+      EXPECT_EQ(hooks.frames[2], TempPath("slices") + "_002.bmp");
+      EXPECT_EQ(t.grid.currentSlice, 2);
+    } else {
+      EXPECT_EQ(hooks.seen, (std::vector<int>{2}));
+    }
+  }
+}
