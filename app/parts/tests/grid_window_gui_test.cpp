@@ -1491,13 +1491,15 @@ TEST_F(GridWindowTest, TheLightingChoicesActAreSavedAndComeBack) {
 // -I under gensky -c with a normal of 0 0 1 and nothing around gives
 // 99.85 % of the sky's horizontal illuminance. The legend's top may lie
 // above 100 %: the display range runs ten rounded steps from the smallest
-// value (48.82 + 10 x 6 = 108.82 at "High").
+// value (at "High" on this grid 48.82 + 10 x 6 = 108.82); the test runs at
+// "Low" to stay short.
 TEST_F(GridWindowTest, AnUprightThreeDimensionalRunKeepsDaylightFactorsAtMostOneHundred) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   TheGrid.header.planeAxis = kPlaneXZ;
   TheGrid.Resize(TheGrid.nx, TheGrid.ny, TheGrid.nz);
   AnswerDialog<LightingDialog>([](LightingDialog& d) {
     d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);  // Low
     d.calc3D->setChecked(true);
   });
   ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
