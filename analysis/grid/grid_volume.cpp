@@ -280,12 +280,30 @@ int BaseGridClass::AnimateSlices(float start, int saveFrames, int redraw, int di
   if (volumeMode == kVolumeSlice) {
     lo = 0.0f;
     hi = float(LineCount(na));
+    // A frame series ends with the last line (a step to the count would
+    // show line 0 again as its last frame).
+    if (saveFrames) hi -= 1.0f;
     step = 1.0f;
   } else if (offsetsOn && !offsets.empty()) {
     GetPlaneRange(&lo, &hi);
   }
   if (!(std::fabs(step) > 0.0f)) return 1;
   float position = start;
+  if (volumeMode == kVolumeSlice) {
+    // The start is a plane position (a length along the normal axis, as
+    // the plane position box holds), the steps are grid-line indices: a
+    // frame series saves every line from the first; a plain animation goes
+    // on from the line at or below the start.
+    if (saveFrames) {
+      position = -1.0f;
+    } else {
+      const std::vector<GridLine>& lines = Lines(na);
+      int k = 0;
+      for (int i = 0; i < int(lines.size()); ++i)
+        if (lines[size_t(i)].position <= start) k = i;
+      position = float(k);
+    }
+  }
   int frame = 0;
   // A frame series makes one pass; a plain animation runs until Esc.
   for (int guard = 0; guard < 1000000; ++guard) {
@@ -301,7 +319,9 @@ int BaseGridClass::AnimateSlices(float start, int saveFrames, int redraw, int di
       else if (direction < 0) step = -step, position = previous;
       else position = hi;
     }
-    if (volumeMode == kVolumeSlice) currentSlice = int(position);
+    // The step that ends a frame series shows the last line, as the plane
+    // shows the top of the extents.
+    if (volumeMode == kVolumeSlice) currentSlice = int(last ? hi : position);
     else SetPlanePosition(position);
     if (!Update3DSlice(0, redraw)) break;
     if (saveFrames && !last) {

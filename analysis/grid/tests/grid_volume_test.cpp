@@ -24,6 +24,17 @@ void FillLinear(BaseGridClass& g) {
       }
 }
 
+// Hooks that note where the animation stands at each Esc poll: the plane
+// position, or the line shown in slice mode.
+struct AnimationSteps : RecordingGridHooks {
+  const BaseGridClass* grid = nullptr;
+  std::vector<float> seen;
+  int CheckEscape() override {
+    seen.push_back(grid->volumeMode == kVolumeSlice ? float(grid->currentSlice) : grid->planePosition);
+    return RecordingGridHooks::CheckEscape();
+  }
+};
+
 }  // namespace
 
 TEST(GridVolume, CellIndexIsZFastestAndClamped) {
@@ -230,14 +241,6 @@ TEST(GridVolume, AnimationFramesOfOnePass) {
 // back and forth turns at each end, showing the last position again (1000,
 // 2000, 3000, 3000, 2000, 1000, 0, 0, 1000).
 TEST(GridVolume, AnimationDirections) {
-  struct Positions : RecordingGridHooks {
-    const BaseGridClass* grid = nullptr;
-    std::vector<float> seen;
-    int CheckEscape() override {
-      seen.push_back(grid->planePosition);
-      return RecordingGridHooks::CheckEscape();
-    }
-  };
   const struct {
     int direction;
     std::vector<float> expected;
@@ -249,7 +252,7 @@ TEST(GridVolume, AnimationDirections) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.direction);
     TestGrid t(2, 2, 3);  // z 0, 1800, 3600
-    Positions hooks;
+    AnimationSteps hooks;
     hooks.grid = &t.grid;
     hooks.snapStep = 1000;
     hooks.escapeAfter = int(c.expected.size()) - 1;
@@ -259,5 +262,34 @@ TEST(GridVolume, AnimationDirections) {
     t.grid.header.shownInViews = 1;
     ASSERT_EQ(t.grid.AnimateSlices(0.0f, 0, 0, c.direction), 1);
     EXPECT_EQ(hooks.seen, c.expected);
+  }
+}
+
+// A volume stored slice by slice (as a 3-D lighting or insolation run
+// stores it) steps by grid-line index, while the callers pass the plane
+// position box's length (here 1800 mm, line 1 of z 0, 1800, 3600). A frame
+// series saves every line once, 0 to 2, and ends showing line 2; a plain
+// animation goes on from the line after the one at the length.
+TEST(GridVolume, SliceAnimationStartsFromTheLineAtTheLength) {
+  for (const int saveFrames : {1, 0}) {
+    SCOPED_TRACE(saveFrames);
+    TestGrid t(2, 2, 3);  // z 0, 1800, 3600
+    AnimationSteps hooks;
+    hooks.grid = &t.grid;
+    hooks.framesBase = TempPath("slices");
+    if (!saveFrames) hooks.escapeAfter = 0;
+    for (int s = 0; s < 3; ++s) ASSERT_EQ(t.grid.StoreSliceIn3D(s, 1), 1);
+    t.grid.hooks = &hooks;
+    t.grid.header.shownInViews = 1;
+    ASSERT_EQ(t.grid.AnimateSlices(1800.0f, saveFrames, 0, 0), 1);
+    if (saveFrames) {
+      EXPECT_EQ(hooks.seen, (std::vector<float>{0, 1, 2}));
+      ASSERT_EQ(hooks.frames.size(), 3u);
+      EXPECT_EQ(hooks.frames[0], TempPath("slices") + "_000.bmp");
+      EXPECT_EQ(hooks.frames[2], TempPath("slices") + "_002.bmp");
+      EXPECT_EQ(t.grid.currentSlice, 2);
+    } else {
+      EXPECT_EQ(hooks.seen, (std::vector<float>{2}));
+    }
   }
 }

@@ -1018,6 +1018,36 @@ TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   EXPECT_FALSE(fs::exists(dir / "slice_099.bmp"));
 }
 
+// After a 3-D daylight run the volume holds one slice per grid line: the
+// panel's "&Save Animation Frames..." then saves one frame per line, from
+// the first, though the position box holds a length (the top line's height
+// after the run), not a line's index.
+TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(3, 3, 3);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);  // Low
+    d.calc3D->setChecked(true);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
+  ASSERT_EQ(lines, 3);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  ASSERT_GT(panel.editBase->text().toFloat(), float(lines));  // a length in millimetres
+  const fs::path dir = fs::path(olx::testing::TestFolder()) / "volume-frames";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "cut.bmp").string()}; });
+  panel.Animate(true);
+  SetFileDialogFunction({});
+  for (const char* name : {"cut_000.bmp", "cut_001.bmp", "cut_002.bmp"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_FALSE(fs::exists(dir / "cut_003.bmp"));
+}
+
 // While the plane steps through the volume the position box shows each
 // step's position, not only where the animation ended.
 TEST_F(GridWindowTest, ThePositionBoxFollowsTheAnimatedPlane) {
@@ -1452,3 +1482,39 @@ TEST_F(GridWindowTest, TheLightingChoicesActAreSavedAndComeBack) {
 }
 
 }  // namespace
+
+// A 3-D daylight run on an upright (XZ) grid over the sample house: the
+// daylight factor is that of a horizontal plane at each node (the sky's
+// light weighted by the sine of elevation), so a node in the open sees
+// 100 % and none more. By hand: with nothing hit, every upward ray's sky
+// share over the sum of the upward shares is 1. Radiance agrees: rtrace
+// -I under gensky -c with a normal of 0 0 1 and nothing around gives
+// 99.85 % of the sky's horizontal illuminance. The legend's top may lie
+// above 100 %: the display range runs ten rounded steps from the smallest
+// value (at "High" on this grid 48.82 + 10 x 6 = 108.82); the test runs at
+// "Low" to stay short.
+TEST_F(GridWindowTest, AnUprightThreeDimensionalRunKeepsDaylightFactorsAtMostOneHundred) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.header.planeAxis = kPlaneXZ;
+  TheGrid.Resize(TheGrid.nx, TheGrid.ny, TheGrid.nz);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);  // Low
+    d.calc3D->setChecked(true);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  ASSERT_FALSE(TheGrid.cells.empty());
+  float top = 0.0f;
+  for (const GridCell3D& cell : TheGrid.cells) {
+    ASSERT_LE(cell.value[0], 100.0f);
+    top = std::max(top, cell.value[0]);
+  }
+  EXPECT_FLOAT_EQ(top, 100.0f);  // the nodes in the open
+  // The range shown: ten steps from the least value.
+  float least = 100.0f;
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c) least = std::min(least, TheGrid.GetValue(c, r, 0));
+  EXPECT_FLOAT_EQ(TheGrid.header.displayMin, least);
+  EXPECT_NEAR(TheGrid.header.displayMax, least + 10.0f * TheGrid.header.contourStep, 1e-3);
+}

@@ -5,6 +5,8 @@
 // and the track bar follow each other.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -150,6 +152,36 @@ TEST_F(GLAnimationControlsTest, TheSliderStepsThroughAVolumeStoredSliceBySlice) 
     EXPECT_EQ(slider->value(), value) << "the slider stays where it was put";
   }
   EXPECT_EQ(base->text().toStdString(), length.toStdString()) << "a line index is no length";
+}
+
+// "Save to Disk..." over a volume stored slice by slice: the base edit
+// holds a length (2000 mm), the steps are line indices, and the frames are
+// one per grid line, the first line to the last.
+TEST_F(GLAnimationControlsTest, SavedFramesOfAVolumeStoredSliceBySliceAreOnePerLine) {
+  OpenGLWindow& w = OpenView();
+  MakeVolume(w);
+  w.Renderer().SetOption(kGLOptShowGrid, true);
+  const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
+  ASSERT_EQ(lines, 4);
+  for (int slice = 0; slice < lines; ++slice) {
+    for (GridNode& node : TheGrid.nodes) node.value[0] = 100.0f * float(slice + 1);
+    ASSERT_EQ(TheGrid.StoreSliceIn3D(slice, 1), 1);
+  }
+  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  QLineEdit* base = Control<QLineEdit>("EditGridBase");
+  ASSERT_NE(base, nullptr);
+  base->setText("2000.0");
+  const std::string frames = olx::testing::TestFolder() + "/slices";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, frames + ".bmp"}; });
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  a.SetMenuTag(GLAnalysisAnimation::kGrid);
+  a.ToggleSlider();
+  a.Animate(GLAnalysisAnimation::kSaveFrames);
+  for (const char* frame : {"_000.bmp", "_001.bmp", "_002.bmp", "_003.bmp"})
+    EXPECT_FALSE(QImage(QString::fromStdString(frames + frame)).isNull()) << frame;
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(frames + "_004.bmp")));
+  EXPECT_EQ(TheGrid.currentSlice, lines - 1);
+  EXPECT_FLOAT_EQ(TheGrid.nodes.front().value[0], 100.0f * float(lines));
 }
 
 TEST_F(GLAnimationControlsTest, TheRaySliderTheRayAnimationAndTheTrackBarFollowEachOther) {
