@@ -33,7 +33,8 @@ class PrivateDesktop {
     QDir().mkpath(home_ + "/runtime");
     QFile::setPermissions(home_ + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  ~PrivateDesktop() {
+  ~PrivateDesktop() { Stop(); }
+  void Stop() {
     for (QProcess* p : {&manager_, &server_})
       if (p->state() != QProcess::NotRunning) {
         p->terminate();
@@ -41,8 +42,17 @@ class PrivateDesktop {
         p->waitForFinished(1000);
       }
   }
-  // Starts the X server (it names its display on its output) and the window manager.
+  // Starts the X server (it names its display on its output) and the window
+  // manager; tried again when a server started beside many others on a busy
+  // machine gives up.
   bool Start() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (StartOnce()) return true;
+      Stop();
+    }
+    return false;
+  }
+  bool StartOnce() {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     const QString openbox = QStandardPaths::findExecutable("openbox");
     if (xvfb.isEmpty() || openbox.isEmpty()) return false;
