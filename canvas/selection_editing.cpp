@@ -119,17 +119,22 @@ int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
         m.InvalidateObjectZone(i);
       } else {
         int source = i;
+        std::vector<int> sources;
         for (int k = 0; k < copies; ++k) {
           const int copy = WithoutOwnUndo(m, [&] { return DuplicateObject(m, source, 0.0f, 0.0f, 0.0f, 0); });
           if (copy < 0) break;
           m.objects[copy].state = kNotSelected;
           ApplyTransform(m, t, copy);
           m.InvalidateObjectZone(copy);
-          if (k + 1 < copies) m.objects[copy].state = kSelected;  // the source of the next
+          if (k + 1 < copies) sources.push_back(copy);
           source = copy;
         }
-        // The original stays selected and in place.
+        // The original stays selected and in place, and so does every copy
+        // that served as the source of the next (a duplicate lets its source
+        // go, so they are selected once the chain is made).
         m.objects[i].state = kSelected;
+        for (int k : sources)
+          if (m.IsValidObject(k)) m.objects[k].state = kSelected;
       }
       ++done;
       if (status) m.StepProgress(1);

@@ -136,6 +136,8 @@ TEST_F(EditingOps, ApplyToCopyLeavesTheObjectAndAddsTransformedCopies) {
   EXPECT_FLOAT_EQ(Node(a + 1, 0).x, 2000);
   EXPECT_FLOAT_EQ(Node(a + 2, 0).x, 4000);
   EXPECT_EQ(model.objects[a].state, kSelected);
+  EXPECT_EQ(model.objects[a + 1].state, kSelected);  // the source of the next copy
+  EXPECT_NE(model.objects[a + 2].state, kSelected);
 }
 
 TEST_F(EditingOps, ARefusedNodeMovePutsTheObjectBackExactly) {

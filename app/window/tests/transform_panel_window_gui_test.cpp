@@ -364,7 +364,11 @@ TEST_F(TransformPanelWindow, CreateArrayMakesTheTypedNumberOfCopiesEachFromThePr
     for (size_t k = 0; k < c.copies.size(); ++k) {
       SCOPED_TRACE(k);
       ExpectCorners(objects + int(k), c.copies[k]);
+      // Every copy that the next was made from stays selected, the last not.
+      EXPECT_EQ(M().objects[objects + int(k)].state == kSelected, k + 1 < c.copies.size());
     }
+    EXPECT_EQ(M().objects[floor].state, kSelected);
+    EXPECT_EQ(M().selectedCount, int(c.copies.size()));
     EXPECT_EQ(LastStep().kind, 503);
     EXPECT_EQ(LastStep().argument, 5016);
     ASSERT_EQ(Do(cmd::kUndo), 1);
