@@ -402,6 +402,34 @@ TEST_F(Toolkit, SubdivisionSkipsLinesAndRaisesSizesBelowOne) {
   EXPECT_EQ(model.objects.Count() - 2, 100);  // 1 mm tiles
 }
 
+// An L-shaped floor, 12 m², trimmed to fit: the trim is exact only for a
+// convex outline, so the question comes first, whichever corner the outline
+// starts at (from this one every triangle of the area's fan turns the same
+// way). No keeps all 21 tiles that touch the L (5 x 5 cells less the 4 off
+// its missing corner), Yes trims to the 4 in the corner every edge keeps.
+TEST_F(Toolkit, TrimToFitAsksAboutAConcaveOutlineWhereverItStarts) {
+  struct Case {
+    int answer;
+    int tiles;
+  };
+  for (const Case c : {Case{MessageSink::kResultNo, 21}, Case{MessageSink::kResultYes, 4}}) {
+    SCOPED_TRACE(c.answer);
+    model.NewModel();
+    const int floor = AddPolygon(kFloor, {{0, 0, 0}, {4000, 0, 0}, {4000, 2000, 0}, {2000, 2000, 0}, {2000, 4000, 0},
+                                          {0, 4000, 0}});
+    ASSERT_NEAR(model.objects[floor].area, 12.0f, 1e-3f);
+    Select({floor});
+    messages.shown.clear();
+    messages.answers = {c.answer};
+    TileLayout layout;
+    layout.flags = kTileTrim;
+    ASSERT_EQ(CreateRectangularTiles(model, -1, layout), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.rfind("WARNING: Object appears to be concave.", 0), 0u);
+    EXPECT_EQ(model.objects.Count() - 1, c.tiles);
+  }
+}
+
 TEST_F(Toolkit, EscDuringTilingLeavesTheModelAsItWas) {
   const int floor = Floor(0, 0, 30000, 20000);
   Select({floor});
