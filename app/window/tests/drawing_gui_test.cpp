@@ -136,3 +136,38 @@ TEST_F(DrawingTest, ZoneThenWindowInAWallThenMoveUndoRedo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node inserted into a window's edge in the axonometric view, put down
+// where the view shows a point of the wall: it lands on that point, in the
+// wall's plane (the work plane is the wall's), not on a plane through the
+// edge at the edge's height.
+TEST_F(DrawingTest, ANodeInsertedIntoAWindowStaysInItsWallsPlane) {
+  const int wall = AddObject(kWall, kObjSurface | kObjClosed,
+                             {{0, 1000, 0}, {6000, 1000, 0}, {6000, 1000, 3000}, {0, 1000, 3000}});
+  const int opening = AddObject(kWindow, kObjSurface | kObjClosed | kObjLinkedChild | kObjHeldInPlane,
+                                {{2000, 1000, 800}, {3000, 1000, 800}, {3000, 1000, 1800}, {2000, 1000, 1800}});
+  M().objects[opening].link = wall;
+  M().objects[wall].flags |= kObjHasChildren;
+  M().UpdateObjectGeometry(wall);
+  M().UpdateObjectGeometry(opening);
+  ShowView(4);
+  SelectOnly(opening);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kInsertNode, 0), 1);
+  Click(Pixel({2500, 1000, 800}));  // on the bottom edge
+  const Vector3D target = {2500, 1000, 400};
+  Send(QEvent::MouseMove, Pixel({2500, 1000, 600}), Qt::NoButton, Qt::NoButton);
+  Click(Pixel(target));
+  window->Editing().StartTool(kToolSelect, 0, 0);
+  ASSERT_EQ(M().objects[opening].NodeCount(), 5);
+  bool found = false;
+  for (int n = M().objects[opening].firstNode; n < M().objects[opening].lastNode; ++n) {
+    const Vector3D p = M().nodes[n].position;
+    EXPECT_NEAR(p.y, 1000.0f, 1.0f) << "node " << n << " in the wall's plane";
+    found |= std::fabs(p.x - target.x) < 60.0f && std::fabs(p.z - target.z) < 60.0f;
+  }
+  EXPECT_TRUE(found) << "the new node where the view showed the point";
+}
+
+}  // namespace
