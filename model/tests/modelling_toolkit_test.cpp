@@ -687,3 +687,35 @@ TEST_F(Toolkit, OrientTowardsTheOriginTurnsTheNormalToFaceIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel tilted 60 degrees up from the horizontal faced towards a point
+// level with its centre, away along +x: it turns to face it in plan, and
+// only without Ctrl does it also stand upright (the elevation, 0).
+TEST_F(Toolkit, OrientTowardsTheOriginWithCtrlKeepsTheTilt) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    model.NewModel();
+    // The plane z = y tan 30: its normal leans 30 degrees from the
+    // vertical, an altitude of 60 degrees.
+    const float h = 1000.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    const int panel = AddPolygon(kPanel, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, h}, {0, 1000, h}});
+    Vector3D tip;
+    ASSERT_TRUE(model.GetObjectNormalPoint(panel, tip, 1000.0f));
+    const Vector3D before = tip - model.objects[panel].center;
+    const float altitude = std::asin(before.z / 1000.0f) * 180.0f / 3.14159265f;
+    ASSERT_NEAR(std::fabs(altitude), 60.0f, 0.1f);
+    Select({panel});
+    const Vector3D c = model.objects[panel].center;
+    OrientTowardsOrigin(model, {c.x + 20000.0f, c.y, c.z}, keep);
+    ASSERT_TRUE(model.GetObjectNormalPoint(panel, tip, 1000.0f));
+    const Vector3D n = tip - model.objects[panel].center;
+    const float a = std::asin(n.z / 1000.0f) * 180.0f / 3.14159265f;
+    EXPECT_NEAR(a, keep ? altitude : 0.0f, 0.1f);
+    EXPECT_NEAR(n.y, 0.0f, 1.0f);  // in plan towards +x
+    EXPECT_GT(n.x, 0.0f);
+  }
+}
+
+}  // namespace
