@@ -165,7 +165,13 @@ TEST_F(DrawingTest, ANodeInsertedIntoAWindowStaysInItsWallsPlane) {
   for (int n = M().objects[opening].firstNode; n < M().objects[opening].lastNode; ++n) {
     const Vector3D p = M().nodes[n].position;
     EXPECT_NEAR(p.y, 1000.0f, 1.0f) << "node " << n << " in the wall's plane";
-    found |= std::fabs(p.x - target.x) < 60.0f && std::fabs(p.z - target.z) < 60.0f;
+    if (std::fabs(p.x - target.x) >= 60.0f || std::fabs(p.z - target.z) >= 60.0f) continue;
+    found = true;
+    // A child's new node takes its parent's constraint: held in the plane.
+    const NodeData& d = M().nodes[n];
+    EXPECT_EQ(d.type, kNodeConstrained);
+    EXPECT_TRUE(d.flags & 4);
+    EXPECT_EQ(d.link, wall);
   }
   EXPECT_TRUE(found) << "the new node where the view showed the point";
 }
