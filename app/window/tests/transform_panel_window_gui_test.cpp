@@ -417,6 +417,26 @@ TEST_F(TransformPanelWindow, ExtrusionsRaiseSidesToTheTypedLengthAndCapThemWhenA
   }
 }
 
+// Two curved polylines with no rendered child, extruded from the page: the
+// question comes for the first; Cancel ends the extrusion of the selection.
+TEST_F(TransformPanelWindow, CancelAtTheVirtualPolylineQuestionEndsTheExtrusion) {
+  const int a = AddObject(kLineType, kObjCurved, {{0, 5000, 0}, {1000, 5000, 0}, {1000, 6000, 0}});
+  const int b = AddObject(kLineType, kObjCurved, {{3000, 5000, 0}, {4000, 5000, 0}, {4000, 6000, 0}});
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  M().SelectObject(a, 16);
+  M().SelectObject(b, 16);
+  window->Editing().CommitSelection(0);
+  const int objects = M().objects.Count();
+  Type(kPanelExtrudeVector, {"0", "0", "2400"});
+  boxes.answers = {kResultCancel};
+  boxes.shown.clear();
+  Click(Button("ButtonApplyTransform"));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].rfind("You are attempting to extrude a virtual polyline.", 0), 0u) << boxes.shown[0];
+  EXPECT_EQ(M().objects.Count(), objects);
+}
+
 TEST_F(TransformPanelWindow, RevolveTurnsTheFloorThroughTheAngleInTheTypedSegments) {
   Cursor().transform.origin = {};
   Type(kPanelRevolve, {"", "90", "3"});
