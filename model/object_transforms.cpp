@@ -102,6 +102,7 @@ int ApplyTransform(Model3DClass& m, TransformData t, int object) {
   if (t.flags & kTransformAboutEach) t.origin = m.objects[object].center;
   const bool withVectors = m.IsOptionSet(kOptTransformVectors) && !m.nodeEditing;
   const std::vector<int> nodes = MovedNodes(m, object);
+  bool cancelled = false;
   switch (t.kind) {
     case kTransformMove: {
       const Vector3D d(t.values[0], t.values[1], t.values[2]);
@@ -132,7 +133,7 @@ int ApplyTransform(Model3DClass& m, TransformData t, int object) {
       break;
     }
     case kTransformExtrude:
-      if (ExtrudeObject(m, object, t.values[0], t.values[1], t.values[2]) < 0) return 1;
+      if (ExtrudeObject(m, object, t.values[0], t.values[1], t.values[2]) < 0) return -1;  // nothing changed
       if (m.IsValidObject(object)) m.SetObjectSelection(object, kNotSelected);
       break;
     case kTransformExtrudeNormal: {
@@ -152,8 +153,8 @@ int ApplyTransform(Model3DClass& m, TransformData t, int object) {
       const float d = Distance3D(tip, m.objects[object].center);
       if (d != 0.0f) {
         const Vector3D e = along * (t.values[0] / d);
-        if (ExtrudeObject(m, object, e.x, e.y, e.z) >= 0 && m.IsValidObject(object))
-          m.SetObjectSelection(object, kNotSelected);
+        if (ExtrudeObject(m, object, e.x, e.y, e.z) < 0) cancelled = true;
+        else if (m.IsValidObject(object)) m.SetObjectSelection(object, kNotSelected);
       }
       break;
     }
@@ -207,7 +208,7 @@ int ApplyTransform(Model3DClass& m, TransformData t, int object) {
   if ((t.kind == kTransformScale || t.kind == kTransformMirror) && o.type <= kWall)
     m.ClearZoneFlag(o.zone, 2048);
   m.modified = 1;
-  return 1;
+  return cancelled ? -1 : 1;
 }
 
 int ExtrudeEdge(Model3DClass& m, int object, int node, float dx, float dy, float dz, int force) {

@@ -38,8 +38,10 @@ Vector3D TransformPoint(const TransformData& t, const Vector3D& p);
 
 // Applies the transform to the object's nodes (in node mode its selected
 // nodes), its extrusion vector when vectors follow, and its unselected
-// linked children. 1 done, 0 for an invalid object. A constrained node that
-// refuses a rotation leaves the object exactly as it was.
+// linked children. 1 done, 0 for an invalid object, -1 when the user
+// cancelled an extrusion (so that a walk over the selection stops). A
+// constrained node that refuses a rotation leaves the object exactly as it
+// was.
 int ApplyTransform(Model3DClass& model, TransformData t, int object);
 
 // Extrudes the object by the vector: one linked side per edge (a line for a

@@ -22,6 +22,30 @@ constexpr double kMostCells = 4.0e6;
 // Results of one surface beyond 0 and 1.
 constexpr int kStoppedByEscape = -2;
 
+// Whether a closed outline turns both ways at its corners. The area's
+// concave mark only sees a fan triangle that turns back from node 0, which
+// misses an L started at a corner that sees the whole L; the trim, exact
+// only for a convex outline, must not pass such an outline unasked.
+bool TurnsBothWays(const Model3DClass& m, const ObjectData& o) {
+  if (!(o.flags & kObjClosed) || o.NodeCount() < 4) return false;
+  const Vector3D normal = o.plane.Normal();
+  const int n = o.NodeCount();
+  bool left = false, right = false;
+  for (int k = 0; k < n; ++k) {
+    const Vector3D a = m.nodes[o.firstNode + (k + n - 1) % n].position;
+    const Vector3D b = m.nodes[o.firstNode + k].position;
+    const Vector3D c = m.nodes[o.firstNode + (k + 1) % n].position;
+    const Vector3D u = b - a, v = c - b;
+    const float turn = Dot(Cross(u, v), normal);
+    // Straight runs and folds back along an edge (within a tenth of a
+    // degree) count as neither.
+    const float scale = std::sqrt(Dot(u, u) * Dot(v, v)) * std::sqrt(Dot(normal, normal));
+    if (std::fabs(turn) <= 0.002f * scale) continue;
+    (turn > 0.0f ? left : right) = true;
+  }
+  return left && right;
+}
+
 bool IsOpeningOf(const ObjectData& r, int parent) {
   return (r.flags & kObjLinkedChild) && r.link == parent && (r.flags & (kObjHeldInPlane | kObjHeldInside)) &&
          (r.flags & kObjSurface);
@@ -229,7 +253,7 @@ int CreateSensorPoints(Model3DClass& m, int object, const TileLayout& layout) {
 
 int TrimToOutline(Model3DClass& m, int outline, int viewKind) {
   if (!m.IsValidObject(outline) || m.objects[outline].NodeCount() < 2) return 0;
-  if (m.objects[outline].flags & kObjConcave) {
+  if ((m.objects[outline].flags & kObjConcave) || TurnsBothWays(m, m.objects[outline])) {
     const int answer = m.ShowMessage(
         "WARNING: Object appears to be concave.  This is likely to give inaccurate results.\n\nContinue anyway ?",
         MessageSink::kButtonsYesNoCancel, MessageSink::kIconWarning, MessageSink::kResultNo);

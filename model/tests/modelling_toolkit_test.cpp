@@ -402,6 +402,34 @@ TEST_F(Toolkit, SubdivisionSkipsLinesAndRaisesSizesBelowOne) {
   EXPECT_EQ(model.objects.Count() - 2, 100);  // 1 mm tiles
 }
 
+// An L-shaped floor, 12 m², trimmed to fit: the trim is exact only for a
+// convex outline, so the question comes first, whichever corner the outline
+// starts at (from this one every triangle of the area's fan turns the same
+// way). No keeps all 21 tiles that touch the L (5 x 5 cells less the 4 off
+// its missing corner), Yes trims to the 4 in the corner every edge keeps.
+TEST_F(Toolkit, TrimToFitAsksAboutAConcaveOutlineWhereverItStarts) {
+  struct Case {
+    int answer;
+    int tiles;
+  };
+  for (const Case c : {Case{MessageSink::kResultNo, 21}, Case{MessageSink::kResultYes, 4}}) {
+    SCOPED_TRACE(c.answer);
+    model.NewModel();
+    const int floor = AddPolygon(kFloor, {{0, 0, 0}, {4000, 0, 0}, {4000, 2000, 0}, {2000, 2000, 0}, {2000, 4000, 0},
+                                          {0, 4000, 0}});
+    ASSERT_NEAR(model.objects[floor].area, 12.0f, 1e-3f);
+    Select({floor});
+    messages.shown.clear();
+    messages.answers = {c.answer};
+    TileLayout layout;
+    layout.flags = kTileTrim;
+    ASSERT_EQ(CreateRectangularTiles(model, -1, layout), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.rfind("WARNING: Object appears to be concave.", 0), 0u);
+    EXPECT_EQ(model.objects.Count() - 1, c.tiles);
+  }
+}
+
 TEST_F(Toolkit, EscDuringTilingLeavesTheModelAsItWas) {
   const int floor = Floor(0, 0, 30000, 20000);
   Select({floor});
@@ -656,6 +684,38 @@ TEST_F(Toolkit, OrientTowardsTheOriginTurnsTheNormalToFaceIt) {
   Vector3D n = tip - model.objects[wall].center;
   ExpectNear(n, {0, 1000, 0}, 1.0f);
   EXPECT_TRUE(Stored(kUndoOrient));
+}
+
+}  // namespace
+
+namespace {
+
+// A panel tilted 60 degrees up from the horizontal faced towards a point
+// level with its centre, away along +x: it turns to face it in plan, and
+// only without Ctrl does it also stand upright (the elevation, 0).
+TEST_F(Toolkit, OrientTowardsTheOriginWithCtrlKeepsTheTilt) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    model.NewModel();
+    // The plane z = y tan 30: its normal leans 30 degrees from the
+    // vertical, an altitude of 60 degrees.
+    const float h = 1000.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    const int panel = AddPolygon(kPanel, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, h}, {0, 1000, h}});
+    Vector3D tip;
+    ASSERT_TRUE(model.GetObjectNormalPoint(panel, tip, 1000.0f));
+    const Vector3D before = tip - model.objects[panel].center;
+    const float altitude = std::asin(before.z / 1000.0f) * 180.0f / 3.14159265f;
+    ASSERT_NEAR(std::fabs(altitude), 60.0f, 0.1f);
+    Select({panel});
+    const Vector3D c = model.objects[panel].center;
+    OrientTowardsOrigin(model, {c.x + 20000.0f, c.y, c.z}, keep);
+    ASSERT_TRUE(model.GetObjectNormalPoint(panel, tip, 1000.0f));
+    const Vector3D n = tip - model.objects[panel].center;
+    const float a = std::asin(n.z / 1000.0f) * 180.0f / 3.14159265f;
+    EXPECT_NEAR(a, keep ? altitude : 0.0f, 0.1f);
+    EXPECT_NEAR(n.y, 0.0f, 1.0f);  // in plan towards +x
+    EXPECT_GT(n.x, 0.0f);
+  }
 }
 
 }  // namespace

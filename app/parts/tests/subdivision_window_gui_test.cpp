@@ -61,6 +61,25 @@ TEST_F(Subdivision, TilesTrimmedToFitCoverTheFloorExactly) {
   EXPECT_NEAR(area, 6.0, 1e-3);
 }
 
+// An L-shaped floor (12 m2) started at the corner from which it is seen
+// whole: trimming it to fit is asked about first; No keeps the 21 tiles
+// that touch it untrimmed (5 x 5 cells less the 4 off its missing corner).
+TEST_F(Subdivision, AnLShapedFloorIsQuestionedBeforeItsTilesAreTrimmed) {
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  const int l = AddObject(kFloor, kObjSurface | kObjClosed,
+                          {{10000, 0, 0}, {14000, 0, 0}, {14000, 2000, 0}, {12000, 2000, 0}, {12000, 4000, 0},
+                           {10000, 4000, 0}});
+  M().SelectObject(l, 16);
+  window->Editing().CommitSelection(0);
+  const int before = M().objects.Count();
+  boxes.answers = {kResultNo};
+  ASSERT_EQ(Run(cmd::kRectangularTiles, kSubdivideTrim), 1);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].rfind("WARNING: Object appears to be concave.", 0), 0u) << boxes.shown[0];
+  EXPECT_EQ(M().objects.Count() - before, 21);
+}
+
 TEST_F(Subdivision, SensorPointsStartAFullStepIn) {
   const int before = M().objects.Count();
   ASSERT_EQ(Run(cmd::kSensorPoints, 0), 1);

@@ -10,6 +10,7 @@
 #include "analysis/solar/shadow_display.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
@@ -69,9 +70,13 @@ TEST_F(SunDragTest, AfterTheDragTheShadowsAreThoseOfTheNewTime) {
   const QImage before = Canvas();
 
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+  // The press on the shown sun starts the sun tool, which names itself.
+  EXPECT_EQ(window->Editing().GetToolMode(), kToolSun);
+  EXPECT_EQ(window->PanelText(2), "Dragging Sun");
   QTest::mouseMove(view, (from + to) / 2);
   QTest::mouseMove(view, to);
   QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_EQ(window->Editing().GetToolMode(), kToolSelect);
   EXPECT_FLOAT_EQ(SunPosition.hour, 13.0f);
   const QImage dragged = Canvas();
   EXPECT_NE(dragged, before);

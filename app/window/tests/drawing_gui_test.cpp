@@ -136,3 +136,87 @@ TEST_F(DrawingTest, ZoneThenWindowInAWallThenMoveUndoRedo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node inserted into a window's edge in the axonometric view, put down
+// where the view shows a point of the wall: it lands on that point, in the
+// wall's plane (the work plane is the wall's), not on a plane through the
+// edge at the edge's height.
+TEST_F(DrawingTest, ANodeInsertedIntoAWindowStaysInItsWallsPlane) {
+  const int wall = AddObject(kWall, kObjSurface | kObjClosed,
+                             {{0, 1000, 0}, {6000, 1000, 0}, {6000, 1000, 3000}, {0, 1000, 3000}});
+  const int opening = AddObject(kWindow, kObjSurface | kObjClosed | kObjLinkedChild | kObjHeldInPlane,
+                                {{2000, 1000, 800}, {3000, 1000, 800}, {3000, 1000, 1800}, {2000, 1000, 1800}});
+  M().objects[opening].link = wall;
+  M().objects[wall].flags |= kObjHasChildren;
+  M().UpdateObjectGeometry(wall);
+  M().UpdateObjectGeometry(opening);
+  ShowView(4);
+  SelectOnly(opening);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kInsertNode, 0), 1);
+  Click(Pixel({2500, 1000, 800}));  // on the bottom edge
+  const Vector3D target = {2500, 1000, 400};
+  Send(QEvent::MouseMove, Pixel({2500, 1000, 600}), Qt::NoButton, Qt::NoButton);
+  Click(Pixel(target));
+  window->Editing().StartTool(kToolSelect, 0, 0);
+  ASSERT_EQ(M().objects[opening].NodeCount(), 5);
+  bool found = false;
+  for (int n = M().objects[opening].firstNode; n < M().objects[opening].lastNode; ++n) {
+    const Vector3D p = M().nodes[n].position;
+    EXPECT_NEAR(p.y, 1000.0f, 1.0f) << "node " << n << " in the wall's plane";
+    if (std::fabs(p.x - target.x) >= 60.0f || std::fabs(p.z - target.z) >= 60.0f) continue;
+    found = true;
+    // A child's new node takes its parent's constraint: held in the plane.
+    const NodeData& d = M().nodes[n];
+    EXPECT_EQ(d.type, kNodeConstrained);
+    EXPECT_TRUE(d.flags & 4);
+    EXPECT_EQ(d.link, wall);
+  }
+  EXPECT_TRUE(found) << "the new node where the view showed the point";
+}
+
+}  // namespace
+
+namespace {
+
+// The roof tool's footprint dragged with the mouse in plan: a press inside
+// the rectangle moves the whole of it, a press on a corner only that corner.
+TEST_F(DrawingTest, InsideTheRoofRectangleTheWholeMovesAtACornerOnlyThatCorner) {
+  ShowView(0);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kPitchedRoof, 0), 1);
+  EditCursorClass& cursor = window->Editing();
+  ASSERT_EQ(cursor.GetToolMode(), kToolRectangle);
+  auto drag = [&](const Vector3D& from, const Vector3D& to) {
+    Send(QEvent::MouseMove, Pixel(from), Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseButtonPress, Pixel(from), Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, Pixel((from + to) * 0.5f), Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, Pixel(to), Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, Pixel(to), Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  auto corners = [&] {
+    return std::vector<float>{cursor.rectangle[0].x, cursor.rectangle[0].y, cursor.rectangle[1].x,
+                              cursor.rectangle[1].y};
+  };
+  const float tolerance = 60.0f;  // a pixel or two of the view, snapped to the 100 mm grid
+  // The footprint drawn from (1000, 1000) to (4000, 3000).
+  drag({1000, 1000, 0}, {4000, 3000, 0});
+  std::vector<float> c = corners();
+  EXPECT_NEAR(c[0], 1000, tolerance);
+  EXPECT_NEAR(c[3], 3000, tolerance);
+  drag({2500, 2000, 0}, {3500, 2500, 0});
+  c = corners();
+  EXPECT_NEAR(c[0], 2000, tolerance);
+  EXPECT_NEAR(c[1], 1500, tolerance);
+  EXPECT_NEAR(c[2], 5000, tolerance);
+  EXPECT_NEAR(c[3], 3500, tolerance);
+  drag({5000, 3500, 0}, {5500, 4500, 0});  // corner 3 (B)
+  const std::vector<float> d = corners();
+  EXPECT_FLOAT_EQ(d[0], c[0]);
+  EXPECT_FLOAT_EQ(d[1], c[1]);
+  EXPECT_NEAR(d[2], 5500, tolerance);
+  EXPECT_NEAR(d[3], 4500, tolerance);
+}
+
+}  // namespace

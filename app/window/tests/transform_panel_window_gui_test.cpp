@@ -433,6 +433,46 @@ TEST_F(TransformPanelWindow, ExtrusionsRaiseSidesToTheTypedLengthAndCapThemWhenA
   }
 }
 
+// Two curved polylines with no rendered child, extruded from the page: the
+// question comes for the first; Cancel ends the extrusion of the selection,
+// Yes renders each into a child line and extrudes that.
+TEST_F(TransformPanelWindow, AtTheVirtualPolylineQuestionCancelEndsTheExtrusionAndYesExtrudesTheRenderedLine) {
+  const int a = AddObject(kLineType, kObjCurved, {{0, 5000, 0}, {1000, 5000, 0}, {1000, 6000, 0}});
+  const int b = AddObject(kLineType, kObjCurved, {{3000, 5000, 0}, {4000, 5000, 0}, {4000, 6000, 0}});
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  M().SelectObject(a, 16);
+  M().SelectObject(b, 16);
+  window->Editing().CommitSelection(0);
+  const int objects = M().objects.Count();
+  Type(kPanelExtrudeVector, {"0", "0", "2400"});
+  boxes.answers = {kResultCancel};
+  boxes.shown.clear();
+  Click(Button("ButtonApplyTransform"));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].rfind("You are attempting to extrude a virtual polyline.", 0), 0u) << boxes.shown[0];
+  EXPECT_EQ(M().objects.Count(), objects);
+
+  // Yes for both: each is rendered (12 points per curve) into a child line
+  // and the child is extruded in its place.
+  typedFor["Render Curved Polyline"] = "12";
+  AnswerPrompts();
+  boxes.answers = {kResultYes, kResultYes};
+  boxes.shown.clear();
+  Click(Button("ButtonApplyTransform"));
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0].substr(0, prompts[0].rfind('|')), "Render Curved Polyline|Enter number of points per curve:");
+  for (const int curve : {a, b}) {
+    SCOPED_TRACE(curve);
+    const int target = M().objects[curve].target;
+    ASSERT_TRUE(M().IsValidObject(target));
+    EXPECT_EQ(M().objects[target].link, curve);
+    EXPECT_TRUE(M().objects[target].flags & kObjExtrusionParent) << "the rendered line is extruded";
+    EXPECT_FLOAT_EQ(M().objects[target].vector.z, 2400.0f);
+  }
+}
+
 TEST_F(TransformPanelWindow, RevolveTurnsTheFloorThroughTheAngleInTheTypedSegments) {
   Cursor().transform.origin = {};
   Type(kPanelRevolve, {"", "90", "3"});
