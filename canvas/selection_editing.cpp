@@ -91,7 +91,7 @@ int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
   if (t.kind == kTransformExtrude || t.kind == kTransformExtrudeNormal || t.kind == kTransformRevolve) {
     for (int i = m.objects.Count() - 1; i >= 0; --i) {
       if (!Selected(m, i)) continue;
-      ApplyTransform(m, t, i);
+      if (ApplyTransform(m, t, i) < 0) break;  // Cancel at the virtual-polyline question
       if (m.IsValidObject(i)) m.ResetZoneCalculation(m.objects[i].zone);
       ++done;
       if (status) m.StepProgress(1);

@@ -540,4 +540,27 @@ TEST_F(EditingOps, ClosingAnOpenOutlineOnItsFirstNodeMakesAClosedSurface) {
   EXPECT_EQ(model.objects[object].flags & (kObjSurface | kObjClosed), kObjSurface | kObjClosed);
 }
 
+// Several curved polylines with no rendered child, extruded together: the
+// question comes once per object, and Cancel ends the whole extrusion
+// (No skips only the object asked about).
+TEST_F(EditingOps, CancelAtTheVirtualPolylineQuestionStopsTheWholeExtrusion) {
+  for (const int kind : {int(kTransformExtrude), int(kTransformExtrudeNormal)})
+  for (const int answer : {MessageSink::kResultCancel, MessageSink::kResultNo}) {
+    SCOPED_TRACE(answer == MessageSink::kResultCancel ? "Cancel" : "No");
+    SCOPED_TRACE(kind);
+    while (model.objects.Count()) model.DeleteObject(model.objects.Count() - 1);
+    const int a = Add(kLineType, kObjCurved, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}});
+    const int b = Add(kLineType, kObjCurved, {{0, 2000, 0}, {1000, 2000, 0}, {1000, 3000, 0}});
+    Select({a, b});
+    ui.answer = answer;
+    ui.messages.clear();
+    TransformData t;
+    t.kind = kind;
+    t.values[kind == kTransformExtrude ? 2 : 0] = 2400;
+    TransformSelection(cursor, t, 0);
+    EXPECT_EQ(ui.messages.size(), answer == MessageSink::kResultCancel ? 1u : 2u);
+    EXPECT_EQ(model.objects.Count(), 2);  // nothing rendered, nothing extruded
+  }
+}
+
 }  // namespace
