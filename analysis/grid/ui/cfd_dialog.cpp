@@ -255,13 +255,16 @@ void CfdDialog::StoreControls(bool ctrl) {
     count("EditIterations", s.iterations);
     count("EditSave", s.saveInterval);
   }
+  // Cells already out of date (the grid was fitted since they were found)
+  // stay so: only the calculation itself clears the mark.
+  const bool stale = (s.options & kCfdFillChanged) != 0;
   s.options &= ~kCfdFillChanged;
   const int32_t before = s.options;
   s.options &= ~(kCfdFillInOut | kCfdFillCovered | kCfdFillOutside);
   if (Fill(3)->isChecked()) s.options |= kCfdFillCovered;
   else if (Fill(2)->isChecked()) s.options |= kCfdFillInOut | kCfdFillOutside;
   else if (Fill(1)->isChecked()) s.options |= kCfdFillInOut;
-  if (s.options != before) s.options |= kCfdFillChanged;
+  if (stale || s.options != before) s.options |= kCfdFillChanged;
   auto bit = [&](const char* name, int32_t b) {
     if (Box(name)->isChecked()) s.options |= b;
     else s.options &= ~b;

@@ -195,6 +195,7 @@ int ResultsParts::SaveResults() {
                        HasFileExtension(path, "png");
   if (picture) {
     const bool vector = filter == 2 || HasFileExtension(path, "svg");
+    if (window_) window_->LayOutUnshown();
     if (!SaveImage(graph_.drawing, QString::fromStdString(path), vector ? kVectorFile : kPictureFile)) return 0;
     program_.Model().ShowStatus(nullptr, vector ? "Results saved as metafile." : "Results saved as bitmap.");
     return 1;

@@ -511,7 +511,19 @@ void TFormGraph::wheelEvent(QWheelEvent* event) {
 
 void TFormGraph::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
 
+void TFormGraph::LayOutUnshown() {
+  if (everShown_ || isVisible()) return;
+  // Shown off the screen and hidden again: Qt lays out (and so sizes the
+  // graph of) a window only as it is shown.
+  setAttribute(Qt::WA_DontShowOnScreen, true);
+  show();
+  hide();
+  setAttribute(Qt::WA_DontShowOnScreen, false);
+  everShown_ = false;  // the user has still not seen it: it opens as a first time
+}
+
 void TFormGraph::showEvent(QShowEvent* event) {
+  everShown_ = true;
   QWidget::showEvent(event);
   FitGraphAndPage();
   for (ResultsPage* p : pages_)

@@ -114,6 +114,10 @@ class TFormGraph : public QWidget {
   // "&Save to Disk..." and "Send to &Printer..."; 1 when done.
   int SaveGraphImage();
   int PrintGraph(QPrinter* printer = nullptr);
+  // Lays the window out and draws its graph at the window's size without
+  // putting it on screen, when it has never been shown: until then the
+  // graph is its least size and blank, so a picture saved of it would be.
+  void LayOutUnshown();
   // The scale menu: "&Set Graph Scale..." (asks), "&Lock Scale" and
   // "Custo&mise Scale...". Which items the menu shows for the graph code.
   void SetGraphScale();
@@ -159,6 +163,7 @@ class TFormGraph : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool everShown_ = false;
   bool leftForModal_ = false;  // the last loss of the keyboard was to a modal box or dialog
   QElapsedTimer inactiveSince_;
   // Longer than the window manager's bounce takes on a busy machine, shorter

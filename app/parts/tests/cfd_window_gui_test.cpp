@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_settings.h"
@@ -240,6 +242,61 @@ TEST_F(CfdWindowTest, SolverFilesAfterLoadingResultsDescribeTheModelNotTheFlow) 
   };
   EXPECT_FALSE(geometry(again).empty());
   EXPECT_TRUE(geometry(again) == geometry(first)) << "the geometry written after the results were loaded differs";
+}
+
+}  // namespace
+
+namespace {
+
+// A floor slab with a wall standing on it, the grid fitted to them and its
+// cells found; the wall is moved along the slab and the grid fitted again
+// (the same extents, so the same number of cells). The CFD grid dialog's
+// full form, confirmed with OK, finds the cells again: the blocked cells
+// follow the wall instead of standing where it was.
+TEST_F(CfdWindowTest, TheFullFormAfterAGridFitFindsTheCellsAgain) {
+  M().NewModel();
+  std::string name = "Room";
+  M().currentZone = M().AddZone(name);
+  AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
+  const int wall = AddObject(kWall, kObjSurface | kObjClosed,
+                                  {{2000, 0, 0}, {2000, 4000, 0}, {2000, 4000, 3000}, {2000, 0, 3000}});
+  auto selectAll = [this] {
+    for (int i = 0; i < M().objects.Count(); ++i) M().SetObjectSelection(i, 1);
+    M().selectedCount = M().objects.Count();
+  };
+  auto confirm = [] {
+    WhenShown<CfdDialog>([](CfdDialog* d) {
+      auto* ok = d->findChild<QPushButton*>("ButtonOK");
+      ASSERT_NE(ok, nullptr);
+      ok->click();
+    });
+  };
+  auto blocked = [] {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < TheGrid.cells.size(); ++i)
+      if (TheGrid.cells[i].cellFlags & kCellBlocked) out.push_back(i);
+    return out;
+  };
+  boxes.answer = kResultNo;  // keep the grid's values when it is fitted again
+  selectAll();
+  ASSERT_EQ(Do(cmd::kFitGridToSelection, -1), 1);
+  confirm();
+  ASSERT_EQ(Do(cmd::kCfdGrid, 0), 1);
+  const std::vector<size_t> before = blocked();
+  const size_t cells = TheGrid.cells.size();
+  ASSERT_FALSE(before.empty());
+
+  for (int n = M().objects[wall].firstNode; n < M().objects[wall].lastNode; ++n)
+    M().nodes[n].position.x = 4000.0f;
+  M().UpdateObjectGeometry(wall);
+  selectAll();
+  ASSERT_EQ(Do(cmd::kFitGridToSelection, -1), 1);
+  ASSERT_EQ(TheGrid.cells.size(), cells) << "the same extents: the same cells";
+  confirm();
+  ASSERT_EQ(Do(cmd::kCfdGrid, 1), 1);
+  const std::vector<size_t> after = blocked();
+  EXPECT_FALSE(after.empty());
+  EXPECT_NE(after, before) << "the cells were found again for the moved wall";
 }
 
 }  // namespace

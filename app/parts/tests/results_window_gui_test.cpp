@@ -507,6 +507,32 @@ TEST_F(ResultsWindowTest, SaveResultsWritesTheResultsFileAndTheGraphPicture) {
   EXPECT_FALSE(boxes.shown.empty());
 }
 
+// save.results typed before the results window was ever opened: the
+// picture is the graph the window would show, at the window's size, not
+// the blank least-size image of a window never laid out; the window then
+// opens as usual.
+TEST_F(ResultsWindowTest, AGraphPictureSavedBeforeTheWindowWasOpenedShowsTheGraph) {
+  ASSERT_FALSE(Form().isVisible());
+  const std::string chosen = olx::testing::TestFolder() + "/unopened.bmp";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{3, chosen}; });
+  ASSERT_EQ(Do(cmd::kSaveResults), 1);
+  SetFileDialogFunction(nullptr);
+  EXPECT_FALSE(Form().isVisible()) << "saving does not put the window up";
+  const QImage picture = QImage(QString::fromStdString(chosen)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(picture.width(), 300);
+  EXPECT_GT(picture.height(), 200);
+  std::set<QRgb> colours;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
+  EXPECT_GT(colours.size(), 1u) << "the frame and axes are drawn";
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_FALSE(Form().testAttribute(Qt::WA_DontShowOnScreen));
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form(), 30000)) << "on the screen";
+  EXPECT_GT(DrawnPixels(), 0);
+}
+
 TEST_F(ResultsWindowTest, AMalformedOrFarAwayPlaceIsIgnoredOrBroughtOnScreen) {
   Form().close();
   EXPECT_FALSE(ReadSetting(orielux_settings::kGraphWindow).empty());

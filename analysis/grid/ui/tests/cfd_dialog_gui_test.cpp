@@ -30,9 +30,14 @@ TEST(CfdDialogTest, TheBlockingChoiceOnlyAndTheFillBits) {
     d.StoreControls(false);
     EXPECT_EQ(s.options & (kCfdFillInOut | kCfdFillOutside | kCfdFillCovered), c.bits) << c.button;
     EXPECT_TRUE(s.options & kCfdFillChanged) << "from 141 every choice changes the fill bits";
-    // The same choice again changes nothing.
+    // The same choice again changes nothing: cells not found since stay out
+    // of date, cells found since (the calculation clears the mark) stay valid.
     CfdDialog again(s, false);
     again.StoreControls(false);
+    EXPECT_TRUE(s.options & kCfdFillChanged) << c.button;
+    s.options &= ~kCfdFillChanged;
+    CfdDialog found(s, false);
+    found.StoreControls(false);
     EXPECT_FALSE(s.options & kCfdFillChanged) << c.button;
   }
 }
