@@ -79,7 +79,7 @@ TEST_F(ZoneTemperatureFloorsTest, AFloorIsColouredOnlyByADayItsZoneHolds) {
 // the midnight sun (78.2 N in June). By hand, v = truncate((T - 10) x 0.05 x 255 x 2.1): T = 20 gives
 // 267, so red 255, green 12, blue 0; T = 14 gives 107: (107, 0, 148). A
 // grid titled "Thermal Comfort" that is not shown leaves the floors to
-// this display.
+// this display; a zone switched off or hidden is not coloured.
 TEST_F(ZoneTemperatureFloorsTest, TheFloorsColourIsInterpolatedBetweenTheHoursAroundTheClock) {
   ShowWindow(900, 700);
   StartWithSampleCopy("community_hall", "hall-hours.olx");
@@ -114,6 +114,13 @@ TEST_F(ZoneTemperatureFloorsTest, TheFloorsColourIsInterpolatedBetweenTheHoursAr
     ASSERT_EQ(SunPosition.hour, c.hour);
     EXPECT_EQ(PixelAt(centre), c.colour & 0xFFFFFF) << c.hour;
   }
+  // A zone switched off, or hidden, keeps its floor uncoloured.
+  for (const int flag : {int(kZoneOff), int(kZoneHidden)}) {
+    M().zones[zone].flags |= flag;
+    EXPECT_NE(PixelAt(centre), qRgb(107, 0, 148) & 0xFFFFFF) << flag;
+    M().zones[zone].flags &= ~flag;
+  }
+  EXPECT_EQ(PixelAt(centre), qRgb(107, 0, 148) & 0xFFFFFF);
 }
 
 }  // namespace
