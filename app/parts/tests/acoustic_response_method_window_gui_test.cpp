@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -67,6 +68,55 @@ TEST_F(AcousticResponseMethodWindow, EachMethodShowsItsOwnSettings) {
       EXPECT_EQ(page.LabelRayIndex->text().toStdString(), c.caption) << c.item;
     }
   }
+}
+
+// The spin buttons beside the ray index, clicked: with the existing rays
+// they step the selected ray (from none, either button selects ray 0; down
+// from ray 0 lets the ray go); with the estimated reverberation they step
+// the graph's time range by 0.1 s, never below 0.1 s.
+TEST_F(AcousticResponseMethodWindow, TheSpinButtonsStepTheRayOrTheTimeRange) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("community_hall", "response-spin.olx");
+  window->Part<AcousticsParts>()->RaysPanel()->AngleEdit()->setText("200");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  RayManagementClass& rays = window->Part<AcousticsParts>()->Rays();
+  ASSERT_EQ(page.ComboBoxResponseMethod->currentIndex(), 1);
+  ASSERT_GT(rays.GetCount(), 3);
+  page.EditResponseRay->clear();
+  page.SelectTypedRay();
+  ASSERT_EQ(rays.selectedRay, -1);
+  const struct {
+    QToolButton* button;
+    int selected;
+    const char* shown;
+  } steps[] = {{page.SpinDown, 0, "0"}, {page.SpinUp, 1, "1"}, {page.SpinUp, 2, "2"},
+               {page.SpinDown, 1, "1"}, {page.SpinDown, 0, "0"}, {page.SpinDown, -1, ""},
+               {page.SpinUp, 0, "0"}};
+  for (const auto& s : steps) {
+    QTest::mouseClick(s.button, Qt::LeftButton);
+    EXPECT_EQ(rays.selectedRay, s.selected) << s.shown;
+    EXPECT_EQ(page.EditResponseRay->text().toStdString(), s.shown);
+    EXPECT_EQ(page.MemoResponseRay->toPlainText().startsWith("Reflections: "), s.selected >= 0) << s.shown;
+  }
+  page.ComboBoxResponseMethod->setCurrentIndex(0);
+  QApplication::processEvents();
+  const struct {
+    const char* before;
+    QToolButton* button;
+    const char* after;
+  } times[] = {{"1.50", page.SpinUp, "1.60"},
+               {"0.15", page.SpinDown, "0.10"},
+               {"0.10", page.SpinDown, "0.10"},
+               {"0.10", page.SpinUp, "0.20"}};
+  const int selected = rays.selectedRay;
+  for (const auto& t : times) {
+    page.EditResponseTime->setText(t.before);
+    QTest::mouseClick(t.button, Qt::LeftButton);
+    EXPECT_EQ(page.EditResponseTime->text().toStdString(), t.after) << t.before;
+  }
+  EXPECT_EQ(rays.selectedRay, selected);  // the ray is left alone
 }
 
 }  // namespace

@@ -1518,3 +1518,39 @@ TEST_F(GridWindowTest, AnUprightThreeDimensionalRunKeepsDaylightFactorsAtMostOne
   EXPECT_FLOAT_EQ(TheGrid.header.displayMin, least);
   EXPECT_NEAR(TheGrid.header.displayMax, least + 10.0f * TheGrid.header.contourStep, 1e-3);
 }
+
+namespace {
+
+// The lighting dialog on a grid set 2 km away from the house, where the
+// rays find nothing: all light comes from the sky, so the daylight factor is
+// the sky component, 100 %, with no reflected parts, and the illuminance the
+// design sky's full 8500 lux. Under the uniform sky too: the rays below the
+// horizon carry no sky weight, so an unobstructed point keeps the 100 % a
+// daylight factor means there (the ground is not taken as more sky).
+TEST_F(GridWindowTest, AnOpenFieldTakesTheWholeSkyUnderEitherSkyModel) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const float x0 = TheGrid.header.maxExtent[0] + 2000000.0f, y0 = TheGrid.header.minExtent[1];
+  TheGrid.SetExtents(x0, y0, 0.0f, x0 + 4000.0f, y0 + 3000.0f, 0.0f);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(3, 3, TheGrid.nz);
+  for (int sky : {0, 1}) {
+    SCOPED_TRACE(sky);
+    AnswerDialog<LightingDialog>([sky](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);  // Low
+      d.sky->setCurrentIndex(sky);
+      d.designSky->setText("8500");
+    });
+    ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    ASSERT_EQ(TheGrid.nodes.size(), 9u);
+    for (const GridNode& n : TheGrid.nodes) {
+      EXPECT_NEAR(n.value[0], 100.0f, 0.01f);     // daylight factor
+      EXPECT_NEAR(n.value[1], 8500.0f, 1.0f);     // lux
+      EXPECT_EQ(n.value[2], 0.0f);                // internally reflected: no window reached
+      EXPECT_EQ(n.value[3], 0.0f);                // externally reflected
+      EXPECT_NEAR(n.value[4], 100.0f, 0.01f);     // sky component
+    }
+  }
+}
+
+}  // namespace

@@ -812,3 +812,42 @@ TEST_F(InsolationWindowTest, TheLegendShowsItsTitleAndUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// At night, in rooms whose temperatures were never worked out (air 21 degC,
+// surfaces 26 degC assumed) and whose occupants have the comfort defaults
+// (0.5 m/s, 60 %, 1 clo, seated): a node that sees only such surfaces has a
+// mean radiant temperature of 26 degC, and ISO 7730's own program (Annex D)
+// gives PMV -0.66 and PPD 14.2 for 21 / 26 degC, 0.5 m/s, 60 %, 1 met, 1 clo.
+// Cool, so the required velocity searched down from 0.5 m/s is lower still.
+TEST_F(InsolationWindowTest, SpatialComfortAtNightInRoomsAtTheAssumedTemperaturesAgreesWithIso7730) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(12, 10, TheGrid.nz);
+  Model3DClass& m = M();
+  for (int z = 1; z < m.GetZoneCount(); ++z) {
+    m.SetZoneDesignValue(z, 8, 0.5f);
+    m.SetZoneDesignValue(z, 9, 60.0f);
+    m.SetZoneDesignValue(z, 10, 1.0f);
+    m.zones[z].occupantActivity = 0;
+  }
+  for (int k = 0; k < m.GetObjectCount(); ++k) m.SetObjectValue(k, 7, 0.0f);  // no heat flow into the surfaces
+  SunPosition.SetDayAndHour(172, 23.5f);
+  boxes.answer = kResultOk;
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSpatialComfort, 0), 1)
+      << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
+  int inside = 0;
+  for (const GridNode& n : TheGrid.nodes) {
+    if (std::fabs(n.value[0] - 26.0f) > 0.01f) continue;
+    ++inside;
+    EXPECT_NEAR(n.value[1], -0.66, 0.01);
+    EXPECT_NEAR(n.value[2], 14.2, 0.2);
+    EXPECT_LT(n.value[3], 0.5f);
+    EXPECT_EQ(n.value[4], 0.0f);
+  }
+  EXPECT_GE(inside, 4);
+}
+
+}  // namespace

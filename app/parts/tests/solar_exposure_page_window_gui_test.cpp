@@ -458,3 +458,117 @@ TEST_F(SolarExposurePageTest, FullHourlyAvailableIsTheFilesSunlitHoursDayByDay) 
 }
 
 }  // namespace
+
+namespace {
+
+// The hall's south wall on 21 December at the file's site (45 N, 8 E, clock
+// of 15 E), no overshadowing, ground reflection on: the beam falls at the
+// angle a vertical south face takes (Duffie and Beckman, slope 90, azimuth
+// 0: cos i = -sin d cos phi + cos d sin phi cos w), the wall sees half the
+// sky, and the ground in front reflects 0.2 of the global horizontal into
+// the other half: received = direct cos i + (diffuse / 2 + 0.2 G / 2) e,
+// with G = diffuse + direct sin(altitude) and e the wall's exposed share.
+TEST_F(SolarExposurePageTest, ASouthWallInWinterTakesTheBeamAtItsIncidenceHalfTheSkyAndTheGround) {
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  const int wall = ChooseSouthWall();
+  ASSERT_GE(wall, 0);
+  const double e = M().objects[wall].exposed / M().objects[wall].area;
+  ASSERT_GT(e, 0.1);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(0);    // Single Day
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  Page().TrackBarRadDate->setValue(354);             // 21 December
+  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  ASSERT_NE(memo.find("Date: 21st December"), std::string::npos) << memo;
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  const SpencerSun sun(355, 8.0, 15.0);
+  const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
+  std::istringstream lines(memo);
+  int rows = 0, sunny = 0;
+  for (std::string line; std::getline(lines, line);) {
+    int hour = -1;
+    double global = 0, angle = 0, shade = 0, reflected = 0, received = 0;
+    if (std::sscanf(line.c_str(), "%d:\t%lf\t%lf\t%lf%%\t%lf\t%lf", &hour, &global, &angle, &shade, &reflected,
+                    &received) != 6)
+      continue;
+    SCOPED_TRACE(line);
+    ++rows;
+    const double diffuse = file.Word(354, hour, 4), direct = file.Word(354, hour, 5);
+    const double clock = hour + 0.5;
+    const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
+    const double cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
+    const double sinAlt = std::max(0.0, sun.SinAltitude(clock, 45.0));
+    const double G = diffuse + direct * sinAlt;
+    const double expected = direct * std::max(0.0, cosI) + (diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(angle, std::acos(cosI) * 180.0 / kPi, 0.3);
+    EXPECT_NEAR(received, expected, 0.5 + 0.01 * expected);
+    sunny += direct > 50;
+  }
+  EXPECT_GE(rows, 7);
+  EXPECT_GE(sunny, 2);  // the file has beam hours that day: the check is not of the sky alone
+}
+
+}  // namespace
+
+namespace {
+
+// A south window of the hall on the same winter day: its beam is cut by the
+// glass's Fresnel reflection at the angle of incidence i, refraction angle
+// r = asin(sin i / n): F = ((sin^2(i - r) / sin^2(i + r)) + (tan^2(i - r) /
+// tan^2(i + r))) / 2, with n the refractive index of its glass.
+TEST_F(SolarExposurePageTest, ASouthWindowsBeamLosesTheGlasssFresnelReflection) {
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  int window = -1;
+  for (int k = 0; k < M().GetObjectCount() && window < 0; ++k)
+    if (M().objects[k].type == kWindow && std::abs(M().GetObjectOrientation(k, 3) - 3.14159265f) < 0.01f) window = k;
+  ASSERT_GE(window, 0);
+  SelectOnly(window);
+  double n = program.Library().GetElementProperty(M().objects[window].material, ElementProp::kRefractiveIndex);
+  const double e = M().objects[window].area > 0 ? M().objects[window].exposed / M().objects[window].area : 0.0;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(0);
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);
+  Page().TrackBarRadDate->setValue(354);
+  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  ASSERT_NE(memo.find("Date: 21st December"), std::string::npos) << memo;
+  ASSERT_GT(n, 1.0);
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  const SpencerSun sun(355, 8.0, 15.0);
+  const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
+  std::istringstream lines(memo);
+  int rows = 0;
+  double lost = 0;  // W/m2 the glass reflects over the day
+  for (std::string line; std::getline(lines, line);) {
+    int hour = -1;
+    double global = 0, angle = 0, shade = 0, reflected = 0, received = 0;
+    if (std::sscanf(line.c_str(), "%d:\t%lf\t%lf\t%lf%%\t%lf\t%lf", &hour, &global, &angle, &shade, &reflected,
+                    &received) != 6)
+      continue;
+    SCOPED_TRACE(line);
+    ++rows;
+    const double diffuse = file.Word(354, hour, 4), direct = file.Word(354, hour, 5);
+    const double clock = hour + 0.5;
+    const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
+    const double cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
+    const double i = std::acos(cosI), r = std::asin(std::sin(i) / n);
+    const double F = 0.5 * (std::pow(std::sin(i - r) / std::sin(i + r), 2) + std::pow(std::tan(i - r) / std::tan(i + r), 2));
+    const double sinAlt = std::max(0.0, sun.SinAltitude(clock, 45.0));
+    const double G = diffuse + direct * sinAlt;
+    const double expected = direct * cosI * (1.0 - F) + (diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(received, expected, 0.5 + 0.01 * expected);
+    lost += direct * cosI * F;
+  }
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+}
+
+}  // namespace
+

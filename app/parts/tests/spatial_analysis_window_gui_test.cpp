@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -141,4 +144,76 @@ TEST_F(SpatialAnalysisWindowTest, TheOneWizardKeepsItsChoicesForTheNextOpeningAn
   EXPECT_TRUE(analysisKept);
   EXPECT_EQ(offeredFirst, 1);
   EXPECT_EQ(offeredSecond, 2);  // the grid gained nodes between the openings
+}
+
+// Worked through the wizard's own buttons as a user does: daylight needs no
+// period, so Next goes from the analysis page straight to the targets and
+// Back returns; the sky buttons and the summary's sky list are offered for
+// daylight only. The sky-segment bar names its level and writes the two
+// increments; typed increments put the bar back on the level they fall in.
+TEST_F(SpatialAnalysisWindowTest, DaylightSkipsThePeriodPageAndTheSkyBarWritesItsIncrements) {
+  // A radio button takes the click on its circle and text, not the widget's centre.
+  const auto Click = [](QRadioButton* r) { QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2)); };
+  EXPECT_EQ(OpenWizard([&](SpatialAnalysisWizard& w) {
+              EXPECT_FALSE(w.ExpertMode());
+              EXPECT_EQ(w.pages->currentWidget(), w.typePage);
+              Click(w.analysis[0]);
+              EXPECT_FALSE(w.skies[0]->isEnabled());
+              QTest::mouseClick(w.next, Qt::LeftButton);
+              EXPECT_EQ(w.pages->currentWidget(), w.datePage);
+              QTest::mouseClick(w.back, Qt::LeftButton);
+              EXPECT_EQ(w.pages->currentWidget(), w.typePage);
+              Click(w.analysis[3]);
+              EXPECT_TRUE(w.skies[0]->isEnabled());
+              Click(w.skies[2]);
+              EXPECT_EQ(w.summarySky->currentText(), "Uniform");
+              QTest::mouseClick(w.next, Qt::LeftButton);
+              EXPECT_EQ(w.pages->currentWidget(), w.forPage);
+              QTest::mouseClick(w.back, Qt::LeftButton);
+              EXPECT_EQ(w.pages->currentWidget(), w.typePage);
+              QTest::mouseClick(w.next, Qt::LeftButton);
+              QTest::mouseClick(w.next, Qt::LeftButton);
+              EXPECT_EQ(w.pages->currentWidget(), w.masksPage);
+              EXPECT_FALSE(w.maskSky->isEnabled());  // existing masks: nothing to set
+              Click(w.detailedMasks);
+              EXPECT_TRUE(w.maskSky->isEnabled());
+              const struct {
+                int level;
+                const char* label;
+                const char* azimuth;
+                const char* altitude;
+              } levels[] = {{0, "Lowest: 15° x 15°", "15.0", "15.0"}, {1, "Low: 10° x 10°", "10.0", "10.0"},
+                            {2, "Medium: 5° x 5°", "5.0", "5.0"},     {3, "High: 4° x 3°", "4.0", "3.0"},
+                            {4, "Highest: 2° x 2°", "2.0", "2.0"}};
+              w.maskSky->setFocus();
+              w.maskSky->setValue(4);
+              for (const auto& l : levels) {
+                QTest::keyClick(w.maskSky, Qt::Key_Home);
+                for (int i = 0; i < l.level; ++i) QTest::keyClick(w.maskSky, Qt::Key_Right);
+                EXPECT_EQ(w.maskSky->value(), l.level);
+                EXPECT_EQ(w.maskSkyLabel->text(), QString::fromUtf8(l.label)) << l.level;
+                EXPECT_EQ(w.azimuthStep->text().toStdString(), l.azimuth) << l.level;
+                EXPECT_EQ(w.altitudeStep->text().toStdString(), l.altitude) << l.level;
+              }
+              QTest::mouseClick(w.next, Qt::LeftButton);
+              EXPECT_EQ(w.pages->currentWidget(), w.summaryPage);
+              EXPECT_TRUE(w.summarySky->isVisible());
+              EXPECT_EQ(w.summaryAnalysis->currentText(), "Daylight Availability");
+              // Expert mode: a typed azimuth of 4.5 is the "High" level when back in the wizard.
+              QTest::mouseClick(w.modeButton, Qt::LeftButton);
+              EXPECT_TRUE(w.ExpertMode());
+              w.azimuthStep->setText("4.5");
+              QTest::mouseClick(w.modeButton, Qt::LeftButton);
+              EXPECT_FALSE(w.ExpertMode());
+              EXPECT_EQ(w.maskSky->value(), 3);
+              EXPECT_FALSE(w.pages->isTabVisible(w.pages->indexOf(w.datePage)));
+              // Any other analysis brings the period page back and hides the sky list.
+              Click(w.analysis[2]);
+              EXPECT_FALSE(w.skies[0]->isEnabled());
+              QTest::mouseClick(w.next, Qt::LeftButton);
+              EXPECT_EQ(w.pages->currentWidget(), w.datePage);
+              EXPECT_FALSE(w.summarySky->isVisibleTo(w.summaryPage));
+              return false;
+            }),
+            0);
 }

@@ -28,6 +28,8 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas_surface.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "libraries/element_library.h"
 #include "model/model_records.h"
@@ -248,4 +250,20 @@ TEST_F(SpatialResponseWindow, OneRaysArrivalsAtAPointOnItsPath) {
   ASSERT_EQ(TheGrid.GetNodeValues(10, 6, v), 1);
   EXPECT_EQ(v[0], -180.0f);
   EXPECT_EQ(v[2], 0.0f);
+
+  // The capture radius is the diagonal of the model's extents over the
+  // spatial tolerance, which is 120 minus the slider's position: a node one
+  // row away (533 mm off the ray) hears it once the radius passes 533 mm.
+  const Canvas3DClass& c = window->Canvas().canvas;
+  const double diagonal = Distance3D(c.view.modelMin, c.view.modelMax);
+  const double off = 8000.0 / 15.0;
+  for (int position : {90, 95}) {
+    SCOPED_TRACE(position);
+    const double radius = diagonal / (120.0 - position);
+    ASSERT_GT(std::fabs(radius - off), 20.0);  // clear of the boundary
+    page.TrackBarRayTolerance->setValue(position);
+    page.Recalculate(true);
+    ASSERT_EQ(TheGrid.GetNodeValues(10, 7, v), 1);
+    EXPECT_EQ(v[0] > -180.0f, radius > off) << radius;
+  }
 }

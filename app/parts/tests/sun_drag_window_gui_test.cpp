@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "analysis/solar/shadow_display.h"
+#include "app/window/command_entry_box.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
@@ -89,4 +90,40 @@ TEST_F(SunDragTest, AfterTheDragTheShadowsAreThoseOfTheNewTime) {
   for (int y = 0; y < fresh.height(); ++y)
     for (int x = 0; x < fresh.width(); ++x) differing += dragged.pixel(x, y) != fresh.pixel(x, y);
   EXPECT_EQ(differing, 0);
+}
+
+// With Shift held the year's loop of sun positions at the current hour shows
+// in the view; dragging the sun along it changes the date by whole weeks
+// (days 1, 8, 15, ...) and keeps the time. Let go of Shift, the loop goes.
+TEST_F(SunDragTest, AlongTheAnnualLoopShownWithShiftTheDragChangesTheDateOnly) {
+  SunPosition.SetLocation(51.5f * 0.017453292f, -0.1f * 0.017453292f, 0.0f);
+  SunPosition.SetDayAndHour(172, 10.5f);
+  TheShadowSettings().displayFlags = kShadeDaySunPath;
+  TheShadowSettings().displayFlags2 = 0;
+  ASSERT_EQ(Do(cmd::kDisplayMode, 1), 1);
+  QWidget* view = window->View();
+  Canvas();
+  window->FocusCommandEntry();
+  QTest::keyPress(window->Entry(), Qt::Key_Shift);
+  ASSERT_TRUE(TheShadowSettings().displayFlags & kShadeAnnualLoopShown);
+  // Day 85 (1 + 7 x 12) at 10:30, a point of the loop.
+  SunPositionClass target = SunPosition;
+  target.SetDayAndHour(85, 10.5f);
+  Canvas3DClass& c = window->Canvas().canvas;
+  const float r = 0.75f * Distance3D(c.view.modelMin, c.view.modelMax);
+  Vector3D p;
+  target.PointTowardsSun(&p, c.view.target.x, c.view.target.y, 0.0f, r);
+  float s[2];
+  c.ModelToScreen(s, p.x, p.y, p.z);
+  const QPoint from = SunOnCanvas(10.5f), to(int(s[0] + 0.5f), int(s[1] + 0.5f));
+  ASSERT_TRUE(view->rect().contains(from));
+  ASSERT_TRUE(view->rect().contains(to));
+  QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, from);
+  QTest::mouseMove(view, (from + to) / 2);
+  QTest::mouseMove(view, to);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier, to);
+  EXPECT_EQ(SunPosition.dayOfYear, 85);
+  EXPECT_FLOAT_EQ(SunPosition.hour, 10.5f);
+  QTest::keyRelease(window->Entry(), Qt::Key_Shift);
+  EXPECT_FALSE(TheShadowSettings().displayFlags & kShadeAnnualLoopShown);
 }

@@ -38,6 +38,8 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
+#include "common/settings_keys.h"
+#include "common/thermal_export_settings_keys.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/element_record.h"
@@ -1098,6 +1100,88 @@ TEST_F(EnergyPlusSiteShading, SurfacesOfOtherZonesAreDetachedShadingWithTheirCor
   }
   EXPECT_EQ(printed, listed);
   EXPECT_EQ(found, expected) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The quick ESP-r export of the shipped house with the stored option for
+// default windows: every window of a thermal room is left out of the
+// surfaces and written as a default window of its wall, whose offsets and
+// size are the window's corners measured in the wall's plane by hand
+// (along the wall's horizontal run and up the height, in metres, from the
+// wall's lowest corner).
+TEST_F(ThermalExportsWindowTest, EsprDefaultWindowsOfTheShippedHouseSitInTheirWallsByHand) {
+  WriteSetting(orielux_settings::kEsprOptions, "8");
+  const std::string folder = olx::testing::TestFolder() + "/espr-windows";
+  std::filesystem::create_directories(folder);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
+  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
+  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  std::map<int, std::vector<double>> written;  // window index -> x offset, z offset, width, height
+  for (const char* z : {"living", "kitchen", "bedroom"}) {
+    const std::string geo = olx::testing::ReadText(folder + "/" + z + ".geo");
+    ASSERT_FALSE(geo.empty()) << z;
+    EXPECT_EQ(geo.find("wind_"), std::string::npos) << geo;  // no window as a surface of its own
+    std::istringstream lines(geo);
+    for (std::string line; std::getline(lines, line);) {
+      double x, zo, w, h;
+      char id[64];
+      int index = -1;
+      if (line.find("# window ") != std::string::npos &&
+          std::sscanf(line.c_str(), "%lf %lf %lf %lf %63s # window %d", &x, &zo, &w, &h, id, &index) == 6)
+        written[index] = {x, zo, w, h};
+    }
+  }
+  int checked = 0;
+  for (int k = 0; k < M().GetObjectCount(); ++k) {
+    if (M().objects[k].type != kWindow) continue;
+    const int zone = M().GetObjectZone(k);
+    if (zone < 1 || zone > 3) continue;
+    int parent = -1;
+    for (int p = 0; p < M().GetObjectCount() && parent < 0; ++p)
+      if (p != k && M().IsChildOpening(k, p)) parent = p;
+    if (parent < 0 || M().objects[parent].type != kWall) continue;
+    SCOPED_TRACE(k);
+    ASSERT_EQ(written.count(k), 1u);
+    // The wall's horizontal run: from its first corner to the farthest
+    // corner at the same height.
+    const auto corners = [&](int object) {
+      std::vector<Vector3D> c;
+      for (int n = M().GetObjectFirstNode(object); n < M().GetObjectNodeEnd(object); ++n) c.push_back(M().GetNodePosition(n));
+      return c;
+    };
+    const std::vector<Vector3D> wall = corners(parent), win = corners(k);
+    double ux = 0, uy = 0;
+    for (const Vector3D& p : wall) {
+      const double dx = p.x - wall[0].x, dy = p.y - wall[0].y;
+      if (dx * dx + dy * dy > ux * ux + uy * uy) ux = dx, uy = dy;
+    }
+    const double len = std::hypot(ux, uy);
+    ASSERT_GT(len, 100.0);
+    ux /= len, uy /= len;
+    double wallMinU = 1e30, wallMaxU = -1e30, wallMinZ = 1e30, minU = 1e30, maxU = -1e30, minZ = 1e30, maxZ = -1e30;
+    for (const Vector3D& p : wall) {
+      const double u = (p.x - wall[0].x) * ux + (p.y - wall[0].y) * uy;
+      wallMinU = std::min(wallMinU, u), wallMaxU = std::max(wallMaxU, u), wallMinZ = std::min(wallMinZ, double(p.z));
+    }
+    for (const Vector3D& p : win) {
+      const double u = (p.x - wall[0].x) * ux + (p.y - wall[0].y) * uy;
+      minU = std::min(minU, u), maxU = std::max(maxU, u), minZ = std::min(minZ, double(p.z)), maxZ = std::max(maxZ, double(p.z));
+    }
+    const std::vector<double>& got = written[k];
+    EXPECT_NEAR(got[2], (maxU - minU) * 0.001, 1e-3);
+    EXPECT_NEAR(got[3], (maxZ - minZ) * 0.001, 1e-3);
+    EXPECT_NEAR(got[1], (minZ - wallMinZ) * 0.001, 1e-3);
+    // Measured from whichever end of the wall the plane's axis starts at.
+    const double fromStart = (minU - wallMinU) * 0.001, fromEnd = (wallMaxU - maxU) * 0.001;
+    EXPECT_TRUE(std::fabs(got[0] - fromStart) < 1e-3 || std::fabs(got[0] - fromEnd) < 1e-3)
+        << got[0] << " vs " << fromStart << " or " << fromEnd;
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
+  EXPECT_EQ(int(written.size()), checked);
 }
 
 }  // namespace

@@ -54,3 +54,48 @@ TEST(SynthesisRescaleFigures, TheAverageIsThePointsOwnAndRescaleKeepsTheDay) {
   box->close();
   window.close();
 }
+
+// New figures typed and "Rescale" pressed: the day's old mean goes to the new
+// mean and each half of the profile is stretched linearly so that the old
+// minimum and maximum reach the new ones. By hand for 20.0 .. 22.3 °C (mean
+// 21.15) rescaled to 18 / 22 / 24: hour h is first moved to u = 20 + 0.1 h +
+// 0.85, then stretched about 22 by 2 / 1.15 above it and by 4 / 1.15 below
+// it (hour 0: 18.0, hour 12: 22.09, hour 23: 24.0). A flat day only moves to
+// the new mean.
+TEST(SynthesisRescaleFigures, NewFiguresStretchEachHalfOfTheDayAboutTheNewMean) {
+  struct Case {
+    bool flat;
+    const char *low, *mean, *high;
+  };
+  for (const Case& c : {Case{false, "18", "22", "24"}, Case{true, "15", "18", "25"}}) {
+    SCOPED_TRACE(c.flat ? "flat" : "rising");
+    WeatherDataClass weather;
+    SkyvaneWindow window(weather);
+    ASSERT_TRUE(weather_test::ShowWithSampleClimate(window, QSize(1100, 760)));
+    for (int h = 0; h < 24; ++h)
+      weather.record.hourly[0][h].slot[kSlotTemperature] = std::int16_t(c.flat ? 200 : 200 + h);
+    QTest::mouseClick(window.findChild<QPushButton*>("ButtonSynthesise"), Qt::LeftButton);
+    auto* box = window.findChild<SynthesiseBox*>("SynthesiseBox");
+    ASSERT_NE(box, nullptr);
+    box->ask = [](const QString&, const QString&, int) { return int(QMessageBox::No); };
+    ASSERT_EQ(box->EditedDay(), 0);
+    const struct {
+      const char* name;
+      const char* text;
+    } edits[] = {{"EditMin", c.low}, {"EditAvg", c.mean}, {"EditMax", c.high}};
+    for (const auto& e : edits) {
+      auto* edit = box->findChild<QLineEdit*>(e.name);
+      edit->selectAll();
+      QTest::keyClicks(edit, e.text);
+    }
+    QTest::mouseClick(box->findChild<QPushButton*>("ButtonRescale"), Qt::LeftButton);
+    const QStringList row = TemperatureRow(box->findChild<QTableWidget*>("GridProfile"));
+    for (int h = 0; h < 24; ++h) {
+      const double u = 20.0 + 0.1 * h + 0.85;
+      const double expected = c.flat ? 18.0 : 22.0 + (u - 22.0) * (u > 22.0 ? 2.0 : 4.0) / 1.15;
+      EXPECT_NEAR(row[h].toDouble(), expected, 0.11) << h;
+    }
+    box->close();
+    window.close();
+  }
+}
