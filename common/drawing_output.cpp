@@ -21,6 +21,7 @@
 #include "common/atomic_file.h"
 #include "common/draw2d.h"
 #include "common/draw3d.h"
+#include "common/file_helpers.h"
 #include "common/flags.h"
 
 namespace {
@@ -305,7 +306,17 @@ QSize PrintPageSize(int iw, int ih, int pw, int ph) {
   return QSize(w, h);
 }
 
-int SaveDrawingImage(OutputDrawing& out, const QString& text, int kind) {
+// A file name typed without an extension takes the one of the type it is
+// saved as (the type chosen in the save dialog); a typed extension is kept.
+static QString WithKindExtension(const QString& path, int kind) {
+  const char* extension = kind == kVectorFile ? "svg" : kind == kPictureFile ? "bmp" : kind == kJpegFile ? "jpg" : "";
+  if (!*extension || path.isEmpty()) return path;
+  std::string name = path.toStdString();
+  return QString::fromStdString(SetFileExtension(name, extension, 0));
+}
+
+int SaveDrawingImage(OutputDrawing& out, const QString& given, int kind) {
+  const QString text = WithKindExtension(given, kind);
   try {
     switch (kind) {
       case kCopyPictureOrVector:

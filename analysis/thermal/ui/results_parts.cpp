@@ -169,11 +169,17 @@ void ResultsParts::ModelLoaded(bool newModel) {
   if (newModel && program_.CurrentFile().empty())
     thermalParts_.Engine().currency = program_.Settings().currency.substr(0, 4);
   if (newModel && window_) {
+    // What the shown page works out afresh for the model just read (the
+    // reverberation page calculates its adjacencies) is no change of the
+    // user's: the model stays as read.
+    Model3DClass& m = program_.Model();
+    const int modified = m.modified;
     window_->ForgetResults();
     // The engine took the comfort model and the discomfort count from the
     // model read: the open window shows them, so that its next Recalculate
     // does not put the last model's choices into this one.
     if (thermal_) thermal_->WindowShown();
+    m.modified = modified;
     return;
   }
   RefreshShownPage();

@@ -56,6 +56,7 @@
 #include "common/dde_frame.h"
 #include "common/draw3d.h"
 #include "common/file_dialog.h"
+#include "common/private_folder.h"
 #include "common/widgets/drawing_panel.h"
 #include "common/work_feedback.h"
 #include "model/model_records.h"
@@ -1319,3 +1320,28 @@ TEST_F(AcousticsWindow, DeletingObjectsAsksWhetherToClearTheParticles) {
   Do(cmd::kDelete);
   EXPECT_TRUE(boxes.shown.empty());
 }
+
+namespace {
+// Models opened by another program over the socket while the Statistical
+// Reverberation page is up: the page works its figures out for each, and a
+// model only read is no unsaved work, so the next load keeps no recovery
+// file of it.
+TEST_F(AcousticPagesTest, AModelLoadedOverTheSocketWithThePageUpHasNoUnsavedChanges) {
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ASSERT_EQ(Form().ActivePage(), kPageReverberation);
+  const std::string folder = olx::testing::TestFolder();
+  for (const char* n : {"box_room.olx", "community_hall.olx"})
+    std::filesystem::copy_file(std::string(ORIELUX_SOURCE_DATA_DIR) + "/samples/" + n, folder + "/" + n,
+                               std::filesystem::copy_options::overwrite_existing);
+  M().modified = 0;
+  const std::filesystem::path recovery = std::filesystem::path(PrivateBaseFolder()) / "recovery";
+  std::filesystem::remove_all(recovery);
+  for (const char* n : {"box_room.olx", "community_hall.olx", "box_room.olx"}) {
+    ASSERT_EQ(SocketExecute({"model.load " + folder + "/" + n}), std::vector<int32_t>{olx::dde::kAcknowledged}) << n;
+    EXPECT_EQ(program.CurrentFile(), folder + "/" + n);
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_EQ(M().modified, 0) << n;
+  }
+  EXPECT_FALSE(std::filesystem::exists(recovery) && !std::filesystem::is_empty(recovery));
+}
+}  // namespace

@@ -4,12 +4,14 @@
 // their own results, and the graph and results can be saved.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <QListWidget>
@@ -505,6 +507,38 @@ TEST_F(ResultsWindowTest, SaveResultsWritesTheResultsFileAndTheGraphPicture) {
   boxes.shown.clear();
   EXPECT_EQ(Do(cmd::kSaveResults), 0);
   EXPECT_FALSE(boxes.shown.empty());
+}
+
+// "Save to Disk..." of the graph's menu: a name typed without an extension is
+// saved as the type chosen in the dialog with that type's extension; a name
+// with an extension keeps it.
+TEST_F(ResultsWindowTest, ABareGraphNameIsSavedWithTheChosenTypesExtension) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  Results().Thermal().Recalculate();
+  const std::string folder = olx::testing::TestFolder();
+  std::string chosen;
+  int filter = 0;
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{filter, chosen}; });
+  QAction* save = nullptr;
+  for (QAction* a : Form().PopupMenuCopyClip->actions())
+    if (a->text() == "&Save to Disk...") save = a;
+  ASSERT_NE(save, nullptr);
+  filter = 3;  // JPEG
+  chosen = folder + "/graph";
+  save->trigger();
+  EXPECT_FALSE(std::filesystem::exists(folder + "/graph"));
+  EXPECT_FALSE(QImage(QString::fromStdString(folder + "/graph.jpg"), "JPG").isNull());
+  filter = 1;  // SVG
+  save->trigger();
+  QFile svg(QString::fromStdString(folder + "/graph.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("<svg"));
+  filter = 3;
+  chosen = folder + "/typed.jpeg";
+  save->trigger();
+  EXPECT_FALSE(QImage(QString::fromStdString(chosen), "JPG").isNull());
+  EXPECT_FALSE(std::filesystem::exists(chosen + ".jpg"));
+  SetFileDialogFunction(nullptr);
 }
 
 // save.results typed before the results window was ever opened: the

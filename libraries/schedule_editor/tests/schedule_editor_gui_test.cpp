@@ -728,6 +728,34 @@ TEST_F(Editor, RightClickOpensTheProfileMenuAndRightDragPans) {
   EXPECT_EQ(popups.size(), 2u);
 }
 
+// A name typed without an extension is saved as the type chosen in the
+// dialog, with that type's extension; a name with an extension keeps it.
+TEST_F(Editor, ABareGraphNameTakesTheChosenTypesExtension) {
+  struct Case {
+    const char* typed;
+    int filter;
+    const char* written;
+    const char* status;
+    const char* format;
+  } cases[] = {{"/graph", 3, "/graph.jpg", "Graph saved as JPEG.", "JPG"},
+               {"/plot", 1, "/plot.svg", "Graph saved as metafile.", nullptr},
+               {"/chart", 2, "/chart.bmp", "Graph saved as bitmap.", "BMP"},
+               {"/kept.jpeg", 3, "/kept.jpeg", "Graph saved as JPEG.", "JPG"}};
+  for (const Case& c : cases) {
+    filePaths = {{Folder() + c.typed, c.filter}};
+    form->MenuCopyClipSaveClick();
+    ASSERT_FALSE(services.statuses.empty());
+    EXPECT_EQ(services.statuses.back(), c.status) << c.typed;
+    ASSERT_TRUE(std::filesystem::exists(Folder() + c.written)) << c.typed;
+    EXPECT_GT(std::filesystem::file_size(Folder() + c.written), 100u) << c.written;
+    if (c.format) {
+      EXPECT_FALSE(QImage(QString::fromStdString(Folder() + c.written), c.format).isNull()) << c.written;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/graph"));
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/kept.jpeg.jpg"));
+}
+
 TEST_F(Editor, GraphSavedAndPrinted) {
   struct Case {
     const char* file;
