@@ -124,7 +124,9 @@ int ScriptInterpreter::RunMenuPath(std::string_view path, std::string_view argum
   if (command <= 0 || !(olx::app::IsKnownCommand(command) || IsMenuTableCommand(command))) return 0;
   // A row of the menu table whose command this program does not carry runs
   // nothing: the error log says so and the word answers 0, not done.
-  if (!program_.Dispatcher().IsBound(command)) {
+  // In context-help mode the dispatcher looks the number up in the help
+  // instead of running it, so a number without an action has its help too.
+  if (!program_.Dispatcher().IsBound(command) && !program_.Dispatcher().ContextHelpMode()) {
     Log("\"menu." + std::string(path.substr(0, 64)) + "\": the program has no menu command " +
         std::to_string(command) + " to run.");
     return 0;

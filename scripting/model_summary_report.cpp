@@ -38,7 +38,10 @@ void AddZoneTable(ReportClass& writer, const Model3DClass& model, std::int32_t o
     if ((options & kReportThermalZonesOnly) && (!(z.flags & kZoneThermal) || (z.flags & kZoneOff))) continue;
     const float v[5] = {z.values[kFloor], z.values[kSurface], z.values[kExposed], z.values[kWindow],
                         z.values[kVolume]};
-    for (int k = 0; k < 5; ++k) sums[k] += v[k];
+    // Outside is listed but not added up: after the adjacencies it holds the
+    // totals of the thermal zones, which the rows below already count.
+    if (i > 0)
+      for (int k = 0; k < 5; ++k) sums[k] += v[k];
     // A "|" in a name would split its cell.
     std::string name(z.name, strnlen(z.name, sizeof z.name));
     std::replace(name.begin(), name.end(), '|', '/');

@@ -299,6 +299,23 @@ TEST_F(ScriptHostTest, ScanfSplitsNumbersAndTexts) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"number, 1.5, a b, -2, x", "0"}));
 }
 
+TEST_F(ScriptHostTest, TheDelimiterFolderAndScanfOptionsAsWritten) {
+  const std::string missing = TestFolder() + "/no such folder";
+  EXPECT_EQ(RunText("script('deli', '')\nprint(1, 2)\n"
+                    "script('DELIMITER', 'abcdefghij')\nprint(1, 2)\n"
+                    "script('deli', 59)\nprint(1, 2)\n"
+                    "script('dir', '')\n"
+                    "script('dir', '" + missing + "')\n"
+                    "script('trace', 1)\nscript('break', 1)\nscript('nosuch', 1)\nprint(3, 4)\n"
+                    "print(select('#', scanf('x')), select('#', scanf('')))\n"
+                    "local a, b, c = scanf('-.5 -x \"a,b\"')\nprint(type(a), a, b, c)\n"
+                    "print(nil, true)"),
+            1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"1 2", "1abcdefg2", "1;2", "error: invalid directory.",
+                                               "error: directory '" + missing + "' does not exist.", "3;4",
+                                               "0;0", "string;-.5;-x;a,b", "nil;true"}));
+}
+
 // The globals of the older language over the libraries of this one.
 TEST_F(ScriptHostTest, TheOlderGlobalsAreThere) {
   const std::string text = R"(

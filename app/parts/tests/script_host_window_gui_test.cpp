@@ -22,9 +22,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/solar/ui/shading_dialogs.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/escape.h"
@@ -171,6 +173,35 @@ TEST_F(ScriptWindowTest, SummaryOpensTheModelReportAndGenerates) {
 // editor (where the program remembers Quillet) writes each argument it gets
 // on a line, so a script path with blanks and quotes-like characters arrives
 // whole, as one argument.
+// The shipped box room is one 5 x 4 x 3 m thermal room with a 3 x 1.5 m
+// window; by hand: floor 20 m2, surfaces 2 x 20 + 2 x (5 + 4) x 3 = 94 m2,
+// exposed (all but the floor on the ground) 74 m2, window 4.5 m2, volume
+// 60 m3. After the zone volumes and the adjacencies the Outside zone holds
+// the building's totals, so the TOTAL row must not add it in again.
+TEST_F(ScriptWindowTest, TheSummaryTotalCountsEachRoomOnceAfterTheAdjacencies) {
+  StartWithSampleCopy("box_room", "box.olx");
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(program.RunTypedCommand("set.zone.ther 1"), 1);
+  ASSERT_EQ(Do(cmd::kZoneVolumes), 1);
+  ASSERT_EQ(WithDialog<AdjacencyDialog>(cmd::kInterZonalAdjacencies, 0, [](AdjacencyDialog& d) { d.accept(); }), 1);
+  ASSERT_EQ(Do(cmd::kModelSummary), 1);
+  ScriptOutputDialog& out = parts->OutputWindow();
+  out.ComboBoxFormat->setCurrentIndex(0);  // Text - Simple
+  out.ButtonGenerate->click();
+  const std::string text = Memo();
+  auto row = [&](const std::string& name) {
+    const size_t at = text.find("\n" + name + " ");
+    if (at == std::string::npos) return std::vector<double>{};
+    std::istringstream in(text.substr(at + 1 + name.size(), text.find('\n', at + 1) - at - 1 - name.size()));
+    std::vector<double> v(5);
+    for (double& x : v) in >> x;
+    return in ? v : std::vector<double>{};
+  };
+  const std::vector<double> office = row("Office"), total = row("TOTAL");
+  EXPECT_EQ(office, (std::vector<double>{20.0, 94.0, 74.0, 4.5, 60.0})) << text;
+  EXPECT_EQ(total, (std::vector<double>{20.0, 94.0, 74.0, 4.5, 60.0})) << text;
+}
+
 TEST_F(ScriptWindowTest, EditInQuilletStartsTheEditorWithTheScriptAsOneArgument) {
   const std::string out = olx::testing::TestFolder() + "/quillet-args.txt";
   const std::string editor = olx::testing::TestFolder() + "/stand-in quillet";

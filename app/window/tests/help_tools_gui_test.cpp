@@ -128,6 +128,38 @@ TEST_F(HelpToolsTest, ContextHelpOnAMenuItemShowsItsRowAndDoesNotRunIt) {
   EXPECT_TRUE(boxes.asked.empty());
 }
 
+TEST_F(HelpToolsTest, PanelHelpInContextHelpModeOpensEachPagesTopicFromTheCommandLanguage) {
+  // menu.11004 then menu.12010 N, as a peer or the command entry box sends
+  // them: each page number opens its own panel topic and ends help mode.
+  const char* const pages[] = {"technical/panels/select.htm",  "technical/panels/zone.htm",
+                               "technical/panels/materials.htm", "technical/panels/shadows.htm",
+                               "technical/panels/grid.htm",    "technical/panels/rays.htm",
+                               "technical/panels/objects.htm", "technical/panels/transform.htm",
+                               "technical/panels/export.htm"};
+  for (int page = 0; page <= 8; ++page) {
+    SCOPED_TRACE(page);
+    program.RunTypedCommand("menu.11004");
+    ASSERT_EQ(program.Dispatcher().ContextHelpMode(), 1);
+    EXPECT_EQ(program.RunTypedCommand("menu.12010 " + std::to_string(page)), 1);
+    EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
+    EXPECT_NE(Help().CurrentPage().find(pages[page]), std::string::npos) << Help().CurrentPage();
+  }
+  // Outside the pages: the panel help's own context, the panels' index.
+  for (int other : {9, -1}) {
+    SCOPED_TRACE(other);
+    program.RunTypedCommand("menu.11004");
+    EXPECT_EQ(program.RunTypedCommand("menu.12010 " + std::to_string(other)), 1);
+    EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
+    EXPECT_NE(Help().CurrentPage().find("technical/panels/index.htm"), std::string::npos) << Help().CurrentPage();
+  }
+  // A number with no action of its own, in help mode, is a help lookup too.
+  program.RunTypedCommand("menu.11004");
+  EXPECT_EQ(program.RunTypedCommand("menu.11001"), 1);
+  EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
+  EXPECT_EQ(program.Messages().LoggedCount(), 0);
+  EXPECT_TRUE(boxes.asked.empty());
+}
+
 TEST_F(HelpToolsTest, AMissingHelpPageGetsAClearMessage) {
   FileHelpService empty(program.Messages(), olx::testing::TestFolder() + "/no help here");
   EXPECT_EQ(empty.ShowHelpTopic("Introduction/index.htm"), 0);
