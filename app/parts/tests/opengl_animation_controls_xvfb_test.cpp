@@ -63,6 +63,19 @@ struct GLAnimationControlsTest : test_support::MainWindowTest {
     TheGrid.volumeMode = kVolumePresent;
     TheGrid.header.shownInViews = 1;
   }
+  // The same grid stored slice by slice, as a 3-D lighting or insolation
+  // run stores it: line k holds 100 x (k + 1) at every node.
+  void MakeSliceVolume(OpenGLWindow& w) {
+    MakeVolume(w);
+    w.Renderer().SetOption(kGLOptShowGrid, true);
+    const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
+    ASSERT_EQ(lines, 4);
+    for (int slice = 0; slice < lines; ++slice) {
+      for (GridNode& node : TheGrid.nodes) node.value[0] = 100.0f * float(slice + 1);
+      ASSERT_EQ(TheGrid.StoreSliceIn3D(slice, 1), 1);
+    }
+    ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  }
   // Rays of 3 and 6 m stepped by 70 mm.
   RayManagementClass& MakeRays() {
     RayManagementClass& s = TheRayStore();
@@ -125,15 +138,8 @@ TEST_F(GLAnimationControlsTest, TheGridAnimationStartsAtTheBaseEditAndMovesIt) {
 // it was put and leaves the base edit's length alone.
 TEST_F(GLAnimationControlsTest, TheSliderStepsThroughAVolumeStoredSliceBySlice) {
   OpenGLWindow& w = OpenView();
-  MakeVolume(w);
-  w.Renderer().SetOption(kGLOptShowGrid, true);
-  const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
-  ASSERT_EQ(lines, 4);
-  for (int slice = 0; slice < lines; ++slice) {
-    for (GridNode& node : TheGrid.nodes) node.value[0] = 100.0f * float(slice + 1);
-    ASSERT_EQ(TheGrid.StoreSliceIn3D(slice, 1), 1);
-  }
-  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  MakeSliceVolume(w);
+  if (HasFatalFailure()) return;
   QLineEdit* base = Control<QLineEdit>("EditGridBase");
   ASSERT_NE(base, nullptr);
   const QString length = base->text();
@@ -159,15 +165,9 @@ TEST_F(GLAnimationControlsTest, TheSliderStepsThroughAVolumeStoredSliceBySlice) 
 // one per grid line, the first line to the last.
 TEST_F(GLAnimationControlsTest, SavedFramesOfAVolumeStoredSliceBySliceAreOnePerLine) {
   OpenGLWindow& w = OpenView();
-  MakeVolume(w);
-  w.Renderer().SetOption(kGLOptShowGrid, true);
+  MakeSliceVolume(w);
+  if (HasFatalFailure()) return;
   const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
-  ASSERT_EQ(lines, 4);
-  for (int slice = 0; slice < lines; ++slice) {
-    for (GridNode& node : TheGrid.nodes) node.value[0] = 100.0f * float(slice + 1);
-    ASSERT_EQ(TheGrid.StoreSliceIn3D(slice, 1), 1);
-  }
-  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
   QLineEdit* base = Control<QLineEdit>("EditGridBase");
   ASSERT_NE(base, nullptr);
   base->setText("2000.0");

@@ -71,6 +71,12 @@ struct SolarExposurePageTest : MainWindowTest {
     if (wall >= 0) SelectOnly(wall);
     return wall;
   }
+  // The hall's flat roof (its normal straight up); -1 when there is none.
+  int FlatRoof() {
+    for (int k = 0; k < M().GetObjectCount(); ++k)
+      if (M().objects[k].type == kRoof && std::abs(M().GetObjectOrientation(k, 1) - 1.5707963f) < 1e-3f) return k;
+    return -1;
+  }
   std::string weather, saveAs;
   std::vector<std::string> titles;
 };
@@ -258,9 +264,7 @@ namespace {
 // 80 bytes, then 16 bytes an hour, diffuse and direct in the fifth and sixth
 // 16-bit words).
 TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndTheWholeSky) {
-  int roof = -1;
-  for (int k = 0; k < M().GetObjectCount() && roof < 0; ++k)
-    if (M().objects[k].type == kRoof && std::abs(M().GetObjectOrientation(k, 1) - 1.5707963f) < 1e-3f) roof = k;
+  const int roof = FlatRoof();
   ASSERT_GE(roof, 0);
   boxes.answer = kResultOk;  // "Recalculate now?"
   ASSERT_TRUE(Engine().CheckAdjacencies(1));
@@ -390,9 +394,7 @@ namespace {
 // direct plus diffuse, read from disk), and the month rows their sums in
 // kWh/m2, with the year's total.
 TEST_F(SolarExposurePageTest, FullHourlyAvailableIsTheFilesSunlitHoursDayByDay) {
-  int roof = -1;
-  for (int k = 0; k < M().GetObjectCount() && roof < 0; ++k)
-    if (M().objects[k].type == kRoof && std::abs(M().GetObjectOrientation(k, 1) - 1.5707963f) < 1e-3f) roof = k;
+  const int roof = FlatRoof();
   ASSERT_GE(roof, 0);
   boxes.answer = kResultOk;
   ASSERT_TRUE(Engine().CheckAdjacencies(1));
