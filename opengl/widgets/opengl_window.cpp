@@ -1257,6 +1257,7 @@ void OpenGLWindow::Fit(bool fromSunViewButton) {
     gl_.UpdateDepthRange();
   }
   ShowStatus(0, "");
+  SetCameraModified(1);
   gl_.Redraw(1);
   UpdateSettingsControls();
 }
@@ -1328,6 +1329,7 @@ void OpenGLWindow::SetViewProjection(int code, bool fromToolButton) {
   gl_.KeepModelInView();
   if (SunPathsShown() || SunPathDataShown()) gl_.KeepSunPathInView();
   gl_.UpdateDepthRange();
+  SetCameraModified(1);
   gl_.Redraw(1);
 }
 
@@ -1352,6 +1354,7 @@ void OpenGLWindow::ToggleOrthoPerspective() {
   gl_.FitFieldOfView(-v.fitFactor);
   if (SunPathsShown() || SunPathDataShown()) gl_.KeepSunPathInView();
   gl_.UpdateDepthRange();
+  SetCameraModified(1);
   gl_.Redraw(1);
 }
 

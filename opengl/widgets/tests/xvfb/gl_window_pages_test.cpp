@@ -4,12 +4,15 @@
 #include "opengl/widgets/tests/xvfb/gl_window_fixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTabBar>
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <QTabWidget>
 
 #include "opengl/gl_matrix.h"
@@ -152,6 +155,46 @@ TEST_F(GLCameraViewsTest, ACameraMadeFromTheViewGetsATabAndItsViewBack) {
   const int objects = model.GetObjectCount();
   w.StoreCameraView(-1, false);
   EXPECT_EQ(model.GetObjectCount(), objects);
+}
+
+// On a camera tab, the projection keys and buttons, the orthographic toggle
+// and a fit change the view: each marks the camera modified, so that
+// "Sa&ve Changes" can store it and leaving the tab asks about it.
+TEST_F(GLCameraViewsTest, ProjectionsToggleAndFitOnACameraTabMarkItModified) {
+  OpenGLWindow& w = Open();
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  messages.inputAnswer = "Porch";
+  w.StoreCameraView(-1, false);
+  ASSERT_EQ(w.CameraTabs()->currentIndex(), 1);
+  QPushButton* save = w.Settings().UpdateCameraButton();
+  ASSERT_NE(save, nullptr);
+  QAction* plan = nullptr;
+  for (QAction* a : w.findChildren<QAction*>())
+    if (a->text() == "Plan") plan = a;
+  ASSERT_NE(plan, nullptr);
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"F5", [&] { QTest::keyClick(w.Panel(), Qt::Key_F5); }},
+      {"F8", [&] { QTest::keyClick(w.Panel(), Qt::Key_F8); }},
+      {"Plan button", [&] { plan->trigger(); }},
+      {"toggle", [&] { w.ToggleAction()->trigger(); }},
+      {"fit", [&] { w.Fit(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    w.SetCameraModified(0);
+    ASSERT_FALSE(save->isEnabled()) << name;
+    change();
+    EXPECT_TRUE(w.CameraModified()) << name;
+    EXPECT_TRUE(save->isEnabled()) << name;
+  }
+  // Plan, then the model's tab with the prompt on: the question comes.
+  w.SetCameraModified(0);
+  gl.SetOption(kGLOptPromptSave, true);
+  QTest::keyClick(w.Panel(), Qt::Key_F5);
+  messages.answers = {MessageSink::kResultNo};
+  w.CameraTabs()->setCurrentIndex(0);
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_EQ(messages.shown.back().text, "Update changes to camera 'Porch' ?");
 }
 
 }  // namespace
