@@ -26,11 +26,11 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 ExpressionEvaluator::ExpressionEvaluator() = default;
 
 int ExpressionEvaluator::ClearVariables() {
-  for (float& v : variables) v = 0.0f;
+  for (double& v : variables) v = 0.0;
   return 1;
 }
 
-int ExpressionEvaluator::SetVariablesXYZR(float x, float y, float z, float r) {
+int ExpressionEvaluator::SetVariablesXYZR(double x, double y, double z, double r) {
   variables['X' - 'A'] = x;
   variables['Y' - 'A'] = y;
   variables['Z' - 'A'] = z;

@@ -28,7 +28,8 @@ class ExpressionEvaluator {
   ExpressionEvaluator();
 
   int ClearVariables();
-  int SetVariablesXYZR(float x, float y, float z, float r);
+  // Held as given: a value such as 1.9 is not first rounded to a float.
+  int SetVariablesXYZR(double x, double y, double z, double r);
 
   // The value of the text, or 0 with GetError() nonzero. On success the text
   // is replaced by its upper-cased form; on failure it is left as it was.
@@ -63,7 +64,7 @@ class ExpressionEvaluator {
   Entry current;
   std::string work;
   size_t position = 0;
-  float variables[26] = {};
+  double variables[26] = {};
 };
 
 // The one evaluator of the program; used from the GUI thread only.

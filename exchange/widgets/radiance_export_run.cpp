@@ -48,7 +48,10 @@ int StartScript(const RadianceRunHooks& hooks, const RadianceBatch& batch, const
     return 0;
   }
   if (hooks.status) hooks.status("Running RADIANCE...");
-  if (!hooks.start || !hooks.start("sh", {script}, r.folder)) {
+  const bool started = hooks.start && hooks.start("sh", {script}, r.folder);
+  // The script runs on its own from here: the status is idle again.
+  if (hooks.status) hooks.status("");
+  if (!started) {
     if (hooks.report) hooks.report("ERROR: Could not execute batch file.\n" + script);
     return 0;
   }

@@ -24,10 +24,19 @@ double ValueOf(int set, int stored) {
   switch (set) {
     case 0:
     case 4:
-    case 7: return stored * 0.1;
+    case 7: return stored / 10.0;
     case 5: return stored * 22.5;
     default: return stored;
   }
+}
+
+// A result a rounding error short of a whole number of tenths (1.9 + 10 as
+// 118.99999999999999 tenths) is that whole number: the cut toward zero is
+// for the figures the expression made, not for the arithmetic's last bit.
+double CutTowardZero(double v) {
+  const double whole = std::round(v);
+  if (std::fabs(v - whole) <= 1e-9 * std::max(1.0, std::fabs(v))) return whole;
+  return std::trunc(v);
 }
 
 std::int16_t StoredOf(int set, double z) {
@@ -38,13 +47,13 @@ std::int16_t StoredOf(int set, double z) {
     case 7: v = z * 10.0; break;
     case 5: {
       // A direction is a sector 0..15: 360 degrees is north again.
-      v = std::fmod(std::trunc(z / 22.5), 16.0);
+      v = std::fmod(CutTowardZero(z / 22.5), 16.0);
       if (v < 0) v += 16.0;
       break;
     }
     default: break;
   }
-  return std::int16_t(std::clamp(std::trunc(v), -32768.0, 32767.0));
+  return std::int16_t(std::clamp(CutTowardZero(v), -32768.0, 32767.0));
 }
 
 }  // namespace
@@ -82,7 +91,7 @@ bool ScaleHourlyData(LocationData& record, const ScaleRun& run, std::string& mes
         continue;
       }
       const double z = ValueOf(run.dataSet, stored);
-      evaluator->SetVariablesXYZR(float(day), float(hour), float(z), ProgramRandom().NextFraction());
+      evaluator->SetVariablesXYZR(day, hour, z, ProgramRandom().NextFraction());
       const double v = evaluator->EvaluateText(text);
       if (evaluator->GetError() != ExpressionEvaluator::kNoError || !std::isfinite(v)) {
         char where[160];

@@ -33,6 +33,8 @@
 #include "exchange/radiance_settings.h"
 #include "exchange/widgets/radiance_export_run.h"
 #include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
@@ -228,6 +230,47 @@ TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceLumoraStarted) {
   ASSERT_EQ(olx::exchange::RunRadianceExport(io, M(), settings, hooks, path, program.Feedback()), 1);
   ASSERT_EQ(whileStarting, std::vector<std::string>{"Invoking Lumora..."});
   EXPECT_NE(Panel(2).toStdString(), "Invoking Lumora...");
+}
+
+// The Radiance exports that start their script (a render, the grid points,
+// the octree): the status bar says Radiance is being started while it is,
+// and is idle again once the script runs on its own, not "Running
+// RADIANCE..." for as long as the program stays open.
+TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceTheRadianceScriptStarted) {
+  OpenSample("box_room");
+  // A Radiance folder whose bin/ holds an executable "rad".
+  const std::string radiance = olx::testing::TestFolder() + "/radiance";
+  std::filesystem::create_directories(radiance + "/bin");
+  std::ofstream(radiance + "/bin/rad") << "#!/bin/sh\n";
+  std::filesystem::permissions(radiance + "/bin/rad", std::filesystem::perms::owner_all);
+  WriteSetting(orielux_settings::kRadianceFolder, radiance);
+  olx::exchange::RadianceRunHooks hooks = olx::exchange::ProgramRadianceHooks(program, *window);
+  std::vector<std::string> whileStarting;
+  hooks.start = [&](const std::string&, const std::vector<std::string>&, const std::string&) {
+    whileStarting.push_back(Panel(2).toStdString());  // the script itself is not run here
+    return true;
+  };
+  hooks.unattended = [] { return false; };
+  const std::string folder = olx::testing::TestFolder() + "/render";
+  std::filesystem::create_directories(folder);
+  for (int action : {int(kRadFinalRender), int(kRadGridPoints), -1}) {
+    SCOPED_TRACE(action < 0 ? std::string("octree") : "action " + std::to_string(action));
+    whileStarting.clear();
+    RadianceExportSettings settings;
+    settings.flags |= kRadRunFile;
+    ImportExportClass io;
+    if (action < 0) {
+      ASSERT_EQ(olx::exchange::RunRadianceOctreeExport(io, M(), settings, hooks, folder + "/octo.rad",
+                                                       program.Feedback()),
+                1);
+    } else {
+      settings.action = action;
+      ASSERT_EQ(olx::exchange::RunRadianceExport(io, M(), settings, hooks, folder + "/house.rad", program.Feedback()),
+                1);
+    }
+    ASSERT_EQ(whileStarting, std::vector<std::string>{"Running RADIANCE..."});
+    EXPECT_EQ(Panel(2).toStdString(), "Idle");
+  }
 }
 
 // A Radiance export to a folder with a blank in its name warns first:

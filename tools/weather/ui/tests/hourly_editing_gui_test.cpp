@@ -101,6 +101,34 @@ TEST_F(HourlyEditingTest, ScaleDataRefusesAnExpressionThatFailsAndAppliesOneThat
   EXPECT_EQ(weather.record.hourly[200][3].slot[kSlotWindDirection], 0);
 }
 
+// An offset typed in the values' own units moves every hour by exactly that
+// much: 10 °C is 100 tenths on every hour of the real year, 1.5 km/h of wind
+// 15 tenths, 0.3 mm of rain 3 tenths (none lost to rounding before the cut
+// to tenths).
+TEST_F(HourlyEditingTest, AnOffsetMovesEveryHourByExactlyThatMuch) {
+  struct Case {
+    const char* expression;
+    int dataSet, slot, tenths;
+  };
+  for (const Case& c : {Case{"Z + 10", 0, kSlotTemperature, 100}, Case{"Z + 1.5", 4, kSlotWindSpeed, 15},
+                        Case{"Z + 0.3", 7, kSlotRainfall, 3}}) {
+    const LocationData before = weather.record;
+    Scale(c.expression, c.dataSet);
+    ASSERT_EQ(messages.size(), 1u) << c.expression;
+    int wrong = 0, first = -1;
+    for (int d = 0; d < 365; ++d)
+      for (int h = 0; h < 24; ++h)
+        if (weather.record.hourly[d][h].slot[c.slot] != before.hourly[d][h].slot[c.slot] + c.tenths) {
+          ++wrong;
+          if (first < 0) first = d * 24 + h;
+        }
+    EXPECT_EQ(wrong, 0) << c.expression << ": first at day " << first / 24 << " hour " << first % 24 << ", "
+                        << before.hourly[first < 0 ? 0 : first / 24][first < 0 ? 0 : first % 24].slot[c.slot]
+                        << " became "
+                        << weather.record.hourly[first < 0 ? 0 : first / 24][first < 0 ? 0 : first % 24].slot[c.slot];
+  }
+}
+
 // A calm hour has no direction: scaling the directions leaves it calm. The
 // equation "Z" changes nothing; "Z + 22.5" turns every wind one sector
 // clockwise (north-north-west, 15, to north, 0).
