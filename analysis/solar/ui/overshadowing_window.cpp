@@ -410,7 +410,7 @@ int OvershadowingWindow::LoadTables() {
   // A side file that is there but damaged is named as such: recalculating
   // would overwrite it, and the user may want to know why it failed.
   if (r.status == ShadingFileStatus::Corrupt || r.status == ShadingFileStatus::WrongMagic) {
-    const std::string text = r.reason + "  The shading tables in memory are kept.";
+    const std::string text = r.reason + "  No shading tables were loaded from it.";
     if (host_.message) host_.message(text);
     else QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
     return 0;

@@ -357,7 +357,7 @@ TEST(OvershadowingWindow, ADamagedSideFileIsNamedAndTheTablesInMemoryStay) {
     EXPECT_TRUE(s.commands.empty());
     ASSERT_EQ(s.messages.size(), 1u);
     EXPECT_NE(s.messages[0].find(c.said), std::string::npos) << s.messages[0];
-    EXPECT_NE(s.messages[0].find("kept"), std::string::npos) << s.messages[0];
+    EXPECT_NE(s.messages[0].find("No shading tables were loaded from it."), std::string::npos) << s.messages[0];
     ASSERT_EQ(s.tables.Count(), 1);
     EXPECT_EQ(s.tables.Table(0)->cells[40], 55);
     EXPECT_EQ(s.tables.Table(0)->owner, s.window);
