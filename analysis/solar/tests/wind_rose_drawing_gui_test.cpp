@@ -20,15 +20,20 @@
 
 namespace {
 
+// A 400 x 400 plan of 60 m by 60 m round the origin on the canvas.
+void SetUpPlan(Draw3DClass& d, DrawCanvas& canvas) {
+  d.AttachImage(&canvas, nullptr);
+  d.width = d.height = 400;
+  d.SetMinExtents(-30000, -30000, 0);
+  d.SetMaxExtents(30000, 30000, 3000);
+  d.SetGridSpacing(1000);
+  d.ViewKey(kPlan, 0, KeyModifiers{});
+}
+
 struct Canvas {
   Canvas() : canvas(400, 400) {
     canvas.Image()->fill(Qt::white);
-    d.AttachImage(&canvas, nullptr);
-    d.width = d.height = 400;
-    d.SetMinExtents(-30000, -30000, 0);
-    d.SetMaxExtents(30000, 30000, 3000);
-    d.SetGridSpacing(1000);
-    d.ViewKey(kPlan, 0, KeyModifiers{});
+    SetUpPlan(d, canvas);
   }
   QImage Picture() {
     canvas.Flush();
@@ -85,12 +90,7 @@ TEST(WindRoseDrawing, TheFrequencyKeyReadsWholeTenthsOfTheBusiestCell) {
     generator.setSize(QSize(400, 400));
     DrawCanvas canvas(&generator);
     Draw3DClass d;
-    d.AttachImage(&canvas, nullptr);
-    d.width = d.height = 400;
-    d.SetMinExtents(-30000, -30000, 0);
-    d.SetMaxExtents(30000, 30000, 3000);
-    d.SetGridSpacing(1000);
-    d.ViewKey(kPlan, 0, KeyModifiers{});
+    SetUpPlan(d, canvas);
     WindRose rose;
     rose.shares[11][0] = 0.082f;
     rose.values[11][0] = 30.0f;
