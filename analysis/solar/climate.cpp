@@ -1,6 +1,7 @@
 #include "analysis/solar/climate.h"
 #include "common/angles.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "common/sun_position.h"
@@ -9,7 +10,18 @@
 #include "model/model3d.h"
 
 namespace {
+
+// Weather data the weather program reads but this program does not: hourly
+// tables of other programs, by their usual extensions.
+bool IsOtherWeatherForm(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "csv" || ext == "epw" || ext == "wfl";
 }
+
+}  // namespace
 
 CurrentClimate::CurrentClimate() {
   std::memset(data.name, 0, sizeof data.name);
@@ -37,9 +49,14 @@ int LoadWeatherFile(CurrentClimate& climate, const std::string& path, int update
   auto read = std::make_unique<LocationData>();
   const WeatherFileResult result = ReadWeatherFile(path, *read);
   if (!result.Ok()) {
-    const std::string text = result.status == WeatherFileStatus::WrongSignature
-                                 ? "Load aborted. This is not a valid climate file."
-                                 : "Load aborted. " + result.reason;
+    std::string text = result.status == WeatherFileStatus::WrongSignature
+                           ? "Load aborted. This is not a valid climate file."
+                           : "Load aborted. " + result.reason;
+    // Hourly weather of another program (a TMY3 or EnergyPlus file, say)
+    // comes in through the weather program, which saves it as a climate file.
+    if (result.status == WeatherFileStatus::WrongSignature && IsOtherWeatherForm(path))
+      text += "  Open weather data of this kind in Tools > Weather Analysis... and save it there as a climate "
+              "file (.WEA).";
     model.ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconWarning);
     return 0;
   }

@@ -648,7 +648,8 @@ int ShadowDisplay::DrawShadows(int interactive) {
       mirrored.sunVector = reflected;
       mirrored.sunAltitude = 1.0f;  // the reflected light may come from below
       if (Escaped()) return stop();
-      auto drawPatch = [&](const PlaneEquation* on) {
+      // `receiver` is the tagged surface the patch falls on, -1 on the ground.
+      auto drawPatch = [&](const PlaneEquation* on, int receiver) {
         projector = mirrored;
         if (on) projector.SetPlane(*on);
         else projector.ResetPlane();
@@ -663,6 +664,10 @@ int ShadowDisplay::DrawShadows(int interactive) {
         }
         for (int d = 0; d < n; ++d) {
           if (d == g || !model_.IsValidObject(d)) continue;
+          // The receiver, and what lies in its plane, cannot stand between
+          // it and the mirror (as a shadow's caster is never coplanar with
+          // its receiver); drawn, it would cover the whole patch.
+          if (receiver >= 0 && (d == receiver || model_.AreObjectsCoplanar(d, receiver, 1.0f))) continue;
           // Objects in front of the reflector, between it and the light.
           bool inFront = false;
           for (int k = 0; k < model_.GetObjectNodeCount(d) && !inFront; ++k) {
@@ -681,14 +686,14 @@ int ShadowDisplay::DrawShadows(int interactive) {
         ClipTo(e);
         PlaneEquation plane;
         model_.GetObjectPlane(e, plane);
-        if (!model_.AreObjectsCoplanar(g, e, 1.0f)) drawPatch(&plane);
+        if (!model_.AreObjectsCoplanar(g, e, 1.0f)) drawPatch(&plane, e);
         ReleaseClip();
         ++counted;
       }
       if ((s_.displayFlags & kShadeGroundOutlines) || counted == 0) {
         const std::int32_t kept = s_.displayFlags;
         if (counted > 0) s_.displayFlags |= kShadeOutlines;
-        drawPatch(nullptr);
+        drawPatch(nullptr, -1);
         s_.displayFlags = kept;
       }
     }

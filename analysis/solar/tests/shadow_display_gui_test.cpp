@@ -267,6 +267,39 @@ TEST(ShadowDisplay, ReflectionObstructionsOnTheGroundStayInsideThePatch) {
   EXPECT_EQ(s.At(Vector3D(17000, 500, 0)), kBackground);
 }
 
+// "Draw Reflection Obstructions" on a tagged receiver: a terrace slab lying
+// where a mirror wall throws its patch keeps the patch's colour wherever
+// nothing stands between it and the mirror; only the block in front of the
+// mirror is drawn in the sun-patch colour. The receiver itself lies in the
+// plane the patch is drawn on and obstructs nothing.
+TEST(ShadowDisplay, AReceiverInThePatchIsNotItsOwnObstruction) {
+  TColor patch = 0;
+  for (bool obstructions : {false, true}) {
+    SCOPED_TRACE(obstructions ? "with obstructions" : "patch alone");
+    Scene s;
+    s.sun.SetDayAndHour(172, 12.0f);
+    const int mirror = raytest::AddSurface(s.model, s.zone, kWall,
+                                           {{6000, 4000, 0}, {14000, 4000, 0}, {14000, 4000, 3000}, {6000, 4000, 3000}});
+    s.model.SetObjectState(mirror, kTagSolarReflector);
+    const int terrace = raytest::AddSurface(s.model, s.zone, kRoof,
+                                            {{4000, 0, 0}, {16000, 0, 0}, {16000, 3900, 0}, {4000, 3900, 0}});
+    s.model.SetObjectState(terrace, kTagShaded);
+    raytest::AddBox(s.model, s.zone, Vector3D(9000, 3000, 0), Vector3D(10000, 3600, 300));
+    s.settings.displayFlags |= kShadeReflectionsOnly | (obstructions ? kShadeObstructions : 0);
+    ASSERT_EQ(s.display.DrawShadows(0), 1);
+    ASSERT_EQ(s.display.reflectorsCounted, 1);
+    const TColor open = s.At(Vector3D(12000, 3300, 0));  // in the patch, clear of the block
+    if (!obstructions) {
+      patch = open;
+      ASSERT_NE(patch, kBackground) << "the mirror throws its patch onto the terrace";
+      ASSERT_NE(patch, TColor(0xC0C0C0)) << "the patch is told apart from an obstruction";
+    } else {
+      EXPECT_EQ(open, patch);
+      EXPECT_EQ(s.At(Vector3D(9500, 3300, 0)), TColor(0xC0C0C0));
+    }
+  }
+}
+
 TEST(ShadowDisplay, SolarRaysThroughTheEngineStopAtACanopyAboveTheReflector) {
   // A mirror on the ground under a wider canopy: traced, every ray meets the
   // canopy first, so nothing reaches the mirror's far (north) strip in plan;

@@ -6,25 +6,34 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QSvgGenerator>
+#include <QXmlStreamReader>
 
 #include "common/wind_rose.h"
 #include "analysis/solar/zone_temperature_display.h"
 #include "common/draw3d.h"
+#include "common/drawing.h"
 #include "model/model3d.h"
 #include "model/tests/support/ray_test_models.h"
 
 namespace {
 
+// A 400 x 400 plan of 60 m by 60 m round the origin on the canvas.
+void SetUpPlan(Draw3DClass& d, DrawCanvas& canvas) {
+  d.AttachImage(&canvas, nullptr);
+  d.width = d.height = 400;
+  d.SetMinExtents(-30000, -30000, 0);
+  d.SetMaxExtents(30000, 30000, 3000);
+  d.SetGridSpacing(1000);
+  d.ViewKey(kPlan, 0, KeyModifiers{});
+}
+
 struct Canvas {
   Canvas() : canvas(400, 400) {
     canvas.Image()->fill(Qt::white);
-    d.AttachImage(&canvas, nullptr);
-    d.width = d.height = 400;
-    d.SetMinExtents(-30000, -30000, 0);
-    d.SetMaxExtents(30000, 30000, 3000);
-    d.SetGridSpacing(1000);
-    d.ViewKey(kPlan, 0, KeyModifiers{});
+    SetUpPlan(d, canvas);
   }
   QImage Picture() {
     canvas.Flush();
@@ -67,6 +76,40 @@ TEST(WindRoseDrawing, EveryCellWithHoursIsDrawnAndRingsNameTheClassThatStartsThe
   // Ring k at radius k steps: class k - 1 begins there, at 5 (k - 1) km/h.
   EXPECT_EQ(WindRoseRingSpeed(2), 5);
   EXPECT_EQ(WindRoseRingSpeed(10), 45);
+}
+
+// The frequency key names each box by its share of the busiest cell's hours:
+// with 30 hours at most the boxes read 30, 27, 24 ... 6 and 3 (the tenths of
+// 30 by hand), drawn as text into an SVG picture and read back from it.
+TEST(WindRoseDrawing, TheFrequencyKeyReadsWholeTenthsOfTheBusiestCell) {
+  QBuffer svg;
+  svg.open(QIODevice::WriteOnly);
+  {
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(QSize(400, 400));
+    DrawCanvas canvas(&generator);
+    Draw3DClass d;
+    SetUpPlan(d, canvas);
+    WindRose rose;
+    rose.shares[11][0] = 0.082f;
+    rose.values[11][0] = 30.0f;
+    rose.maximum = 30.0f;
+    rose.showLegend = 1;
+    WindRoseText text;
+    text.climateName = "Sample - Site";
+    DrawWindRose(rose, d, text);
+    canvas.Flush();
+  }
+  QString texts;
+  QXmlStreamReader xml(svg.data());
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+      texts += "|" + xml.readElementText().simplified();
+  texts += "|";
+  const char* boxes[] = {"30+", "27", "24", "21", "18", "15", "12", "9", "6", "<3"};
+  for (const char* box : boxes) EXPECT_TRUE(texts.contains(QString("|%1|").arg(box))) << box << " in " << texts.toStdString();
+  for (const char* wrong : {"11", "5", "<2"}) EXPECT_FALSE(texts.contains(QString("|%1|").arg(wrong))) << wrong;
 }
 
 TEST(ZoneTemperatures, ColoursRunFromBlueThroughRedToYellow) {

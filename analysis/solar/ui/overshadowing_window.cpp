@@ -407,6 +407,14 @@ int OvershadowingWindow::LoadTables() {
     RedrawDiagram();
     return 1;
   }
+  // A side file that is there but damaged is named as such: recalculating
+  // would overwrite it, and the user may want to know why it failed.
+  if (r.status == ShadingFileStatus::Corrupt || r.status == ShadingFileStatus::WrongMagic) {
+    const std::string text = r.reason + "  No shading tables were loaded from it.";
+    if (host_.message) host_.message(text);
+    else QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
+    return 0;
+  }
   const std::string question = "No shading tables found.  Would you like to calculate inter-zonal adjacencies now?";
   const bool yes = host_.ask ? host_.ask(question)
                              : QMessageBox::question(this, windowTitle(), QString::fromLatin1(question.c_str())) ==

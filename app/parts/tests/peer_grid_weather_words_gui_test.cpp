@@ -17,6 +17,7 @@
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/parts/tests/peer_commands.h"
+#include "app/window/error_log_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
@@ -141,6 +142,39 @@ TEST_F(PeerGridWeatherWordsTest, WeatherFileOfAWindowsPathIsFoundInTheWeatherFol
   EXPECT_EQ(SendWord("weather.load C:\\Program Files\\Weather Data\\tmy_45_8.wea"), kGridWeatherAck);
   EXPECT_EQ(SendWord("weather.load /elsewhere/tmy_45_8.wea"), kGridWeatherAck);
   EXPECT_EQ(SendWord("weather.load C:\\Weather Data\\nosuchfile.wea"), 0);
+}
+
+// Hourly weather of another program, a TMY3 table as it comes (site line,
+// column line, hours), is not this program's climate file: weather.load
+// answers 0, the error log says so and where such data is taken in, and the
+// climate loaded before stays. A file of another kind gets the plain refusal.
+TEST_F(PeerGridWeatherWordsTest, ATmy3TableIsRefusedWithWhereToTakeItIn) {
+  const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(SendWord("weather.load " + wea), kGridWeatherAck);
+  const std::string before = AskWord("get.weather.tem 1 12");
+  const std::string folder = olx::testing::TestFolder();
+  {
+    std::ofstream csv(folder + "/723170TYA.CSV");
+    csv << "723170,\"GREENSBORO PIEDMONT TRIAD INT\",NC,-5.0,36.100,-79.950,273\r\n"
+        << "Date (MM/DD/YYYY),Time (HH:MM),ETR (W/m^2),ETRN (W/m^2),GHI (W/m^2)\r\n"
+        << "01/01/1988,01:00,0,0,0\r\n";
+    std::ofstream notes(folder + "/notes.wea");
+    notes << "Just some notes, not weather.\n";
+  }
+  const std::string hint = "Open weather data of this kind in Tools > Weather Analysis...";
+  window->ErrorLogView()->Reset();
+  EXPECT_EQ(SendWord("weather.load " + folder + "/723170TYA.CSV"), 0);
+  const std::string log = window->ErrorLogView()->Text().toStdString();
+  EXPECT_NE(log.find("Load aborted. This is not a valid climate file."), std::string::npos) << log;
+  EXPECT_NE(log.find(hint), std::string::npos) << log;
+  EXPECT_EQ(AskWord("get.weather.file"), "\"" + wea + "\"");
+  EXPECT_EQ(AskWord("get.weather.tem 1 12"), before);
+
+  window->ErrorLogView()->Reset();
+  EXPECT_EQ(SendWord("weather.load " + folder + "/notes.wea"), 0);
+  const std::string plain = window->ErrorLogView()->Text().toStdString();
+  EXPECT_NE(plain.find("Load aborted. This is not a valid climate file."), std::string::npos) << plain;
+  EXPECT_EQ(plain.find(hint), std::string::npos) << plain;
 }
 
 // Hourly climate values from a peer land in the climate that get.weather.

@@ -13,6 +13,8 @@
 #include <QApplication>
 
 #include <array>
+#include <cstring>
+#include <vector>
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
@@ -310,6 +312,57 @@ TEST(OvershadowingWindow, MissingTablesAskToCalculateTheAdjacencies) {
   EXPECT_EQ(s.questions[0], "No shading tables found.  Would you like to calculate inter-zonal adjacencies now?");
   ASSERT_EQ(s.commands.size(), 1u);
   EXPECT_EQ(s.commands[0], 9001);
+}
+
+// A side file that is there but damaged is reported as damaged, from the
+// window's own menu item: no question about a missing file, no adjacency run
+// that would write over it, and the tables in memory stay as they were.
+TEST(OvershadowingWindow, ADamagedSideFileIsNamedAndTheTablesInMemoryStay) {
+  struct Case {
+    const char* name;
+    std::vector<char> bytes;
+    const char* said;
+  };
+  const std::int32_t stamp = 1700000123;
+  auto header = [&](std::int32_t magic) {
+    std::vector<char> b(8);
+    std::memcpy(b.data(), &stamp, 4);
+    std::memcpy(b.data() + 4, &magic, 4);
+    return b;
+  };
+  std::vector<char> cut = header(191822);
+  cut.resize(8 + 332 + 170, 0);  // one table and half of the next
+  std::vector<char> foreign = header(12345);
+  foreign.resize(8 + 332, 0);
+  const std::vector<Case> cases = {
+      {"cut in the middle of a table", cut, "cut short"},
+      {"another file's magic", foreign, "not a shading side file"},
+      {"two bytes", {'\x01', '\x02'}, "cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowScene s;
+    s.model.adjacencyStamp = stamp;
+    const int kept = s.tables.AddTable(s.window);
+    s.tables.Table(kept)->cells[40] = 55;
+    QFile side(QString::fromStdString(olx::testing::TestFolder() + "/missing.shd"));
+    ASSERT_TRUE(side.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    side.write(c.bytes.data(), qint64(c.bytes.size()));
+    side.close();
+    QAction* load = s.w->findChild<QAction*>("MenuLoadTables");
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->text(), "&Load Shading Tables");
+    load->trigger();
+    EXPECT_TRUE(s.questions.empty());
+    EXPECT_TRUE(s.commands.empty());
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_NE(s.messages[0].find(c.said), std::string::npos) << s.messages[0];
+    EXPECT_NE(s.messages[0].find("No shading tables were loaded from it."), std::string::npos) << s.messages[0];
+    ASSERT_EQ(s.tables.Count(), 1);
+    EXPECT_EQ(s.tables.Table(0)->cells[40], 55);
+    EXPECT_EQ(s.tables.Table(0)->owner, s.window);
+    EXPECT_EQ(side.size(), qint64(c.bytes.size()));
+  }
 }
 
 TEST(OvershadowingWindow, ShadingWithoutASurfaceSaysSo) {
