@@ -2,6 +2,7 @@
 
 #include "common/file_helpers.h"
 #include "common/program_paths.h"
+#include "common/orielux_settings_keys.h"
 
 #include <filesystem>
 #include <string_view>
@@ -153,4 +154,14 @@ int ShowFileDialog(std::string& path, int mode, const std::string& filter, int f
   std::string chosenFolder = answer.path;
   CurrentPlaces().lastFolder = GetFileDirectory(chosenFolder, 0);
   return answer.filterIndex;
+}
+
+bool ChooseBitmapFramesFile(std::string& base) {
+  std::string path = ReadSetting(orielux_settings::kLastFramesFile);
+  const int chosen =
+      ShowFileDialog(path, 1, "Windows Bitmap (*.BMP)|*.bmp|All Files (*.*)|*.*||", 1, "Save BMP Frames As...");
+  if (chosen < 1 || path.size() <= 1) return false;
+  WriteSetting(orielux_settings::kLastFramesFile, path);
+  base = std::filesystem::path(path).replace_extension().string();
+  return true;
 }

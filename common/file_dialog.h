@@ -70,3 +70,8 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::stri
 // keeps only its file name.
 int ShowFileDialog(std::string& path, int mode, const std::string& filter, int filterIndex,
                    const std::string& title);
+
+// The base name of a series of animation frames ("<base>_000.bmp" and on),
+// asked in "Save BMP Frames As..." from the last one chosen, which is kept
+// for next time. False when cancelled; the base has no extension.
+bool ChooseBitmapFramesFile(std::string& base);

@@ -174,6 +174,9 @@ class BaseGridClass {
   int Update3DSlice(int withStatus, int redraw);
   int StoreSliceIn3D(int slice, int sliceMode);
   int AnimateSlices(float start, int saveFrames, int redraw, int direction);
+  // What the last animation saved, for the status bar: "12 frames saved as
+  // bitmaps: cut_000.bmp to cut_011.bmp."; empty when it saved none.
+  std::string FramesSavedText() const;
 
   // --- Display (grid_display.cpp, grid_shading.cpp) ---
   void Draw();
@@ -239,6 +242,10 @@ class BaseGridClass {
   float planePosition = 600.0f;
   int32_t noAbort = 0;
   int32_t currentSlice = -1;
+  // The frames the last animation wrote, and the file of its first one
+  // (empty when it saved none): what its caller tells the user.
+  int32_t framesSaved = 0;
+  std::string firstFrame;
   int32_t editMode = 0;
   int32_t lastDrawOk = 0;
   int32_t resultsPresent = 0;

@@ -30,6 +30,8 @@ class GridHooks {
     (void)detail;
   }
   virtual void ClearStatus() {}
+  // A line in the status bar's detail panel, after the work has ended.
+  virtual void Detail(const std::string& detail) { (void)detail; }
   virtual void Progress(float fraction) { (void)fraction; }
   // 1 when the user asked the running work to stop.
   virtual int CheckEscape() { return 0; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 
 #include "analysis/grid/base_grid.h"
@@ -273,6 +274,8 @@ int BaseGridClass::AnimateSlices(float start, int saveFrames, int redraw, int di
   float step = h.SnapStep();
   if (direction > 0) step = -step;
   std::string base;
+  framesSaved = 0;
+  firstFrame.clear();
   if (saveFrames != 0 && !h.ChooseFramesName(base)) return 0;
   if (!header.shownInViews) return 1;
   const int na = NormalAxis();
@@ -327,9 +330,27 @@ int BaseGridClass::AnimateSlices(float start, int saveFrames, int redraw, int di
     if (saveFrames && !last) {
       char name[32];
       std::snprintf(name, sizeof name, "_%03d.bmp", frame++);
-      h.SaveFrame(base + name);
+      // A frame that cannot be written has been reported by the save: the
+      // series ends there rather than repeat that message for every frame.
+      if (h.SaveFrame(base + name) <= 0) break;
+      if (framesSaved++ == 0) firstFrame = base + name;
     }
     if (last || h.CheckEscape() || !header.shownInViews) break;
   }
   return 1;
+}
+
+std::string BaseGridClass::FramesSavedText() const {
+  if (framesSaved <= 0 || firstFrame.empty()) return {};
+  const std::string first = std::filesystem::path(firstFrame).filename().string();
+  if (framesSaved == 1) return "1 frame saved as a bitmap: " + first + ".";
+  // The frames are numbered from the first one's "_000".
+  std::string last = first;
+  const size_t digits = last.rfind('_');
+  if (digits != std::string::npos) {
+    char number[16];
+    std::snprintf(number, sizeof number, "_%03d", int(framesSaved) - 1);
+    last.replace(digits, 4, number);
+  }
+  return std::to_string(framesSaved) + " frames saved as bitmaps: " + first + " to " + last + ".";
 }

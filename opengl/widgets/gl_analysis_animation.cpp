@@ -199,6 +199,7 @@ void GLAnalysisAnimation::Animate(int itemTag) {
   if (shown) slider_->setEnabled(false);
   const bool save = itemTag == kSaveFrames;
   const int direction = save ? 0 : itemTag;
+  std::string saved;
   if (menuTag_ == kGrid) {
     BaseGridClass* grid = host_.grid ? host_.grid() : nullptr;
     if (gl_.HasOption(kGLOptShowGrid) && grid) {
@@ -208,6 +209,7 @@ void GLAnalysisAnimation::Animate(int itemTag) {
       const float start = host_.gridBase ? host_.gridBase() : grid->planePosition;
       if (host_.animateGrid) host_.animateGrid(start, save, direction);
       animating_ = 0;
+      if (save) saved = grid->FramesSavedText();
       if (host_.redraw) host_.redraw();
       SyncAnimationSlider();
     }
@@ -223,7 +225,8 @@ void GLAnalysisAnimation::Animate(int itemTag) {
       SyncAnimationSlider();
     }
   }
-  if (host_.status) host_.status(0, "");
+  // Where a series of frames went, once it is done.
+  if (host_.status) host_.status(0, saved.empty() ? "" : (" " + saved).c_str());
   if (shown) slider_->setEnabled(true);
 }
 

@@ -159,15 +159,9 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
       label->update();
     }
   };
-  // The frames of the view's animations: "<name>_000.bmp" and on.
-  h.chooseFramesName = [](std::string& base) {
-    std::string path;
-    if (ShowFileDialog(path, 1, GetFileFilter(kFileBitmap), 1, "Save Animation Frames As...") < 1) return false;
-    base = path;
-    const size_t dot = base.rfind('.');
-    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
-    return true;
-  };
+  // The frames of the view's animations: "<name>_000.bmp" and on, the name
+  // asked as for the model view's frames, from the last one chosen.
+  h.chooseFramesName = [](std::string& base) { return ChooseBitmapFramesFile(base); };
   h.generateRays = [&program] { return program.Dispatcher().DoCommand(cmd::kGenerateRays, 0); };
   h.showHelp = HelpTopicShower(program);
   view_ = std::make_unique<OpenGLView>(std::move(h));

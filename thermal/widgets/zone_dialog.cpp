@@ -339,10 +339,12 @@ TDlgZones::TDlgZones(const ZoneDialogHost& host, int& startSelection)
     logic_.Select({zone});
     FillControls();
   });
+  // Marking for deletion only repaints the list and the button: edits not
+  // yet written stay in the controls, for OK to write.
   connect(ButtonDelete, &QPushButton::clicked, this, [this] {
     logic_.ToggleDeletion();
     FillList();
-    FillControls();
+    ButtonDelete->setText(logic_.AllSelectedMarked() ? "&Undelete" : "&Delete Zone(s)");
   });
   connect(ButtonUndo, &QPushButton::clicked, this, [this] {
     ButtonUndo->setEnabled(false);

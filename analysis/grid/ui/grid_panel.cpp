@@ -367,6 +367,8 @@ void GridPanel::Animate(bool saveFrames) {
   grid_.AnimateSlices(ReadControlLength(GlobalLengthUnits, editBase), saveFrames ? 1 : 0, 1, 0);
   animating_ = false;
   if (h) h->ClearStatus();
+  // Where the frames went, once the series is done.
+  if (h && saveFrames && grid_.framesSaved > 0) h->Detail(grid_.FramesSavedText());
   SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
 }
 

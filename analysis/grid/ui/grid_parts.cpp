@@ -26,6 +26,7 @@
 #include "analysis/grid/ui/grid_panel.h"
 #include "canvas/edit_cursor.h"
 #include "common/chunk_file.h"
+#include "common/drawing_output.h"
 #include "common/file_helpers.h"
 #include "common/text_compare.h"
 #include "canvas/model_canvas.h"
@@ -98,6 +99,7 @@ class GridParts::Hooks : public GridHooks {
     parts_.program_.Status().ShowStatus(nullptr, "");
     parts_.program_.Status().SetProgress(-1.0f);
   }
+  void Detail(const std::string& detail) override { parts_.program_.Status().ShowStatus(nullptr, detail.c_str()); }
   void Progress(float fraction) override { parts_.program_.Status().ShowProgress(fraction); }
   // The grid's drawing never processes events: what they would run (a
   // timer, an animation of the window's docks, another redraw) could free
@@ -121,21 +123,11 @@ class GridParts::Hooks : public GridHooks {
   void ModelModified() override { parts_.program_.Model().SetModified(1); }
   float SnapStep() override { return parts_.program_.Settings().snapGrid > 0 ? parts_.program_.Settings().snapGrid : 100.0f; }
   // The base name of the animation's frames, offered from the last one.
-  bool ChooseFramesName(std::string& base) override {
-    std::string path = ReadSetting(orielux_settings::kLastFramesFile);
-    const int chosen = ShowFileDialog(path, 1, "Windows Bitmap (*.BMP)|*.bmp|" + GetFileFilter(99), 1,
-                                      "Save BMP Frames As...");
-    if (chosen < 1 || path.size() <= 1) return false;
-    WriteSetting(orielux_settings::kLastFramesFile, path);
-    base = std::filesystem::path(path).replace_extension().string();
-    return true;
-  }
-  // A frame: the model view as drawn, as a bitmap; 1 when written.
+  bool ChooseFramesName(std::string& base) override { return ChooseBitmapFramesFile(base); }
+  // A frame: the model view as drawn, as a bitmap; 1 when written. A frame
+  // that cannot be written is reported as the view's own picture save does.
   int SaveFrame(const std::string& path) override {
-    const auto* surface = parts_.window_.Canvas().canvas.canvas;
-    const QImage* image = surface ? surface->Image() : nullptr;
-    if (image == nullptr || image->isNull()) return 0;
-    return image->save(QString::fromLocal8Bit(path.c_str()), "BMP") ? 1 : 0;
+    return SaveImage(parts_.window_.Canvas().canvas, QString::fromLocal8Bit(path.c_str()), kPictureFile) > 0 ? 1 : 0;
   }
   // The CFD results file's layout, asked as "&New", "&Old" or "&Cancel".
   int AskCfdLayout() override {

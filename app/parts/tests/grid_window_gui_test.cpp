@@ -1018,6 +1018,62 @@ TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   EXPECT_FALSE(fs::exists(dir / "slice_099.bmp"));
 }
 
+// The page's "&Save Animation Frames..." as the user picks it from the
+// animation menu: once the pass is done the status bar says how many frames
+// went where. Started 2.5 snap steps below the top of the volume, the pass
+// saves the steps 1.5 and 0.5 below it (the top itself ends the pass
+// unsaved): two frames, numbered 000 and 001.
+TEST_F(GridWindowTest, SavingAnimationFramesSaysWhichFramesWereSaved) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
+  const float snap = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
+  TheGrid.SetPlanePosition(TheGrid.header.maxExtent[TheGrid.NormalAxis()] - 2.5f * snap);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  const fs::path dir = fs::path(olx::testing::TestFolder()) / "told";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "pass.bmp").string()}; });
+  QAction* save = nullptr;
+  for (QAction* a : panel.animateMenu->actions())
+    if (a->text() == "&Save Animation Frames...") save = a;
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->isEnabled());
+  save->trigger();
+  SetFileDialogFunction({});
+  EXPECT_TRUE(fs::exists(dir / "pass_000.bmp"));
+  EXPECT_TRUE(fs::exists(dir / "pass_001.bmp"));
+  EXPECT_FALSE(fs::exists(dir / "pass_002.bmp"));
+  std::string bar;
+  for (int p = 0; p < 4; ++p) bar += window->PanelText(p) + "|";
+  EXPECT_NE(bar.find("2 frames saved as bitmaps: pass_000.bmp to pass_001.bmp."), std::string::npos) << bar;
+}
+
+// Frames named into a folder that is not there (removed since the name was
+// last chosen): the first frame that cannot be written is reported once,
+// the series ends there, and nothing says frames were saved.
+TEST_F(GridWindowTest, FramesThatCannotBeWrittenAreReportedOnce) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  TheGrid.volumeMode = kVolumePresent;
+  TheGrid.SetPlanePosition(TheGrid.header.minExtent[TheGrid.NormalAxis()]);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  const fs::path gone = fs::path(olx::testing::TestFolder()) / "gone" / "frames";
+  fs::remove_all(gone.parent_path());
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (gone / "pass.bmp").string()}; });
+  boxes.shown.clear();
+  panel.Animate(true);
+  SetFileDialogFunction({});
+  EXPECT_FALSE(fs::exists(gone / "pass_000.bmp"));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.Saw("pass_000.bmp"));
+  std::string bar;
+  for (int p = 0; p < 4; ++p) bar += window->PanelText(p) + "|";
+  EXPECT_EQ(bar.find("saved"), std::string::npos) << bar;
+}
+
 // After a 3-D daylight run the volume holds one slice per grid line: the
 // panel's "&Save Animation Frames..." then saves one frame per line, from
 // the first, though the position box holds a length (the top line's height

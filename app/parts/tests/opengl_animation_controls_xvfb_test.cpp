@@ -27,6 +27,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
 #include "opengl/widgets/gl_analysis_animation.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/opengl_parts.h"
@@ -182,6 +183,32 @@ TEST_F(GLAnimationControlsTest, SavedFramesOfAVolumeStoredSliceBySliceAreOnePerL
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(frames + "_004.bmp")));
   EXPECT_EQ(TheGrid.currentSlice, lines - 1);
   EXPECT_FLOAT_EQ(TheGrid.nodes.front().value[0], 100.0f * float(lines));
+}
+
+// The view's "Save to Disk..." asks for the frames' name as the grid page
+// does ("Save BMP Frames As...", the last name offered and kept), and once
+// the pass is done its status line says which frames were saved: a volume of
+// four lines stored slice by slice gives four, 000 to 003.
+TEST_F(GLAnimationControlsTest, SavingFramesAsksAsTheGridPageDoesAndSaysWhatWasSaved) {
+  OpenGLWindow& w = OpenView();
+  MakeSliceVolume(w);
+  if (HasFatalFailure()) return;
+  const std::string frames = olx::testing::TestFolder() + "/told";
+  WriteSetting(orielux_settings::kLastFramesFile, olx::testing::TestFolder() + "/before.bmp");
+  std::vector<FileDialogRequest> asked;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    return FileDialogAnswer{1, frames + ".bmp"};
+  });
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  a.SetMenuTag(GLAnalysisAnimation::kGrid);
+  a.Animate(GLAnalysisAnimation::kSaveFrames);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, "Save BMP Frames As...");
+  EXPECT_EQ(asked[0].fileName, "before.bmp");
+  EXPECT_EQ(ReadSetting(orielux_settings::kLastFramesFile), frames + ".bmp");
+  EXPECT_FALSE(QImage(QString::fromStdString(frames + "_003.bmp")).isNull());
+  EXPECT_EQ(w.StatusText(), " 4 frames saved as bitmaps: told_000.bmp to told_003.bmp.");
 }
 
 TEST_F(GLAnimationControlsTest, TheRaySliderTheRayAnimationAndTheTrackBarFollowEachOther) {

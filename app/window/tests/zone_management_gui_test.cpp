@@ -100,6 +100,29 @@ TEST_F(ZoneManagementWindowTest, CancelTakesBackWhatTheShowingWroteAndDeletesNot
   EXPECT_TRUE(SameBytes(Zones(), before));
 }
 
+// An edit made before marking a zone for deletion and taking the mark back
+// is still there for OK: the delete button only marks and repaints.
+TEST_F(ZoneManagementWindowTest, AnEditSurvivesMarkingTheZoneForDeletionAndBack) {
+  ASSERT_GE(M().GetZoneCount(), 3);
+  M().zones[2].occupants = 1;
+  const int zones = M().GetZoneCount();
+  WithZones([](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(2)->setSelected(true);
+    d.EditPeople->setText("7");
+    d.ButtonDelete->click();
+    EXPECT_EQ(d.ButtonDelete->text(), "&Undelete");
+    EXPECT_EQ(d.EditPeople->text(), "7");
+    d.ButtonDelete->click();
+    EXPECT_EQ(d.ButtonDelete->text(), "&Delete Zone(s)");
+    EXPECT_EQ(d.EditPeople->text(), "7");
+    EXPECT_TRUE(d.ButtonUndo->isEnabled());
+    d.ButtonOK->click();
+  });
+  ASSERT_EQ(M().GetZoneCount(), zones);
+  EXPECT_EQ(M().zones[2].occupants, 7);
+}
+
 TEST_F(ZoneManagementWindowTest, KeysColoursAndStatesOfTheSelection) {
   WithZones([this](TDlgZones& d) {
     d.ListBoxZones->clearSelection();
