@@ -833,6 +833,41 @@ TEST_F(CanvasToolsTest, DrawingALineKeepsNamingTheToolAfterEachNode) {
   QTest::keyClick(View(), Qt::Key_Escape);
 }
 
+// Esc in Draw > Line before the first node: the cross-hair and the snap's
+// guide (the mid-point mark on a wall's edge) leave the view with the tool,
+// and the picture is the one before the tool started.
+TEST_F(CanvasToolsTest, EscInTheLineToolTakesTheCursorAndGuideOffTheView) {
+  const int object = Pickable().front();
+  auto picture = [this] {
+    Canvas().Canvas()->Flush();
+    return Canvas().Canvas()->Image()->copy();
+  };
+  Hover(QPoint(5, 5));
+  QApplication::processEvents();
+  const QImage before = picture();
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  Hover(EdgeMiddle(object) + QPoint(1, 1));
+  Hover(EdgeMiddle(object));
+  QApplication::processEvents();
+  ASSERT_TRUE(Canvas().cursorShown) << "the cross-hair follows the mouse";
+  ASSERT_NE(picture(), before);
+  // The keys go where the user's keys go: the Cursor Input box the tool
+  // focused.
+  QWidget* keys = QApplication::focusWidget();
+  PaintCount count;
+  View()->installEventFilter(&count);
+  QTest::keyClick(keys ? keys : View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(picture(), before) << "a cross-hair or guide stayed on the view after the tool ended";
+  EXPECT_GE(count.paints, 1) << "the screen keeps showing the cross-hair after the tool ended";
+  count.paints = 0;
+  Hover(EdgeMiddle(object) + QPoint(3, 2));
+  QApplication::processEvents();
+  EXPECT_EQ(picture(), before) << "hovering in the select tool draws a cross-hair again";
+  View()->removeEventFilter(&count);
+}
+
 // Three X keys nudge the selection three grid steps along x: the status bar
 // names the nudge and the cursor position adds the steps up.
 TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
