@@ -889,6 +889,44 @@ TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
   EXPECT_EQ(window->PanelText(3).rfind(" X: ", 0), 0u) << window->PanelText(3);
 }
 
+// While a node is carried in node mode the Cursor Input boxes follow the
+// mouse with the offset from where it was picked up (dX, dY, dZ), and the
+// press that puts it down moves it by what they last showed.
+TEST_F(CanvasToolsTest, ACarriedNodeShowsItsOffsetInTheCursorInputBoxes) {
+  auto* boxes = window->findChild<CursorInputPanel*>("PanelCursor");
+  ASSERT_NE(boxes, nullptr);
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  const int node = M().objects[object].firstNode + 1;
+  const Vector3D start = M().nodes[node].position;
+  const QPoint at = Pixel(start);
+  Click(at);
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  Hover(at);
+  Press(at);
+  Release(at);
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = EmptyNear(at);
+  ASSERT_FALSE(to.isNull());
+  Hover((at + to) / 2);
+  Hover(to);
+  QApplication::processEvents();
+  LengthUnits units;
+  units.SetUnitMode(program.Settings().units);
+  const Vector3D shown = Cursor().cursorPoint - Canvas().anchor;
+  EXPECT_GT(std::fabs(shown.x) + std::fabs(shown.y), 100.0f) << "the mouse carried the node away";
+  EXPECT_EQ(boxes->Text(0), FormatLengthText(units, shown.x));
+  EXPECT_EQ(boxes->Text(1), FormatLengthText(units, shown.y));
+  EXPECT_EQ(boxes->Text(2), FormatLengthText(units, shown.z));
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  const Vector3D put = M().nodes[node].position;
+  EXPECT_EQ(FormatLengthText(units, put.x - start.x), FormatLengthText(units, shown.x)) << "dX shown is dX applied";
+  EXPECT_EQ(FormatLengthText(units, put.y - start.y), FormatLengthText(units, shown.y)) << "dY shown is dY applied";
+}
+
 // In node mode a press on a selected node picks it up and the next press
 // puts it down where the mouse went; a tool chosen while it is carried
 // abandons the move and leaves the node where it was.
