@@ -112,6 +112,17 @@ struct CanvasToolsTest : MainWindowTest {
     }
     return out;
   }
+  // Selects the first pickable object, turns node mode on and clicks its
+  // second node (which selects it and any at the same place); the node, or
+  // -1 when node mode did not start.
+  int SelectANodeInNodeMode() {
+    const int object = Pickable().front();
+    Click(EdgeMiddle(object));
+    if (Do(cmd::kNodeMode, 0) != 1) return -1;
+    const int node = M().objects[object].firstNode + 1;
+    Click(Pixel(M().nodes[node].position));
+    return node;
+  }
   // Objects the selection tool finds under the pixel (stacked ones too).
   std::vector<int> Under(QPoint at) {
     Cursor().PickAtCursor(at.x(), at.y(), 1);
@@ -895,14 +906,11 @@ TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
 TEST_F(CanvasToolsTest, ACarriedNodeShowsItsOffsetInTheCursorInputBoxes) {
   auto* boxes = window->findChild<CursorInputPanel*>("PanelCursor");
   ASSERT_NE(boxes, nullptr);
-  const int object = Pickable().front();
-  Click(EdgeMiddle(object));
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  const int node = M().objects[object].firstNode + 1;
+  const int node = SelectANodeInNodeMode();
+  ASSERT_GE(node, 0);
+  ASSERT_EQ(M().nodes[node].state, kSelected);
   const Vector3D start = M().nodes[node].position;
   const QPoint at = Pixel(start);
-  Click(at);
-  ASSERT_EQ(M().nodes[node].state, kSelected);
   Hover(at);
   Press(at);
   Release(at);
@@ -931,14 +939,11 @@ TEST_F(CanvasToolsTest, ACarriedNodeShowsItsOffsetInTheCursorInputBoxes) {
 // puts it down where the mouse went; a tool chosen while it is carried
 // abandons the move and leaves the node where it was.
 TEST_F(CanvasToolsTest, ACarriedNodeIsPutDownByTheNextPressOrLeftByANewTool) {
-  const int object = Pickable().front();
-  Click(EdgeMiddle(object));
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  const int node = M().objects[object].firstNode + 1;
+  const int node = SelectANodeInNodeMode();
+  ASSERT_GE(node, 0) << "node mode";
+  ASSERT_EQ(M().nodes[node].state, kSelected);
   const Vector3D start = M().nodes[node].position;
   const QPoint at = Pixel(start);
-  Click(at);  // selects the node (and any at the same place)
-  ASSERT_EQ(M().nodes[node].state, kSelected);
   auto carry = [&](QPoint to) {
     Hover(at);
     Press(at);
