@@ -69,7 +69,11 @@ int ReadScale(EditCursorClass& c, CursorInputBoxes& boxes, CursorInputFlags& fla
     if (d0 > 0.0f) {
       float f = Distance3D(o, c.cursorPoint) / d0;
       if (c.canvas.guideKind == 0 && c.snapFlags != 0 && (c.snapFlags & kSnapGrid)) f = RoundToStep(f, 0.05f);
-      factor[0] = factor[1] = factor[2] = f;
+      // An axis on which the start point is level with the origin cannot
+      // be scaled by the drag (the press applies 1 there), so its box
+      // shows 1 rather than a factor that is not applied.
+      for (int k = 0; k < 3; ++k)
+        if (Component(s, k) != Component(o, k)) factor[k] = f;
     }
   } else {
     // The same steps of 0.05 as the drag's transform takes, so that the
@@ -90,8 +94,12 @@ int ReadScale(EditCursorClass& c, CursorInputBoxes& boxes, CursorInputFlags& fla
       v = -v;
       boxes.SetText(k, FactorBoxText(v));
     }
-    if (proportional) factor[0] = factor[1] = factor[2] = v;
-    else factor[k] = v;
+    if (proportional) {
+      for (int j = 0; j < 3; ++j)
+        if (Component(s, j) != Component(o, j)) factor[j] = v;
+    } else {
+      factor[k] = v;
+    }
     mask |= kAxisBits[k];
   }
   for (int k = 0; k < 3; ++k)

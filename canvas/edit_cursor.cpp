@@ -50,6 +50,9 @@ void EditCursorClass::StartZoomRectangle() {
 }
 
 int EditCursorClass::StartTool(int tool, int option, int argument) {
+  // What the XOR layer showed of the old tool leaves the screen at once,
+  // not at the next paint of the view.
+  const bool marksShown = canvas.guideShown || canvas.cursorShown;
   canvas.HideGuide();
   if (dragState > 0) CompleteAction(1);
 
@@ -63,6 +66,7 @@ int EditCursorClass::StartTool(int tool, int option, int argument) {
     case kToolAddObject:
       if (model.nodeEditing) model.SetNodeMode(0, 1);
       canvas.HideCursor();
+      if (marksShown) host.Repaint();
       toolMode = kToolSelect;
       if (model.IsValidObject(model.currentObject)) model.FinishObject(1, argument);
       break;

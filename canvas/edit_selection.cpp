@@ -75,6 +75,16 @@ int EditCursorClass::UpdateSelection(int mode, int value) {
   const bool busy = count > kBusyObjectCount;
   if (busy) host.ShowStatus("Updating Selection", " Please wait...");
   const int modifier = host.ModifierKey();
+  // The passes that work out each object's place on the screen take long
+  // over a big model: they move the progress bar, which is hidden again at
+  // the end.
+  WorkFeedback& feedback = model.Feedback();
+  bool progressShown = false;
+  auto progress = [&](int i) {
+    if (!busy || i % 21 != 0) return;
+    feedback.Progress(float(i) / float(count));
+    progressShown = true;
+  };
 
   if (mode != -12) {
     for (int i = 0; i < count; ++i) {
@@ -219,6 +229,7 @@ int EditCursorClass::UpdateSelection(int mode, int value) {
       break;
     case -15:
       for (int i = 0; i < count; ++i) {
+        progress(i);
         if (!editable(i)) continue;
         const float altitude = model.GetObjectOrientation(i, 1);
         const float azimuth = model.GetObjectOrientation(i, 0);
@@ -272,6 +283,7 @@ int EditCursorClass::UpdateSelection(int mode, int value) {
       // The rubber band.
       int firstNew = -1;
       for (int i = 0; i < count; ++i) {
+        progress(i);
         if (!editable(i)) continue;
         const uint8_t before = model.objects[i].state;
         MarkObjectSelection(i, IsObjectInRubberBand(i), modifier, 1);
@@ -284,6 +296,7 @@ int EditCursorClass::UpdateSelection(int mode, int value) {
     }
   }
   CommitSelection(0);
+  if (progressShown) feedback.Progress(-1.0f);
   if (busy) host.ShowStatus(nullptr, "");
   return 1;
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "canvas/node_editing.h"
 #include "canvas/tests/support/edit_fixture.h"
 #include "model/object_transforms.h"
 
@@ -87,6 +88,40 @@ TEST_F(CursorInputTest, ScaleFactorsFromTheMouseAndFromLockedBoxes) {
   EXPECT_EQ(boxes.texts[1], "3.00000");
   EXPECT_EQ(boxes.texts[2], "1.00000");
   EXPECT_EQ(cursor.cursorPoint, Vector3D(2000, 3000, 1000));
+}
+
+// Proportional scaling in plan, the base point level with the origin in
+// height: the drag's press leaves heights alone (factor 1 on Z), and the
+// boxes show the factors the press applies. By hand: |(2000, 1000)| /
+// |(1000, 500)| = 2 on X and Y; a typed 3 gives 3 on X and Y.
+TEST_F(CursorInputTest, ProportionalBoxesShowTheFactorsThePressApplies) {
+  cursor.snapFlags = 0;
+  Transform(kTransformScale, {0, 0, 0}, {1000, 500, 0}, {2000, 1000, 0});
+  cursor.transform.flags = kTransformProportional;
+  EXPECT_EQ(Read(), 0);
+  EXPECT_EQ(boxes.texts[0], "2.00000");
+  EXPECT_EQ(boxes.texts[1], "2.00000");
+  EXPECT_EQ(boxes.texts[2], "1.00000") << "heights are not scaled by this drag";
+  TransformData applied = BuildDragTransform(cursor, cursor.cursorPoint);
+  EXPECT_FLOAT_EQ(applied.values[0], 2.0f);
+  EXPECT_FLOAT_EQ(applied.values[1], 2.0f);
+  EXPECT_FLOAT_EQ(applied.values[2], 1.0f);
+  // A factor typed into the X box.
+  boxes.locks[0] = CursorInputBoxes::kChecked;
+  boxes.texts[0] = "3";
+  EXPECT_EQ(Read(), kInputX);
+  EXPECT_EQ(boxes.texts[1], "3.00000");
+  EXPECT_EQ(boxes.texts[2], "1.00000");
+  EXPECT_EQ(cursor.cursorPoint, Vector3D(3000, 1500, 0));
+  applied = BuildDragTransform(cursor, cursor.cursorPoint);
+  EXPECT_FLOAT_EQ(applied.values[1], 3.0f);
+  EXPECT_FLOAT_EQ(applied.values[2], 1.0f);
+  // A base point above the origin: all three scale alike, 2 by hand again.
+  boxes.locks[0] = CursorInputBoxes::kUnchecked;
+  Transform(kTransformScale, {0, 0, 0}, {1000, 500, 1000}, {2000, 1000, 0});
+  cursor.cursorPoint = {2000, 1000, 2000};
+  Read();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(boxes.texts[k], "2.00000") << "axis " << k;
 }
 
 TEST_F(CursorInputTest, ALockedOffsetHoldsWhateverTheMouseDoes) {

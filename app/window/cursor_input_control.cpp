@@ -73,10 +73,11 @@ void CursorInputControl::FollowAgainWhenMovedOn() {
 
 int CursorInputControl::OnEvent(int event) {
   // Only the tools that take typed values: transforms, adding objects and
-  // nodes, and the origin marker's drag.
+  // nodes, the origin marker's drag and a node carried in node mode (whose
+  // typed offsets the press applies).
   const int tool = c_.toolMode;
   const bool served = tool == kToolTransform || tool == kToolAddObject || tool == kToolAddNode ||
-                      tool == kToolRectangle || c_.dragState == kDragOrigin;
+                      tool == kToolRectangle || c_.dragState == kDragOrigin || c_.dragState == kDragNode;
   if (!served) return 1;
   CursorInputFlags& flags = panel_.flags;
   if (event == kEvArmed || event == kEvRectangleStarted) {

@@ -249,4 +249,25 @@ TEST_F(Selection, ClickOnANodePicksItAndItsCoincidentNodes) {
   EXPECT_EQ(model.selectedNodeCount, 3);
 }
 
+// A rubber band over a big model (more than 250 objects) moves the progress
+// bar as it goes and hides it at the end; a small model shows none.
+TEST_F(Selection, ABandOverABigModelMovesTheProgressBarAndHidesItAtTheEnd) {
+  Drag(PX(900), PY(2100), PX(2100), PY(900));
+  EXPECT_TRUE(ui.progress.empty()) << "two objects need no progress";
+  for (int k = 0; k < 300; ++k) Square(100 + k, 2500, 150 + k, 2550);
+  const int count = model.objects.Count();
+  Drag(PX(50), PY(2950), PX(3950), PY(2400));
+  EXPECT_EQ(model.selectedCount, 300);
+  ASSERT_GE(ui.progress.size(), 3u);
+  EXPECT_LT(ui.progress.back(), 0.0f) << "the bar is hidden at the end";
+  float last = -1.0f;
+  for (size_t k = 0; k + 1 < ui.progress.size(); ++k) {
+    EXPECT_GE(ui.progress[k], 0.0f);
+    EXPECT_LT(ui.progress[k], 1.0f);
+    EXPECT_GT(ui.progress[k], last) << "the bar only moves forward";
+    last = ui.progress[k];
+  }
+  EXPECT_GT(last, float(count - 42) / float(count)) << "the bar reaches the last objects";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -22,6 +23,7 @@ class PathCheckedFileDialog : public QFileDialog {
   using QFileDialog::QFileDialog;
   void accept() override {
     const QStringList files = selectedFiles();
+    if (acceptMode() == QFileDialog::AcceptOpen && files.size() == 1) TakeTheFiltersExtension(files.first());
     if (acceptMode() == QFileDialog::AcceptSave && !files.isEmpty()) {
       const QDir folder = QFileInfo(files.first()).absoluteDir();
       if (!folder.exists()) {
@@ -32,6 +34,26 @@ class PathCheckedFileDialog : public QFileDialog {
       }
     }
     QFileDialog::accept();
+  }
+
+ private:
+  // A name typed without an extension that names no file is taken with an
+  // extension of the chosen type when that file exists: "house" opens
+  // "house.zon" under "(*.zon)", as the readers themselves add it.
+  void TakeTheFiltersExtension(const QString& typed) {
+    const QFileInfo info(typed);
+    if (info.exists() || !info.suffix().isEmpty()) return;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    for (auto it = pattern.globalMatch(selectedNameFilter()); it.hasNext();) {
+      const QString candidate = typed + QLatin1Char('.') + it.next().captured(1);
+      if (QFileInfo(candidate).isFile()) {
+        // The name box is what the dialog reads (selectFile leaves it alone
+        // while it has the keys).
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(candidate);
+        else selectFile(candidate);
+        return;
+      }
+    }
   }
 };
 

@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <string>
 
 #include "app/parts/tests/old_zon_file.h"
@@ -59,6 +66,53 @@ TEST_F(ZonRouteWindowTest, AZonFileChosenUnderAnotherFilterReachesTheVersion3Rea
     EXPECT_FALSE(boxes.Saw("Invalid file header")) << what;
     EXPECT_TRUE(OfficeOpen()) << what;
   }
+}
+
+// Closes the warning boxes the dialog itself shows over it (Qt's "File not
+// found."), noting their texts, for as long as the dialog lives.
+void CloseTheDialogsOwnBoxes(QPointer<QFileDialog> dialog, std::string* seen) {
+  QTimer::singleShot(20, [dialog, seen] {
+    if (!dialog) return;
+    for (QMessageBox* box : dialog->findChildren<QMessageBox*>())
+      if (box->isVisible()) {
+        *seen += box->text().toStdString();
+        box->reject();
+      }
+    CloseTheDialogsOwnBoxes(dialog, seen);
+  });
+}
+
+// The old model's name typed without its extension in File > Import under
+// the version-3 type: the program's open dialog takes "office" for
+// "office.zon", as the version-3 reader itself adds the extension.
+TEST_F(ZonRouteWindowTest, ANameTypedWithoutItsExtensionOpensTheFileOfTheChosenType) {
+  StartWithSampleCopy("small_house", "house.olx");
+  const std::string written = old_zon::WriteOfficeZon("office.zon");
+  const std::string typed = written.substr(0, written.size() - 4);
+  ASSERT_EQ(written.substr(written.size() - 4), ".zon");
+  std::string refusals;
+  bool stayedOpen = false, zonOffered = false;
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) return dialog->reject();
+    for (const QString& filter : dialog->nameFilters())
+      if (filter.contains("*.zon")) {
+        dialog->selectNameFilter(filter);
+        zonOffered = true;
+      }
+    CloseTheDialogsOwnBoxes(dialog, &refusals);
+    name->setFocus();
+    name->setText(QString::fromStdString(typed));
+    QTest::keyClick(name, Qt::Key_Return);
+    stayedOpen = dialog->isVisible();
+    if (stayedOpen) dialog->reject();
+  });
+  Do(cmd::kImport);
+  QApplication::processEvents();
+  EXPECT_TRUE(zonOffered);
+  EXPECT_FALSE(stayedOpen) << refusals;
+  EXPECT_TRUE(refusals.empty()) << refusals;
+  EXPECT_TRUE(OfficeOpen());
 }
 
 }  // namespace

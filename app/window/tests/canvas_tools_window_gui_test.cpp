@@ -112,6 +112,17 @@ struct CanvasToolsTest : MainWindowTest {
     }
     return out;
   }
+  // Selects the first pickable object, turns node mode on and clicks its
+  // second node (which selects it and any at the same place); the node, or
+  // -1 when node mode did not start.
+  int SelectANodeInNodeMode() {
+    const int object = Pickable().front();
+    Click(EdgeMiddle(object));
+    if (Do(cmd::kNodeMode, 0) != 1) return -1;
+    const int node = M().objects[object].firstNode + 1;
+    Click(Pixel(M().nodes[node].position));
+    return node;
+  }
   // Objects the selection tool finds under the pixel (stacked ones too).
   std::vector<int> Under(QPoint at) {
     Cursor().PickAtCursor(at.x(), at.y(), 1);
@@ -833,6 +844,41 @@ TEST_F(CanvasToolsTest, DrawingALineKeepsNamingTheToolAfterEachNode) {
   QTest::keyClick(View(), Qt::Key_Escape);
 }
 
+// Esc in Draw > Line before the first node: the cross-hair and the snap's
+// guide (the mid-point mark on a wall's edge) leave the view with the tool,
+// and the picture is the one before the tool started.
+TEST_F(CanvasToolsTest, EscInTheLineToolTakesTheCursorAndGuideOffTheView) {
+  const int object = Pickable().front();
+  auto picture = [this] {
+    Canvas().Canvas()->Flush();
+    return Canvas().Canvas()->Image()->copy();
+  };
+  Hover(QPoint(5, 5));
+  QApplication::processEvents();
+  const QImage before = picture();
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  Hover(EdgeMiddle(object) + QPoint(1, 1));
+  Hover(EdgeMiddle(object));
+  QApplication::processEvents();
+  ASSERT_TRUE(Canvas().cursorShown) << "the cross-hair follows the mouse";
+  ASSERT_NE(picture(), before);
+  // The keys go where the user's keys go: the Cursor Input box the tool
+  // focused.
+  QWidget* keys = QApplication::focusWidget();
+  PaintCount count;
+  View()->installEventFilter(&count);
+  QTest::keyClick(keys ? keys : View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(picture(), before) << "a cross-hair or guide stayed on the view after the tool ended";
+  EXPECT_GE(count.paints, 1) << "the screen keeps showing the cross-hair after the tool ended";
+  count.paints = 0;
+  Hover(EdgeMiddle(object) + QPoint(3, 2));
+  QApplication::processEvents();
+  EXPECT_EQ(picture(), before) << "hovering in the select tool draws a cross-hair again";
+  View()->removeEventFilter(&count);
+}
+
 // Three X keys nudge the selection three grid steps along x: the status bar
 // names the nudge and the cursor position adds the steps up.
 TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
@@ -854,18 +900,50 @@ TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
   EXPECT_EQ(window->PanelText(3).rfind(" X: ", 0), 0u) << window->PanelText(3);
 }
 
+// While a node is carried in node mode the Cursor Input boxes follow the
+// mouse with the offset from where it was picked up (dX, dY, dZ), and the
+// press that puts it down moves it by what they last showed.
+TEST_F(CanvasToolsTest, ACarriedNodeShowsItsOffsetInTheCursorInputBoxes) {
+  auto* boxes = window->findChild<CursorInputPanel*>("PanelCursor");
+  ASSERT_NE(boxes, nullptr);
+  const int node = SelectANodeInNodeMode();
+  ASSERT_GE(node, 0);
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  const Vector3D start = M().nodes[node].position;
+  const QPoint at = Pixel(start);
+  Hover(at);
+  Press(at);
+  Release(at);
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = EmptyNear(at);
+  ASSERT_FALSE(to.isNull());
+  Hover((at + to) / 2);
+  Hover(to);
+  QApplication::processEvents();
+  LengthUnits units;
+  units.SetUnitMode(program.Settings().units);
+  const Vector3D shown = Cursor().cursorPoint - Canvas().anchor;
+  EXPECT_GT(std::fabs(shown.x) + std::fabs(shown.y), 100.0f) << "the mouse carried the node away";
+  EXPECT_EQ(boxes->Text(0), FormatLengthText(units, shown.x));
+  EXPECT_EQ(boxes->Text(1), FormatLengthText(units, shown.y));
+  EXPECT_EQ(boxes->Text(2), FormatLengthText(units, shown.z));
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  const Vector3D put = M().nodes[node].position;
+  EXPECT_EQ(FormatLengthText(units, put.x - start.x), FormatLengthText(units, shown.x)) << "dX shown is dX applied";
+  EXPECT_EQ(FormatLengthText(units, put.y - start.y), FormatLengthText(units, shown.y)) << "dY shown is dY applied";
+}
+
 // In node mode a press on a selected node picks it up and the next press
 // puts it down where the mouse went; a tool chosen while it is carried
 // abandons the move and leaves the node where it was.
 TEST_F(CanvasToolsTest, ACarriedNodeIsPutDownByTheNextPressOrLeftByANewTool) {
-  const int object = Pickable().front();
-  Click(EdgeMiddle(object));
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  const int node = M().objects[object].firstNode + 1;
+  const int node = SelectANodeInNodeMode();
+  ASSERT_GE(node, 0) << "node mode";
+  ASSERT_EQ(M().nodes[node].state, kSelected);
   const Vector3D start = M().nodes[node].position;
   const QPoint at = Pixel(start);
-  Click(at);  // selects the node (and any at the same place)
-  ASSERT_EQ(M().nodes[node].state, kSelected);
   auto carry = [&](QPoint to) {
     Hover(at);
     Press(at);

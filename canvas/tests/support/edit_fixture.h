@@ -68,7 +68,10 @@ class EditingHost : public ModelInterface, public UndoSink, public MessageSink {
   }
   int ShowStatus(const char*, const char*) override { return 1; }
   void StepProgress(int) override {}
-  int SetProgress(float) override { return 1; }
+  int SetProgress(float fraction) override {
+    progress.push_back(fraction);
+    return 1;
+  }
   int StoreUndo(int step, int argument) override {
     undo.push_back({step, argument});
     return 1;
@@ -88,6 +91,7 @@ class EditingHost : public ModelInterface, public UndoSink, public MessageSink {
   std::vector<int> events;
   std::vector<std::pair<int, int>> undo;
   std::vector<std::string> messages;
+  std::vector<float> progress;  // each fraction shown (negative: hidden)
   int answer = MessageSink::kResultOk;
 };
 
