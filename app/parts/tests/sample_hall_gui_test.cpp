@@ -12,6 +12,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QCloseEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <QPushButton>
 
 #include <algorithm>
@@ -387,6 +390,50 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
     EXPECT_GT(page.estimate.rays, 0);
     EXPECT_LT(page.estimate.rays, full.rays) << "the run was not stopped";
     EXPECT_EQ(page.ButtonAcousticResponse->text().toStdString(), "&Recalculate");
+  }
+  page.ButtonAcousticResponse->click();
+  EXPECT_GT(page.estimate.rays, full.rays * 9 / 10) << "a run after a stopped one goes on to its end";
+}
+
+// The results window closed while the estimate traces, by the user (the
+// window manager's close, arriving while the run goes on) or by the program: the
+// run stops with the rays so far, and the window opened again runs a new
+// estimate in full.
+TEST_F(SampleHallTest, ClosingTheResultsWindowStopsTheEstimate) {
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.seed = 31;
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  const DecayEstimateSettings full;
+  page.ComboBoxRange->setCurrentIndex(1);
+  for (const bool byUser : {true, false}) {
+    SCOPED_TRACE(byUser ? "the user's close" : "the program's close");
+    page.EditResponseTime->setText("6");
+    int sent = 0;
+    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
+      if (v >= bar->maximum() || sent++ > 0) return;
+      if (byUser) {
+        // As the window system delivers it: spontaneous, through the
+        // application's filters.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        ASSERT_NE(Form().windowHandle(), nullptr);
+        QCoreApplication::instance()->notify(Form().windowHandle(), &close);
+      } else {
+        QMetaObject::invokeMethod(&Form(), "close", Qt::QueuedConnection);
+      }
+    });
+    page.ButtonAcousticResponse->click();
+    QApplication::processEvents();
+    QObject::disconnect(watch);
+    ASSERT_GT(sent, 0) << "the progress bar did not move";
+    EXPECT_FALSE(Form().isVisible());
+    EXPECT_GT(page.estimate.rays, 0);
+    EXPECT_LT(page.estimate.rays, full.rays) << "the run went on with its window closed";
+    EXPECT_EQ(page.ButtonAcousticResponse->text().toStdString(), "&Recalculate");
+    ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+    EXPECT_TRUE(Form().isVisible());
   }
   page.ButtonAcousticResponse->click();
   EXPECT_GT(page.estimate.rays, full.rays * 9 / 10) << "a run after a stopped one goes on to its end";
