@@ -49,6 +49,7 @@
 #include "common/file_dialog.h"
 #include "app/window/file_drop.h"
 #include "libraries/building_physics.h"
+#include "libraries/schedule_library.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -501,6 +502,78 @@ TEST_F(SampleHallTest, TheThermalGraphsAxesFollowTheirRuns) {
   const double step = std::pow(10.0, std::floor(std::log10(largest)));
   const double expected = std::floor((step + largest) / step + 0.5) * step;
   EXPECT_NEAR(e.graphMaximum, expected, expected * 1e-6) << largest;
+}
+
+}  // namespace
+namespace {
+
+// "Internal Gains - sQi" shown as loads on the hall with the sample weather:
+// each month-by-hour cell is the mean, over the month's days and the two
+// zones, of the people (120 seats x 70 W, sedentary, by the occupancy
+// schedule), the sensible gains (5 W/m2 of the 12 x 8 m hall and the 4 x 8
+// m foyer, by their schedule) and the speaker's 50 W, on all day. The
+// schedules' hourly fractions are read from their records as stored; each
+// month holds its own calendar days.
+TEST_F(SampleHallTest, TheInternalGainsProfileIsThePeopleTheSensibleGainsAndTheSpeaker) {
+  boxes.answers = {kResultYes};
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  const ZoneData& h = M().zones[hall];
+  const ZoneData& f = M().zones[foyer];
+  ASSERT_EQ(h.occupants, 120);
+  ASSERT_EQ(h.occupantActivity, 0);  // 70 W a person
+  ASSERT_EQ(f.occupants, 0);
+  ASSERT_FLOAT_EQ(h.values[12], 5.0f);
+  ASSERT_FLOAT_EQ(f.values[12], 5.0f);
+  const ScheduleClass& schedules = program.Schedules();
+  const ScheduleRecord* people = schedules.GetSchedule(h.occupantSchedule);
+  const ScheduleRecord* hallSensible = schedules.GetSchedule(h.sensibleSchedule);
+  const ScheduleRecord* foyerSensible = schedules.GetSchedule(f.sensibleSchedule);
+  ASSERT_NE(people, nullptr);
+  ASSERT_NE(hallSensible, nullptr);
+  ASSERT_NE(foyerSensible, nullptr);
+  int speaker = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o)
+    if (M().objects[o].type == kSpeaker) speaker = o;
+  ASSERT_GE(speaker, 0);
+  ASSERT_EQ(M().GetObjectZone(speaker), hall);
+  ASSERT_EQ(int(M().objects[speaker].startTime), 0);
+  ASSERT_EQ(int(M().objects[speaker].stopTime), 24);  // on all day
+  ASSERT_FLOAT_EQ(program.Library().GetElementProperty(M().objects[speaker].material, 1), 50.0f);
+  auto fraction = [](const ScheduleRecord* s, int day, int hour) {
+    return s->dayTypes[s->dayMap[day]].values[hour] / 10000.0;
+  };
+  auto gain = [&](int day, int hour) {
+    return 120 * 70.0 * fraction(people, day, hour) + 5.0 * 96.0 * fraction(hallSensible, day, hour) + 50.0 +
+           5.0 * 32.0 * fraction(foyerSensible, day, hour);
+  };
+  const int firstDay[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const int lastDay[12] = {30, 58, 89, 119, 150, 180, 211, 242, 272, 303, 333, 364};
+
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(8);  // Internal Gains - sQi
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE\nInternal Gains - sQi\n", 0), 0u) << memo;
+  std::istringstream lines(memo);
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    int hour = -1;
+    double cells[12];
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &hour, &cells[0], &cells[1],
+                    &cells[2], &cells[3], &cells[4], &cells[5], &cells[6], &cells[7], &cells[8], &cells[9], &cells[10],
+                    &cells[11]) != 13)
+      continue;
+    ++rows;
+    for (int m = 0; m < 12; ++m) {
+      double sum = 0.0;
+      for (int d = firstDay[m]; d <= lastDay[m]; ++d) sum += gain(d, hour);
+      const double expected = sum / double((lastDay[m] - firstDay[m] + 1) * 2);
+      EXPECT_NEAR(cells[m], expected, 0.51) << "month " << m << " hour " << hour << "\n" << memo;
+    }
+  }
+  EXPECT_EQ(rows, 24) << memo;
 }
 
 }  // namespace
