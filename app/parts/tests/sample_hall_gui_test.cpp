@@ -48,6 +48,7 @@
 #include "commands/file_types.h"
 #include "common/file_dialog.h"
 #include "app/window/file_drop.h"
+#include "common/widgets/drawing_panel.h"
 #include "libraries/building_physics.h"
 #include "libraries/schedule_library.h"
 #include "model/model3d.h"
@@ -574,6 +575,59 @@ TEST_F(SampleHallTest, TheInternalGainsProfileIsThePeopleTheSensibleGainsAndTheS
     }
   }
   EXPECT_EQ(rows, 24) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The hourly temperature profile of 30 June drawn: the blue dashed outdoor
+// curve passes through each hour's dry bulb of the weather file, read from
+// disk (hour h drawn at h + 0.5).
+TEST_F(SampleHallTest, TheTemperatureProfileDrawsTheFilesDryBulbHourByHour) {
+  boxes.answers = {kResultYes};
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ThermalAnalysisClass& e = window->Part<ThermalParts>()->Engine();
+  const int day = 180;
+  e.SetGraphDay(day);
+  page.ComboBoxType->setCurrentIndex(0);  // Hourly Temperature Profile
+  page.Recalculate();
+  ASSERT_EQ(e.GraphDay(), day);
+  ASSERT_EQ(e.graphCode, 1);
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto blueNear = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const QPoint p(int(at[0] + 0.5f) + dx, int(at[1] + 0.5f) + dy);
+        if (image.valid(p) && image.pixelColor(p) == QColor(0, 0, 255)) return true;
+      }
+    return false;
+  };
+  int missing = 0, seen = 0;
+  for (int h = 0; h < 24; ++h) {
+    const double t = file.Temperature(day, h);
+    // A zone's curve drawn later over the outdoor one hides it there.
+    bool covered = false;
+    for (int z = 1; z < M().GetZoneCount(); ++z) covered |= std::fabs(M().zones[z].temperature[h] - t) < 1.5;
+    if (covered) continue;
+    ++seen;
+    if (!blueNear(h + 0.5f, float(t))) {
+      ++missing;
+      ADD_FAILURE() << "hour " << h << ": no outdoor curve at " << t << " C";
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_GE(seen, 10);
+  // Away from the curve (10 degrees below it) there is no blue.
+  EXPECT_FALSE(blueNear(12.5f, float(file.Temperature(day, 12) - 10.0)));
 }
 
 }  // namespace
