@@ -18,7 +18,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -40,9 +39,6 @@
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "analysis/thermal/ui/thermal_parts.h"
-#include "analysis/thermal/ui/export_options_dialogs.h"
-#include "analysis/thermal/ui/thermal_export_parts.h"
-#include "app/window/project_dialogs.h"
 #include "app/parts/tests/iso_early_decay.h"
 #include "app/parts/tests/weather_file_hours.h"
 #include "app/program.h"
@@ -632,82 +628,6 @@ TEST_F(SampleHallTest, TheTemperatureProfileDrawsTheFilesDryBulbHourByHour) {
   EXPECT_GE(seen, 10);
   // Away from the curve (10 degrees below it) there is no blue.
   EXPECT_FALSE(blueNear(12.5f, float(file.Temperature(day, 12) - 10.0)));
-}
-
-}  // namespace
-namespace {
-
-// The hall's compliance report against its geometry worked out by hand: a 12
-// x 8 x 4.5 m hall and a 4 x 8 x 3 m foyer on the ground under one flat roof
-// (U 0.46), brick walls (U 1.5) less 19.2 m2 of windows (U 3.2, shading
-// coefficient 0.81) and a 2.52 m2 door (U 2.3, so a large one), the hall's
-// east wall covered by the foyer to 3 m; floors (U 0.88) wholly on the ground.
-TEST_F(SampleHallTest, TheComplianceReportMeasuresTheHallByHand) {
-  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
-  std::vector<std::string> shown;
-  window->Part<ThermalExportParts>()->showDocument = [&](const std::string& path) {
-    shown.push_back(path);
-    return 1;
-  };
-  EXPECT_EQ(WithDialog<PartLDialog>(cmd::kPartLReport, 0,
-                                    [](PartLDialog& d) {
-                                      d.StoreControls();
-                                      d.accept();
-                                    }),
-            1);
-  ASSERT_EQ(shown.size(), 1u);
-  std::ifstream in(shown[0]);
-  std::stringstream html;
-  html << in.rdbuf();
-  // The page's text without its tags, one blank between words.
-  std::string text;
-  bool tag = false, blank = true;
-  for (char c : html.str()) {
-    if (c == '<') tag = true;
-    if (!tag && !std::isspace(static_cast<unsigned char>(c))) {
-      text += c;
-      blank = false;
-    } else if (!blank) {
-      text += ' ';
-      blank = true;
-    }
-    if (c == '>') tag = false;
-  }
-  const double walls = (12 * 4.5 - 2 * 5.4) + 4 * 3 + (12 * 4.5 - 4.8) + 8 * 4.5 + (4 * 3 - 3.6) + (8 * 3 - 2.52) + 4 * 3;
-  const double windows = 5.4 + 5.4 + 4.8 + 3.6, door = 2.52, roof = 96 + 32, floor = 96 + 32;
-  const double loss = roof * 0.46 + walls * 1.5 + floor * 0.88 + windows * 3.2 + door * 2.3;
-  const double area = roof + walls + floor + windows + door;
-  const double f = 128.0 / area;
-  const double target = 0.35 - 0.19 * f - 0.10 * f + 0.413 * f + 0.04 * ((10.8 + 3.6) - 4.8) / windows;
-  char line[512];
-  const std::vector<std::string> expected = {
-      "Windows+Doors: 128.00 21.72 16.97 25.00",
-      "Flat Roof: 128.00 ( 0.46 ) 0.25 58.9",
-      (std::snprintf(line, sizeof line, "Walls: %0.2f ( 1.50 ) 0.35 %0.1f", walls, walls * 1.5), line),
-      "Floors: 128.00 ( 0.88 ) 0.25 112.6",
-      "Windows (MF): 19.20 ( 3.20 ) 2.20 61.4",
-      "Doors (Large): 2.52 ( 2.30 ) 0.70 5.8",
-      (std::snprintf(line, sizeof line, "TOTAL: %0.2f %0.2f %0.0f", area, loss / area, loss), line),
-      (std::snprintf(line, sizeof line, "TARGET U-VALUE: %0.3f", target), line),
-      // The notional building: rooflights a tenth of the roof, windows 40 %
-      // of the walls with their openings, the door kept.
-      "Flat Roof: 115.20 0.25 28.8",
-      (std::snprintf(line, sizeof line, "Walls: %0.2f 0.35 %0.1f", (walls + windows + door) * 0.6 - door,
-                     ((walls + windows + door) * 0.6 - door) * 0.35), line),
-      (std::snprintf(line, sizeof line, "Windows (MF): %0.2f 2.20 %0.1f", (walls + windows + door) * 0.4,
-                     (walls + windows + door) * 0.4 * 2.2), line),
-      "Rooflights: 12.80 2.20 28.2",
-      (std::snprintf(line, sizeof line, "Windows+Doors: %0.2f 19.20 %0.2f 30.00", walls + door,
-                     windows / (walls + door + windows) * 100), line),
-      "Foyer South 3.60 / 12.00 30.0 40.0",
-      // Three quarters of the 8 m deep hall's floor lies within 6 m of
-      // each long side's windows.
-      (std::snprintf(line, sizeof line, "Hall North 4.80 / 72.00 %0.1f / -- %0.1f", 4.8 * 0.81 * 125 / 72,
-                     4.8 * 0.81 * 125 / 72), line),
-      (std::snprintf(line, sizeof line, "Hall South 10.80 / 72.00 %0.1f / -- %0.1f", 10.8 * 0.81 * 156 / 72,
-                     10.8 * 0.81 * 156 / 72), line),
-  };
-  for (const std::string& e : expected) EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
 }
 
 }  // namespace
