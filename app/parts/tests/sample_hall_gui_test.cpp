@@ -78,6 +78,12 @@ struct SampleHallTest : MainWindowTest {
   ResultsParts& Results() { return *window->Part<ResultsParts>(); }
   TFormGraph& Form() { return Results().Window(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+  static std::string SampleWeather() { return olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea"; }
+  // The sample weather file dropped on the window, the site moved to it.
+  void LoadSampleWeather() {
+    boxes.answers = {kResultYes};
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, SampleWeather(), 0, 1), kFileWeather);
+  }
 };
 
 TEST_F(SampleHallTest, TheShippedHallHasThermalZonesASpeakerAndMaterials) {
@@ -353,9 +359,11 @@ namespace {
 
 // The estimate's button reads "&Cancel" while it traces: a click on it (as
 // the user's click arrives, queued while the run polls for Esc) stops the
-// run as Esc does, with the rays traced so far; the button reads
-// "&Recalculate" again and a later click runs in full.
-TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
+// run as Esc does, with the rays traced so far; so does closing the results
+// window, by the user (the window system's close) or by the program. The
+// button reads "&Recalculate" again and a later click (in the window opened
+// again) runs in full.
+TEST_F(SampleHallTest, TheEstimatesCancelButtonEscAndClosingItsWindowStopIt) {
   ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
   AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
   page.seed = 31;
@@ -365,8 +373,9 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
   // A long range (the -60dB range, 6 s) keeps the run going while the user acts.
   page.ComboBoxRange->setCurrentIndex(1);
   page.EditResponseTime->setText("6");
-  for (const char* how : {"the Cancel button", "Esc"}) {
+  for (const char* how : {"the Cancel button", "Esc", "the user's close", "the program's close"}) {
     SCOPED_TRACE(how);
+    const bool closing = std::strstr(how, "close") != nullptr;
     int sent = 0;
     std::string label;
     const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
@@ -375,6 +384,17 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
       QWidget* target = page.ButtonAcousticResponse;
       if (std::strcmp(how, "Esc") == 0) {
         QCoreApplication::postEvent(&Form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return;
+      }
+      if (std::strcmp(how, "the user's close") == 0) {
+        // As the window system delivers it: spontaneous, to the window.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::instance()->notify(Form().windowHandle(), &close);
+        return;
+      }
+      if (closing) {
+        QMetaObject::invokeMethod(&Form(), "close", Qt::QueuedConnection);
         return;
       }
       const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -392,50 +412,11 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
     EXPECT_GT(page.estimate.rays, 0);
     EXPECT_LT(page.estimate.rays, full.rays) << "the run was not stopped";
     EXPECT_EQ(page.ButtonAcousticResponse->text().toStdString(), "&Recalculate");
-  }
-  page.ButtonAcousticResponse->click();
-  EXPECT_GT(page.estimate.rays, full.rays * 9 / 10) << "a run after a stopped one goes on to its end";
-}
-
-// The results window closed while the estimate traces, by the user (the
-// window manager's close, arriving while the run goes on) or by the program: the
-// run stops with the rays so far, and the window opened again runs a new
-// estimate in full.
-TEST_F(SampleHallTest, ClosingTheResultsWindowStopsTheEstimate) {
-  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
-  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
-  page.seed = 31;
-  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
-  ASSERT_NE(bar, nullptr);
-  const DecayEstimateSettings full;
-  page.ComboBoxRange->setCurrentIndex(1);
-  for (const bool byUser : {true, false}) {
-    SCOPED_TRACE(byUser ? "the user's close" : "the program's close");
-    page.EditResponseTime->setText("6");
-    int sent = 0;
-    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
-      if (v >= bar->maximum() || sent++ > 0) return;
-      if (byUser) {
-        // As the window system delivers it: spontaneous, through the
-        // application's filters.
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        ASSERT_NE(Form().windowHandle(), nullptr);
-        QCoreApplication::instance()->notify(Form().windowHandle(), &close);
-      } else {
-        QMetaObject::invokeMethod(&Form(), "close", Qt::QueuedConnection);
-      }
-    });
-    page.ButtonAcousticResponse->click();
-    QApplication::processEvents();
-    QObject::disconnect(watch);
-    ASSERT_GT(sent, 0) << "the progress bar did not move";
-    EXPECT_FALSE(Form().isVisible());
-    EXPECT_GT(page.estimate.rays, 0);
-    EXPECT_LT(page.estimate.rays, full.rays) << "the run went on with its window closed";
-    EXPECT_EQ(page.ButtonAcousticResponse->text().toStdString(), "&Recalculate");
-    ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
-    EXPECT_TRUE(Form().isVisible());
+    if (closing) {
+      EXPECT_FALSE(Form().isVisible());
+      ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+      page.EditResponseTime->setText("6");
+    }
   }
   page.ButtonAcousticResponse->click();
   EXPECT_GT(page.estimate.rays, full.rays * 9 / 10) << "a run after a stopped one goes on to its end";
@@ -516,9 +497,8 @@ namespace {
 // schedules' hourly fractions are read from their records as stored; each
 // month holds its own calendar days.
 TEST_F(SampleHallTest, TheInternalGainsProfileIsThePeopleTheSensibleGainsAndTheSpeaker) {
-  boxes.answers = {kResultYes};
-  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
-  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_NO_FATAL_FAILURE(LoadSampleWeather());
+  const std::string weather = SampleWeather();
   const ZoneData& h = M().zones[hall];
   const ZoneData& f = M().zones[foyer];
   ASSERT_EQ(h.occupants, 120);
@@ -585,9 +565,8 @@ namespace {
 // curve passes through each hour's dry bulb of the weather file, read from
 // disk (hour h drawn at h + 0.5).
 TEST_F(SampleHallTest, TheTemperatureProfileDrawsTheFilesDryBulbHourByHour) {
-  boxes.answers = {kResultYes};
-  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
-  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_NO_FATAL_FAILURE(LoadSampleWeather());
+  const std::string weather = SampleWeather();
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ThermalPage& page = Results().Thermal();
   ThermalAnalysisClass& e = window->Part<ThermalParts>()->Engine();

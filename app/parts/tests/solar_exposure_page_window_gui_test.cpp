@@ -79,6 +79,21 @@ struct SolarExposurePageTest : MainWindowTest {
       if (M().objects[k].type == kRoof && std::abs(M().GetObjectOrientation(k, 1) - 1.5707963f) < 1e-3f) return k;
     return -1;
   }
+  // The hall's flat roof chosen alone, the adjacencies made current, and the
+  // page set for Full Hourly with the given "Radiation Data:" and
+  // "Accuracy:" items; the run's questions answered.
+  void FullHourlyOnTheRoof(int display, int accuracy) {
+    const int roof = FlatRoof();
+    ASSERT_GE(roof, 0);
+    boxes.answer = kResultOk;
+    ASSERT_TRUE(Engine().CheckAdjacencies(1));
+    SelectOnly(roof);
+    ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+    Page().ComboBoxSolarPeriod->setCurrentIndex(3);  // Full Hourly
+    Page().ComboBoxDisplay->setCurrentIndex(display);
+    Page().ComboBoxOvershadowing->setCurrentIndex(accuracy);
+    boxes.answers = {kResultOk, kResultYes};
+  }
   std::string weather, saveAs;
   std::vector<std::string> titles;
 };
@@ -396,16 +411,7 @@ namespace {
 // direct plus diffuse, read from disk), and the month rows their sums in
 // kWh/m2, with the year's total.
 TEST_F(SolarExposurePageTest, FullHourlyAvailableIsTheFilesSunlitHoursDayByDay) {
-  const int roof = FlatRoof();
-  ASSERT_GE(roof, 0);
-  boxes.answer = kResultOk;
-  ASSERT_TRUE(Engine().CheckAdjacencies(1));
-  SelectOnly(roof);
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  Page().ComboBoxSolarPeriod->setCurrentIndex(3);    // Full Hourly
-  Page().ComboBoxDisplay->setCurrentIndex(1);        // Available
-  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
-  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_NO_FATAL_FAILURE(FullHourlyOnTheRoof(1, 4));  // Available, no overshadowing
   ASSERT_TRUE(Page().Recalculate());
   const std::string memo = Memo();
   EXPECT_EQ(Engine().graphCode, 21);
@@ -586,16 +592,7 @@ namespace {
 // on an open roof, which nothing reflects onto), not the received, each
 // month's cells adding up to its row's reflected kWh/m2.
 TEST_F(SolarExposurePageTest, EscInJuneOfAFullHourlyReflectedRunKeepsTheMonthsBeforeIt) {
-  const int roof = FlatRoof();
-  ASSERT_GE(roof, 0);
-  boxes.answer = kResultOk;
-  ASSERT_TRUE(Engine().CheckAdjacencies(1));
-  SelectOnly(roof);
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  Page().ComboBoxSolarPeriod->setCurrentIndex(3);    // Full Hourly
-  Page().ComboBoxDisplay->setCurrentIndex(2);        // Reflected
-  Page().ComboBoxOvershadowing->setCurrentIndex(3);  // Low (1pt)
-  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_NO_FATAL_FAILURE(FullHourlyOnTheRoof(2, 3));  // Reflected, Low (1pt)
   auto* bar = window->findChild<QProgressBar*>("ProgressBar");
   ASSERT_NE(bar, nullptr);
   int pressed = 0;
