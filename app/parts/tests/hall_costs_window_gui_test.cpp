@@ -242,26 +242,31 @@ TEST_F(HallCostsWindow, ALineCountsItsLengthAndASpeakerOneItem) {
   Costs().ButtonListMaterials->click();
   QApplication::processEvents();
   const std::string list = Costs().MemoCosts->toPlainText().toStdString();
-  auto row = [&](int element) {
+  // An element's row of the list: its quantity, unit and fabric cost.
+  struct Listed {
+    double quantity = -1, cost = -1;
+    std::string unit;
+  };
+  auto listed = [&](int element) {
+    Listed r;
     const std::string name = library.GetName(element);
     const std::size_t at = list.find("\n" + name.substr(0, std::min<std::size_t>(name.size(), 27)));
-    if (at == std::string::npos) return std::string();
-    return list.substr(at + 1, list.find('\n', at + 1) - at - 1);
+    if (at == std::string::npos) return r;
+    const std::string line = list.substr(at + 1, list.find('\n', at + 1) - at - 1);
+    double volume = 0, weight = 0;
+    char unit[4] = {};
+    if (line.size() > 32 &&
+        std::sscanf(line.c_str() + 32, "%lf %3s %lf %lf %lf", &r.quantity, unit, &volume, &weight, &r.cost) == 5)
+      r.unit = unit;
+    return r;
   };
-  double quantity = 0, volume = 0, weight = 0, cost = 0;
-  char unit[4] = {};
-  const std::string lineRow = row(lineElement);
-  ASSERT_EQ(std::sscanf(lineRow.c_str() + 32, "%lf %3s %lf %lf %lf", &quantity, unit, &volume, &weight, &cost), 5)
-      << list;
-  EXPECT_NEAR(quantity, 5.0, 0.05) << lineRow;
-  EXPECT_STREQ(unit, "m");
-  EXPECT_NEAR(cost, 60.0, 0.01) << lineRow;
-  const std::string speakerRow = row(speakerElement);
-  ASSERT_EQ(std::sscanf(speakerRow.c_str() + 32, "%lf %3s %lf %lf %lf", &quantity, unit, &volume, &weight, &cost), 5)
-      << list;
-  EXPECT_NEAR(quantity, 1.0, 0.05) << speakerRow;
-  EXPECT_STREQ(unit, "x");
-  EXPECT_NEAR(cost, 250.0, 0.01) << speakerRow;
+  const Listed l = listed(lineElement), s = listed(speakerElement);
+  EXPECT_NEAR(l.quantity, 5.0, 0.05) << list;
+  EXPECT_EQ(l.unit, "m");
+  EXPECT_NEAR(l.cost, 60.0, 0.01) << list;
+  EXPECT_NEAR(s.quantity, 1.0, 0.05) << list;
+  EXPECT_EQ(s.unit, "x");
+  EXPECT_NEAR(s.cost, 250.0, 0.01) << list;
 }
 
 }  // namespace
