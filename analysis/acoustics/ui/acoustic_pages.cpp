@@ -479,6 +479,30 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   connect(help, &QPushButton::clicked, this, [this] { results_.Window().ShowHelp(); });
 }
 
+namespace {
+
+// Asks the running work to stop when the watched window is hidden (closed);
+// a minimised window (the window system's own hide) stays open.
+class WindowHideStop : public QObject {
+ public:
+  WindowHideStop(QWidget& window, WorkFeedback& feedback) : window_(window), feedback_(feedback) {
+    window_.installEventFilter(this);
+  }
+  ~WindowHideStop() override { window_.removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (target == &window_ && event->type() == QEvent::Hide && !event->spontaneous()) feedback_.RequestStop();
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  WorkFeedback& feedback_;
+};
+
+}  // namespace
+
 ThermalAnalysisClass& AcousticResponsePage::Engine() { return results_.Engine(); }
 
 void AcousticResponsePage::ShowRayCurveButton() {
@@ -586,8 +610,11 @@ bool AcousticResponsePage::EstimatedReverberation(bool byButton) {
     const ObjectAbsorption absorption(program_.Model(), program_.Library());
     std::string message;
     ButtonAcousticResponse->setText("&Cancel");
-    // The button alone takes clicks while the run holds other input back.
+    // The button alone takes clicks while the run holds other input back;
+    // closing the results window ends the run as the button does.
     AllowInputDuringCalculation(ButtonAcousticResponse);
+    QWidget& form = results_.Window();
+    WindowHideStop hidden(form, program_.Feedback());
     estimating_ = true;
     DecayEstimate out;
     const int done =

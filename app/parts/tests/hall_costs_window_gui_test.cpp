@@ -21,12 +21,14 @@
 
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
+#include "app/parts/tests/peer_commands.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "libraries/element_library.h"
+#include "model/model3d.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -207,6 +209,64 @@ TEST_F(HallCostsWindow, EveryCostTypeIsTheQuantityTimesItsPrice) {
       << walls;
   EXPECT_NE(walls.find("TOTAL                                  \t       10314.00\t  100.0"), std::string::npos)
       << walls;
+}
+
+}  // namespace
+
+namespace {
+
+// A line 5 m long (3 by 4 m in plan) drawn over the hall by a peer program,
+// and the hall's speaker, each priced by the metre or by the item: the line
+// counts its length and the speaker one item whatever its size, so the full
+// list shows "5.0 m" at 5 x $12 and "1.0 x" at $250 each, and the fabric cost
+// table's TOTAL grows by $310 over the hall's $47653.60.
+TEST_F(HallCostsWindow, ALineCountsItsLengthAndASpeakerOneItem) {
+  const int line = M().GetObjectCount();
+  ASSERT_EQ(AskPeer("add.obj lin vec false"), std::to_string(line));
+  ASSERT_NE(AskPeer("add.node -1 -1 1000 1000 0 0 -1"), "nil");
+  ASSERT_NE(AskPeer("add.node -1 1 4000 5000 0 0 -1"), "nil");
+  ASSERT_EQ(M().objects[line].NodeCount(), 2);
+  int speaker = -1;
+  for (int o = 0; o < line; ++o)
+    if (M().objects[o].type == kSpeaker) speaker = o;
+  ASSERT_GE(speaker, 0);
+  LibraryClass& library = program.Library();
+  const int lineElement = M().objects[line].material, speakerElement = M().objects[speaker].material;
+  ASSERT_TRUE(library.IsValidIndex(lineElement));
+  ASSERT_TRUE(library.IsValidIndex(speakerElement));
+  ASSERT_NE(lineElement, speakerElement);
+  library.SetElementProperty(lineElement, 18, 12.0f);      // $ a metre
+  library.SetElementProperty(speakerElement, 18, 250.0f);  // $ an item
+  std::map<std::string, double> costs = FabricCosts();
+  EXPECT_NEAR(costs["TOTAL"], 47653.6 + 5 * 12.0 + 250.0, 1.0) << memo;
+  Costs().ButtonListMaterials->click();
+  QApplication::processEvents();
+  const std::string list = Costs().MemoCosts->toPlainText().toStdString();
+  // An element's row of the list: its quantity, unit and fabric cost.
+  struct Listed {
+    double quantity = -1, cost = -1;
+    std::string unit;
+  };
+  auto listed = [&](int element) {
+    Listed r;
+    const std::string name = library.GetName(element);
+    const std::size_t at = list.find("\n" + name.substr(0, std::min<std::size_t>(name.size(), 27)));
+    if (at == std::string::npos) return r;
+    const std::string line = list.substr(at + 1, list.find('\n', at + 1) - at - 1);
+    double volume = 0, weight = 0;
+    char unit[4] = {};
+    if (line.size() > 32 &&
+        std::sscanf(line.c_str() + 32, "%lf %3s %lf %lf %lf", &r.quantity, unit, &volume, &weight, &r.cost) == 5)
+      r.unit = unit;
+    return r;
+  };
+  const Listed l = listed(lineElement), s = listed(speakerElement);
+  EXPECT_NEAR(l.quantity, 5.0, 0.05) << list;
+  EXPECT_EQ(l.unit, "m");
+  EXPECT_NEAR(l.cost, 60.0, 0.01) << list;
+  EXPECT_NEAR(s.quantity, 1.0, 0.05) << list;
+  EXPECT_EQ(s.unit, "x");
+  EXPECT_NEAR(s.cost, 250.0, 0.01) << list;
 }
 
 }  // namespace

@@ -151,3 +151,33 @@ TEST_F(PartLHall, TheHallsSolarGainsByOrientationPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notional building of the hall and the openings against its walls, by
+// hand: rooflights take a tenth of the 128 m2 roof (12.80 m2, roof 115.20);
+// windows 40 % of the 182.28 + 19.2 + 2.52 = 204 m2 of walls with their
+// openings (81.60 m2), the door kept, walls the rest (119.88 m2); at the
+// allowed U-values 28.8 + 42.0 + 32.0 + 179.5 + 28.2 + 1.8 = 312 W/K. The
+// openings of the walls: 19.2 m2 of glass against walls and large door of
+// 184.80 m2, 19.2 / 204 = 9.41 % of the 30 % allowed.
+TEST_F(PartLHall, TheNotionalBuildingAndTheWallOpeningsAreTheHallsByHand) {
+  const std::string report = Report();
+  const double walls = 182.28, windows = 19.2, door = 2.52, whole = walls + windows + door;
+  char line[160];
+  const std::vector<std::string> rows = {
+      " Flat Roof:||115.20||0.25|28.8|",
+      (std::snprintf(line, sizeof line, " Walls:||%0.2f||0.35|%0.1f|", whole * 0.6 - door, (whole * 0.6 - door) * 0.35),
+       line),
+      (std::snprintf(line, sizeof line, " Windows (MF):||%0.2f||2.20|%0.1f|", whole * 0.4, whole * 0.4 * 2.2), line),
+      " Rooflights:||12.80||2.20|28.2|",
+      " Doors (Large):||2.52||0.70|1.8|",
+      " TOTAL:||460.00|||312|",
+      (std::snprintf(line, sizeof line, " Windows+Doors:||%0.2f|19.20|%0.2f|30.00|", walls + door,
+                     windows / whole * 100.0), line),
+      " Rooflights:||128.00|--|--|20.00|",
+  };
+  for (const std::string& row : rows) EXPECT_NE(report.find(row), std::string::npos) << "[" << row << "]\n" << report;
+}
+
+}  // namespace

@@ -16,6 +16,8 @@
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
+#include "common/widgets/drawing_panel.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
@@ -136,6 +138,45 @@ TEST_F(ResourceResultsFileTest, EachHourlyKindNamesTheUnitOfItsValues) {
   const std::vector<std::string> coal = RunAndSave(6);
   ASSERT_GT(coal.size(), 7u);
   EXPECT_EQ(coal[6], "// DAY, HOUR, KILOGRAMS (kg)");
+}
+
+}  // namespace
+
+namespace {
+
+// Daily Energy Use of the hall without its heating and cooling: the speaker
+// alone, 50 W all day, uses 1200 Wh every day. The graph stacks it as the
+// purple electric area from 0 up to 1200 Wh on every day of the year, with
+// nothing above it.
+TEST_F(ResourceResultsFileTest, TheEnergyUseGraphStacksTheSpeakersDayUpTo1200Wh) {
+  Page().ComboBoxResource->setCurrentIndex(0);
+  Page().CheckBoxHVAC->setChecked(false);
+  Page().ButtonResourcesCalculate->click();
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalAnalysisClass& e = results.Engine();
+  ASSERT_EQ(e.graphCode, 50);
+  ASSERT_GT(e.resultState, 0);
+  const float top = 1200.0f;
+  ASSERT_GT(e.graphMaximum, top * 1.15f);
+  Draw3DClass& d = results.Graph().drawing;
+  const QImage image = results.Window().ImageGraph->Canvas().Image()->copy();
+  const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
+  const float hour = (maxX - minX) / (365.0f * 24.0f);
+  auto pixel = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  };
+  const QColor purple(128, 0, 128);
+  for (int day : {20, 100, 180, 260, 340}) {
+    SCOPED_TRACE(day);
+    // Midway between day - 1 and day, between the value grid lines.
+    const float x = minX + (float(day) - 0.5f) * 24.0f * hour;
+    EXPECT_EQ(pixel(x, top * 0.45f), purple);
+    EXPECT_EQ(pixel(x, top * 0.95f), purple);
+    EXPECT_NE(pixel(x, top * 1.05f), purple);
+    EXPECT_NE(pixel(x, top * 1.12f), purple);
+  }
 }
 
 }  // namespace

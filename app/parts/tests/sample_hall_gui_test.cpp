@@ -12,6 +12,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QCloseEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <QPushButton>
 
 #include <algorithm>
@@ -45,7 +48,9 @@
 #include "commands/file_types.h"
 #include "common/file_dialog.h"
 #include "app/window/file_drop.h"
+#include "common/widgets/drawing_panel.h"
 #include "libraries/building_physics.h"
+#include "libraries/schedule_library.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -73,6 +78,12 @@ struct SampleHallTest : MainWindowTest {
   ResultsParts& Results() { return *window->Part<ResultsParts>(); }
   TFormGraph& Form() { return Results().Window(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+  static std::string SampleWeather() { return olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea"; }
+  // The sample weather file dropped on the window, the site moved to it.
+  void LoadSampleWeather() {
+    boxes.answers = {kResultYes};
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, SampleWeather(), 0, 1), kFileWeather);
+  }
 };
 
 TEST_F(SampleHallTest, TheShippedHallHasThermalZonesASpeakerAndMaterials) {
@@ -348,9 +359,11 @@ namespace {
 
 // The estimate's button reads "&Cancel" while it traces: a click on it (as
 // the user's click arrives, queued while the run polls for Esc) stops the
-// run as Esc does, with the rays traced so far; the button reads
-// "&Recalculate" again and a later click runs in full.
-TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
+// run as Esc does, with the rays traced so far; so does closing the results
+// window, by the user (the window system's close) or by the program. The
+// button reads "&Recalculate" again and a later click (in the window opened
+// again) runs in full.
+TEST_F(SampleHallTest, TheEstimatesCancelButtonEscAndClosingItsWindowStopIt) {
   ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
   AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
   page.seed = 31;
@@ -360,8 +373,9 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
   // A long range (the -60dB range, 6 s) keeps the run going while the user acts.
   page.ComboBoxRange->setCurrentIndex(1);
   page.EditResponseTime->setText("6");
-  for (const char* how : {"the Cancel button", "Esc"}) {
+  for (const char* how : {"the Cancel button", "Esc", "the user's close", "the program's close"}) {
     SCOPED_TRACE(how);
+    const bool closing = std::strstr(how, "close") != nullptr;
     int sent = 0;
     std::string label;
     const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
@@ -370,6 +384,17 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
       QWidget* target = page.ButtonAcousticResponse;
       if (std::strcmp(how, "Esc") == 0) {
         QCoreApplication::postEvent(&Form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return;
+      }
+      if (std::strcmp(how, "the user's close") == 0) {
+        // As the window system delivers it: spontaneous, to the window.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::instance()->notify(Form().windowHandle(), &close);
+        return;
+      }
+      if (closing) {
+        QMetaObject::invokeMethod(&Form(), "close", Qt::QueuedConnection);
         return;
       }
       const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -387,6 +412,11 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonAndEscStopIt) {
     EXPECT_GT(page.estimate.rays, 0);
     EXPECT_LT(page.estimate.rays, full.rays) << "the run was not stopped";
     EXPECT_EQ(page.ButtonAcousticResponse->text().toStdString(), "&Recalculate");
+    if (closing) {
+      EXPECT_FALSE(Form().isVisible());
+      ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+      page.EditResponseTime->setText("6");
+    }
   }
   page.ButtonAcousticResponse->click();
   EXPECT_GT(page.estimate.rays, full.rays * 9 / 10) << "a run after a stopped one goes on to its end";
@@ -454,6 +484,129 @@ TEST_F(SampleHallTest, TheThermalGraphsAxesFollowTheirRuns) {
   const double step = std::pow(10.0, std::floor(std::log10(largest)));
   const double expected = std::floor((step + largest) / step + 0.5) * step;
   EXPECT_NEAR(e.graphMaximum, expected, expected * 1e-6) << largest;
+}
+
+}  // namespace
+namespace {
+
+// "Internal Gains - sQi" shown as loads on the hall with the sample weather:
+// each month-by-hour cell is the mean, over the month's days and the two
+// zones, of the people (120 seats x 70 W, sedentary, by the occupancy
+// schedule), the sensible gains (5 W/m2 of the 12 x 8 m hall and the 4 x 8
+// m foyer, by their schedule) and the speaker's 50 W, on all day. The
+// schedules' hourly fractions are read from their records as stored; each
+// month holds its own calendar days.
+TEST_F(SampleHallTest, TheInternalGainsProfileIsThePeopleTheSensibleGainsAndTheSpeaker) {
+  ASSERT_NO_FATAL_FAILURE(LoadSampleWeather());
+  const std::string weather = SampleWeather();
+  const ZoneData& h = M().zones[hall];
+  const ZoneData& f = M().zones[foyer];
+  ASSERT_EQ(h.occupants, 120);
+  ASSERT_EQ(h.occupantActivity, 0);  // 70 W a person
+  ASSERT_EQ(f.occupants, 0);
+  ASSERT_FLOAT_EQ(h.values[12], 5.0f);
+  ASSERT_FLOAT_EQ(f.values[12], 5.0f);
+  const ScheduleClass& schedules = program.Schedules();
+  const ScheduleRecord* people = schedules.GetSchedule(h.occupantSchedule);
+  const ScheduleRecord* hallSensible = schedules.GetSchedule(h.sensibleSchedule);
+  const ScheduleRecord* foyerSensible = schedules.GetSchedule(f.sensibleSchedule);
+  ASSERT_NE(people, nullptr);
+  ASSERT_NE(hallSensible, nullptr);
+  ASSERT_NE(foyerSensible, nullptr);
+  int speaker = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o)
+    if (M().objects[o].type == kSpeaker) speaker = o;
+  ASSERT_GE(speaker, 0);
+  ASSERT_EQ(M().GetObjectZone(speaker), hall);
+  ASSERT_EQ(int(M().objects[speaker].startTime), 0);
+  ASSERT_EQ(int(M().objects[speaker].stopTime), 24);  // on all day
+  ASSERT_FLOAT_EQ(program.Library().GetElementProperty(M().objects[speaker].material, 1), 50.0f);
+  auto fraction = [](const ScheduleRecord* s, int day, int hour) {
+    return s->dayTypes[s->dayMap[day]].values[hour] / 10000.0;
+  };
+  auto gain = [&](int day, int hour) {
+    return 120 * 70.0 * fraction(people, day, hour) + 5.0 * 96.0 * fraction(hallSensible, day, hour) + 50.0 +
+           5.0 * 32.0 * fraction(foyerSensible, day, hour);
+  };
+  const int firstDay[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const int lastDay[12] = {30, 58, 89, 119, 150, 180, 211, 242, 272, 303, 333, 364};
+
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(8);  // Internal Gains - sQi
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE\nInternal Gains - sQi\n", 0), 0u) << memo;
+  std::istringstream lines(memo);
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    int hour = -1;
+    double cells[12];
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &hour, &cells[0], &cells[1],
+                    &cells[2], &cells[3], &cells[4], &cells[5], &cells[6], &cells[7], &cells[8], &cells[9], &cells[10],
+                    &cells[11]) != 13)
+      continue;
+    ++rows;
+    for (int m = 0; m < 12; ++m) {
+      double sum = 0.0;
+      for (int d = firstDay[m]; d <= lastDay[m]; ++d) sum += gain(d, hour);
+      const double expected = sum / double((lastDay[m] - firstDay[m] + 1) * 2);
+      EXPECT_NEAR(cells[m], expected, 0.51) << "month " << m << " hour " << hour << "\n" << memo;
+    }
+  }
+  EXPECT_EQ(rows, 24) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The hourly temperature profile of 30 June drawn: the blue dashed outdoor
+// curve passes through each hour's dry bulb of the weather file, read from
+// disk (hour h drawn at h + 0.5).
+TEST_F(SampleHallTest, TheTemperatureProfileDrawsTheFilesDryBulbHourByHour) {
+  ASSERT_NO_FATAL_FAILURE(LoadSampleWeather());
+  const std::string weather = SampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ThermalAnalysisClass& e = window->Part<ThermalParts>()->Engine();
+  const int day = 180;
+  e.SetGraphDay(day);
+  page.ComboBoxType->setCurrentIndex(0);  // Hourly Temperature Profile
+  page.Recalculate();
+  ASSERT_EQ(e.GraphDay(), day);
+  ASSERT_EQ(e.graphCode, 1);
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto blueNear = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const QPoint p(int(at[0] + 0.5f) + dx, int(at[1] + 0.5f) + dy);
+        if (image.valid(p) && image.pixelColor(p) == QColor(0, 0, 255)) return true;
+      }
+    return false;
+  };
+  int missing = 0, seen = 0;
+  for (int h = 0; h < 24; ++h) {
+    const double t = file.Temperature(day, h);
+    // A zone's curve drawn later over the outdoor one hides it there.
+    bool covered = false;
+    for (int z = 1; z < M().GetZoneCount(); ++z) covered |= std::fabs(M().zones[z].temperature[h] - t) < 1.5;
+    if (covered) continue;
+    ++seen;
+    if (!blueNear(h + 0.5f, float(t))) {
+      ++missing;
+      ADD_FAILURE() << "hour " << h << ": no outdoor curve at " << t << " C";
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_GE(seen, 10);
+  // Away from the curve (10 degrees below it) there is no blue.
+  EXPECT_FALSE(blueNear(12.5f, float(file.Temperature(day, 12) - 10.0)));
 }
 
 }  // namespace

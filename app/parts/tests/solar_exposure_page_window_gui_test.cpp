@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTest>
 
 #include <cmath>
@@ -35,6 +36,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/escape.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
@@ -76,6 +78,21 @@ struct SolarExposurePageTest : MainWindowTest {
     for (int k = 0; k < M().GetObjectCount(); ++k)
       if (M().objects[k].type == kRoof && std::abs(M().GetObjectOrientation(k, 1) - 1.5707963f) < 1e-3f) return k;
     return -1;
+  }
+  // The hall's flat roof chosen alone, the adjacencies made current, and the
+  // page set for Full Hourly with the given "Radiation Data:" and
+  // "Accuracy:" items; the run's questions answered.
+  void FullHourlyOnTheRoof(int display, int accuracy) {
+    const int roof = FlatRoof();
+    ASSERT_GE(roof, 0);
+    boxes.answer = kResultOk;
+    ASSERT_TRUE(Engine().CheckAdjacencies(1));
+    SelectOnly(roof);
+    ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+    Page().ComboBoxSolarPeriod->setCurrentIndex(3);  // Full Hourly
+    Page().ComboBoxDisplay->setCurrentIndex(display);
+    Page().ComboBoxOvershadowing->setCurrentIndex(accuracy);
+    boxes.answers = {kResultOk, kResultYes};
   }
   std::string weather, saveAs;
   std::vector<std::string> titles;
@@ -394,16 +411,7 @@ namespace {
 // direct plus diffuse, read from disk), and the month rows their sums in
 // kWh/m2, with the year's total.
 TEST_F(SolarExposurePageTest, FullHourlyAvailableIsTheFilesSunlitHoursDayByDay) {
-  const int roof = FlatRoof();
-  ASSERT_GE(roof, 0);
-  boxes.answer = kResultOk;
-  ASSERT_TRUE(Engine().CheckAdjacencies(1));
-  SelectOnly(roof);
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  Page().ComboBoxSolarPeriod->setCurrentIndex(3);    // Full Hourly
-  Page().ComboBoxDisplay->setCurrentIndex(1);        // Available
-  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
-  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_NO_FATAL_FAILURE(FullHourlyOnTheRoof(1, 4));  // Available, no overshadowing
   ASSERT_TRUE(Page().Recalculate());
   const std::string memo = Memo();
   EXPECT_EQ(Engine().graphCode, 21);
@@ -574,3 +582,53 @@ TEST_F(SolarExposurePageTest, ASouthWindowsBeamLosesTheGlasssFresnelReflection) 
 
 }  // namespace
 
+
+namespace {
+
+// Full Hourly with "Radiation Data: Reflected" on the hall's flat roof, Esc
+// pressed in June: the months closed before it (January to May) keep their
+// rows, June and the totals are not written, the status says the run was
+// aborted, and the grid holds the reflected values of the days drawn (none
+// on an open roof, which nothing reflects onto), not the received, each
+// month's cells adding up to its row's reflected kWh/m2.
+TEST_F(SolarExposurePageTest, EscInJuneOfAFullHourlyReflectedRunKeepsTheMonthsBeforeIt) {
+  ASSERT_NO_FATAL_FAILURE(FullHourlyOnTheRoof(2, 3));  // Reflected, Low (1pt)
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  int pressed = 0;
+  // The bar runs 0..100 over the year: 42..49 are days of June.
+  const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
+    if (v < 42 || v > 49 || pressed++ > 0) return;
+    AbortRequested = 1;  // what the Esc key sets
+  });
+  EXPECT_FALSE(Page().Recalculate());
+  QObject::disconnect(watch);
+  ASSERT_EQ(pressed, 1);
+  const std::string memo = Memo();
+  const char* names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int day = 0;
+  for (int month = 0; month < 5; ++month) {
+    const std::size_t at = memo.find(std::string("\n") + names[month] + ":\t");
+    ASSERT_NE(at, std::string::npos) << names[month] << "\n" << memo;
+    double available = 0, shade = 0, reflected = 0, received = 0;
+    ASSERT_EQ(std::sscanf(memo.c_str() + at + 6, "%lf %lf%% %lf %lf", &available, &shade, &reflected, &received), 4)
+        << memo;
+    double cells = 0;
+    for (int i = 0; i < monthDays[month]; ++i, ++day)
+      for (int h = 0; h < 24; ++h) cells += Engine().graph->rows[day][h];
+    EXPECT_GT(received, 1.0) << names[month] << "\n" << memo;
+    EXPECT_NEAR(reflected, cells * 0.001, 0.051) << names[month] << "\n" << memo;
+  }
+  for (int month = 5; month < 12; ++month)
+    EXPECT_EQ(memo.find(std::string("\n") + names[month] + ":\t"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("TOTALS"), std::string::npos) << memo;
+  auto* detail = window->findChild<QLabel*>("StatusPanel3");
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->text().toStdString(), "Calculation aborted by user!");
+  EXPECT_EQ(Results().Graph().form.hint, "REFLECTED SOLAR RADIATION - Full Hourly");
+  for (int d = 181; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) ASSERT_EQ(Engine().graph->rows[d][h], 0.0f) << "day " << d << " was drawn";
+}
+
+}  // namespace
