@@ -33,6 +33,25 @@
 
 namespace olx::app::test_support {
 
+namespace {
+
+// Counts each test's end, whatever its fixture.
+struct CountEndedTests : ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { ++EndedTests(); }
+};
+
+[[maybe_unused]] const bool kCountingEndedTests = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new CountEndedTests);
+  return true;
+}();
+
+}  // namespace
+
+int& EndedTests() {
+  static int ended = 0;
+  return ended;
+}
+
 int RecordingBoxes::Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) {
   asked.push_back(title + "|" + text);
   shown.push_back(text);
@@ -65,6 +84,8 @@ bool RecordingBoxes::Saw(const std::string& part) const {
 std::string SamplePath(const std::string& name) {
   return olx::testing::SourceDir() + "/data/samples/" + name + ".olx";
 }
+
+EmptiedTestFolder::EmptiedTestFolder() { olx::testing::EmptyTestFolder(); }
 
 MainWindowTest::MainWindowTest()
     : files(program.Library(), program.Schedules(), program.Analysis(), DefaultLibraryPath(SharedDataFolder())) {}
