@@ -17,6 +17,7 @@
 #include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
 #include "app/command_line.h"
 #include "app/window_settings.h"
 #include "canvas/canvas3d.h"
@@ -25,8 +26,11 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "common/draw3d.h"
+#include "common/evaluator.h"
 #include "common/file_dialog.h"
+#include "common/length_units.h"
 #include "common/program_paths.h"
+#include "common/sun_position.h"
 #include "common/widgets/text_prompt.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
@@ -85,7 +89,15 @@ std::string SamplePath(const std::string& name) {
   return olx::testing::SourceDir() + "/data/samples/" + name + ".olx";
 }
 
-EmptiedTestFolder::EmptiedTestFolder() { olx::testing::EmptyTestFolder(); }
+AsAFreshProcess::AsAFreshProcess() {
+  olx::testing::EmptyTestFolder();
+  TheGrid = BaseGridClass();
+  TheModelLegend = LegendClass();
+  TheColourScale = ColourScaleSettings();
+  SunPosition = SunPositionClass();
+  GlobalLengthUnits = LengthUnits();
+  GlobalEvaluator = ExpressionEvaluator();
+}
 
 MainWindowTest::MainWindowTest()
     : files(program.Library(), program.Schedules(), program.Analysis(), DefaultLibraryPath(SharedDataFolder())) {}

@@ -96,15 +96,17 @@ void AnswerDialog(F set) {
   });
 }
 
-// Each test of a whole program run starts on an empty test folder, as it
-// would in a process of its own (a sample copy's side files, a stored
-// setting or a temporary file of an earlier test are not there).
-struct EmptiedTestFolder {
-  EmptiedTestFolder();
+// Each test of a whole program run starts as it would in a process of its
+// own: on an empty test folder (a sample copy's side files, a stored setting
+// or a temporary file of an earlier test are not there), with the
+// program-wide analysis grid, legend, colour scale, site and sun, length
+// units and expression variables as the program starts them.
+struct AsAFreshProcess {
+  AsAFreshProcess();
 };
 
 // The program, its files and its main window, with `boxes` answering.
-struct MainWindowTest : ::testing::Test, EmptiedTestFolder {
+struct MainWindowTest : ::testing::Test, AsAFreshProcess {
   OrieluxProgram program;
   ProjectFiles files;
   RecordingBoxes boxes;
