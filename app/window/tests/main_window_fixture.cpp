@@ -18,7 +18,11 @@
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "app/command_line.h"
+#include "app/project_options.h"
 #include "app/window_settings.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -32,6 +36,10 @@
 #include "common/program_paths.h"
 #include "common/sun_position.h"
 #include "common/widgets/text_prompt.h"
+#include "common/wind_rose.h"
+#include "exchange/povray_export.h"
+#include "exchange/radiance_settings.h"
+#include "exchange/vrml_settings.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -97,6 +105,14 @@ AsAFreshProcess::AsAFreshProcess() {
   SunPosition = SunPositionClass();
   GlobalLengthUnits = LengthUnits();
   GlobalEvaluator = ExpressionEvaluator();
+  TheSunPathDiagram() = SunPathDiagram();
+  TheSubdivisionSettings() = SubdivisionSettings();
+  TheWindRose() = WindRose();
+  ThePartLChoices() = PartLChoices();
+  TheNatHersChoices() = NatHersChoices();
+  TheRadianceSettings() = RadianceExportSettings();
+  olx::exchange::ThePovRaySettings() = olx::exchange::PovRayExportSettings();
+  olx::exchange::TheVrmlSettings() = olx::exchange::VrmlExportSettings();
 }
 
 MainWindowTest::MainWindowTest()

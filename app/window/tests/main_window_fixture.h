@@ -100,7 +100,8 @@ void AnswerDialog(F set) {
 // own: on an empty test folder (a sample copy's side files, a stored setting
 // or a temporary file of an earlier test are not there), with the
 // program-wide analysis grid, legend, colour scale, site and sun, length
-// units and expression variables as the program starts them.
+// units, expression variables, sun-path diagram, wind rose and the export
+// and compliance choices as the program starts them.
 struct AsAFreshProcess {
   AsAFreshProcess();
 };
