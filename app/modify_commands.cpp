@@ -78,7 +78,12 @@ int ModifyCommands::MergeTriangles() {
   const int before = m.objects.Count();
   const int r = MergeCoplanarTriangles(m, 1);
   Redraw();
-  if (!r) return 0;  // stopped with Esc: the model is as it was, and says so
+  if (!r) {
+    // Stopped with Esc: the model is as it was. The redraw put its own text
+    // over the merge's word on the status bar, so it is said again.
+    m.ShowStatus(nullptr, kMergeAbortedText);
+    return 0;
+  }
   // What the merge did, or why it did nothing.
   const int merged = before - m.objects.Count();
   if (merged > 0) {

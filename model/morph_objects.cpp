@@ -101,7 +101,7 @@ int EndMerge(Model3DClass& m, const ModelTablesSnapshot& before, bool stopped) {
   RecountSelectedObjects(m);
   if (!stopped) m.UpdateLinks(1);
   m.StepProgress(0);
-  m.ShowStatus(nullptr, stopped ? "Merge aborted by user." : "");
+  m.ShowStatus(nullptr, stopped ? kMergeAbortedText : "");
   m.UpdateInterface(kEventSelectionChanged);
   return stopped ? 0 : 1;
 }

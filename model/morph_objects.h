@@ -7,6 +7,8 @@
 
 inline constexpr int kUndoMorph = 5035;
 inline constexpr int kUndoMergeTriangles = 5022;
+// The status detail of a merge that Esc stopped.
+inline constexpr const char* kMergeAbortedText = "Merge aborted by user.";
 
 // Needs exactly two selected objects (A the first, B the second in object
 // order) and steps above 0. facets 0: `steps` copies of A at the fractions

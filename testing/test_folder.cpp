@@ -10,6 +10,14 @@ namespace olx::testing {
 namespace {
 std::string g_folder;
 
+void LaySubfolders() {
+  const std::string runtime = g_folder + "/runtime";
+  std::filesystem::create_directories(g_folder + "/config");
+  std::filesystem::create_directories(g_folder + "/tmp");
+  mkdir(runtime.c_str(), 0700);
+  chmod(runtime.c_str(), 0700);
+}
+
 void RemoveFolder() {
   if (!g_folder.empty() && !std::getenv("ORIELUX_KEEP_TEST_FOLDER")) {
     std::error_code ec;
@@ -29,10 +37,7 @@ void SetUpTestFolder() {
   const std::string config = g_folder + "/config";
   const std::string runtime = g_folder + "/runtime";
   const std::string tmp = g_folder + "/tmp";
-  std::filesystem::create_directories(config);
-  std::filesystem::create_directories(tmp);
-  mkdir(runtime.c_str(), 0700);
-  chmod(runtime.c_str(), 0700);
+  LaySubfolders();
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   setenv("TMPDIR", tmp.c_str(), 1);
@@ -45,6 +50,14 @@ void ClearStoredSettings() {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(g_folder + "/config", ignored))
     std::filesystem::remove_all(entry.path(), ignored);
+}
+
+void EmptyTestFolder() {
+  if (g_folder.empty()) return;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(g_folder, ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+  LaySubfolders();
 }
 
 std::string SourceDir() {

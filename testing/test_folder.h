@@ -16,6 +16,11 @@ void SetUpTestFolder();
 // for fixtures whose tests must not see what an earlier test stored.
 void ClearStoredSettings();
 
+// Empties this process's folder and lays its settings, runtime and
+// temporary folders anew, as a fresh process finds them: for fixtures whose
+// tests must meet no file an earlier test of the same program left.
+void EmptyTestFolder();
+
 // The source tree's root, for fixtures in the repository.
 std::string SourceDir();
 

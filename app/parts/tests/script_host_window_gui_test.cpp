@@ -1,6 +1,6 @@
 // Scripts through the real main window: a dropped ".scr" runs with its
 // output in the script output window and is one undo step; Esc ends a
-// runaway script within 100 ms; "&Summary..." opens the output window in
+// runaway script at its next step; "&Summary..." opens the output window in
 // model-report mode and generates the reports; "&Script Output..." shows it
 // again; a model script from a file waits in a notice until allowed.
 #include <gtest/gtest.h>
@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <chrono>
+#include <lua.hpp>
+
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,18 +120,56 @@ TEST_F(ScriptWindowTest, TheOutputWindowOpensAtItsDesignedSizeAndKeepsItsPlace) 
   EXPECT_EQ(height, 400);
 }
 
-TEST_F(ScriptWindowTest, EscEndsARunningScriptWithin100Ms) {
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point pressed;
-  QTimer::singleShot(300, [&pressed, this] {
-    pressed = Clock::now();
-    QKeyEvent* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::postEvent(window.get(), key);
-  });
-  Drop(Script("loop.scr", "print('started')\nlocal n = 0\nwhile 1 do n = n + 1 end"));
-  const auto ended = Clock::now();
+namespace {
+
+// A script's own counter of the loop steps it made, and of those it made
+// after its run had been stopped (the run's own stop flag, read where it
+// stands): what Esc's promptness is measured in, free of the clock.
+std::atomic<long> g_steps{0};
+std::atomic<long> g_stepsAfterStop{0};
+
+int CountStep(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_call(L, 0, 1);
+  const bool stopped = lua_toboolean(L, -1);
+  lua_pop(L, 1);
+  ++g_steps;
+  if (stopped) ++g_stepsAfterStop;
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(ScriptWindowTest, EscEndsARunningScriptAtItsNextStep) {
+  g_steps = 0;
+  g_stepsAfterStop = 0;
+  parts->Host().extraFunctions = [](lua_State* L) {
+    lua_getglobal(L, "_olx_stopped");  // the run's stop flag, before the library hides it
+    lua_pushcclosure(L, CountStep, 1);
+    lua_setglobal(L, "step");
+  };
+  // Esc is looked for while the script runs, every 30 ms: well inside the
+  // tenth of a second a user waits for it.
+  EXPECT_LE(parts->Host().escapePollMs, 100);
+  // Pressed by the first poll that finds the loop under way.
+  auto poll = parts->Host().links.escapePressed;
+  bool posted = false;
+  parts->Host().links.escapePressed = [&, poll] {
+    if (!posted && g_steps.load() > 0) {
+      posted = true;
+      QApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    }
+    return poll();
+  };
+  // Unstopped the loop runs for many seconds, then says so.
+  Drop(Script("loop.scr", "print('started')\nlocal n = 0\nwhile n < 200000000 do n = n + 1 step() end\nprint('finished')"));
+  parts->Host().links.escapePressed = poll;
+  EXPECT_TRUE(posted);
   EXPECT_EQ(Memo(), "started\nloop.scr:3: script aborted by user.");
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - pressed).count(), 100);
+  // The stop ends the run at the loop's next turn: at most the step under
+  // way when the stop came is made.
+  EXPECT_LE(g_stepsAfterStop.load(), 1);
+  EXPECT_GT(g_steps.load(), 0);
   EXPECT_EQ(AbortRequested.load(), 0);
 }
 

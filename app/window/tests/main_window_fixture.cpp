@@ -17,7 +17,12 @@
 #include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "app/command_line.h"
+#include "app/project_options.h"
 #include "app/window_settings.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -25,13 +30,39 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "common/draw3d.h"
+#include "common/evaluator.h"
 #include "common/file_dialog.h"
+#include "common/length_units.h"
 #include "common/program_paths.h"
+#include "common/sun_position.h"
 #include "common/widgets/text_prompt.h"
+#include "common/wind_rose.h"
+#include "exchange/povray_export.h"
+#include "exchange/radiance_settings.h"
+#include "exchange/vrml_settings.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
 namespace olx::app::test_support {
+
+namespace {
+
+// Counts each test's end, whatever its fixture.
+struct CountEndedTests : ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { ++EndedTests(); }
+};
+
+[[maybe_unused]] const bool kCountingEndedTests = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new CountEndedTests);
+  return true;
+}();
+
+}  // namespace
+
+int& EndedTests() {
+  static int ended = 0;
+  return ended;
+}
 
 int RecordingBoxes::Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) {
   asked.push_back(title + "|" + text);
@@ -64,6 +95,24 @@ bool RecordingBoxes::Saw(const std::string& part) const {
 
 std::string SamplePath(const std::string& name) {
   return olx::testing::SourceDir() + "/data/samples/" + name + ".olx";
+}
+
+AsAFreshProcess::AsAFreshProcess() {
+  olx::testing::EmptyTestFolder();
+  TheGrid = BaseGridClass();
+  TheModelLegend = LegendClass();
+  TheColourScale = ColourScaleSettings();
+  SunPosition = SunPositionClass();
+  GlobalLengthUnits = LengthUnits();
+  GlobalEvaluator = ExpressionEvaluator();
+  TheSunPathDiagram() = SunPathDiagram();
+  TheSubdivisionSettings() = SubdivisionSettings();
+  TheWindRose() = WindRose();
+  ThePartLChoices() = PartLChoices();
+  TheNatHersChoices() = NatHersChoices();
+  TheRadianceSettings() = RadianceExportSettings();
+  olx::exchange::ThePovRaySettings() = olx::exchange::PovRayExportSettings();
+  olx::exchange::TheVrmlSettings() = olx::exchange::VrmlExportSettings();
 }
 
 MainWindowTest::MainWindowTest()

@@ -54,14 +54,21 @@ struct RecordingBoxes : MessagePresenter {
   bool Saw(const std::string& part) const;
 };
 
+// The number of tests ended so far in this test program: a WhenShown asked
+// for by a test stops looking when that test ends, so that it can neither
+// answer a later test's dialog nor touch the ended test's locals.
+int& EndedTests();
+
 // Once a top-level widget of type T is visible, does `act` on it (looking
-// again every `ms` until then).
+// again every `ms` until then, for as long as the asking test runs).
 template <class T>
-void WhenShown(std::function<void(T*)> act, int ms = 20) {
-  QTimer::singleShot(ms, [act, ms] {
+void WhenShown(std::function<void(T*)> act, int ms = 20, int test = -1) {
+  if (test < 0) test = EndedTests();
+  QTimer::singleShot(ms, [act, ms, test] {
+    if (test != EndedTests()) return;  // its test has ended
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) return act(d);
-    WhenShown<T>(act, ms);  // not shown yet: look again
+    WhenShown<T>(act, ms, test);  // not shown yet: look again
   });
 }
 
@@ -89,8 +96,18 @@ void AnswerDialog(F set) {
   });
 }
 
+// Each test of a whole program run starts as it would in a process of its
+// own: on an empty test folder (a sample copy's side files, a stored setting
+// or a temporary file of an earlier test are not there), with the
+// program-wide analysis grid, legend, colour scale, site and sun, length
+// units, expression variables, sun-path diagram, wind rose and the export
+// and compliance choices as the program starts them.
+struct AsAFreshProcess {
+  AsAFreshProcess();
+};
+
 // The program, its files and its main window, with `boxes` answering.
-struct MainWindowTest : ::testing::Test {
+struct MainWindowTest : ::testing::Test, AsAFreshProcess {
   OrieluxProgram program;
   ProjectFiles files;
   RecordingBoxes boxes;

@@ -25,6 +25,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/widgets/tag_menu.h"
+#include "common/escape.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
 
@@ -163,6 +164,23 @@ TEST_F(MenuItemsWindow, MergeCoincidentTrianglesMergesOrSaysWhy) {
   EXPECT_EQ(M().GetObjectCount(), 2);
   EXPECT_EQ(M().objects[floor].NodeCount(), 5);
   EXPECT_NE(window->PanelText(3).find("1 triangle merged"), std::string::npos) << window->PanelText(3);
+}
+
+// Esc during Modify > Merge Coincident Triangles leaves the model as it was,
+// and the status bar says the merge was stopped rather than nothing at all.
+TEST_F(MenuItemsWindow, EscDuringTheMergeLeavesTheModelAndSaysSo) {
+  const int floor = Room("Hall", 0);
+  const int triangle = AddObject(kFloor, kObjSurface | kObjClosed, {{3000, 0, 0}, {4500, 1500, 0}, {3000, 3000, 0}});
+  M().UpdateInterface(kEvObjects);
+  Select({floor, triangle});
+  boxes.shown.clear();
+  AbortRequested = 1;  // as Esc sets it while the merge runs
+  Pick("MenuModify", cmd::kMergeTriangles);
+  EXPECT_EQ(AbortRequested.load(), 0) << "the request was taken";
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(M().GetObjectCount(), 2);
+  EXPECT_EQ(M().objects[floor].NodeCount(), 4);
+  EXPECT_NE(window->PanelText(3).find("Merge aborted by user."), std::string::npos) << window->PanelText(3);
 }
 
 // Modify > Tag Objects: each kind of tag has its items, which work on the
