@@ -539,7 +539,31 @@ void MainWindow::BuildToolBars() {
     if (info.withVisible) bar->hide();
     return bar;
   };
-  addBar(0, "Main Menu", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
+  QToolBar* fileBar =
+      addBar(0, "Main Menu", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
+  // The clipboard button, after Print, pops up the copy menu hung from its
+  // top-right corner: the view copied as a metafile or a bitmap, or saved to
+  // disk. It sits on the file bar, which has room to spare, so that the snap
+  // boxes keep their place on the bar below in a small window.
+  auto* copyMenu = new QMenu(this);
+  copyMenu->setObjectName("PopupMenuCopyClip");
+  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
+           {cmd::kCopyViewVector, "Copy As &Metafile"}, {cmd::kCopyViewPicture, "Copy As &Bitmap"},
+           {cmd::kSaveViewImage, "&Save to Disk..."}}) {
+    QAction* a = MakeAction(command, 0, "", false, copyMenu);
+    a->setText(QString(text));
+    a->setShortcut(QKeySequence());
+    copyMenu->addAction(a);
+  }
+  QAction* clipboard = new QAction("Copy", fileBar);
+  clipboard->setObjectName("ToolButtonClipboard");
+  clipboard->setToolTip("Copy or save the model view");
+  fileBar->insertAction(fileBar->actions().value(4), clipboard);
+  connect(clipboard, &QAction::triggered, this, [this, fileBar, clipboard, copyMenu] {
+    QWidget* button = fileBar->widgetForAction(clipboard);
+    UpdateMenu(copyMenu);
+    copyMenu->popup(button ? button->mapToGlobal(QPoint(button->width(), 0)) : QCursor::pos());
+  });
   QToolBar* main = addBar(1, "Main Toolbar", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"},
                                       {7010, "Materials"}, {7020, "Model"}, {11004, "Help?"}});
   // The select button ends any tool.
