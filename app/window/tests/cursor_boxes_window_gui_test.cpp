@@ -341,6 +341,22 @@ TEST_F(CursorBoxesWindowTest, ATypedScaleIsPreviewedAtOnceAndAppliedWithEnter) {
   }
 }
 
+// A transform typed into the boxes and applied with Enter leaves the focus
+// in the box; Ctrl+Z there takes the transform back, as it does anywhere in
+// the window (the box's own text history is the program's, not the user's).
+TEST_F(CursorBoxesWindowTest, CtrlZInABoxAfterATypedTransformUndoesIt) {
+  ASSERT_EQ(Do(cmd::kTransformTool + 3, 0), 1);
+  const std::vector<Vector3D> before = Nodes(wall);
+  TypeInto(0, "0.5");
+  Enter(0);
+  ASSERT_GT(std::fabs(Nodes(wall)[0].x - before[0].x) + std::fabs(Nodes(wall)[1].x - before[1].x), 1.0f)
+      << "the scale was applied";
+  ASSERT_EQ(QApplication::focusWidget(), Box(0)) << "the box keeps the focus after Enter";
+  QTest::keyClick(Box(0), Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  ExpectMovedBy(before, {0.0f, 0.0f, 0.0f});
+}
+
 // Moving the transform origin by typed coordinates moves its marker as the
 // mouse does: the marker leaves the old place and shows at the typed one,
 // and the picture is the one a mouse move to that point leaves.
