@@ -614,6 +614,14 @@ void MainWindow::BuildToolBars() {
     a->setShortcut(QKeySequence());
     transform->addAction(a);
   }
+  // The proportional box: a scale dragged with the mouse keeps the
+  // selection's proportions; while a rotation runs it says whether the
+  // objects' vectors turn with them.
+  aspectBox_ = new QCheckBox("Proportional", transform);
+  aspectBox_->setObjectName("CheckBoxAspect");
+  aspectBox_->setToolTip("Scale the three axes by one factor");
+  transform->addWidget(aspectBox_);
+  connect(aspectBox_, &QCheckBox::clicked, this, [this](bool on) { AspectBoxClicked(on); });
   connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
     ClickedToolButton(cmd::kTransformTool);
     ToolButtonContext c;
@@ -736,10 +744,35 @@ void MainWindow::ToolStarted(int command, int started) {
   if (transform) {
     lastTransformKind_ = command - cmd::kTransformTool;
     if (transformButton_) transformButton_->setText(TransformKindCaption(lastTransformKind_));
+    if (aspectBox_ && editing_) {
+      const bool rotate = lastTransformKind_ == kTransformRotate;
+      aspectBox_->setText(rotate ? "Rotate Vector" : "Proportional");
+      aspectBox_->setToolTip(rotate ? "Turn the objects' vectors with them" : "Scale the three axes by one factor");
+      aspectBox_->setChecked(rotate ? program_.Model().IsOptionSet(kOptTransformVectors) != 0
+                                    : (Editing().transform.flags & kTransformProportional) != 0);
+    }
     PressToolButton(cmd::kTransformTool);
     return;
   }
   PressToolButton(child ? cmd::kDrawChild : command);
+}
+
+void MainWindow::AspectBoxClicked(bool on) {
+  if (program_.Dispatcher().ContextHelpMode()) {
+    // Clicked for its help: the box stays as it was.
+    aspectBox_->setChecked(!on);
+    program_.Dispatcher().DoCommand(cmd::kProportionalHelp, 0);
+    return;
+  }
+  if (!editing_) return;
+  EditCursorClass& c = Editing();
+  if (c.GetToolMode() == kToolTransform && (c.transform.kind == kTransformRotate || c.transform.kind == 2)) {
+    program_.Model().SetOption(kOptTransformVectors, on ? 1 : 0);
+  } else if (on) {
+    c.transform.flags |= kTransformProportional;
+  } else {
+    c.transform.flags &= ~kTransformProportional;
+  }
 }
 
 // The transform commands press the transform button, the child-object
