@@ -36,7 +36,7 @@ const K kView[] = {
     Item(3040, 3, "MenuViewRecall4"), Item(3040, 4, "MenuViewRecall5"), End,
   Sub("S&tore View"), Item(3041, 0), Item(3041, 1), Item(3041, 2), Item(3041, 3), Item(3041, 4), End,
   Item(3042), Sep,
-  Sub("&Copy View"), Item(3031), Item(3032), Item(3034), End, Item(3030)};
+  Sub("&Copy View"), Item(3031), Item(3032), End, Item(3030)};
 const K kSelect[] = {
   Item(4010, -1), Item(4010, -2), Item(4010, -3), Item(4010, -15, "MenuSelectEnabledCells"), Sep,
   Item(4011, 0, "MenuSelectAdjacent"), Item(4013, -12, "MenuSelectPrevious"),

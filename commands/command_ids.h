@@ -250,6 +250,7 @@ inline constexpr int kHowDoI = 11005;
 inline constexpr int kAbout = 11011;
 inline constexpr int kSelectToolHelp = 11100;  // the select tool button's help (context-help mode)
 inline constexpr int kApplyToCopyHelp = 12005;  // the transform page's "Apply to Copy" box
+inline constexpr int kProportionalHelp = 12006;  // the transform bar's "Proportional" box
 inline constexpr int kPanelHelp = 12010;
 // The Modify menu's transform options (model option bits 2 and 1).
 inline constexpr int kTransformVectors = 12240;

@@ -367,6 +367,7 @@ const CommandEntry kCommands[] = {
   {11005, 0, "Help - How Do I ?...", "", R, M},
   {11011, 0, "&About...", "", R, M},
   {12005, 0, "&Apply to Copy", "", D, P, true},
+  {12006, 0, "&Proportional", "", D, P, true},
   {12010, 0, "Panel help", "", R, I, true},
   {12240, 0, "&Transform Vectors", "", D, M},
   {12241, 0, "&Cap Extrusions", "", D, M},

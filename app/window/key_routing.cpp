@@ -86,7 +86,10 @@ std::optional<CommandPair> CtrlKeyCommand(int key, Qt::KeyboardModifiers mods, c
       return std::nullopt;
     case Qt::Key_Y: return CommandPair{cmd::kRepeatLast, -1};
     case Qt::Key_Z:
-      if (!f.entryHasFocus) return std::nullopt;  // a text box's own undo
+      // A text box's own undo, except in the cursor boxes: the program
+      // rewrites their text, and a transform just typed into them and
+      // applied with Enter is what the user takes back.
+      if (!f.entryHasFocus && !f.cursorBoxHasFocus) return std::nullopt;
       if (shift) return CommandPair{cmd::kUndoViewChange, -1};
       if (f.undoAvailable) return CommandPair{cmd::kUndo, -1};
       return std::nullopt;
@@ -197,6 +200,9 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
   // Without the command entry box, the canvas counts as it when no edit has
   // the focus.
   facts_.entryHasFocus = cancel_.entryHasFocus = entryFocus ? entryFocus() : !EditHasFocus();
+  const QWidget* focus = QApplication::focusWidget();
+  const QString focusName = focus ? focus->objectName() : QString();
+  facts_.cursorBoxHasFocus = focusName == "EditX" || focusName == "EditY" || focusName == "EditZ";
   if (key == Qt::Key_Escape) {
     if (contextHelpOn) cancel_.contextHelp = contextHelpOn();
     if (rayAnimationOn) cancel_.rayAnimationPlaying = rayAnimationOn();

@@ -29,6 +29,7 @@ struct CommandPair {
 struct KeyFacts {
   bool entryHasFocus = true;  // the command entry box
   bool undoAvailable = true;
+  bool cursorBoxHasFocus = false;  // EditX, EditY or EditZ
 };
 
 // F1 to F12 (Qt key codes); Alt+F4 answers {-1, 0}: close the window.

@@ -539,7 +539,31 @@ void MainWindow::BuildToolBars() {
     if (info.withVisible) bar->hide();
     return bar;
   };
-  addBar(0, "Main Menu", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
+  QToolBar* fileBar =
+      addBar(0, "Main Menu", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
+  // The clipboard button, after Print, pops up the copy menu hung from its
+  // top-right corner: the view copied as a metafile or a bitmap, or saved to
+  // disk. It sits on the file bar, which has room to spare, so that the snap
+  // boxes keep their place on the bar below in a small window.
+  auto* copyMenu = new QMenu(this);
+  copyMenu->setObjectName("PopupMenuCopyClip");
+  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
+           {cmd::kCopyViewVector, "Copy As &Metafile"}, {cmd::kCopyViewPicture, "Copy As &Bitmap"},
+           {cmd::kSaveViewImage, "&Save to Disk..."}}) {
+    QAction* a = MakeAction(command, 0, "", false, copyMenu);
+    a->setText(QString(text));
+    a->setShortcut(QKeySequence());
+    copyMenu->addAction(a);
+  }
+  QAction* clipboard = new QAction("Copy", fileBar);
+  clipboard->setObjectName("ToolButtonClipboard");
+  clipboard->setToolTip("Copy or save the model view");
+  fileBar->insertAction(fileBar->actions().value(4), clipboard);
+  connect(clipboard, &QAction::triggered, this, [this, fileBar, clipboard, copyMenu] {
+    QWidget* button = fileBar->widgetForAction(clipboard);
+    UpdateMenu(copyMenu);
+    copyMenu->popup(button ? button->mapToGlobal(QPoint(button->width(), 0)) : QCursor::pos());
+  });
   QToolBar* main = addBar(1, "Main Toolbar", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"},
                                       {7010, "Materials"}, {7020, "Model"}, {11004, "Help?"}});
   // The select button ends any tool.
@@ -590,6 +614,14 @@ void MainWindow::BuildToolBars() {
     a->setShortcut(QKeySequence());
     transform->addAction(a);
   }
+  // The proportional box: a scale dragged with the mouse keeps the
+  // selection's proportions; while a rotation runs it says whether the
+  // objects' vectors turn with them.
+  aspectBox_ = new QCheckBox("Proportional", transform);
+  aspectBox_->setObjectName("CheckBoxAspect");
+  aspectBox_->setToolTip("Scale the three axes by one factor");
+  transform->addWidget(aspectBox_);
+  connect(aspectBox_, &QCheckBox::clicked, this, [this](bool on) { AspectBoxClicked(on); });
   connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
     ClickedToolButton(cmd::kTransformTool);
     ToolButtonContext c;
@@ -712,10 +744,35 @@ void MainWindow::ToolStarted(int command, int started) {
   if (transform) {
     lastTransformKind_ = command - cmd::kTransformTool;
     if (transformButton_) transformButton_->setText(TransformKindCaption(lastTransformKind_));
+    if (aspectBox_ && editing_) {
+      const bool rotate = lastTransformKind_ == kTransformRotate;
+      aspectBox_->setText(rotate ? "Rotate Vector" : "Proportional");
+      aspectBox_->setToolTip(rotate ? "Turn the objects' vectors with them" : "Scale the three axes by one factor");
+      aspectBox_->setChecked(rotate ? program_.Model().IsOptionSet(kOptTransformVectors) != 0
+                                    : (Editing().transform.flags & kTransformProportional) != 0);
+    }
     PressToolButton(cmd::kTransformTool);
     return;
   }
   PressToolButton(child ? cmd::kDrawChild : command);
+}
+
+void MainWindow::AspectBoxClicked(bool on) {
+  if (program_.Dispatcher().ContextHelpMode()) {
+    // Clicked for its help: the box stays as it was.
+    aspectBox_->setChecked(!on);
+    program_.Dispatcher().DoCommand(cmd::kProportionalHelp, 0);
+    return;
+  }
+  if (!editing_) return;
+  EditCursorClass& c = Editing();
+  if (c.GetToolMode() == kToolTransform && (c.transform.kind == kTransformRotate || c.transform.kind == 2)) {
+    program_.Model().SetOption(kOptTransformVectors, on ? 1 : 0);
+  } else if (on) {
+    c.transform.flags |= kTransformProportional;
+  } else {
+    c.transform.flags &= ~kTransformProportional;
+  }
 }
 
 // The transform commands press the transform button, the child-object

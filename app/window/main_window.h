@@ -21,6 +21,7 @@ class EditCursorClass;
 class ModelCanvas;
 class ModelCanvasWidget;
 class QAction;
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPrinter;
@@ -245,6 +246,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // A drawing or transform tool started (or was refused): its button, or the
   // select button, is pressed; the child and transform buttons take the kind.
   void ToolStarted(int command, int started);
+  void AspectBoxClicked(bool on);
   void ClickedToolButton(int command);
   void RestorePressedButton();
   void SyncToolButton(int command);
@@ -311,6 +313,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::map<int, QAction*> toolButtons_;
   QAction* childButton_ = nullptr;
   QAction* transformButton_ = nullptr;
+  QCheckBox* aspectBox_ = nullptr;  // "Proportional", "Rotate Vector" while a rotation runs
   // The undo bar's history list and redo button, which the undo store fills
   // and enables.
   QListWidget* undoList_ = nullptr;

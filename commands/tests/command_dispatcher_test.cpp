@@ -180,7 +180,7 @@ TEST(CommandTable, ListsEveryFamilyOnceWithTheRecordedEndings) {
     EXPECT_TRUE(pairs.insert({e.command, e.argument}).second) << e.command << " " << e.argument;
     EXPECT_NE(CommandFamily(e.command), 0) << e.command;
   }
-  EXPECT_EQ(numbers.size(), 252u);  // with Tools > Run Script File... (10102)
+  EXPECT_EQ(numbers.size(), 253u);  // with Tools > Run Script File... (10102) and the Proportional box's help (12006)
   // A few rows checked against their captions, keys and endings.
   const struct {
     int command, argument;

@@ -38,6 +38,7 @@
 #include "common/sun_position.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -339,6 +340,76 @@ TEST_F(CursorBoxesWindowTest, ATypedScaleIsPreviewedAtOnceAndAppliedWithEnter) {
     EXPECT_NEAR(now[k].y, before[k].y, 0.01f);
     EXPECT_NEAR(now[k].z, before[k].z, 0.01f);
   }
+}
+
+// A transform typed into the boxes and applied with Enter leaves the focus
+// in the box; Ctrl+Z there takes the transform back, as it does anywhere in
+// the window (the box's own text history is the program's, not the user's).
+TEST_F(CursorBoxesWindowTest, CtrlZInABoxAfterATypedTransformUndoesIt) {
+  ASSERT_EQ(Do(cmd::kTransformTool + 3, 0), 1);
+  const std::vector<Vector3D> before = Nodes(wall);
+  TypeInto(0, "0.5");
+  Enter(0);
+  ASSERT_GT(std::fabs(Nodes(wall)[0].x - before[0].x) + std::fabs(Nodes(wall)[1].x - before[1].x), 1.0f)
+      << "the scale was applied";
+  ASSERT_EQ(QApplication::focusWidget(), Box(0)) << "the box keeps the focus after Enter";
+  QTest::keyClick(Box(0), Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  ExpectMovedBy(before, {0.0f, 0.0f, 0.0f});
+}
+
+// The Transform bar's "Proportional" box: ticked, a scale dragged with the
+// mouse gives x and y one factor f, the cursor's distance from the origin
+// over the press point's (to the grid snap's 0.05), where unticked each axis
+// takes its own (here 2 and 1). In plan z has no offset from the origin and
+// keeps its size. While a rotation runs the box reads "Rotate Vector" and
+// says whether the objects' vectors turn with them.
+TEST_F(CursorBoxesWindowTest, TheProportionalBoxScalesEveryAxisByOneFactor) {
+  auto* box = window->findChild<QCheckBox*>("CheckBoxAspect");
+  ASSERT_NE(box, nullptr) << "no Proportional box on the transform bar";
+  auto* bar = qobject_cast<QWidget*>(box->parent());
+  ASSERT_NE(bar, nullptr);
+  bar->show();
+  ASSERT_EVENTUALLY(box->isVisible());
+  ASSERT_EQ(Do(cmd::kTransformTool + 3, 0), 1);
+  EXPECT_EQ(box->text(), "Proportional");
+  EXPECT_FALSE(box->isChecked());
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_TRUE(box->isChecked());
+  EXPECT_NE(Cursor().transform.flags & kTransformProportional, 0);
+  const Vector3D o = Cursor().transform.origin;
+  const std::vector<Vector3D> before = Nodes(wall);
+  CbClick(CbEdgeMiddle(wall));
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  const Vector3D s = Cursor().startPoint;
+  const float dx = s.x - o.x, dy = s.y - o.y;
+  ASSERT_GT(std::fabs(dx), 100.0f);
+  ASSERT_GT(std::fabs(dy), 100.0f);
+  // Twice the offset in x, the same in y: f = sqrt(4 dx² + dy²) / sqrt(dx² + dy²).
+  const Vector3D p(o.x + 2.0f * dx, o.y + dy, s.z);
+  const float f = std::round(std::sqrt(4.0f * dx * dx + dy * dy) / std::sqrt(dx * dx + dy * dy) / 0.05f) * 0.05f;
+  ASSERT_GT(f, 1.05f);
+  ASSERT_LT(f, 1.95f);
+  CbHover(CbPixel(p));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(Box(k)->text(), QString::asprintf("%0.5f", f)) << "axis " << k;
+  CbClick(CbPixel(p));
+  const std::vector<Vector3D> now = Nodes(wall);
+  ASSERT_EQ(now.size(), before.size());
+  for (size_t k = 0; k < now.size(); ++k) {
+    EXPECT_NEAR(now[k].x, o.x + f * (before[k].x - o.x), 0.5f) << "node " << k;
+    EXPECT_NEAR(now[k].y, o.y + f * (before[k].y - o.y), 0.5f) << "node " << k;
+    EXPECT_NEAR(now[k].z, before[k].z, 0.5f) << "node " << k;
+  }
+
+  ASSERT_EQ(Do(cmd::kTransformTool + 1, 0), 1);
+  EXPECT_EQ(box->text(), "Rotate Vector");
+  const bool vectors = M().IsOptionSet(kOptTransformVectors) != 0;
+  EXPECT_EQ(box->isChecked(), vectors);
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_EQ(M().IsOptionSet(kOptTransformVectors) != 0, !vectors);
+  EXPECT_NE(Cursor().transform.flags & kTransformProportional, 0) << "the scale's choice is kept";
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_EQ(M().IsOptionSet(kOptTransformVectors) != 0, vectors);
 }
 
 // Moving the transform origin by typed coordinates moves its marker as the

@@ -28,6 +28,7 @@
 #include "panels/widgets/zone_page.h"
 #include <QAction>
 #include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QWheelEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -278,6 +279,36 @@ TEST_F(SidePanelWindow, TheWheelOverAnUnfocusedListScrollsThePageAndLeavesTheLis
   axis->setFocus();
   turn(axis);
   EXPECT_EQ(axis->currentIndex(), 1) << "the focused list still takes the wheel";
+}
+
+// Every page's lists and number boxes take the focus by a click or Tab, not
+// by the wheel: a wheel turned over the window gives the focus to a box
+// whose policy asks for it before any filter sees the turn, and the box then
+// changes (the grid's plane went from XY to YZ, clearing its values, while
+// the user scrolled the Analysis Grid page). Pages the window adds after
+// the panel was built are held to the same rule.
+TEST_F(SidePanelWindow, NoPageGivesAListOrNumberBoxTheFocusByTheWheel) {
+  QTabWidget* tabs = window->SidePanel().Pages();
+  ASSERT_NE(tabs, nullptr);
+  int fields = 0;
+  for (int page = 0; page <= 8; ++page) {
+    window->SidePanel().ShowPanelPage(page);
+    QApplication::processEvents();
+  }
+  ASSERT_GE(tabs->count(), 9);
+  for (int i = 0; i < tabs->count(); ++i) {
+    QWidget* page = tabs->widget(i);
+    std::vector<QWidget*> boxes;
+    for (QComboBox* c : page->findChildren<QComboBox*>()) boxes.push_back(c);
+    for (QAbstractSpinBox* b : page->findChildren<QAbstractSpinBox*>()) boxes.push_back(b);
+    for (QWidget* w : boxes) {
+      ++fields;
+      EXPECT_NE(w->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus)
+          << tabs->tabText(i).toStdString() << ": " << w->metaObject()->className() << " "
+          << w->objectName().toStdString() << " " << w->toolTip().toStdString();
+    }
+  }
+  EXPECT_GT(fields, 10);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// View > Copy View: the model view copied as a metafile or a bitmap, or
-// saved to disk ("Save Current Model View").
+// The clipboard tool button: its pop-up copies the model view as a metafile
+// or a bitmap, or saves it to disk ("Save Current Model View").
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct CopyViewMenuTest : MainWindowTest {
+struct CopyViewButtonTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
@@ -33,16 +34,29 @@ struct CopyViewMenuTest : MainWindowTest {
   }
 };
 
-TEST_F(CopyViewMenuTest, TheCopyViewMenuOffersBothCopiesAndSavesTheViewToDisk) {
-  QMenu* menu = nullptr;
-  for (QMenu* m : window->findChildren<QMenu*>())
-    if (m->title() == "&Copy View") menu = m;
+TEST_F(CopyViewButtonTest, ThePopUpOffersBothCopiesAndSavesTheViewToDisk) {
+  QAction* button = window->findChild<QAction*>("ToolButtonClipboard");
+  ASSERT_NE(button, nullptr) << "no clipboard button on the tool bars";
+  auto* bar = qobject_cast<QToolBar*>(button->parent());
+  ASSERT_NE(bar, nullptr);
+  QWidget* widget = bar->widgetForAction(button);
+  ASSERT_NE(widget, nullptr);
+  ASSERT_TRUE(widget->isVisible());
+  QTest::mouseClick(widget, Qt::LeftButton);
+  auto* menu = window->findChild<QMenu*>("PopupMenuCopyClip");
   ASSERT_NE(menu, nullptr);
-  window->UpdateMenu(menu);
+  ASSERT_EVENTUALLY(menu->isVisible());
   QStringList texts;
-  for (QAction* a : menu->actions()) texts << a->text().section('\t', 0, 0);
-  ASSERT_EQ(texts, QStringList({"As &Metafile", "As &Bitmap", "&Save to Disk..."}));
+  for (QAction* a : menu->actions()) texts << a->text();
+  ASSERT_EQ(texts, QStringList({"Copy As &Metafile", "Copy As &Bitmap", "&Save to Disk..."}));
   EXPECT_TRUE(menu->actions().at(2)->isEnabled());
+  menu->hide();
+
+  // The button takes no room from the snap boxes: they stay whole on their
+  // bar in a window of this size.
+  auto* boxes = window->findChild<QWidget*>("PanelSnapBoxes");
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_TRUE(boxes->isVisible());
 
   // "Save to Disk..." asks for the name, then writes the picture in the
   // chosen kind: a bitmap file begins "BM", a JPEG file FF D8.
