@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSvgGenerator>
-#include <QXmlStreamReader>
 
 #include <atomic>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "common/drawing.h"
 #include "common/work_feedback.h"
 #include "testing/render_check.h"
+#include "testing/svg_texts.h"
 #include "tools/weather/climate_class.h"
 #include "tools/weather/hourly_display.h"
 #include "tools/weather/passive_display.h"
@@ -157,12 +157,7 @@ TEST(SkyvaneWindKey, TheFrequencyKeyReadsWholeTenthsOfTheBusiestCell) {
     DrawWindRose(weather, d, 8);
     canvas.Flush();
   }
-  QString texts;
-  QXmlStreamReader xml(svg.data());
-  while (!xml.atEnd())
-    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
-      texts += "|" + xml.readElementText().simplified();
-  texts += "|";
+  const QString texts = olx::testing::SvgTexts(svg.data());
   const char* boxes[] = {"30+", "27", "24", "21", "18", "15", "12", "9", "6", "<3"};
   for (const char* box : boxes) EXPECT_TRUE(texts.contains(QString("|%1|").arg(box))) << box << " in " << texts.toStdString();
   for (const char* wrong : {"11", "5", "<2"}) EXPECT_FALSE(texts.contains(QString("|%1|").arg(wrong))) << wrong;
