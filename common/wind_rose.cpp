@@ -117,6 +117,8 @@ const char* WindRose::GetKindUnit(int k) {
   return "";
 }
 
+int WindRose::KeyHours(float maximum, int box) { return int((10 - box) * double(maximum) / 10.0); }
+
 RoseColour WindRose::FrequencyColour(float v) {
   const int k = Trunc(v * 192.0f);
   return {Clamp255(k), Clamp255(k), Clamp255(k + 64)};

@@ -50,6 +50,10 @@ class WindRose {
   static const char* GetKindUnit(int kind);
   // The speed class of a wind speed in 0.1 km/h.
   static int SpeedClass(int tenthsKmh);
+  // The whole hours a frequency key box names: box 0 the busiest cell's
+  // `maximum`, box 9 a tenth of it, each worked out exactly (12 of 30, not
+  // the 11 that (1 - 0.1 box) in floats gives).
+  static int KeyHours(float maximum, int box);
 
   static RoseColour FrequencyColour(float fraction);
   static RoseColour TemperatureColour(float celsius);

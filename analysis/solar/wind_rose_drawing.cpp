@@ -156,9 +156,7 @@ int DrawWindRose(WindRose& rose, Draw3DClass& d, const WindRoseText& text) {
           break;
         default:
           colour = FromRose(WindRose::FrequencyColour(1.0f - 0.1f * i));
-          // Tenths of the maximum worked out exactly: (1 - 0.1 i) in floats
-          // falls just short, and 12 of 30 hours read 11.
-          std::snprintf(label, sizeof label, "%s%d%s", head, int((10 - i) * double(rose.maximum) / 10.0), tail);
+          std::snprintf(label, sizeof label, "%s%d%s", head, WindRose::KeyHours(rose.maximum, i), tail);
           break;
       }
       const float x0 = hi.x - 2.0f * f, y0 = hi.y - float(i) * f;

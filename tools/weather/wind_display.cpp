@@ -206,7 +206,7 @@ void DrawWindRose(const WeatherDataClass& weather, Draw3DClass& d, int f) {
       QString value;
       if (statistic == 0) {
         colour = CellColour(0, (1.0f - 0.1f * i) * largest, largest, print);
-        value = QString::number(int((1.0f - 0.1f * i) * largest));
+        value = QString::number(WindRose::KeyHours(largest, i));
       } else if (statistic <= 3) {
         colour = CellColour(statistic, 45.0f - 5.0f * i, largest, print);
         value = QString::number(45 - 5 * i);

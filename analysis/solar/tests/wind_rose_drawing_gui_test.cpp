@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSvgGenerator>
-#include <QXmlStreamReader>
 
 #include "common/wind_rose.h"
 #include "analysis/solar/zone_temperature_display.h"
@@ -17,6 +16,7 @@
 #include "common/drawing.h"
 #include "model/model3d.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/svg_texts.h"
 
 namespace {
 
@@ -101,12 +101,7 @@ TEST(WindRoseDrawing, TheFrequencyKeyReadsWholeTenthsOfTheBusiestCell) {
     DrawWindRose(rose, d, text);
     canvas.Flush();
   }
-  QString texts;
-  QXmlStreamReader xml(svg.data());
-  while (!xml.atEnd())
-    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
-      texts += "|" + xml.readElementText().simplified();
-  texts += "|";
+  const QString texts = olx::testing::SvgTexts(svg.data());
   const char* boxes[] = {"30+", "27", "24", "21", "18", "15", "12", "9", "6", "<3"};
   for (const char* box : boxes) EXPECT_TRUE(texts.contains(QString("|%1|").arg(box))) << box << " in " << texts.toStdString();
   for (const char* wrong : {"11", "5", "<2"}) EXPECT_FALSE(texts.contains(QString("|%1|").arg(wrong))) << wrong;

@@ -6,14 +6,18 @@
 // year of hourly dry bulbs with the comfort band and running means.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QSvgGenerator>
 
 #include <atomic>
 #include <functional>
 
 #include "common/draw3d.h"
+#include "common/drawing.h"
 #include "common/work_feedback.h"
 #include "testing/render_check.h"
+#include "testing/svg_texts.h"
 #include "tools/weather/climate_class.h"
 #include "tools/weather/hourly_display.h"
 #include "tools/weather/passive_display.h"
@@ -122,6 +126,41 @@ TEST_F(SkyvanePictures, TwelveMonthlyWindRoses) {
   EXPECT_EQ(weather.monthTo, 11);
   EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-wind-months.png",
                                                     "skyvane-wind-months"));
+}
+
+// The frequency key names each box by its share of the busiest cell's hours:
+// with 30 hours at most the boxes read 30, 27, 24 ... 6 and 3 (the tenths of
+// 30 by hand), drawn as text into an SVG picture and read back from it.
+TEST(SkyvaneWindKey, TheFrequencyKeyReadsWholeTenthsOfTheBusiestCell) {
+  WeatherDataClass weather;
+  weather.windPanels = 1;
+  weather.windStatistic = 0;
+  weather.windShares[11][0] = 0.082f;
+  weather.windValues[11][0] = 30.0f;
+  weather.windTableValid = 30.0f;
+  QBuffer svg;
+  svg.open(QIODevice::WriteOnly);
+  {
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(QSize(kWidth, kHeight));
+    DrawCanvas canvas(&generator);
+    Draw3DClass d;
+    d.AttachImage(&canvas, nullptr);
+    d.width = kWidth, d.height = kHeight;
+    d.SetGridSteps(1000.0f, 1000.0f, 1000.0f);
+    d.SetUniformScale(1);
+    d.SetMinExtents(0, 0, 0);
+    d.SetMaxExtents(12000.0f, 10000.0f, 5000.0f);
+    d.SetMargins(1.0f, 1.0f, 2.0f, 1.0f);
+    d.ViewKey(0, 0, KeyModifiers{});
+    DrawWindRose(weather, d, 8);
+    canvas.Flush();
+  }
+  const QString texts = olx::testing::SvgTexts(svg.data());
+  const char* boxes[] = {"30+", "27", "24", "21", "18", "15", "12", "9", "6", "<3"};
+  for (const char* box : boxes) EXPECT_TRUE(texts.contains(QString("|%1|").arg(box))) << box << " in " << texts.toStdString();
+  for (const char* wrong : {"11", "5", "<2"}) EXPECT_FALSE(texts.contains(QString("|%1|").arg(wrong))) << wrong;
 }
 
 TEST_F(SkyvanePictures, AYearOfHourlyTemperaturesWithTheComfortBand) {
