@@ -300,6 +300,11 @@ std::vector<GLSkyDomeCell> SkyDomeCells(const SunPathDiagram& d, float maximum) 
   return cells;
 }
 
+Vector3D SkyDomeDirection(float azimuthDegrees, float altitudeDegrees) {
+  const float a = azimuthDegrees * kRadiansPerDegreeF, h = altitudeDegrees * kRadiansPerDegreeF;
+  return {std::cos(a) * std::cos(h), std::sin(a) * std::cos(h), std::sin(h)};
+}
+
 Vector3D GLSunPaths::SkyPoint(const SunPositionClass& site, float azimuth, float altitude) const {
   const Vector3D o = Centre();
   const float r = Radius();
@@ -326,7 +331,7 @@ int GLSunPaths::DrawSkyPatches(const SunPositionClass& site, const SunPathDiagra
   return escape && escape() ? 0 : 1;
 }
 
-void GLSunPaths::DrawSkyValueDome(const SunPositionClass& site, const SunPathDiagram& diagram,
+void GLSunPaths::DrawSkyValueDome(const SunPositionClass& /*site*/, const SunPathDiagram& diagram,
                                   const SimpleLegendClass& legend) {
   float maximum = legend.maximum;
   if (!(maximum > 0.0f))
@@ -339,17 +344,19 @@ void GLSunPaths::DrawSkyValueDome(const SunPositionClass& site, const SunPathDia
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   const Vector3D o = Centre();
+  const float r = Radius();
   glBegin(GL_QUADS);
   for (const GLSkyDomeCell& c : cells) {
     const int32_t rgb = int32_t(legend.GetValueColour(c.value));
     glColor4f(float(rgb & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f, float((rgb >> 16) & 0xff) / 255.0f,
               float(c.alpha) / 255.0f);
-    const float a0 = c.azimuth0 * kRadiansPerDegreeF, a1 = c.azimuth1 * kRadiansPerDegreeF;
-    const float h0 = c.altitude0 * kRadiansPerDegreeF, h1 = c.altitude1 * kRadiansPerDegreeF;
-    for (auto [a, h] : {std::pair{a0, h0}, std::pair{a1, h0}, std::pair{a1, h1}, std::pair{a0, h1}}) {
-      const Vector3D p = SkyPoint(site, a, h);
-      glNormal3f(p.x - o.x, p.y - o.y, p.z - o.z);
-      glVertex3f(p.x, p.y, p.z);
+    // The cell stands where the shading calculation looked for it: the
+    // table's angles, not a compass bearing from true north.
+    for (auto [a, h] : {std::pair{c.azimuth0, c.altitude0}, std::pair{c.azimuth1, c.altitude0},
+                        std::pair{c.azimuth1, c.altitude1}, std::pair{c.azimuth0, c.altitude1}}) {
+      const Vector3D d = SkyDomeDirection(a, h);
+      glNormal3f(d.x, d.y, d.z);
+      glVertex3f(o.x + r * d.x, o.y + r * d.y, o.z + r * d.z);
     }
   }
   glEnd();

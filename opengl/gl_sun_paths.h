@@ -47,6 +47,11 @@ struct GLSkyDomeCell {
   int alpha = 0;
 };
 std::vector<GLSkyDomeCell> SkyDomeCells(const SunPathDiagram& diagram, float maximum);
+// The unit direction of a dome cell's corner (degrees). The azimuths are
+// those of the sky table, which the shading calculation lays out in the
+// model's own plan: counter-clockwise from +X, so 90 is +Y and the table's
+// first sector lies towards +Y. No north angle: the table is not turned.
+Vector3D SkyDomeDirection(float azimuthDegrees, float altitudeDegrees);
 
 class GLSunPaths {
  public:

@@ -78,6 +78,28 @@ TEST_F(PeerSkyComfortQueriesTest, SkyFactorsOfTheSouthWindowHoldItsVerticalSkyCo
   EXPECT_EQ(roof[2], -1.0);
 }
 
+// A small pad on open ground with a wall 10 m high and 100 m long whose face
+// stands 4.5 m to its north, all built by a peer. The "Sky Factor" weighs
+// every sky patch alike: a patch in direction f from the wall's normal is
+// hidden up to the wall's top, atan(10 cos f / 4.5), where the wall reaches
+// (4.5 |tan f| <= 50). Over the 9 x 36 patches of the pad's table that is
+// 1/2 + 1/2 x mean over f in (-90, 90) degrees of (1 - elevation / 90):
+// 72.52 % by a fine sum written out in Python. (Cosine-weighted, as a view
+// factor, it would be (1 + cos 65.8) / 2 = 70.5 %: not this figure.)
+TEST_F(PeerSkyComfortQueriesTest, SkyFactorOfAPadBesideAWallWeighsEveryPatchAlike) {
+  ASSERT_EQ(SocketExecute({"select.all", "selection.delete"}), std::vector<int32_t>(2, 0x8000));
+  ASSERT_EQ(M().GetObjectCount(), 0);
+  ASSERT_EQ(AskPeer("add.bric -0.05 -0.05 0.1 0.1 0 0"), "0");
+  ASSERT_EQ(AskPeer("add.bric -50 4.5 100 0.2 0 10"), "1");
+  ASSERT_EQ(AskPeer("get.object.norm 0"), "0, 0, 1");
+  ASSERT_EQ(SocketExecute({"select.non", "select.ind 0", "calc.shading.per", "set.object.curr 0"}),
+            std::vector<int32_t>(4, 0x8000));
+  const std::vector<double> factors = AnswerNumbers(AskPeer("get.shading.comp"));
+  ASSERT_EQ(factors.size(), 3u);
+  EXPECT_NEAR(factors[1], 72.52, 0.35);
+  EXPECT_EQ(factors[2], -1.0);  // a level pad has no vertical sky component
+}
+
 // The sky luminance at 30 degrees: (1 + 2 x 0.5) / 3 under the CIE overcast
 // sky; 1 under the uniform sky once the lighting analysis is set to it.
 TEST_F(PeerSkyComfortQueriesTest, SkyLightAnswersForTheSkyModelOfTheAnalyses) {

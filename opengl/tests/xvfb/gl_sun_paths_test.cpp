@@ -3,9 +3,12 @@
 // matched by the render checker; the figure-of-eight adds red.
 #include "opengl/tests/xvfb/gl_render_fixture.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "analysis/grid/legend.h"
+#include "analysis/solar/object_shading.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "opengl/gl_sun_paths.h"
 
@@ -104,7 +107,8 @@ TEST_F(GLSunPathsSkyTest, SkyPointsStayPutAndTheDomeShowsItsValues) {
   Keep(points, "small_house_gl_sky_points");
   EXPECT_GT(Count(points, Magenta), 50);
   EXPECT_EQ(Render(), points);  // the same scatter in the next frame
-  // Values over the eastern sky: the dome shades part of the hemisphere.
+  // Values over the sky from north round to west-south-west (the first 120
+  // degrees of the table): the dome shades part of the hemisphere.
   diagram->flags = 0;
   for (int r = 0; r < kSkyGridRows; ++r)
     for (int c = 0; c < 60; ++c) diagram->skyGrid[r][c] = 100;
@@ -115,6 +119,36 @@ TEST_F(GLSunPathsSkyTest, SkyPointsStayPutAndTheDomeShowsItsValues) {
   for (int y = 0; y < kHeight; y += 2)
     for (int x = 0; x < kWidth; x += 2) differs += dome.pixel(x, y) != bare.pixel(x, y);
   EXPECT_GT(differs, 1000);
+}
+
+// A wall to the north shades the northern sky: the shading calculation
+// puts those cells in the directions it looked along (y > 0 in the model's
+// plan). Seen from above with north up, the dome must darken the upper half
+// of the hemisphere, not its eastern side.
+TEST_F(GLSunPathsSkyTest, TheDomeShadesTheSkyWhereTheShadingCalculationLooked) {
+  gl.view.displayFlags = kGLDailySunPath;
+  gl.MoveCamera(kGLPlan, 0);
+  FitWithPaths();
+  const QImage bare = Render();
+  const float azimuthStep = 360.0f / float(diagram->columns), altitudeStep = 90.0f / float(diagram->rows);
+  for (int r = 0; r < diagram->rows; ++r)
+    for (int c = 0; c < diagram->columns; ++c) {
+      const Vector3D v = ObjectShading::SunVector((float(c) + 0.5f) * azimuthStep, (float(r) + 0.5f) * altitudeStep);
+      diagram->skyGrid[r][c] = v.y > 0.5f * std::hypot(v.x, v.y) && v.z < 90.0f ? 100 : 0;
+    }
+  legend.SetRange(0.0f, 100.0f, 20.0f, 5);
+  const QImage dome = Render();
+  Keep(dome, "small_house_gl_sky_dome_north");
+  int top = 0, bottom = 0, left = 0, right = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (dome.pixel(x, y) == bare.pixel(x, y)) continue;
+      (y < kHeight / 2 ? top : bottom) += 1;
+      (x < kWidth / 2 ? left : right) += 1;
+    }
+  EXPECT_GT(top, 2000);
+  EXPECT_GT(top, 4 * bottom) << top << " above, " << bottom << " below";
+  EXPECT_LT(std::abs(left - right), (left + right) / 4) << left << " west, " << right << " east";
 }
 
 }  // namespace
