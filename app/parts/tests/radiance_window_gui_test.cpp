@@ -260,3 +260,29 @@ TEST_F(RadianceWindowTest, AHashZoneIsTheUsersFileOrItsOctreeOrNothing) {
 }
 
 }  // namespace
+namespace {
+
+// "Substitute zones only" has no item in the options dialog's action list;
+// a model or default that stores it keeps it through the dialog's OK (the
+// list shows no item), and the export writes only the "#" zones' own files.
+TEST_F(RadianceWindowTest, AStoredSubstituteActionSurvivesTheOptionsDialog) {
+  StartWithSampleCopy("small_house", "house.olx");
+  const std::string folder = olx::testing::TestFolder() + "/substitute";
+  fs::create_directories(folder);
+  std::snprintf(M().zones[2].name, sizeof M().zones[2].name, "#Trees");
+  TheRadianceSettings().action = kRadSubstituteZones;
+  TheRadianceSettings().variability = 7;  // a model file's value is taken as it comes
+  Export(folder + "/House.rad", [](RadianceExportDialog& d) {
+    EXPECT_EQ(d.List("ComboBoxRadAction")->currentIndex(), -1);
+  });
+  EXPECT_EQ(TheRadianceSettings().action, kRadSubstituteZones);
+  EXPECT_EQ(TheRadianceSettings().variability, 7);
+  EXPECT_TRUE(fs::exists(folder + "/#Trees.rad"));
+  EXPECT_FALSE(fs::exists(folder + "/house.rif"));
+  // A choice made in the list is taken as before.
+  Export(folder + "/House.rad", [](RadianceExportDialog& d) { SetAction(d, kRadSaveOnly); });
+  EXPECT_EQ(TheRadianceSettings().action, kRadSaveOnly);
+  EXPECT_TRUE(fs::exists(folder + "/house.rif"));
+}
+
+}  // namespace
