@@ -380,11 +380,12 @@ int WriteRadianceFiles(ImportExportClass& io, Model3DClass& model, RadianceExpor
         if (hash && w.Open(w.Names().SubstituteFile(z))) w.WriteZone(z, CleanRadianceName(name.substr(1), "zone"));
       } else if (hash && (s.flags & kRadZoneRadFiles)) {
         if (!io.IncludeUserFile(in.modelFile, in.materialsFolder, name, "rad", "#")) {
+          // The instance is named by the zone, "#" and all (Radiance takes
+          // it within a word), as the octree is.
           const std::string stem = w.Names().SubstituteFile(z);
-          const std::string oct = stem.substr(0, stem.size() - 4) + ".oct";
+          const std::string zone = stem.substr(0, stem.size() - 4), oct = zone + ".oct";
           if (FileExists(Join(folder, oct)))
-            w.Put(FormatInCLocale("\n\nvoid instance %s_subst\n1 %s\n0\n0\n", stem.substr(1, stem.size() - 5).c_str(),
-                         oct.c_str()));
+            w.Put(FormatInCLocale("\n\nvoid instance %s_subst\n1 %s\n0\n0\n", zone.c_str(), oct.c_str()));
         }
       } else {
         const std::string& stem = w.Names().ZoneStem(z);

@@ -145,17 +145,23 @@ RadianceExportSettings RadianceExportDialog::Read() const {
     if (Box(b.bit)->isChecked()) s.flags |= b.bit;
   s.flags = WithRadianceImageItem(s.flags, List("ComboBoxRadImage")->currentIndex());
   s.skyType = List("ComboBoxRadSky")->currentIndex();
-  s.lightMode = List("ComboBoxRadLights")->currentIndex();
-  s.viewType = List("ComboBoxRadView")->currentIndex();
+  // A list showing no item (a stored value it does not offer, such as the
+  // action "substitute zones only") keeps the stored value.
+  auto chosen = [this](const char* name, int32_t& value) {
+    const int item = List(name)->currentIndex();
+    if (item >= 0) value = item;
+  };
+  chosen("ComboBoxRadLights", s.lightMode);
+  chosen("ComboBoxRadView", s.viewType);
   // A size that is not a number keeps the stored one.
   const long w = ReadControlInteger(width_), h = ReadControlInteger(height_);
   if (w >= 1 && w <= 100000) s.imageWidth = int32_t(w);
   if (h >= 1 && h <= 100000) s.imageHeight = int32_t(h);
-  s.variability = List("ComboBoxRadVariability")->currentIndex();
-  s.detail = List("ComboBoxRadDetail")->currentIndex();
-  s.quality = List("ComboBoxRadQuality")->currentIndex();
-  s.indirect = List("ComboBoxRadIndirect")->currentIndex();
-  s.action = List("ComboBoxRadAction")->currentIndex();
+  chosen("ComboBoxRadVariability", s.variability);
+  chosen("ComboBoxRadDetail", s.detail);
+  chosen("ComboBoxRadQuality", s.quality);
+  chosen("ComboBoxRadIndirect", s.indirect);
+  chosen("ComboBoxRadAction", s.action);
   return s;
 }
 

@@ -73,6 +73,10 @@ int ThermalResultsClass::FreeBuffer() {
 }
 
 void ThermalResultsClass::Adopt(ResultBuffer&& loaded) {
+  // A file with as many columns is taken for the same building: the spaces
+  // the user hid stay hidden. Its values are its own (the buffer comes
+  // zeroed), so nothing of the last file is shown as if it were the new one's.
+  if (loaded.columns == buffer_.columns && loaded.shown.size() == buffer_.shown.size()) loaded.shown = buffer_.shown;
   buffer_ = std::move(loaded);
   spaceCount = buffer_.columns;
   if (selectedSpace >= spaceCount) selectedSpace = 0;

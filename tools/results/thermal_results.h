@@ -112,7 +112,8 @@ class ThermalResultsClass {
   // buffer) when n is out of range or memory runs out.
   int Allocate(int n);
   int FreeBuffer();
-  // Takes a loaded file's buffer: spaceCount becomes its column count.
+  // Takes a loaded file's buffer: spaceCount becomes its column count; with
+  // as many columns as before, the shown flags are kept.
   void Adopt(ResultBuffer&& loaded);
   float GetValue(int column, int day, int hour, int value) const;
   int SetValue(int column, int day, int hour, int value, float v);

@@ -1,8 +1,6 @@
 #include "analysis/grid/ui/cfd_parts.h"
 
 #include <QMainWindow>
-#include <QProcess>
-#include <QStringList>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_blockages.h"
@@ -11,6 +9,7 @@
 #include "analysis/grid/ui/cfd_dialog.h"
 #include "canvas/model_canvas.h"
 #include "common/draw3d.h"
+#include "common/locate_file.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
@@ -33,10 +32,12 @@ constexpr int kCfdGeometryCode = 51;
 
 CfdParts::CfdParts(ProgramInterface& program, WindowInterface& window) : program_(program), window_(window) {
   ParseCfdData(ReadSetting(orielux_settings::kCfdData), TheCfdSettings());
+  // The solver as every helper program: the place remembered for it, then
+  // the search path, else the user locates it (remembered); Ctrl asks again.
   start = [](const std::string& program, const std::vector<std::string>& args) {
-    QStringList list;
-    for (const std::string& a : args) list << QString::fromStdString(a);
-    return QProcess::startDetached(QString::fromStdString(program), list);
+    std::string parameters;
+    for (const std::string& a : args) parameters += (parameters.empty() ? "\"" : " \"") + a + "\"";
+    return RunHelperProgram(program, parameters, 1) != 0;
   };
   dialog = [this](CFDSettings& s, bool full) {
     CfdDialog d(s, full, window_.Frame());

@@ -29,6 +29,7 @@
 #include "common/chunk_file.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
+#include "testing/eventually.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -150,6 +151,38 @@ TEST_F(CfdWindowTest, ASolverFileThatCannotBeCreatedIsAnErrorWithItsAdvice) {
   EXPECT_TRUE(boxes.Saw("Could not create file: " + base + ".geo"));
   EXPECT_TRUE(boxes.Saw("Please check disk space and access privileges before trying again."));
   EXPECT_FALSE(std::filesystem::exists(base + ".geo"));
+}
+
+// "Run Ventara" with the solver nowhere on the search path: the user is asked
+// to locate it, and the program found is started with the solver's
+// arguments (the folder, the two files, iterations, save interval and, with
+// AutoStart, -G), a folder with a blank in its name kept whole.
+TEST_F(CfdWindowTest, TheSolverIsLocatedWhenNotFoundAndStartedWithItsArguments) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  const std::string folder = olx::testing::TestFolder() + "/solver files";
+  std::filesystem::create_directories(folder);
+  const std::string marker = olx::testing::TestFolder() + "/solver-args.txt";
+  const std::string solver = olx::testing::TestFolder() + "/my-ventara";
+  olx::testing::WriteText(solver, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" + marker + "'\n");
+  std::filesystem::permissions(solver, std::filesystem::perms::owner_all);
+  std::vector<std::string> titles;
+  SetFileDialogFunction([&](const FileDialogRequest& q) {
+    titles.push_back(q.title);
+    if (q.title.find("Ventara") != std::string::npos) return FileDialogAnswer{1, solver};
+    return FileDialogAnswer{1, folder + "/house.geo"};
+  });
+  TheCfdSettings().options |= kCfdRunSolver | kCfdAutoStart;
+  TheCfdSettings().iterations = 300;
+  TheCfdSettings().saveInterval = 50;
+  WhenShown<CfdDialog>([](CfdDialog* d) { d->accept(); });
+  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  ASSERT_TRUE(std::filesystem::exists(folder + "/house.con"));
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Please Locate the File - Ventara"), titles.end());
+  ASSERT_EVENTUALLY_WITHIN(std::filesystem::exists(marker) && !olx::testing::ReadText(marker).empty(), 30000);
+  EXPECT_EQ(olx::testing::ReadText(marker),
+            "[-D][" + folder + "][-I][house.geo][-C][house.con][-N][300][-S][50][-G]");
+  EXPECT_FALSE(boxes.Saw("could not be started"));
 }
 
 // A 3-D lighting calculation stored its volume on the grid: the solver files

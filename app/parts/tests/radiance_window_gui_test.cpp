@@ -33,6 +33,7 @@
 #include "common/settings_keys.h"
 #include "exchange/radiance_settings.h"
 #include "exchange/widgets/radiance_export_dialog.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "testing/eventually.h"
 #include "testing/file_contents.h"
@@ -211,6 +212,77 @@ TEST_F(RadianceWindowTest, FileExportWritesTheTypeATypedExtensionNames) {
   EXPECT_FALSE(fs::exists(folder + "/scene.mod"));
   EXPECT_FALSE(fs::exists(folder + "/rooms.dxf"));
   EXPECT_FALSE(fs::exists(folder + "/plan.wrl"));
+}
+
+}  // namespace
+namespace {
+
+// A zone whose name begins with "#" stands for the user's own scene: with
+// "Check for #Zone.rad files" the export copies "#Name.rad" from the
+// materials folder in its place, else puts in an instance of "#Name.oct"
+// from the output folder under the zone's own name, else leaves the zone
+// out; the run file's scene list never names it.
+TEST_F(RadianceWindowTest, AHashZoneIsTheUsersFileOrItsOctreeOrNothing) {
+  StartWithSampleCopy("small_house", "house.olx");
+  const std::string folder = olx::testing::TestFolder() + "/hash";
+  const std::string mats = olx::testing::TestFolder() + "/usermats";
+  fs::create_directories(folder);
+  fs::create_directories(mats);
+  WriteSetting(orielux_settings::kExportMaterials, mats);
+  ASSERT_STREQ(M().zones[2].name, "Kitchen");
+  std::snprintf(M().zones[2].name, sizeof M().zones[2].name, "#Trees");
+  auto exportIt = [&] {
+    Export(folder + "/House.rad", [](RadianceExportDialog& d) {
+      SetAction(d, kRadSaveOnly);
+      d.Box(kRadZoneFiles)->setChecked(true);
+      d.Box(kRadShortNames)->setChecked(true);
+      d.Box(kRadZoneRadFiles)->setChecked(true);
+    });
+    return olx::testing::ReadText(folder + "/zone02.rad");  // the file open when the zone comes
+  };
+  const std::string user = mats + "/#Trees.rad";
+  olx::testing::WriteText(user, "void plastic leaf\n0\n0\n5 0 1 0 0 0\n");
+  std::string text = exportIt();
+  EXPECT_NE(text.find("\n\n# <== [" + user + "]\nvoid plastic leaf\n0\n0\n5 0 1 0 0 0\n"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(folder + "/zone03.rad"));
+  const std::string rif = olx::testing::ReadText(folder + "/house.rif");
+  EXPECT_NE(rif.find("scene= zone01.rad zone02.rad zone04.rad zone05.rad zone06.rad  sky.rad\n"), std::string::npos) << rif;
+
+  fs::remove(user);
+  olx::testing::WriteText(folder + "/#Trees.oct", "");
+  text = exportIt();
+  EXPECT_NE(text.find("\n\nvoid instance #Trees_subst\n1 #Trees.oct\n0\n0\n"), std::string::npos) << text;
+
+  fs::remove(folder + "/#Trees.oct");
+  text = exportIt();
+  EXPECT_EQ(text.find("Trees"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<=="), std::string::npos) << text;
+}
+
+}  // namespace
+namespace {
+
+// "Substitute zones only" has no item in the options dialog's action list;
+// a model or default that stores it keeps it through the dialog's OK (the
+// list shows no item), and the export writes only the "#" zones' own files.
+TEST_F(RadianceWindowTest, AStoredSubstituteActionSurvivesTheOptionsDialog) {
+  StartWithSampleCopy("small_house", "house.olx");
+  const std::string folder = olx::testing::TestFolder() + "/substitute";
+  fs::create_directories(folder);
+  std::snprintf(M().zones[2].name, sizeof M().zones[2].name, "#Trees");
+  TheRadianceSettings().action = kRadSubstituteZones;
+  TheRadianceSettings().variability = 7;  // a model file's value is taken as it comes
+  Export(folder + "/House.rad", [](RadianceExportDialog& d) {
+    EXPECT_EQ(d.List("ComboBoxRadAction")->currentIndex(), -1);
+  });
+  EXPECT_EQ(TheRadianceSettings().action, kRadSubstituteZones);
+  EXPECT_EQ(TheRadianceSettings().variability, 7);
+  EXPECT_TRUE(fs::exists(folder + "/#Trees.rad"));
+  EXPECT_FALSE(fs::exists(folder + "/house.rif"));
+  // A choice made in the list is taken as before.
+  Export(folder + "/House.rad", [](RadianceExportDialog& d) { SetAction(d, kRadSaveOnly); });
+  EXPECT_EQ(TheRadianceSettings().action, kRadSaveOnly);
+  EXPECT_TRUE(fs::exists(folder + "/house.rif"));
 }
 
 }  // namespace

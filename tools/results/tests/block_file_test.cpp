@@ -225,7 +225,7 @@ TEST(BlockFile, ASecondLoadStartsFromAZeroedBuffer) {
   EXPECT_EQ(results.GetValue(1, 0, 0, kAirTemperature), 1.0f);
   EXPECT_EQ(results.GetValue(1, 200, 12, kAirTemperature), 0.0f);
   EXPECT_EQ(results.GetValue(0, 200, 12, kSolarRadiation), 0.0f);
-  EXPECT_EQ(results.IsSpaceShown(2), 1);
+  EXPECT_EQ(results.IsSpaceShown(2), 0);  // the space hidden before stays hidden
 }
 
 TEST(BlockFile, EachFlagAddsItsOwnBlockToTheHour) {

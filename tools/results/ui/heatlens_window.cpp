@@ -703,7 +703,8 @@ void HeatlensWindow::FillSpaceList(const std::vector<std::string>& names) {
   updating_ = true;
   space_->clear();
   space_->addItem("All Spaces");
-  for (std::size_t i = 1; i < names.size(); ++i) space_->addItem(FromFile(names[i]));
+  for (std::size_t i = 1; i < names.size(); ++i)
+    space_->addItem(FromFile(names[i]) + (results_.IsSpaceShown(int(i)) ? "" : " - Hidden"));
   space_->setCurrentIndex(0);
   updating_ = false;
   results_.selectedSpace = 0;

@@ -399,6 +399,31 @@ TEST(HeatlensWindow, BadFilesLeaveTheResultsAndLabelsAsTheyWere) {
   EXPECT_EQ(w.Label("LabelRunID")->text(), "RUN 1: sample year 45.8 N");  // the block header's labels stay
 }
 
+// A space hidden with "Hide Space" stays hidden when another file of the
+// same building (as many spaces) is loaded, as a re-run is compared with
+// the last; a file of another building shows all its spaces.
+TEST(HeatlensWindow, AHiddenSpaceStaysHiddenOverAFileOfAsManySpaces) {
+  Fixture f;
+  HeatlensWindow& w = *f.window;
+  ASSERT_TRUE(w.OpenFileByType(Q(WriteSample("rerun/first.blk", SampleBlockFile(2)))));
+  w.SpaceBox()->setCurrentIndex(2);
+  QTest::mouseClick(w.SpacesButton(), Qt::LeftButton);
+  ASSERT_EQ(w.Results().IsSpaceShown(2), 0);
+  ASSERT_EQ(w.SpaceBox()->itemText(2), "Space #2 - Hidden");
+
+  ASSERT_TRUE(w.OpenFileByType(Q(WriteSample("rerun/second.blk", SampleBlockFile(2)))));
+  EXPECT_EQ(w.Results().IsSpaceShown(1), 1);
+  EXPECT_EQ(w.Results().IsSpaceShown(2), 0);
+  EXPECT_EQ(w.SpaceBox()->itemText(1), "Space #1");
+  EXPECT_EQ(w.SpaceBox()->itemText(2), "Space #2 - Hidden");
+  w.SpaceBox()->setCurrentIndex(2);
+  EXPECT_EQ(w.SpacesButton()->text(), "Show &Space");
+
+  ASSERT_TRUE(w.OpenFileByType(Q(WriteSample("rerun/other.blk", SampleBlockFile(3)))));
+  for (int s = 1; s <= 3; ++s) EXPECT_EQ(w.Results().IsSpaceShown(s), 1) << s;
+  EXPECT_EQ(w.SpaceBox()->itemText(2), "Space #2");
+}
+
 // A file handed over that is not one Heatlens reads (the main program's
 // hourly loads file and its results file above all) is named as such, with
 // the files it does read (and, for the main program's own files, where

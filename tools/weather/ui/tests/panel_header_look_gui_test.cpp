@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "testing/test_folder.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/weather_data.h"
 
@@ -17,6 +18,9 @@ QColor Caption(const QToolButton* header) { return header->palette().color(QPale
 }  // namespace
 
 TEST(PanelHeaderLook, OpenCaptionsAreDarkAndClosedOnesInTheWindowColour) {
+  // The window's first height decides whether the location panel starts
+  // open: start from no stored window place, as a first run does.
+  olx::testing::ClearStoredSettings();
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
   window.resize(900, 600);  // lower than the pinned location panel's height

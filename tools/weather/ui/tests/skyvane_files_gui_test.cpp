@@ -21,6 +21,7 @@
 
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
+#include "tools/weather/import_format.h"
 #include "tools/weather/location_library.h"
 #include "tools/weather/separated_values.h"
 #include "tools/weather/tests/support/weather_test_support.h"
@@ -350,6 +351,9 @@ TEST(SkyvaneFiles, CommaSeparatedValuesReadBackAsTheSameYear) {
 // export without columns chosen, read with no format) is reported, and the
 // status does not say "Opened".
 TEST(SkyvaneFiles, AFileThatLoadsAsNothingIsReportedNotOpened) {
+  // As at a fresh start: no fixed-column format chosen yet (an earlier
+  // fixed-column read in this process would leave its preset).
+  ImportFormat() = ImportFormatTable();
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
   window.show();
