@@ -349,11 +349,7 @@ int AcousticsParts::Animate(int saveFrames) {
   }
   std::string base;
   if (saveFrames) {
-    std::string path;
-    if (ShowFileDialog(path, 1, GetFileFilter(kFileBitmap), 1, "Save Animation Frames As...") < 1) return 0;
-    base = path;
-    const size_t dot = base.rfind('.');
-    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
+    if (!ChooseBitmapFramesFile(base)) return 0;
   }
   if (rays_.animationDistance > 0.99f * rays_.results.longestPath) RewindAnimation(rays_);
   if (rays_.animationStep < 0.01f) rays_.animationStep = 0.01f;

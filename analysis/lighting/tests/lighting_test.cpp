@@ -594,6 +594,50 @@ TEST(DaylightAutonomy, PeriodsWrapAndNightsAreNotDaylit) {
   EXPECT_EQ(AutonomyHourIlluminances(a, site).size(), size_t(weekdays) * 8u);
 }
 
+// "Don't Include Weekends": the weekend is the days whose (day - 1) mod 7,
+// remainder signed as the day less one, is 5 or 6. Counted here by hand:
+// day 0 (remainder -1) is a weekday, days 6 and 7 the first weekend, 13 and
+// 14 the next; at the end of the year 363 and 364 (remainders 5 and 6).
+// Perth's summer sun is up from 9 to 17, so every used day gives 8 hours.
+TEST(DaylightAutonomy, WeekendsLeftOutAreTheSixthAndSeventhDaysCountedByHand) {
+  SunPositionClass site;  // Perth
+  AutonomySettings a;
+  a.threshold = 1.0f;
+  a.startHour = 9;
+  a.stopHour = 17;
+  a.weekdaysOnly = 1;
+  struct Case {
+    int start, stop;
+    size_t days;  // used days, by hand
+  };
+  const Case cases[] = {
+      {0, 1, 1},     // day 0
+      {5, 6, 1},     // day 5: remainder 4
+      {6, 8, 0},     // days 6 and 7: the weekend
+      {8, 9, 1},     // day 8: remainder 0
+      {0, 14, 11},   // 0..13 less 6, 7, 13
+      {13, 15, 0},   // 13 and 14
+      {362, 2, 3},   // 362, 0, 1 (363 and 364 are a weekend)
+      {360, 365, 3}, // 360, 361, 362
+  };
+  for (const Case& c : cases) {
+    a.startDay = uint16_t(c.start);
+    a.stopDay = uint16_t(c.stop);
+    EXPECT_EQ(AutonomyHourIlluminances(a, site).size(), c.days * 8u) << "days " << c.start << " to " << c.stop;
+  }
+  // The same days give the same hours: day 5 alone equals days 5..8 with
+  // the weekend left out, and day 8 the same as 6..9.
+  a.startDay = 5, a.stopDay = 6;
+  const std::vector<float> five = AutonomyHourIlluminances(a, site);
+  a.startDay = 5, a.stopDay = 8;
+  EXPECT_EQ(AutonomyHourIlluminances(a, site), five);
+  a.startDay = 8, a.stopDay = 9;
+  const std::vector<float> eight = AutonomyHourIlluminances(a, site);
+  a.startDay = 6, a.stopDay = 9;
+  EXPECT_EQ(AutonomyHourIlluminances(a, site), eight);
+  EXPECT_NE(five, eight);
+}
+
 // On point objects (the grid hidden, after a point lighting run): each lit
 // point's value 5 becomes its autonomy, and the values show as "Daylight
 // Autonomy (%)": every daylit hour of the year at 1 lux (a point with any

@@ -76,6 +76,35 @@ TEST(FindTimeAtSunAzimuth, FindsCrossingsWhetherTheAzimuthRisesOrFalls) {
   }
 }
 
+// The times and altitudes found against the published solar position
+// formulas (NOAA), London on its meridian: on 3 November the sun stands due
+// south at 12:00 less the equation of time (16.37 min), 11.727 h, at 23.67
+// degrees; on 21 June east at 7.365 h (30.54 degrees), south at 12.022 h
+// (61.95 degrees), west at 16.680 h (30.54 degrees). Found by hand with
+// those formulas in half-hour steps; the half-hour interpolation moves them
+// by well under a minute.
+TEST(FindTimeAtSunAzimuth, TimesAndAltitudesAgreeWithThePublishedSun) {
+  struct Case {
+    int dayOfMonth, month, designDay;
+    float azimuth;  // 0 north, pi/2 east, -pi/2 west
+    double hour, altitudeDegrees;
+  };
+  const double pi = M_PI;
+  for (const Case& c : {Case{3, 10, 306, float(pi), 11.727, 23.67}, Case{21, 5, 171, float(pi / 2), 7.365, 30.54},
+                        Case{21, 5, 171, float(pi), 12.022, 61.95}, Case{21, 5, 171, float(-pi / 2), 16.680, 30.54}}) {
+    const SunPositionClass design = London(c.designDay);
+    float altitude = -1.0f, hour = -1.0f;
+    ASSERT_EQ(FindTimeAtSunAzimuth(c.dayOfMonth, c.month, c.azimuth, altitude, hour, design), 1)
+        << c.dayOfMonth << "/" << c.month + 1 << " azimuth " << c.azimuth;
+    EXPECT_NEAR(hour, c.hour, 0.04) << c.dayOfMonth << "/" << c.month + 1 << " azimuth " << c.azimuth;
+    EXPECT_NEAR(altitude * 180.0 / pi, c.altitudeDegrees, 0.6) << c.dayOfMonth << "/" << c.month + 1;
+    // The published sun at the hour found stands at the azimuth asked for.
+    const olx::testing::PublishedSun at = olx::testing::PublishedSunPosition(51.5, c.designDay + 1, hour);
+    const double bearing = c.azimuth < 0 ? c.azimuth + 2 * pi : c.azimuth;
+    EXPECT_NEAR(at.azimuth, bearing, 0.02);
+  }
+}
+
 TEST(FindTimeAtSunAzimuth, AnAzimuthTheSunNeverPassesGivesZero) {
   // In a London December the sun never stands in the north.
   const SunPositionClass design = London(355);

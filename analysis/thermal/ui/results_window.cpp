@@ -383,6 +383,7 @@ void TFormGraph::ToggleLegend() {
 }
 
 void TFormGraph::SaveResults() {
+  const BoxOverWindow box(this);  // the save dialog and the boxes that may follow
   if (host_.doCommand) host_.doCommand(cmd::kSaveResults, -1);
 }
 

@@ -56,6 +56,7 @@
 #include "common/dde_frame.h"
 #include "common/draw3d.h"
 #include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
 #include "common/private_folder.h"
 #include "common/widgets/drawing_panel.h"
 #include "common/work_feedback.h"
@@ -364,9 +365,20 @@ TEST_F(AcousticsWindow, AnimationFramesAreNumberedBitmapsAndTheDisplayToggles) {
   rays.animationStep = rays.results.longestPath / 3.5f;
   const std::string folder = olx::testing::TestFolder() + "/frames";
   std::filesystem::create_directories(folder);
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/hall.bmp"}; });
+  // The name is asked in the same dialog as every other series of frames,
+  // starting from the last name chosen there, which is kept for next time.
+  WriteSetting(orielux_settings::kLastFramesFile, olx::testing::TestFolder() + "/before.bmp");
+  std::vector<FileDialogRequest> asked;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    return FileDialogAnswer{1, folder + "/hall.bmp"};
+  });
   EXPECT_EQ(Do(cmd::kAnimationFrames), 1);
   SetFileDialogFunction({});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, "Save BMP Frames As...");
+  EXPECT_EQ(asked[0].fileName, "before.bmp");
+  EXPECT_EQ(ReadSetting(orielux_settings::kLastFramesFile), folder + "/hall.bmp");
   int frames = 0;
   while (std::filesystem::exists(folder + "/hall_" + (frames < 10 ? "00" : "0") + std::to_string(frames) + ".bmp"))
     ++frames;

@@ -8,6 +8,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QTimer>
+#include <QToolButton>
 #include <QTest>
 
 #include <functional>
@@ -23,6 +27,9 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "model/model3d.h"
 #include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/widgets/file_dialog_widget.h"
+#include "testing/test_folder.h"
 
 namespace olx::app {
 namespace {
@@ -67,6 +74,48 @@ TEST_F(ResultsWindowFrontTest, TheResultsWindowIsInFrontAfterTheQuestionsOfASola
   SolarPage& page = Results().Solar();
   page.ComboBoxSolarPeriod->setCurrentIndex(0);
   RecalculateFromTheResultsWindow([&page] { page.Recalculate(); });
+}
+
+// "Sv" on the results window: the program's own save dialog, answered with
+// a file name, and then the box saying there is nothing to save yet. Both
+// stand over the results window, and once they are gone it is the active
+// one again. They stood over the main window, which the window manager
+// raised over the results window while they were up.
+TEST_F(ResultsWindowFrontTest, TheResultsWindowIsInFrontAfterItsSaveDialogAndTheBoxThatFollows) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  TFormGraph& form = Results().Window();
+  form.raise();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 5000));
+  InstallFileDialog(window->Frame());
+  const QString path = QString::fromStdString(olx::testing::TestFolder() + "/results.csv");
+  std::vector<std::string> titles;
+  std::vector<QWidget*> over;  // the window each dialog stands over
+  QTimer answer;
+  answer.setInterval(150);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+        titles.push_back(dialog->windowTitle().toStdString());
+        over.push_back(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      }
+  });
+  answer.start();
+  answered.clear();
+  form.SpeedButtonSave->click();
+  answer.stop();
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0], "Save Results");
+  // While it is answered the dialog stands over the results window, which
+  // stays in sight (over the main window the results window went behind it).
+  EXPECT_EQ(over[0], &form);
+  ASSERT_EQ(answered.size(), 1u);
+  EXPECT_EQ(answered[0].substr(0, 20), "No results to save.\n");
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return QApplication::activeWindow() == &form; }, 3000))
+      << "active: "
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
 }
 
 }  // namespace

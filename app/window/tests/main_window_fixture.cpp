@@ -226,6 +226,9 @@ class PromptAnswerer : public QObject {
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(answer.c_str()));
         if (answer.empty()) edit->clear();
+        // Typed before the window system made the prompt the active window,
+        // the keys can go to the shortcuts of the window under it.
+        if (dialog->textValue() != QString::fromLatin1(answer.c_str())) edit->setText(QString::fromLatin1(answer.c_str()));
       } else {
         dialog->setTextValue(QString::fromLatin1(answer.c_str()));
       }
