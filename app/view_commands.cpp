@@ -66,6 +66,26 @@ int ViewCommands::ZoomToObjects() {
   const int32_t old = h_.model->options2;
   h_.model->options2 |= 0x8000;
   Redraw(1);
+  // The flat views place a point by its distance from the extents' low
+  // corner: with the grid's corner back, the origin moves by the same
+  // distance so that the picture on the screen and the cursor stay where
+  // the fit put them (and the next full redraw draws the same picture).
+  const Vector3D shift = keptMin - v.view.modelMin;
+  switch (v.view.kind) {
+    case kPlan:
+      v.view.origin.x += shift.x * v.view.scale.x;
+      v.view.origin.y += shift.y * v.view.scale.y;
+      break;
+    case kSideElevation:
+      v.view.origin.x += shift.y * v.view.scale.x;
+      v.view.origin.y += shift.z * v.view.scale.y;
+      break;
+    case kFrontElevation:
+      v.view.origin.x += shift.x * v.view.scale.x;
+      v.view.origin.y += shift.z * v.view.scale.y;
+      break;
+    default: break;  // the other views place points by their own projected extents
+  }
   v.view.modelMin = keptMin;
   v.view.modelMax = keptMax;
   h_.model->options2 = old;
