@@ -175,6 +175,33 @@ TEST(ViewCommandsAlone, ZoomToObjectsLeavesThePictureWhereTheFitDrewIt) {
   }
 }
 
+// The fit is drawn without the grid; the grid's dots go on after it, over
+// the grid's own extents, unless the grid is hidden.
+TEST_F(ViewCommandsTest, ZoomToObjectsDrawsTheGridDotsAfterTheFitUnlessTheGridIsHidden) {
+  view.ViewKey(kPlan, 0);
+  view.ViewKey(-99, 0);
+  auto marked = [this] {
+    int n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) n += canvas.Pixel(x, y) != clWhite;
+    return n;
+  };
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden);
+    view.ClearBackground(clWhite);
+    canvas.Flush();
+    ASSERT_EQ(marked(), 0);
+    model.options2 = hidden ? 0x8000 : 0;
+    redraws.clear();
+    EXPECT_EQ(dispatcher.DoCommand(3019, 0), 1);
+    EXPECT_EQ(redraws, std::vector<int>{1});
+    EXPECT_EQ(model.options2, hidden ? 0x8000 : 0);
+    // (The redraw here draws nothing: what is on the canvas is the grid's.)
+    if (hidden) EXPECT_EQ(marked(), 0);
+    else EXPECT_GT(marked(), 100);
+  }
+}
+
 TEST_F(ViewCommandsTest, ElementDetailRedrawsOnlyWhenItChanges) {
   model.elementDetail = 1;
   EXPECT_EQ(dispatcher.DoCommand(8021, 1), 0);
