@@ -92,17 +92,26 @@ TEST_F(ViewCommandsTest, StoredViewsOnlyForSlotsZeroToFour) {
   EXPECT_EQ(std::memcmp(&view.view, &plan, sizeof plan), 0);
 }
 
+namespace {
+
+// A 400 x 300 view on the canvas, of the kind, fitted to the extents.
+void FitAlone(ModelViewCursor& view, DrawCanvas& canvas, int kind, Vector3D low, Vector3D high) {
+  view.canvas = &canvas;
+  view.width = 400;
+  view.height = 300;
+  view.SetMinExtents(low.x, low.y, low.z);
+  view.SetMaxExtents(high.x, high.y, high.z);
+  view.ViewKey(kind, 0);
+  view.ViewKey(-99, 0);
+}
+
+}  // namespace
+
 TEST(ViewCommandsAlone, ZoomToObjectsFitsTheObjectsAndGivesTheExtentsBack) {
   Model3DClass model;
   ModelViewCursor view;
   DrawCanvas canvas{400, 300};
-  view.canvas = &canvas;
-  view.width = 400;
-  view.height = 300;
-  view.SetMinExtents(0, 0, 0);
-  view.SetMaxExtents(100000, 80000, 3000);
-  view.ViewKey(0, 0);
-  view.ViewKey(-99, 0);
+  FitAlone(view, canvas, kPlan, Vector3D(0, 0, 0), Vector3D(100000, 80000, 3000));
   const ViewRecord wide = view.view;
   ViewCommandHost h;
   h.model = &model;
@@ -130,13 +139,7 @@ TEST(ViewCommandsAlone, ZoomToObjectsLeavesThePictureWhereTheFitDrewIt) {
     Model3DClass model;
     ModelViewCursor view;
     DrawCanvas canvas{400, 300};
-    view.canvas = &canvas;
-    view.width = 400;
-    view.height = 300;
-    view.SetMinExtents(-20000, -15000, -1000);
-    view.SetMaxExtents(100000, 80000, 9000);
-    view.ViewKey(kind, 0);
-    view.ViewKey(-99, 0);
+    FitAlone(view, canvas, kind, Vector3D(-20000, -15000, -1000), Vector3D(100000, 80000, 9000));
     ViewCommandHost h;
     h.model = &model;
     h.view = &view;
