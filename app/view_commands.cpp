@@ -63,12 +63,40 @@ int ViewCommands::ZoomToObjects() {
   if (h_.updateExtents) h_.updateExtents();
   else h_.model->UpdateExtents();
   v.ViewKey(-99, 0);
+  // The fit is drawn without the grid (bit 0x8000 of the second option
+  // word hides it); the grid's own dots go on after, over its own extents.
+  constexpr int32_t kGridHidden = 0x8000;
   const int32_t old = h_.model->options2;
-  h_.model->options2 |= 0x8000;
+  h_.model->options2 |= kGridHidden;
   Redraw(1);
+  // The flat views place a point by its distance from the extents' low
+  // corner: with the grid's corner back, the origin moves by the same
+  // distance so that the picture on the screen and the cursor stay where
+  // the fit put them (and the next full redraw draws the same picture).
+  const Vector3D shift = keptMin - v.view.modelMin;
+  switch (v.view.kind) {
+    case kPlan:
+      v.view.origin.x += shift.x * v.view.scale.x;
+      v.view.origin.y += shift.y * v.view.scale.y;
+      break;
+    case kSideElevation:
+      v.view.origin.x += shift.y * v.view.scale.x;
+      v.view.origin.y += shift.z * v.view.scale.y;
+      break;
+    case kFrontElevation:
+      v.view.origin.x += shift.x * v.view.scale.x;
+      v.view.origin.y += shift.z * v.view.scale.y;
+      break;
+    default: break;  // the other views place points by their own projected extents
+  }
   v.view.modelMin = keptMin;
   v.view.modelMax = keptMax;
   h_.model->options2 = old;
+  if (!(old & kGridHidden) && v.canvas) {
+    v.DrawGridDots();
+    v.canvas->Flush();
+    v.UpdateControl();
+  }
   return 1;
 }
 

@@ -92,17 +92,26 @@ TEST_F(ViewCommandsTest, StoredViewsOnlyForSlotsZeroToFour) {
   EXPECT_EQ(std::memcmp(&view.view, &plan, sizeof plan), 0);
 }
 
+namespace {
+
+// A 400 x 300 view on the canvas, of the kind, fitted to the extents.
+void FitAlone(ModelViewCursor& view, DrawCanvas& canvas, int kind, Vector3D low, Vector3D high) {
+  view.canvas = &canvas;
+  view.width = 400;
+  view.height = 300;
+  view.SetMinExtents(low.x, low.y, low.z);
+  view.SetMaxExtents(high.x, high.y, high.z);
+  view.ViewKey(kind, 0);
+  view.ViewKey(-99, 0);
+}
+
+}  // namespace
+
 TEST(ViewCommandsAlone, ZoomToObjectsFitsTheObjectsAndGivesTheExtentsBack) {
   Model3DClass model;
   ModelViewCursor view;
   DrawCanvas canvas{400, 300};
-  view.canvas = &canvas;
-  view.width = 400;
-  view.height = 300;
-  view.SetMinExtents(0, 0, 0);
-  view.SetMaxExtents(100000, 80000, 3000);
-  view.ViewKey(0, 0);
-  view.ViewKey(-99, 0);
+  FitAlone(view, canvas, kPlan, Vector3D(0, 0, 0), Vector3D(100000, 80000, 3000));
   const ViewRecord wide = view.view;
   ViewCommandHost h;
   h.model = &model;
@@ -119,6 +128,81 @@ TEST(ViewCommandsAlone, ZoomToObjectsFitsTheObjectsAndGivesTheExtentsBack) {
   EXPECT_EQ(view.view.modelMin.x, wide.modelMin.x);
   EXPECT_EQ(view.view.modelMax.x, wide.modelMax.x);
   EXPECT_EQ(model.options2, options2);
+}
+
+// After the fit the grid's extents come back; a point of the model stays
+// where the fit drew it, and the mouse over it still reads that point, in
+// each flat view (so the next full redraw does not move the picture).
+TEST(ViewCommandsAlone, ZoomToObjectsLeavesThePictureWhereTheFitDrewIt) {
+  for (int kind : {kPlan, kSideElevation, kFrontElevation}) {
+    SCOPED_TRACE(kind);
+    Model3DClass model;
+    ModelViewCursor view;
+    DrawCanvas canvas{400, 300};
+    FitAlone(view, canvas, kind, Vector3D(-20000, -15000, -1000), Vector3D(100000, 80000, 9000));
+    ViewCommandHost h;
+    h.model = &model;
+    h.view = &view;
+    // The corner of the objects (1000, 1000, 0) and a point inside them,
+    // where the redraw of the fit puts them on the screen.
+    float corner[2] = {0, 0}, inside[2] = {0, 0};
+    h.redraw = [&](int) {
+      view.ModelToScreen(corner, 1000, 1000, 0);
+      view.ModelToScreen(inside, 3000, 2500, 1500);
+    };
+    h.updateExtents = [&] {
+      view.view.modelMin = Vector3D(1000, 1000, 0);
+      view.view.modelMax = Vector3D(5000, 4000, 3000);
+    };
+    ViewCommands cmds(h);
+    ASSERT_EQ(cmds.ZoomToObjects(), 1);
+    ASSERT_EQ(view.view.modelMin.x, -20000.0f);  // the grid's extents are back
+    // The fit puts the objects' low corner at the view's margin, not where
+    // the grid's corner (21 m away) would be.
+    // (Within a pixel: the drawing rounds to whole pixels.)
+    float now[2];
+    view.ModelToScreen(now, 1000, 1000, 0);
+    EXPECT_NEAR(now[0], corner[0], 1.0);
+    EXPECT_NEAR(now[1], corner[1], 1.0);
+    view.ModelToScreen(now, 3000, 2500, 1500);
+    EXPECT_NEAR(now[0], inside[0], 1.0);
+    EXPECT_NEAR(now[1], inside[1], 1.0);
+    // The mouse at that pixel reads the same model point, within two pixels
+    // (the fitted view is about 14 mm to the pixel).
+    Vector3D read(3000, 2500, 1500);
+    view.ScreenToModel(read, int(inside[0]), int(inside[1]));
+    const float tolerance = 2.0f / std::min(view.view.scale.x, view.view.scale.y);
+    EXPECT_NEAR(read.x, 3000, tolerance);
+    EXPECT_NEAR(read.y, 2500, tolerance);
+    EXPECT_NEAR(read.z, 1500, tolerance);
+  }
+}
+
+// The fit is drawn without the grid; the grid's dots go on after it, over
+// the grid's own extents, unless the grid is hidden.
+TEST_F(ViewCommandsTest, ZoomToObjectsDrawsTheGridDotsAfterTheFitUnlessTheGridIsHidden) {
+  view.ViewKey(kPlan, 0);
+  view.ViewKey(-99, 0);
+  auto marked = [this] {
+    int n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) n += canvas.Pixel(x, y) != clWhite;
+    return n;
+  };
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden);
+    view.ClearBackground(clWhite);
+    canvas.Flush();
+    ASSERT_EQ(marked(), 0);
+    model.options2 = hidden ? 0x8000 : 0;
+    redraws.clear();
+    EXPECT_EQ(dispatcher.DoCommand(3019, 0), 1);
+    EXPECT_EQ(redraws, std::vector<int>{1});
+    EXPECT_EQ(model.options2, hidden ? 0x8000 : 0);
+    // (The redraw here draws nothing: what is on the canvas is the grid's.)
+    if (hidden) EXPECT_EQ(marked(), 0);
+    else EXPECT_GT(marked(), 100);
+  }
 }
 
 TEST_F(ViewCommandsTest, ElementDetailRedrawsOnlyWhenItChanges) {

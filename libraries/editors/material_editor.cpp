@@ -474,9 +474,15 @@ void TFormMaterials::ButtonApplyClick() {
 void TFormMaterials::ButtonNewClick() {
   if (TabControlLibrary->currentIndex() != 0) return;
   ReadElementControls();
-  if (ctx_.library->AddElement(EditElement, 1) >= 0) {
+  const int added = ctx_.library->AddElement(EditElement, 1);
+  if (added >= 0) {
+    // The editor goes on with the element added (or replaced), as the model
+    // holds it: an Apply after it must not write its name over the element
+    // shown before, which would leave two elements of one name.
+    ctx_.library->SetCurrentIndex(added);
     SetChanged(0, 1);
     FillTree();
+    ShowElement();
   }
 }
 

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -291,6 +292,39 @@ TEST_F(Editor, CloseAsksToSaveAChangedGlobalLibrary) {
   EXPECT_EQ(materials.IsChanged(), 0);
   EXPECT_TRUE(QFile::exists(Folder() + "/global.lib"));
   EXPECT_EQ(answers.Count("changes to your global library"), 2);
+}
+
+// Add New Element: the editor goes on with the element as the model holds
+// it, its name cleaned to letters, digits and "_" (the tree's name), and the
+// element the editor then applies to is that one, also when it replaced an
+// element of that name.
+TEST_F(Editor, AddNewElementShowsTheElementAsHeldAndWorksOnIt) {
+  form->EditName->setText("My wall-2 (test)");
+  form->ButtonNewClick();
+  ASSERT_EQ(library.GetCount(), 5);
+  EXPECT_NE(Node("My_wall_2__test_"), nullptr);
+  EXPECT_EQ(form->EditName->text(), "My_wall_2__test_");
+  EXPECT_EQ(library.CurrentIndex(), 4);
+
+  // The shown element (Concrete_Wall) typed over with the name of another
+  // (Heater), added, and the replacement taken.
+  library.SetCurrentIndex(0);
+  form->FillTree();
+  form->ShowElement();
+  form->EditName->setText("Heater");
+  answers.answers = {EditorServices::kResultOk};
+  form->ButtonNewClick();
+  EXPECT_EQ(answers.Count("already exists"), 1);
+  ASSERT_EQ(library.GetCount(), 5);
+  EXPECT_EQ(library.CurrentIndex(), 3);
+  EXPECT_STREQ(library.GetName(0), "Concrete_Wall");
+  // An edit applied now goes to the Heater, not over the Concrete_Wall.
+  form->MemoDescription->setPlainText("Edited after the add");
+  form->ButtonApplyClick();
+  EXPECT_STREQ(library.GetName(0), "Concrete_Wall");
+  EXPECT_STRNE(library.GetElement(0)->description, "Edited after the add");
+  EXPECT_STREQ(library.GetElement(3)->description, "Edited after the add");
+  EXPECT_EQ(library.FindElement("Heater"), 3);
 }
 
 TEST_F(Editor, AddDeleteAndCopyBetweenLibraries) {
