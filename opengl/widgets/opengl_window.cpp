@@ -869,9 +869,7 @@ void OpenGLWindow::TimerTick() {
 }
 
 void OpenGLWindow::RepaintNow() {
-  // A pass drawn inside the panel's paint is shown by that paint: a repaint
-  // from there would paint the whole window again within its own paint.
-  if (panel_ && !panel_->InPaint()) panel_->repaint();
+  if (panel_) panel_->repaint();
 }
 
 // --- Life cycle.
