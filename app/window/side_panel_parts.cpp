@@ -206,6 +206,7 @@ void SidePanelParts::InstallPage(int page, QWidget* widget, const QString& tab, 
   pages_->insertTab(at, widget, tab);
   pages_->setTabToolTip(at, title);
   refreshing_ = refreshing;
+  KeepWheelForFocusedFields(pages_);
 }
 
 int SidePanelParts::CurrentPageNumber() const { return PageNumber(pages_->currentWidget()); }

@@ -92,9 +92,15 @@ class WheelGuard : public QObject {
 }  // namespace
 
 void KeepWheelForFocusedFields(QWidget* pages) {
-  if (!pages || pages->property("wheelGuard").toBool()) return;
-  pages->setProperty("wheelGuard", true);
+  if (!pages) return;
+  // Called again once a page is added: its boxes may have been polished
+  // before they were on the pages, so the polish did not reach the guard.
+  if (auto* guard = static_cast<WheelGuard*>(pages->findChild<QObject*>("WheelGuard", Qt::FindDirectChildrenOnly))) {
+    guard->GuardExisting();
+    return;
+  }
   auto* guard = new WheelGuard(pages);
+  guard->setObjectName("WheelGuard");
   guard->GuardExisting();
   qApp->installEventFilter(guard);
 }
