@@ -25,6 +25,7 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/work_feedback.h"
+#include "model/model3d.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -167,6 +168,42 @@ TEST_F(RayGenerationCountWindow, TwoRandomSpraysSpreadEvenlyOverTheSphereAndDiff
   };
   EXPECT_EQ(same(0, 1), 0) << "two seeds, the same rays";
   EXPECT_EQ(same(2, 3), 0) << "rays the second clock-seeded spray repeated from the first";
+}
+
+// Esc while 150000 random rays are traced in the hall: the run ends early
+// and still keeps what it traced: fewer rays than asked but some, the count
+// on the page the rays stored, processed (their longest path and the fit's
+// end), and the view showing the rays.
+TEST_F(RayGenerationCountWindow, EscMidwayKeepsAndShowsTheRaysTracedSoFar) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("community_hall", "ray-esc.olx");
+  RaysPage* page = window->Part<AcousticsParts>()->RaysPanel();
+  RayManagementClass& rays = window->Part<AcousticsParts>()->Rays();
+  page->Generation()->setCurrentIndex(kRaysRandom);
+  page->AngleEdit()->setText("150000");
+  WorkFeedback& feedback = program.Feedback();
+  const auto progress = feedback.progress;
+  bool pressed = false;
+  feedback.progress = [&](float f) {
+    if (progress) progress(f);
+    if (f > 0.2f && f < 1.0f && !pressed) {
+      pressed = true;
+      feedback.RequestStop();  // as Esc does
+    }
+  };
+  page->findChild<QPushButton*>("ButtonRaySpray")->click();
+  feedback.progress = progress;
+  ASSERT_TRUE(pressed) << "the run reported its progress";
+  const int kept = rays.GetCount();
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 150000);
+  EXPECT_EQ(page->NumberLabel()->text(), QString::number(kept));
+  EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
+  // The rays kept are processed: their longest path sets the fit's end.
+  EXPECT_GT(rays.results.longestPath, 0.0f);
+  ASSERT_GT(rays.results.speedOfSound, 0.0f);
+  EXPECT_FLOAT_EQ(rays.results.fitEnd, rays.results.longestPath / rays.results.speedOfSound);
+  EXPECT_FALSE(feedback.Cancelled()) << "the next run starts afresh";
 }
 
 }  // namespace
