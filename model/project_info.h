@@ -74,6 +74,12 @@ struct GeneralPayload {
   int32_t graphOptions;
   int32_t sunPathFlags;          // the sun-path diagram's display flags, marked (0 from older writers)
 };
+// The energy prices a model starts with, as the costs dialog first shows
+// them: fuel oil, kerosene (a litre), natural gas, LP gas (a Wh); electricity
+// bought and sold (a kWh); no price schedules (-1).
+inline constexpr float kDefaultFuelPrices[4] = {0.763f, 0.012f, 0.014f, 0.014f};
+inline constexpr float kDefaultElectricityBaseRate = 0.071f;
+inline constexpr float kDefaultElectricityBuyBackRate = 0.065f;
 static_assert(sizeof(GeneralPayload) == 440);
 static_assert(offsetof(GeneralPayload, shadowDisplayFlags) == 28);
 static_assert(offsetof(GeneralPayload, solarRayBounces) == 48);

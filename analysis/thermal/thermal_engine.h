@@ -28,6 +28,7 @@
 
 #include "analysis/thermal/thermal_records.h"
 #include "model/analysis.h"
+#include "model/project_info.h"
 
 struct CurrentClimate;
 class LibraryClass;
@@ -252,10 +253,11 @@ class ThermalAnalysisClass {
   std::string currency = "$";
   std::string weatherFile;
   SolarExposureResult solar{};
-  float fuelPrices[4] = {0.763f, 0.012f, 0.014f, 0.014f};  // fuel oil, kerosene, natural gas, LP gas
+  float fuelPrices[4] = {kDefaultFuelPrices[0], kDefaultFuelPrices[1], kDefaultFuelPrices[2],
+                         kDefaultFuelPrices[3]};  // fuel oil, kerosene, natural gas, LP gas
   float coalPrice = 0.010f;
-  float electricityBaseRate = 0.071f;
-  float electricityBuyBackRate = 0.065f;
+  float electricityBaseRate = kDefaultElectricityBaseRate;
+  float electricityBuyBackRate = kDefaultElectricityBuyBackRate;
   std::int32_t buyBackSchedule = -1;
   std::int32_t baseRateSchedule = -1;
   float peakHeatingLoad = 0.0f;

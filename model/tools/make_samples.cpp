@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
+#include "model/project_info.h"
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/object_links.h"
@@ -41,6 +43,13 @@ struct Sample {
     project.elements = &elements;
     project.schedules = &schedules;
     project.sun = &sun;
+    // The prices the program starts with, so a sample's energy costs are
+    // not all nil with the first schedule taken for the price schedules.
+    GeneralPayload& g = project.contents.general;
+    std::copy(std::begin(kDefaultFuelPrices), std::end(kDefaultFuelPrices), g.fuelPrices);
+    g.electricityBaseRate = kDefaultElectricityBaseRate;
+    g.electricityBuyBackRate = kDefaultElectricityBuyBackRate;
+    g.baseRateSchedule = g.buyBackSchedule = -1;
   }
 
   // One hour range of a day type: the hours starting at `from` up to `to`

@@ -187,6 +187,66 @@ TEST_F(GLCameraTest, AngleCodesLandOnWholeSteps) {
   }
 }
 
+// The moves across, up and along the view, by hand: in perspective at
+// azimuth 30° and altitude 20° the eye looks along
+// -(cos 20° cos 30°, cos 20° sin 30°, sin 20°), so the screen's right is
+// that direction crossed with z, (-sin 30°, cos 30°, 0) = (-0.5, 0.866, 0).
+// With a text size of 100 mm: 13 and 15 move the target 500 mm left and
+// right (1500 with Shift, 50 with Shift and Ctrl) and the eye stays at its
+// distance; 14 and 16 raise and lower target and eye 200 mm (500, 20);
+// 20 and 21 carry both 200 mm (2000 with Shift) along the view, and pull
+// the far distance in or push it out by as much, the near one in to no
+// less than 1 (with the depth range left as the moves set it: with
+// "auto-optimise depth" on it is then fitted to the model again).
+TEST_F(GLCameraTest, MovesAcrossUpAndAlongTheViewGoTheirStepsByHand) {
+  cam.SetOption(kGLOptAutoDepth, false);
+  const double a = 30.0 * kRadiansPerDegree, b = 20.0 * kRadiansPerDegree;
+  const Vector3D right(float(-std::sin(a)), float(std::cos(a)), 0.0f);
+  const Vector3D forward(float(-std::cos(b) * std::cos(a)), float(-std::cos(b) * std::sin(a)), float(-std::sin(b)));
+  struct Case {
+    int code;
+    bool shift, ctrl;
+    Vector3D move;  // of the target, mm
+    float eyeMove;  // 1: the eye moves as the target does
+    float far;      // change of the far distance
+  };
+  const Vector3D up(0, 0, 1);
+  const Case cases[] = {
+      {13, false, false, right * -500.0f, 1, 0},  {15, false, false, right * 500.0f, 1, 0},
+      {15, true, false, right * 1500.0f, 1, 0},   {13, true, true, right * -50.0f, 1, 0},
+      {14, false, false, up * 200.0f, 1, 0},      {16, false, false, up * -200.0f, 1, 0},
+      {14, true, false, up * 500.0f, 1, 0},       {16, true, true, up * -20.0f, 1, 0},
+      {20, false, false, forward * 200.0f, 1, -200}, {21, false, false, forward * -200.0f, 1, 200},
+      {20, true, false, forward * 2000.0f, 1, -2000},
+  };
+  for (const Case& c : cases) {
+    cam.view.viewMode = kGLPerspective;
+    cam.view.target = {5000, 4000, 1500};
+    cam.view.viewDistance = 20000;
+    cam.view.azimuth = float(a);
+    cam.view.altitude = float(b);
+    cam.view.textSize = 100.0f;
+    cam.view.nearDistance = 150.0f;
+    cam.view.farDistance = 40000.0f;
+    cam.PlaceEye(1.0f);
+    const Vector3D target = cam.view.target, eye = cam.view.eye;
+    ASSERT_EQ(cam.MoveCameraWith(c.code, {c.shift, c.ctrl}), 1) << c.code;
+    const Vector3D moved = cam.view.target - target, eyeMoved = cam.view.eye - eye;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR((&moved.x)[k], (&c.move.x)[k], 0.5) << "code " << c.code << " shift " << c.shift << " ctrl " << c.ctrl;
+      EXPECT_NEAR((&eyeMoved.x)[k], (&c.move.x)[k], 0.5) << "eye, code " << c.code << " shift " << c.shift;
+    }
+    EXPECT_NEAR(cam.view.farDistance, 40000.0f + c.far, 0.01f) << c.code;
+  }
+  // The near distance comes in by the step, to no less than 1.
+  cam.view.nearDistance = 150.0f;
+  cam.MoveCameraWith(20, {});
+  EXPECT_NEAR(cam.view.nearDistance, 1.0f, 1e-4f) << "150 - 200";
+  cam.view.nearDistance = 1500.0f;
+  cam.MoveCameraWith(20, {});
+  EXPECT_NEAR(cam.view.nearDistance, 1300.0f, 0.01f);
+}
+
 TEST_F(GLCameraTest, ZoomCodesKeepTheFieldOfViewInRange) {
   for (bool shift : {false, true}) {
     for (int i = 0; i < 300; ++i) cam.MoveCameraWith(11, {shift, false});

@@ -3,6 +3,7 @@
 // hand from the hall's geometry.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 
 #include <cstdio>
@@ -34,11 +35,12 @@ struct PartLHall : MainWindowTest {
   }
   // Calculate > UK Part-L Compliance..., "&Generate": the report as text,
   // a row a line, its cells ended by "|".
-  std::string Report() {
-    Generate();
+  std::string Report(int buildingType = -1) {
+    Generate(buildingType);
     return text;
   }
-  void Generate() {
+  // With a building type >= 0 it is chosen in the dialog's list first.
+  void Generate(int buildingType = -1) {
     ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
     std::vector<std::string> shown;
     window->Part<ThermalExportParts>()->showDocument = [&](const std::string& path) {
@@ -46,7 +48,12 @@ struct PartLHall : MainWindowTest {
       return 1;
     };
     ASSERT_EQ(WithDialog<PartLDialog>(cmd::kPartLReport, 0,
-                                      [](PartLDialog& d) {
+                                      [buildingType](PartLDialog& d) {
+                                        if (buildingType >= 0) {
+                                          auto* type = d.findChild<QComboBox*>("ComboBoxBuildingType");
+                                          ASSERT_NE(type, nullptr);
+                                          type->setCurrentIndex(buildingType);
+                                        }
                                         d.StoreControls();
                                         d.accept();
                                       }),
@@ -178,6 +185,27 @@ TEST_F(PartLHall, TheNotionalBuildingAndTheWallOpeningsAreTheHallsByHand) {
       " Rooflights:||128.00|--|--|20.00|",
   };
   for (const std::string& row : rows) EXPECT_NE(report.find(row), std::string::npos) << "[" << row << "]\n" << report;
+}
+
+// The wall openings' allowance follows the building type chosen in the
+// dialog: 40 % for an office, shop or assembly building, 15 % for an
+// industrial or storage one, 30 % for the others. The hall's 19.20 m2 of
+// glass in 182.28 + 2.52 m2 of wall is 19.20 / 204 = 9.41 % (by hand),
+// within each; its rooflights keep their 20 %.
+TEST_F(PartLHall, TheWallOpeningsAllowanceFollowsTheBuildingType) {
+  const struct {
+    int type;
+    const char* name;
+    const char* allowed;
+  } cases[] = {{2, "Office/Shop/Assembly", "40.00"}, {3, "Industrial or Storage", "15.00"},
+               {1, "Commercial Residential", "30.00"}, {4, "Other", "30.00"}};
+  for (const auto& c : cases) {
+    const std::string report = Report(c.type);
+    EXPECT_EQ(M().buildingType, c.type) << c.name;
+    const std::string row = std::string(" Windows+Doors:||184.80|19.20|9.41|") + c.allowed + "|";
+    EXPECT_NE(report.find(row), std::string::npos) << c.name << " [" << row << "]\n" << report;
+    EXPECT_NE(report.find(" Rooflights:||128.00|--|--|20.00|"), std::string::npos) << c.name;
+  }
 }
 
 }  // namespace

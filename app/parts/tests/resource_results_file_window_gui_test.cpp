@@ -179,4 +179,40 @@ TEST_F(ResourceResultsFileTest, TheEnergyUseGraphStacksTheSpeakersDayUpTo1200Wh)
   }
 }
 
+// Daily Load Matching of the hall without its heating and cooling: the
+// speaker uses 1200 Wh a day and nothing is collected. By hand the scale is
+// 1200 + 10^3 rounded to the nearest 10^3, 2000 Wh; the "Electricity Used"
+// curve, in the invalid colour (red), runs level at 1200 Wh across the
+// year, and nothing red lies halfway down.
+TEST_F(ResourceResultsFileTest, TheLoadMatchingGraphDrawsTheSpeakersUseLevelAt1200Wh) {
+  Page().ComboBoxResource->setCurrentIndex(1);
+  Page().CheckBoxHVAC->setChecked(false);
+  Page().ButtonResourcesCalculate->click();
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalAnalysisClass& e = results.Engine();
+  ASSERT_EQ(e.graphCode, 50);
+  ASSERT_GT(e.resultState, 0);
+  EXPECT_FLOAT_EQ(e.graphMaximum, 2000.0f);
+  Draw3DClass& d = results.Graph().drawing;
+  const QImage image = results.Window().ImageGraph->Canvas().Image()->copy();
+  const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
+  const float day = (maxX - minX) / 365.0f;
+  const QColor red(255, 0, 0);
+  // Red within a pixel of the model point (x, y).
+  auto redNear = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    for (int dy = -1; dy <= 1; ++dy)
+      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == red) return true;
+    return false;
+  };
+  for (int n : {20, 100, 180, 260, 340}) {
+    SCOPED_TRACE(n);
+    const float x = minX + (float(n) + 0.5f) * day;
+    EXPECT_TRUE(redNear(x, 1200.0f));
+    EXPECT_FALSE(redNear(x, 600.0f));
+    EXPECT_FALSE(redNear(x, 1500.0f));
+  }
+}
+
 }  // namespace

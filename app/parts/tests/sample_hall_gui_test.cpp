@@ -39,6 +39,7 @@
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "common/widgets/drawing_panel.h"
 #include "app/parts/tests/iso_early_decay.h"
 #include "app/parts/tests/weather_file_hours.h"
 #include "app/program.h"
@@ -607,6 +608,51 @@ TEST_F(SampleHallTest, TheTemperatureProfileDrawsTheFilesDryBulbHourByHour) {
   EXPECT_GE(seen, 10);
   // Away from the curve (10 degrees below it) there is no blue.
   EXPECT_FALSE(blueNear(12.5f, float(file.Temperature(day, 12) - 10.0)));
+}
+
+// Monthly Loads of the hall with the shipped weather file, read off the
+// picture through the graph's own projection: each month's red bar stands
+// from 0 up to the hall's heating of that month and the blue one hangs down
+// to its cooling, as the table gives them; neither reaches past its value.
+TEST_F(SampleHallTest, TheMonthlyLoadsBarsStandToEachMonthsHeatingAndCooling) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.Recalculate();
+  const ZoneData& z = M().zones[hall];
+  ASSERT_EQ(z.flags & kZoneDiscomfort, 0) << "a load result";
+  const std::string table = Memo(kPageThermal);
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto pixel = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  };
+  const QColor red(255, 0, 0), blue(0, 0, 255);
+  int heated = 0, cooled = 0;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const float x = float(i) + 0.5f, h = z.heating[i], c = z.cooling[i];
+    if (h > 0.1f * Results().Engine().graphMaximum) {
+      ++heated;
+      EXPECT_EQ(pixel(x, 0.5f * h), red) << h;
+      EXPECT_EQ(pixel(x, 0.9f * h), red) << h;
+      EXPECT_NE(pixel(x, 1.1f * h), red) << h;
+    }
+    if (c > 0.1f * Results().Engine().graphMaximum) {
+      ++cooled;
+      EXPECT_EQ(pixel(x, -0.5f * c), blue) << c;
+      EXPECT_EQ(pixel(x, -0.9f * c), blue) << c;
+      EXPECT_NE(pixel(x, -1.1f * c), blue) << c;
+    }
+  }
+  EXPECT_GT(heated, 0) << table;
+  EXPECT_GT(cooled, 0) << table;
 }
 
 }  // namespace

@@ -334,4 +334,69 @@ TEST_F(HallResourcesTest, EscInMarchEndsTheYearsRunWithTheMonthsDone) {
   for (int d = 90; d < 365; ++d) EXPECT_EQ(Engine().graph->rows[d][1] + Engine().graph->rows[d][2], 0.0f) << d;
 }
 
+// The hall's speaker (50 W, always on) by hand over 1st December to 31st
+// January, a period over the year's end: "Hourly Electricity Use" puts
+// 50 Wh in each hour's slot; each month is 50 x 24 x 31 = 37200 Wh, 37.2
+// kWh, at the flat rate of the costs dialog (0.071 a kWh) 2.64, with no
+// base-cost schedule nothing scheduled; cumulative, the TOTAL row is 74.4
+// kWh and 5.28, and 31 December's last hour carries on into 1 January.
+// "Daily Energy Use" as CO2: 1200 Wh a day x 0.031944 over 31 days is
+// 1.19 tonC of electricity a month, nothing else.
+TEST_F(HallResourcesTest, TheSpeakersElectricityOverTheYearsEndByHand) {
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  // The shipped hall keeps the program's prices and no price schedules
+  // (it opened with every price nil and its first schedule as both price
+  // schedules).
+  EXPECT_FLOAT_EQ(Engine().electricityBaseRate, 0.071f);
+  EXPECT_FLOAT_EQ(Engine().electricityBuyBackRate, 0.065f);
+  EXPECT_FLOAT_EQ(Engine().fuelPrices[2], 0.014f);
+  EXPECT_EQ(Engine().baseRateSchedule, -1);
+  EXPECT_EQ(Engine().buyBackSchedule, -1);
+  auto period = [&] {
+    res.ComboBoxFrom->setCurrentIndex(11);
+    res.EditFrom->setText("1");
+    res.FromChanged(0);
+    res.ComboBoxTo->setCurrentIndex(0);
+    res.EditTo->setText("31");
+    res.ToChanged(0);
+  };
+  res.ComboBoxResource->setCurrentIndex(3);
+  period();
+  res.CheckBoxHVAC->setChecked(false);
+  res.CheckBoxSpeakers->setChecked(true);
+  res.CheckBoxCumulative->setChecked(true);
+  res.Recalculate();
+  std::string memo = Memo(kPageResources);
+  char row[160];
+  std::snprintf(row, sizeof row, "\nDec\t%14.1f\t%14.2f\t%14.2f\n", 37.2, 0.0, 37.2 * 0.071);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+  std::snprintf(row, sizeof row, "\nJan\t%14.1f\t%14.2f\t%14.2f\n", 37.2, 0.0, 37.2 * 0.071);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+  std::snprintf(row, sizeof row, "\nTOTAL\t%14.1f\t%14.2f\t%14.2f", 74.4, 0.0, 74.4 * 0.071);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+  EXPECT_EQ(Engine().endDay, 30) << "the period's end stays a day of the year";
+  // Cumulative hour by hour: 1 December's hours run 50, 100, ... 1200 Wh;
+  // 1 January starts from 31 December's last hour, 31 x 1200 Wh.
+  EXPECT_FLOAT_EQ(Engine().graph->rows[334][0], 50.0f);
+  EXPECT_FLOAT_EQ(Engine().graph->rows[334][23], 1200.0f);
+  EXPECT_FLOAT_EQ(Engine().graph->rows[0][0], 31 * 1200.0f + 50.0f);
+  EXPECT_FLOAT_EQ(Engine().graph->rows[30][23], 62 * 1200.0f);
+
+  res.ComboBoxResource->setCurrentIndex(0);
+  period();
+  res.CheckBoxCumulative->setChecked(false);
+  res.CheckBoxCO2->setChecked(true);
+  res.Recalculate();
+  memo = Memo(kPageResources);
+  EXPECT_NE(memo.find("(tonC)"), std::string::npos) << memo;
+  for (const char* month : {"Dec", "Jan"}) {
+    std::snprintf(row, sizeof row, "\n%s\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", month, 0.0, 0.0,
+                  1200.0 * 0.031944 * 31 * 0.001, 0.0, 0.0);
+    EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+  }
+  EXPECT_EQ(memo.find("TOTAL"), std::string::npos) << "no TOTAL row without the cumulative graph";
+  EXPECT_NEAR(Engine().graph->rows[0][3], 1200.0 * 0.031944, 1e-3);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -136,6 +137,44 @@ TEST_F(PanelPagesWindow, TheRaysPageWritesTheRaySettings) {
   page->findChild<QPushButton*>("ButtonRaySpray")->click();
   ASSERT_FALSE(boxes.shown.empty());
   EXPECT_NE(boxes.shown.back().find("No sound sources found."), std::string::npos) << boxes.shown.back();
+}
+
+// The wheel turned over the Rays page scrolls it: a list that passes under
+// the pointer keeps its choice unless the user clicked into it (the ray
+// numbers' list went from "[None]" to "Delay (ms)" while the page scrolled).
+TEST_F(PanelPagesWindow, TheWheelOverTheRaysPageLeavesItsListsAsTheyWere) {
+  OpenTab("Rays");
+  RaysPage* page = window->Part<AcousticsParts>()->RaysPanel();
+  ASSERT_TRUE(page->isVisible());
+  window->View()->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto turn = [](QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+  };
+  const QList<QComboBox*> lists = page->findChildren<QComboBox*>();
+  ASSERT_GE(lists.size(), 3);
+  for (QComboBox* list : lists) {
+    // The platform gives a box that takes the focus by the wheel the focus
+    // before any filter sees the turn, and the box then changes.
+    EXPECT_NE(list->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus) << list->objectName().toStdString();
+    if (!list->isEnabled() || list->count() < 2) continue;
+    list->setCurrentIndex(0);
+    turn(list);
+    turn(list);
+    EXPECT_EQ(list->currentIndex(), 0) << list->objectName().toStdString() << " now "
+                                       << list->currentText().toStdString();
+    EXPECT_FALSE(list->hasFocus()) << list->objectName().toStdString();
+  }
+  QComboBox* numbers = page->findChild<QComboBox*>("ComboBoxRayNumeric");
+  ASSERT_NE(numbers, nullptr);
+  EXPECT_EQ(numbers->currentText(), "[None]");
+  // Clicked into, the list still takes the wheel.
+  numbers->setFocus();
+  turn(numbers);
+  EXPECT_EQ(numbers->currentIndex(), 1);
 }
 
 TEST_F(PanelPagesWindow, TheReflectorButtonsTagMenuWorksOnTagBit512) {
