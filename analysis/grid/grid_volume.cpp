@@ -324,8 +324,16 @@ int BaseGridClass::AnimateSlices(float start, int saveFrames, int redraw, int di
     }
     // The step that ends a frame series shows the last line, as the plane
     // shows the top of the extents.
-    if (volumeMode == kVolumeSlice) currentSlice = int(last ? hi : position);
-    else SetPlanePosition(position);
+    // A slice is drawn at its own grid line, where it was calculated.
+    if (volumeMode == kVolumeSlice) {
+      const int count = LineCount(na);
+      currentSlice = int(last ? hi : position);
+      if (currentSlice >= count) currentSlice = 0;  // as the slice shown wraps
+      if (currentSlice < 0) currentSlice = count - 1;
+      SetPlaneToGridLine(currentSlice);
+    } else {
+      SetPlanePosition(position);
+    }
     if (!Update3DSlice(0, redraw)) break;
     if (saveFrames && !last) {
       char name[32];

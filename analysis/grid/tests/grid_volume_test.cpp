@@ -29,8 +29,10 @@ void FillLinear(BaseGridClass& g) {
 struct AnimationSteps : RecordingGridHooks {
   const BaseGridClass* grid = nullptr;
   std::vector<float> seen;
+  std::vector<float> heights;  // where the plane is drawn at each step
   int CheckEscape() override {
     seen.push_back(grid->volumeMode == kVolumeSlice ? float(grid->currentSlice) : grid->planePosition);
+    heights.push_back(grid->planePosition);
     return RecordingGridHooks::CheckEscape();
   }
 };
@@ -290,6 +292,36 @@ TEST(GridVolume, SliceAnimationStartsFromTheLineAtTheLength) {
       EXPECT_EQ(t.grid.currentSlice, 2);
     } else {
       EXPECT_EQ(hooks.seen, (std::vector<float>{2}));
+    }
+  }
+}
+
+// A volume stored slice by slice (a 3-D lighting or insolation run leaves
+// the plane at its last line) is shown slice by slice at each slice's own
+// height: the values of the floor slice drawn at the roof looked like the
+// roof's, so every saved frame was the same picture.
+TEST(GridVolume, SliceAnimationDrawsEachSliceAtItsLine) {
+  for (const int saveFrames : {1, 0}) {
+    SCOPED_TRACE(saveFrames);
+    TestGrid t(2, 2, 3);  // z 0, 1800, 3600
+    AnimationSteps hooks;
+    hooks.grid = &t.grid;
+    hooks.framesBase = TempPath("heights");
+    if (!saveFrames) hooks.escapeAfter = 2;
+    for (int s = 0; s < 3; ++s) {
+      t.grid.SetPlaneToGridLine(s);
+      ASSERT_EQ(t.grid.StoreSliceIn3D(s, 1), 1);
+    }
+    ASSERT_EQ(t.grid.planePosition, 3600.0f);
+    t.grid.hooks = &hooks;
+    t.grid.header.shownInViews = 1;
+    ASSERT_EQ(t.grid.AnimateSlices(0.0f, saveFrames, 0, 0), 1);
+    ASSERT_EQ(hooks.seen.size(), hooks.heights.size());
+    for (size_t i = 0; i < hooks.seen.size(); ++i) {
+      EXPECT_EQ(hooks.heights[i], 1800.0f * hooks.seen[i]) << i;
+    }
+    if (saveFrames) {
+      EXPECT_EQ(hooks.heights, (std::vector<float>{0, 1800, 3600}));
     }
   }
 }
