@@ -222,9 +222,9 @@ int ModifyCommands::ChooseSchedule() {
   };
   if (count > 0) {
     if (!h_.pickSchedule) return 0;
-    const int chosen = h_.pickSchedule(scheduleChoice_);
-    if (chosen == -1) return 0;  // cancelled
-    take(chosen);
+    const std::optional<int> chosen = h_.pickSchedule(scheduleChoice_);
+    if (!chosen) return 0;  // cancelled
+    take(*chosen);  // OK with nothing chosen (-1) keeps the choice
     return 1;
   }
   if (!h_.scheduleEditor) return 0;

@@ -8,6 +8,7 @@
 // model's (model/morph_objects.h, model/plane_trim.h, ...); here are the
 // prompts, guards and endings.
 #include <functional>
+#include <optional>
 
 #include <string>
 
@@ -34,9 +35,10 @@ struct ModifyCommandHost {
   // Whether Ctrl is held (orienting keeps each object's altitude).
   std::function<bool()> ctrlHeld;
   // The pick list of schedules (kind 2) with a preselected index: the
-  // chosen index, -1 when cancelled. The schedule editor (modal): its
+  // chosen index after OK (-1 when nothing was chosen, -999 after Clear),
+  // nothing when cancelled. The schedule editor (modal): its
   // current schedule afterwards, -1 without one. The schedule count.
-  std::function<int(int start)> pickSchedule;
+  std::function<std::optional<int>(int start)> pickSchedule;
   std::function<int()> scheduleEditor;
   std::function<int()> scheduleCount;
   // The transform page's azimuth and altitude texts, applied when `apply`.

@@ -1375,7 +1375,10 @@ int MainWindow::ViewKind() const { return canvas_->canvas.view.kind; }
 
 EditCursorClass& MainWindow::Editing() { return editing_->Cursor(); }
 
-int MainWindow::PickFromList(int kind, int start) {
+int MainWindow::PickFromList(int kind, int start) { return PickOrCancel(kind, start, nullptr); }
+
+int MainWindow::PickOrCancel(int kind, int start, bool* accepted) {
+  if (accepted) *accepted = false;
   // A modal dialog would wait for a person while a remote command waits.
   if (program_.Messages().IsRemote() || kind < TFormSelect::kZones || kind > TFormSelect::kSchedules) return -1;
   if (!pickDialog_) {
@@ -1383,7 +1386,7 @@ int MainWindow::PickFromList(int kind, int start) {
     pickDialog_->editSchedules = [this] { editors_->MarkingChanges([this] { return editors_->ShowScheduleEditor(); }); };
   }
   CentreControlOn(this, pickDialog_);
-  return pickDialog_->Pick(kind, start);
+  return pickDialog_->Pick(kind, start, accepted);
 }
 
 bool MainWindow::ShowSiteInSettingsDialog(float latitude, float longitude, float meridian) {
@@ -1615,7 +1618,12 @@ void MainWindow::InstallModifyCommands() {
   h.formatLength = [this](float mm) { return FormatUserLength(mm); };
   h.ctrlHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
   h.scheduleCount = [this] { return program_.Schedules().GetCount(); };
-  h.pickSchedule = [this](int start) { return PickFromList(TFormSelect::kSchedules, start); };
+  h.pickSchedule = [this](int start) -> std::optional<int> {
+    bool accepted = false;
+    const int chosen = PickOrCancel(TFormSelect::kSchedules, start, &accepted);
+    if (!accepted) return std::nullopt;
+    return chosen;
+  };
   h.scheduleEditor = [this] {
     if (program_.Messages().IsRemote()) return -1;
     editors_->MarkingChanges([this] { return editors_->ShowScheduleEditor(); });

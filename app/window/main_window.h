@@ -138,6 +138,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   int ShowPanelPage(int page) override;
   std::vector<int> SelectedZones() override;
   int PickFromList(int kind, int start) override;
+  // As PickFromList; `accepted` tells OK (even with nothing chosen) from Cancel.
+  int PickOrCancel(int kind, int start, bool* accepted);
   void FocusCommandEntry() override;
   WindowHooks& Hooks() override { return hooks_; }
   // Recomputes the states of a menu as its opening does.

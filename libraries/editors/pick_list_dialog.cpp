@@ -152,10 +152,12 @@ void TFormSelect::ButtonEditClick() {
   FillSchedules();
 }
 
-int TFormSelect::Pick(int mode, int start) {
+int TFormSelect::Pick(int mode, int start, bool* accepted) {
   ListMode = mode;
   if (mode == kMaterials) MaterialCategory = start;
   if (mode == kSchedules) SelectedValue = start;
-  if (exec() != QDialog::Accepted) return -1;
+  const bool ok = exec() == QDialog::Accepted;
+  if (accepted) *accepted = ok;
+  if (!ok) return -1;
   return SelectedValue;
 }

@@ -50,7 +50,8 @@ class TFormSelect : public QDialog {
 
   // Shows the dialog modally in a mode: the chosen value after OK, -1 when
   // cancelled or nothing was chosen (-999 after Clear in schedule mode).
-  int Pick(int mode, int start = -1);
+  // `accepted`, when given, tells OK (even with nothing chosen) from Cancel.
+  int Pick(int mode, int start = -1, bool* accepted = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;

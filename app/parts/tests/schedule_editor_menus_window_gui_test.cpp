@@ -7,6 +7,7 @@
 // was applied comes back with the model saved and opened again.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -273,6 +274,11 @@ TEST_F(ScheduleEditorMenusWindow, ScheduleAndProfileTextFilesAndMerge) {
     WhenShown<TFormSelect>(
         [&](TFormSelect* pick) {
           caption = pick->windowTitle().toStdString();
+          // The caller's own list: no category, no Clear, no Edit.
+          EXPECT_FALSE(pick->ComboBoxCategory->isVisible());
+          EXPECT_FALSE(pick->ButtonClear->isVisible());
+          EXPECT_FALSE(pick->ButtonEdit->isVisible());
+          EXPECT_TRUE(pick->ButtonOK->isVisible());
           for (int i = 0; i < pick->ListBoxSelect->count(); ++i) {
             offered.push_back(pick->ListBoxSelect->item(i)->text().toStdString());
             if (pick->ListBoxSelect->item(i)->isSelected()) preselected.push_back(i);

@@ -331,3 +331,26 @@ TEST_F(ScriptWindowTest, TheOutputWindowShowsAgainForAScriptRunAfterTheUserClose
     ASSERT_FALSE(out.isVisible());
   }
 }
+
+// Ungroup keeps each selected object's group in its fourth attribute value;
+// "group 1" gives every one back its former group, "group" alone puts them
+// all in the first selected object's group. Run as a user's scripts.
+TEST_F(ScriptWindowTest, UngroupThenGroupWithRestoreGivesEachObjectItsGroupBack) {
+  Model3DClass& m = M();
+  const int n = m.GetObjectCount();
+  ASSERT_GT(n, 4);
+  // Groups of four headed by their first object, every fourth ungrouped.
+  std::vector<int> before;
+  for (int i = 0; i < n; ++i) before.push_back(m.objects[i].group = i % 4 == 0 ? -1 : i - i % 4);
+  Drop(Script("ungroup.scr", "cmd('select.all')\ncmd('selection.ungroup')"));
+  EXPECT_EQ(window->PanelText(3), "Script completed successfully.");
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(m.objects[i].group, -1) << i;
+    EXPECT_FLOAT_EQ(m.objects[i].attributes[3], float(before[i])) << i;
+  }
+  Drop(Script("regroup.scr", "cmd('select.all')\ncmd('selection.group', 1)"));
+  EXPECT_EQ(window->PanelText(3), "Script completed successfully.");
+  for (int i = 0; i < n; ++i) EXPECT_EQ(m.objects[i].group, before[i]) << i;
+  Drop(Script("group.scr", "cmd('select.all')\ncmd('selection.group')"));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(m.objects[i].group, 0) << i;
+}

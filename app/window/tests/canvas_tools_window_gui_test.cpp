@@ -1329,3 +1329,44 @@ TEST_F(CanvasToolsTest, TheCursorFollowsTheSnappedScaleFactors) {
   EXPECT_GE(tried, 2);
   QTest::keyClick(View(), Qt::Key_Escape);
 }
+
+namespace {
+
+// With the node type for new points set to fillet (radius typed as 250),
+// a corner added to a plain floor with Insert Node makes the floor curved
+// and the new corner a fillet whose value is the radius.
+TEST_F(CanvasToolsTest, ACornerAddedWithTheFilletTypeIsAFilletOfTheTypedRadius) {
+  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+  const int base = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects[base].flags & kObjCurved, 0);
+  AnswerPrompts();
+  typed = "250";
+  Do(cmd::kDrawLine);
+  Do(cmd::kNodeType, 5);
+  ASSERT_EQ(M().drawNodeType, 5);
+  Cursor().StartTool(kToolSelect, 0, 0);
+  SelectOnly(base);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode);
+  const QPoint onNode = Pixel(M().nodes[M().objects[base].firstNode + 1].position);
+  Hover(onNode);
+  Press(onNode);
+  Release(onNode);
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = Pixel(Vector3D(7000, 2000, 0));
+  Hover(to);
+  Click(to);
+  const ObjectData& b = M().objects[base];
+  ASSERT_EQ(b.NodeCount(), 5);
+  EXPECT_NE(b.flags & kObjCurved, 0);
+  const NodeData& added = M().nodes[b.firstNode + 2];
+  EXPECT_EQ(added.type, 5);
+  EXPECT_NEAR(added.modifier, 250.0f, 0.01f);
+  // The corners that were there keep their own type.
+  EXPECT_EQ(M().nodes[b.firstNode + 1].type, 0);
+}
+
+}  // namespace

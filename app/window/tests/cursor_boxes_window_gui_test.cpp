@@ -391,7 +391,9 @@ TEST_F(CursorBoxesWindowTest, TheProportionalBoxScalesEveryAxisByOneFactor) {
   ASSERT_GT(f, 1.05f);
   ASSERT_LT(f, 1.95f);
   CbHover(CbPixel(p));
-  // The boxes show what the press applies: z, level with the origin in plan, keeps 1.
+  // X and Y show the factor; Z shows 1, the factor the press applies there
+  // (the press point is level with the origin, so heights stay).
+  ASSERT_EQ(s.z, o.z);
   for (int k = 0; k < 2; ++k) EXPECT_EQ(Box(k)->text(), QString::asprintf("%0.5f", f)) << "axis " << k;
   EXPECT_EQ(Box(2)->text(), "1.00000");
   CbClick(CbPixel(p));

@@ -19,6 +19,9 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "common/program_paths.h"
 #include "libraries/editors/material_editor.h"
+#include "libraries/editors/pick_list_dialog.h"
+#include "commands/command_ids.h"
+#include <QPushButton>
 #include "libraries/library_host.h"
 #include "libraries/material_library.h"
 #include "model/element_properties.h"
@@ -97,6 +100,63 @@ TEST_F(EditorCommandTest, Command7011OpensTheScheduleEditorOnTheProgramsSchedule
   program.Dispatcher().DoCommand(7011, 0);
   EXPECT_TRUE(seen);
   EXPECT_EQ(listed.toStdString(), "Office hours");
+}
+
+// The schedule choice asked for by panels and dialogs: OK answers 1 even
+// with nothing picked (the choice stays), Clear then OK leaves no schedule,
+// Cancel answers 0 and keeps the choice. Driven through the list's buttons.
+TEST_F(EditorCommandTest, TheScheduleChoiceAnswersOneOnOkAndZeroOnCancel) {
+  ASSERT_GE(program.Schedules().AddSchedule(Schedule("Office hours")), 0);
+  ASSERT_GE(program.Schedules().AddSchedule(Schedule("Weekend")), 0);
+  // Opens the choice, notes the row preselected, then acts as the user.
+  auto choose = [this](std::function<void(TFormSelect&)> act, int& preselected) {
+    bool seen = false;
+    preselected = -2;
+    QTimer::singleShot(0, [&seen, &preselected, act] {
+      auto* d = dynamic_cast<TFormSelect*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      EXPECT_EQ(d->windowTitle(), "ORIELUX: Select Schedule");
+      QListWidgetItem* item = d->ListBoxSelect->currentItem();
+      preselected = item && item->isSelected() ? d->ListBoxSelect->row(item) : -1;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    const int result = Do(cmd::kScheduleChoice);
+    EXPECT_TRUE(seen);
+    return result;
+  };
+  auto ok = [](TFormSelect& d) { QTest::mouseClick(d.ButtonOK, Qt::LeftButton); };
+  auto cancel = [](TFormSelect& d) { QTest::mouseClick(d.ButtonCancel, Qt::LeftButton); };
+  int shown = -2;
+  // Nothing chosen yet: OK with no row picked answers 1, no choice made.
+  EXPECT_EQ(choose(ok, shown), 1);
+  EXPECT_EQ(shown, -1);
+  // The second schedule picked.
+  EXPECT_EQ(choose(
+                [](TFormSelect& d) {
+                  d.ListBoxSelect->setCurrentRow(1);
+                  QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
+                },
+                shown),
+            1);
+  // Cancel: 0, and the choice stays (preselected on the next opening).
+  EXPECT_EQ(choose(cancel, shown), 0);
+  EXPECT_EQ(shown, 1);
+  // OK with the row as preselected: 1, the same choice.
+  EXPECT_EQ(choose(ok, shown), 1);
+  EXPECT_EQ(shown, 1);
+  // Clear, then OK: 1, and no schedule is chosen any more.
+  EXPECT_EQ(choose(
+                [](TFormSelect& d) {
+                  QTest::mouseClick(d.ButtonClear, Qt::LeftButton);
+                  QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
+                },
+                shown),
+            1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(choose(cancel, shown), 0);
+  EXPECT_EQ(shown, -1);
 }
 
 TEST_F(EditorCommandTest, EditorsDoNotOpenWhileARemoteCommandRuns) {

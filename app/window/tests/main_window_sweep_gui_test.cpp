@@ -33,6 +33,8 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include <cmath>
 #include "commands/command_ids.h"
 #include "commands/interface_events.h"
 #include "model/model3d.h"
@@ -556,3 +558,45 @@ TEST_F(ToolButtonsWindow, NoCalculateCommandIsLeftWithoutItsHandler) {
   for (int command : window->PendingCalculateCommands()) left += std::to_string(command) + " ";
   EXPECT_TRUE(window->PendingCalculateCommands().empty()) << "pending: " << left;
 }
+
+namespace {
+
+// "Fit to Selected Objects" with only a line picked: no surface gives the
+// extents, so they come from the canvas's model extents, 20 % in on each
+// side (to the snap step), then half a cell in; every node is enabled.
+TEST_F(ToolButtonsWindow, FittingTheGridToALineOnlyTakesTheCanvasExtentsShrunk) {
+  AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {10000, 0, 0}, {10000, 0, 3000}, {0, 0, 3000}});
+  const int line = AddObject(kLineType, kObjLine, {{0, 6000, 0}, {10000, 6000, 0}});
+  window->RedrawCanvas();
+  SelectOnly(line);
+  if (!TheGrid.HasNodes()) TheGrid.Resize(-1, -1, -1);
+  ASSERT_TRUE(TheGrid.HasNodes());
+  TheGrid.SetNodeFlag(1, 1, kNodeHidden);
+  const Vector3D lo = window->Canvas().canvas.view.modelMin;
+  const Vector3D hi = window->Canvas().canvas.view.modelMax;
+  const float step = program.Settings().snapGrid;
+  ASSERT_GT(step, 0.0f);
+  ASSERT_EQ(TheGrid.NormalAxis(), 2);
+  boxes.answers = {1, 1, 1};
+  ASSERT_EQ(Do(cmd::kFitGridToSelection, 0), 1);
+  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
+  // By hand: in by 20 % of the span to the nearest whole step, then by
+  // half a cell of what is left.
+  auto range = [step](float a, float b, int cells) {
+    const float in = std::round(0.2f * (b - a) / step) * step;
+    const float lo2 = a + in, hi2 = b - in;
+    const float half = (hi2 - lo2) / (cells * 2.0f);
+    return std::pair<float, float>{lo2 + half, hi2 - half};
+  };
+  const auto [x0, x1] = range(lo.x, hi.x, cols);
+  const auto [y0, y1] = range(lo.y, hi.y, rows);
+  EXPECT_NEAR(TheGrid.header.minExtent[0], x0, 0.5f);
+  EXPECT_NEAR(TheGrid.header.maxExtent[0], x1, 0.5f);
+  EXPECT_NEAR(TheGrid.header.minExtent[1], y0, 0.5f);
+  EXPECT_NEAR(TheGrid.header.maxExtent[1], y1, 0.5f);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) ASSERT_EQ(TheGrid.GetNodeFlag(c, r), kNodeActive) << c << "," << r;
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+}  // namespace

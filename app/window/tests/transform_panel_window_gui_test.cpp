@@ -255,6 +255,44 @@ TEST_F(TransformPanelWindow, ApplyTransformPutsTheFloorWhereTheTypedValuesSay) {
   }
 }
 
+// The "Transform Vectors" box: with it on, the floor's extrusion vector
+// follows the typed scale, rotation and mirror; with it off it stays.
+TEST_F(TransformPanelWindow, TheVectorsBoxDecidesWhetherTheExtrusionVectorFollows) {
+  struct Case {
+    const char* name;
+    int kind;
+    const char* texts[3];
+    bool vectors;
+    Vector3D expected;  // worked by hand from (100, 200, 300)
+  };
+  const Case cases[] = {
+      {"scale, box off", kPanelScale, {"2", "2", "1"}, false, {100, 200, 300}},
+      {"scale, box on", kPanelScale, {"2", "2", "1"}, true, {200, 400, 300}},
+      // (x, y) -> (-y, x) for a quarter turn about z.
+      {"rotate z, box on", kPanelRotateAxis, {"0", "0", "90"}, true, {-200, 100, 300}},
+      {"rotate z, box off", kPanelRotateAxis, {"0", "0", "90"}, false, {100, 200, 300}},
+      // In a horizontal plane only the height part turns over.
+      {"mirror z, box on", kPanelMirror, {}, true, {100, 200, -300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    M().objects[floor].vector = {100, 200, 300};
+    if (Page().VectorsBox()->isChecked() != c.vectors) Click(Page().VectorsBox());
+    ASSERT_EQ(M().IsOptionSet(kOptTransformVectors), c.vectors);
+    Cursor().transform.flags = 0;
+    Cursor().transform.origin = {0, 0, 500};
+    Type(c.kind, {c.texts[0], c.texts[1], c.texts[2]});
+    if (c.kind == kPanelMirror) Page().Plane()->setCurrentIndex(0);
+    Click(Button("ButtonApplyTransform"));
+    const Vector3D v = M().objects[floor].vector;
+    EXPECT_NEAR(v.x, c.expected.x, 0.05f);
+    EXPECT_NEAR(v.y, c.expected.y, 0.05f);
+    EXPECT_NEAR(v.z, c.expected.z, 0.05f);
+    ASSERT_EQ(Do(cmd::kUndo), 1);
+    SelectOnly(floor);
+  }
+}
+
 // In the perspective view a move far beyond the model takes the extents and
 // the view along: the moved floor is still in sight.
 TEST_F(TransformPanelWindow, AMoveFarOutOfThePerspectiveTakesTheViewAlong) {
