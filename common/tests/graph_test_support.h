@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "common/draw3d.h"
 #include "common/drawing.h"
 #include "testing/test_folder.h"
 
@@ -60,6 +61,16 @@ inline QString SavePicture(const QImage& image, const QString& name) {
     image.save(QString::fromLocal8Bit(keep) + "/" + name);
   }
   return path;
+}
+
+// A 400 x 400 plan of 60 m by 60 m round the origin on the canvas.
+inline void SetUpPlan(Draw3DClass& d, DrawCanvas& canvas) {
+  d.AttachImage(&canvas, nullptr);
+  d.width = d.height = 400;
+  d.SetMinExtents(-30000, -30000, 0);
+  d.SetMaxExtents(30000, 30000, 3000);
+  d.SetGridSpacing(1000);
+  d.ViewKey(kPlan, 0, KeyModifiers{});
 }
 
 }  // namespace graphtest

@@ -14,26 +14,17 @@
 #include "analysis/solar/zone_temperature_display.h"
 #include "common/draw3d.h"
 #include "common/drawing.h"
+#include "common/tests/graph_test_support.h"
 #include "model/model3d.h"
 #include "model/tests/support/ray_test_models.h"
 #include "testing/svg_texts.h"
 
 namespace {
 
-// A 400 x 400 plan of 60 m by 60 m round the origin on the canvas.
-void SetUpPlan(Draw3DClass& d, DrawCanvas& canvas) {
-  d.AttachImage(&canvas, nullptr);
-  d.width = d.height = 400;
-  d.SetMinExtents(-30000, -30000, 0);
-  d.SetMaxExtents(30000, 30000, 3000);
-  d.SetGridSpacing(1000);
-  d.ViewKey(kPlan, 0, KeyModifiers{});
-}
-
 struct Canvas {
   Canvas() : canvas(400, 400) {
     canvas.Image()->fill(Qt::white);
-    SetUpPlan(d, canvas);
+    graphtest::SetUpPlan(d, canvas);
   }
   QImage Picture() {
     canvas.Flush();
@@ -90,7 +81,7 @@ TEST(WindRoseDrawing, TheFrequencyKeyReadsWholeTenthsOfTheBusiestCell) {
     generator.setSize(QSize(400, 400));
     DrawCanvas canvas(&generator);
     Draw3DClass d;
-    SetUpPlan(d, canvas);
+    graphtest::SetUpPlan(d, canvas);
     WindRose rose;
     rose.shares[11][0] = 0.082f;
     rose.values[11][0] = 30.0f;

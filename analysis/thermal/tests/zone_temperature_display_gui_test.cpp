@@ -7,6 +7,7 @@
 #include "analysis/solar/zone_temperature_display.h"
 #include "analysis/thermal/tests/support/thermal_scene.h"
 #include "common/draw3d.h"
+#include "common/tests/graph_test_support.h"
 
 using namespace thermaltest;
 
@@ -25,12 +26,7 @@ TEST(ThermalEngineDisplay, TheZoneTemperatureDisplayShowsTheComputedDay) {
   DrawCanvas canvas(400, 400);
   canvas.Image()->fill(Qt::white);
   Draw3DClass d;
-  d.AttachImage(&canvas, nullptr);
-  d.width = d.height = 400;
-  d.SetMinExtents(-30000, -30000, 0);
-  d.SetMaxExtents(30000, 30000, 3000);
-  d.SetGridSpacing(1000);
-  d.ViewKey(kPlan, 0, KeyModifiers{});
+  graphtest::SetUpPlan(d, canvas);
   EXPECT_EQ(DrawZoneTemperatures(s.model, d, 10.5f), 1);
   canvas.Flush();
   const QImage picture = canvas.Image()->convertToFormat(QImage::Format_RGB32);

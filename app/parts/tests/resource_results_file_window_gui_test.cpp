@@ -51,11 +51,26 @@ struct ResourceResultsFileTest : MainWindowTest {
     MainWindowTest::TearDown();
   }
   ResourcePage& Page() { return window->Part<ResultsParts>()->Resources(); }
-  // Runs the page for a resource and saves the results: the file's lines.
-  std::vector<std::string> RunAndSave(int kind) {
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  // Runs the page for a resource without the heating and cooling.
+  void Run(int kind) {
     Page().ComboBoxResource->setCurrentIndex(kind);
     Page().CheckBoxHVAC->setChecked(false);
     Page().ButtonResourcesCalculate->click();
+  }
+  // Runs the page for a resource and checks that the engine drew its graph
+  // with results.
+  void RunToGraph(int kind) {
+    Run(kind);
+    const ThermalAnalysisClass& e = Results().Engine();
+    ASSERT_EQ(e.graphCode, 50);
+    ASSERT_GT(e.resultState, 0);
+  }
+  // The graph as it is on the screen.
+  QImage GraphPicture() { return Results().Window().ImageGraph->Canvas().Image()->copy(); }
+  // Runs the page for a resource and saves the results: the file's lines.
+  std::vector<std::string> RunAndSave(int kind) {
+    Run(kind);
     saveAs = olx::testing::TestFolder() + "/resource" + std::to_string(kind) + ".csv";
     EXPECT_EQ(Do(cmd::kSaveResults), 1);
     std::ifstream in(saveAs);
@@ -149,17 +164,12 @@ namespace {
 // purple electric area from 0 up to 1200 Wh on every day of the year, with
 // nothing above it.
 TEST_F(ResourceResultsFileTest, TheEnergyUseGraphStacksTheSpeakersDayUpTo1200Wh) {
-  Page().ComboBoxResource->setCurrentIndex(0);
-  Page().CheckBoxHVAC->setChecked(false);
-  Page().ButtonResourcesCalculate->click();
-  ResultsParts& results = *window->Part<ResultsParts>();
-  ThermalAnalysisClass& e = results.Engine();
-  ASSERT_EQ(e.graphCode, 50);
-  ASSERT_GT(e.resultState, 0);
+  ASSERT_NO_FATAL_FAILURE(RunToGraph(0));
+  const ThermalAnalysisClass& e = Results().Engine();
   const float top = 1200.0f;
   ASSERT_GT(e.graphMaximum, top * 1.15f);
-  Draw3DClass& d = results.Graph().drawing;
-  const QImage image = results.Window().ImageGraph->Canvas().Image()->copy();
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = GraphPicture();
   const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
   const float hour = (maxX - minX) / (365.0f * 24.0f);
   auto pixel = [&](float x, float y) {
@@ -185,16 +195,11 @@ TEST_F(ResourceResultsFileTest, TheEnergyUseGraphStacksTheSpeakersDayUpTo1200Wh)
 // curve, in the invalid colour (red), runs level at 1200 Wh across the
 // year, and nothing red lies halfway down.
 TEST_F(ResourceResultsFileTest, TheLoadMatchingGraphDrawsTheSpeakersUseLevelAt1200Wh) {
-  Page().ComboBoxResource->setCurrentIndex(1);
-  Page().CheckBoxHVAC->setChecked(false);
-  Page().ButtonResourcesCalculate->click();
-  ResultsParts& results = *window->Part<ResultsParts>();
-  ThermalAnalysisClass& e = results.Engine();
-  ASSERT_EQ(e.graphCode, 50);
-  ASSERT_GT(e.resultState, 0);
+  ASSERT_NO_FATAL_FAILURE(RunToGraph(1));
+  const ThermalAnalysisClass& e = Results().Engine();
   EXPECT_FLOAT_EQ(e.graphMaximum, 2000.0f);
-  Draw3DClass& d = results.Graph().drawing;
-  const QImage image = results.Window().ImageGraph->Canvas().Image()->copy();
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = GraphPicture();
   const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
   const float day = (maxX - minX) / 365.0f;
   const QColor red(255, 0, 0);

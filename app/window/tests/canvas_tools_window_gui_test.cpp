@@ -123,6 +123,22 @@ struct CanvasToolsTest : MainWindowTest {
     Click(Pixel(M().nodes[node].position));
     return node;
   }
+  // Selects `object` alone and adds a node after its node `index` with
+  // Modify > Insert Node in node mode: a press and release on that node
+  // takes the new node up and a click at `to` puts it down.
+  void InsertNodeAfter(int object, int index, QPoint to) {
+    SelectOnly(object);
+    ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+    ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+    ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode);
+    const QPoint onNode = Pixel(M().nodes[M().objects[object].firstNode + index].position);
+    Hover(onNode);
+    Press(onNode);
+    Release(onNode);
+    ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+    Hover(to);
+    Click(to);
+  }
   // Objects the selection tool finds under the pixel (stacked ones too).
   std::vector<int> Under(QPoint at) {
     Cursor().PickAtCursor(at.x(), at.y(), 1);
@@ -483,18 +499,7 @@ TEST_F(CanvasToolsTest, ACornerAddedToAnExtrudedOutlineTakesItsSidesWithIt) {
   QApplication::processEvents();
   const int objectsBefore = M().objects.Count();
   ASSERT_EQ(objectsBefore, 5);
-  SelectOnly(base);
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
-  ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode);
-  const QPoint onNode = Pixel(M().nodes[M().objects[base].firstNode + 1].position);
-  Hover(onNode);
-  Press(onNode);
-  Release(onNode);
-  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
-  const QPoint to = Pixel(Vector3D(7000, 2000, 0));
-  Hover(to);
-  Click(to);
+  ASSERT_NO_FATAL_FAILURE(InsertNodeAfter(base, 1, Pixel(Vector3D(7000, 2000, 0))));
   const ObjectData& b = M().objects[base];
   ASSERT_EQ(b.NodeCount(), 5);
   const Vector3D added = M().nodes[b.firstNode + 2].position;
@@ -538,17 +543,8 @@ TEST_F(CanvasToolsTest, ANodeAddedPastTheEndOfAnExtrudedLineGetsASideOnTheNewEdg
   QApplication::processEvents();
   ASSERT_EQ(M().objects.Count(), 3);
   const std::vector<NodeData> nodesBefore(M().nodes.Data(), M().nodes.Data() + M().nodes.Count());
-  SelectOnly(base);
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
-  const QPoint onNode = Pixel(M().nodes[M().objects[base].firstNode + 2].position);
-  Hover(onNode);
-  Press(onNode);
-  Release(onNode);
-  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
-  const QPoint to = onNode + QPoint(0, -60);  // further along +y in plan
-  Hover(to);
-  Click(to);
+  const QPoint lastNode = Pixel(M().nodes[M().objects[base].firstNode + 2].position);
+  ASSERT_NO_FATAL_FAILURE(InsertNodeAfter(base, 2, lastNode + QPoint(0, -60)));  // further along +y in plan
   const ObjectData& b = M().objects[base];
   ASSERT_EQ(b.NodeCount(), 4);
   const Vector3D end = M().nodes[b.firstNode + 3].position;
@@ -1347,18 +1343,7 @@ TEST_F(CanvasToolsTest, ACornerAddedWithTheFilletTypeIsAFilletOfTheTypedRadius) 
   Do(cmd::kNodeType, 5);
   ASSERT_EQ(M().drawNodeType, 5);
   Cursor().StartTool(kToolSelect, 0, 0);
-  SelectOnly(base);
-  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
-  ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode);
-  const QPoint onNode = Pixel(M().nodes[M().objects[base].firstNode + 1].position);
-  Hover(onNode);
-  Press(onNode);
-  Release(onNode);
-  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
-  const QPoint to = Pixel(Vector3D(7000, 2000, 0));
-  Hover(to);
-  Click(to);
+  ASSERT_NO_FATAL_FAILURE(InsertNodeAfter(base, 1, Pixel(Vector3D(7000, 2000, 0))));
   const ObjectData& b = M().objects[base];
   ASSERT_EQ(b.NodeCount(), 5);
   EXPECT_NE(b.flags & kObjCurved, 0);

@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QWheelEvent>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "app/window/side_panel_parts.h"
 #include "commands/widgets/tag_menu.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/window/tests/wheel_turn.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/file_dialog.h"
@@ -148,12 +148,6 @@ TEST_F(PanelPagesWindow, TheWheelOverTheRaysPageLeavesItsListsAsTheyWere) {
   ASSERT_TRUE(page->isVisible());
   window->View()->setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  auto turn = [](QWidget* w) {
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-  };
   const QList<QComboBox*> lists = page->findChildren<QComboBox*>();
   ASSERT_GE(lists.size(), 3);
   for (QComboBox* list : lists) {
@@ -162,8 +156,8 @@ TEST_F(PanelPagesWindow, TheWheelOverTheRaysPageLeavesItsListsAsTheyWere) {
     EXPECT_NE(list->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus) << list->objectName().toStdString();
     if (!list->isEnabled() || list->count() < 2) continue;
     list->setCurrentIndex(0);
-    turn(list);
-    turn(list);
+    test_support::TurnWheelOver(list);
+    test_support::TurnWheelOver(list);
     EXPECT_EQ(list->currentIndex(), 0) << list->objectName().toStdString() << " now "
                                        << list->currentText().toStdString();
     EXPECT_FALSE(list->hasFocus()) << list->objectName().toStdString();
@@ -173,7 +167,7 @@ TEST_F(PanelPagesWindow, TheWheelOverTheRaysPageLeavesItsListsAsTheyWere) {
   EXPECT_EQ(numbers->currentText(), "[None]");
   // Clicked into, the list still takes the wheel.
   numbers->setFocus();
-  turn(numbers);
+  test_support::TurnWheelOver(numbers);
   EXPECT_EQ(numbers->currentIndex(), 1);
 }
 

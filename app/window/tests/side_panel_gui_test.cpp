@@ -16,6 +16,7 @@
 #include "app/window/command_entry_box.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/window/tests/wheel_turn.h"
 #include "app/window/side_panel_parts.h"
 #include "canvas/edit_cursor.h"
 #include "common/program_paths.h"
@@ -29,7 +30,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QAbstractSpinBox>
-#include <QWheelEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -265,19 +265,13 @@ TEST_F(SidePanelWindow, TheWheelOverAnUnfocusedListScrollsThePageAndLeavesTheLis
   ASSERT_EQ(axis->currentIndex(), 0);
   window->View()->setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  auto turn = [](QWidget* w) {
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-  };
   // The wheel does not give it the focus first, as it would a box that
   // takes the focus by the wheel.
   EXPECT_NE(axis->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
-  turn(axis);
+  TurnWheelOver(axis);
   EXPECT_EQ(axis->currentIndex(), 0) << "an unfocused list keeps its choice";
   axis->setFocus();
-  turn(axis);
+  TurnWheelOver(axis);
   EXPECT_EQ(axis->currentIndex(), 1) << "the focused list still takes the wheel";
 }
 
