@@ -66,7 +66,7 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAPauseCommandWhileTheProgramAnswers) {
     SCOPED_TRACE("Tools > Run Script File...");
     const Run run = RunFromToolsMenu(Script("pause.scr", pause), 700, meanwhile);
     ASSERT_GE(run.sincePress, 0) << Memo();
-    EXPECT_LT(run.sincePress, 1000);
+    EXPECT_LT(run.sincePress, Within(1000));
     EXPECT_EQ(Memo(), "pause.scr:2: script aborted by user.");
     EXPECT_EQ(ZoneName(), "Meanwhile");
     EXPECT_EQ(seen.typed, "typed");
@@ -88,7 +88,7 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAPauseCommandWhileTheProgramAnswers) {
     QAction* allow = parts->Notice()->findChild<QAction*>("ActionAllowModelScript");
     const Run run = WithEsc("the model script", 700, [allow] { allow->trigger(); }, meanwhile);
     ASSERT_GE(run.sincePress, 0) << Memo();
-    EXPECT_LT(run.sincePress, 1000);
+    EXPECT_LT(run.sincePress, Within(1000));
     EXPECT_EQ(Memo(), "ModelScript:2: script aborted by user.");
     EXPECT_EQ(seen.typed, "typed");
     EXPECT_EQ(seen.peer, (std::vector<int32_t>{olx::dde::kAcknowledged}));
@@ -112,7 +112,7 @@ TEST_F(ScriptSafetyWindowTest, EscEndsAPauseCommandWhileTheProgramAnswers) {
     const Run run = WithEsc("a peer's set.time", 700, [&answer] { answer = SocketExecute({"set.time 12"}, 20000); },
                             meanwhile);
     ASSERT_GE(run.sincePress, 0) << Memo();
-    EXPECT_LT(run.sincePress, 1000);
+    EXPECT_LT(run.sincePress, Within(1000));
     EXPECT_EQ(answer, (std::vector<int32_t>{olx::dde::kAcknowledged}));
     EXPECT_EQ(Memo(), "ModelScript:2: script aborted by user.");
     EXPECT_EQ(seen.typed, "typed");
@@ -159,7 +159,7 @@ TEST_F(ScriptSafetyWindowTest, AScriptsQuestionsShowABoundedText) {
   userInput = ask;
   ASSERT_NE(shown, Clock::time_point{});
   EXPECT_LT(Ms(shown - asked), 1000);
-  EXPECT_LT(Ms(ended - answered), 1000);
+  EXPECT_LT(Ms(ended - answered), Within(1000));
   EXPECT_TRUE(prompt == std::string(511, 'p')) << prompt.size() << " characters";
   EXPECT_TRUE(text == std::string(32767, 'd')) << text.size() << " characters";
   EXPECT_EQ(Memo(), "true, after");
@@ -233,7 +233,7 @@ TEST_F(ScriptSafetyWindowTest, EscEndsALongSpreadsheetOrReportWrite) {
                "excel('value 12345')\nprint('saving')\nexcel('saveas big.xlsx')\nprint('not reached')"),
         60000, {}, [&] { return host.Excel().feedback && parts->OutputWindow().LineCount() >= 1; });
     ASSERT_GE(run.sincePress, 0) << Memo();
-    EXPECT_LT(run.sincePress, 1000);
+    EXPECT_LT(run.sincePress, Within(1000));
     EXPECT_EQ(Memo(), "saving\nwarning: could not save the workbook as '" + folder +
                           "/big.xlsx': stopped by the user.\nsave.scr:6: script aborted by user.\n"
                           "warning: the script's workbook was not shown: the script was stopped.");
@@ -249,7 +249,7 @@ TEST_F(ScriptSafetyWindowTest, EscEndsALongSpreadsheetOrReportWrite) {
         Script("table.scr", "reportAddTable('rows', string.rep('a|b|c\\n', 1048576), 3, 1, 1)\nprint('not reached')"),
         60000, {}, [&] { return host.Reports().feedback && parts->OutputWindow().LineCount() > 1000; });
     ASSERT_GE(run.sincePress, 0) << parts->OutputWindow().LineCount();
-    EXPECT_LT(run.sincePress, 1000);
+    EXPECT_LT(run.sincePress, Within(1000));
     EXPECT_LT(parts->OutputWindow().LineCount(), 1048576);
     EXPECT_EQ(Memo().substr(Memo().rfind('\n') + 1), "table.scr:1: script aborted by user.");
     EXPECT_TRUE(PeerAnswers());

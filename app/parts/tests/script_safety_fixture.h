@@ -104,6 +104,22 @@ struct ScriptSafetyWindowTest : MainWindowTest {
     return path;
   }
 
+  // A bound on how soon a run ends after Esc: the sanitizers' build runs
+  // the same steps several times slower, so its bound is wider.
+  static long Within(long ms) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+    return ms * 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+    return ms * 5;
+#else
+    return ms;
+#endif
+#else
+    return ms;
+#endif
+  }
+
   // Runs the script as Tools > Run Script File... does (the file chosen in
   // its dialog), QTest pressing Esc on the main window `escMs` after the
   // start unless the run ended before.
@@ -171,7 +187,7 @@ struct ScriptSafetyWindowTest : MainWindowTest {
     M().SetZoneName(1, name);
     const Run run = RunFromToolsMenu(Script("library.scr", "cmd('set.zone.name 1 Looping')\n" + text), 700, {}, pressWhen);
     EXPECT_GE(run.sincePress, 0) << "the run ended before Esc: " << Memo();
-    EXPECT_LT(run.sincePress, withinMs);
+    EXPECT_LT(run.sincePress, Within(withinMs));
     EXPECT_EQ(ZoneName(), "Looping");
     EXPECT_TRUE(PeerAnswers()) << ZoneName();
     return Memo();

@@ -100,7 +100,8 @@ class LumoraHandOverLimits : public ::testing::Test {
     second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     second.start(LUMORA_PATH, words);
     ASSERT_TRUE(second.waitForStarted(10000));
-    ASSERT_EVENTUALLY_WITHIN(second.state() == QProcess::NotRunning, 20000);
+    // A busy machine's second start under the sanitizers can take long to end.
+    ASSERT_EVENTUALLY_WITHIN(second.state() == QProcess::NotRunning, 120000);
     ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     ASSERT_EVENTUALLY_WITHIN(handled > before, 120000);
   }
