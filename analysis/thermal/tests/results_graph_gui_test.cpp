@@ -168,10 +168,10 @@ TEST_F(ResultsWindowPictures, SolarDayAndFullYear) {
   Compare(Draw(), "solar_year");
 }
 
-// The year's grid with a narrow legend margin and then with a range of
-// nothing: the keys, the legend boxes and their unit go with the margin, the
-// cells with the range, while the hour labels and the frame stay.
-TEST_F(ResultsWindowPictures, TheYearGridLosesItsLegendWithTheMarginAndItsCellsWithTheRange) {
+// The year's grid with a narrow legend margin (the grid then takes the
+// whole width: nothing beside it, the cells still drawn) and then with a
+// range of nothing: no cells, the frame still drawn at x = 12.
+TEST_F(ResultsWindowPictures, TheYearGridShowsNoCellsUnderARangeOfNothingButKeepsItsFrame) {
   SelectRoof();
   SolarPageInput in;
   in.groundReflection = false;
