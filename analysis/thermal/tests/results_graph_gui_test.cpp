@@ -168,6 +168,50 @@ TEST_F(ResultsWindowPictures, SolarDayAndFullYear) {
   Compare(Draw(), "solar_year");
 }
 
+// The year's grid with a narrow legend margin (the grid then takes the
+// whole width: nothing beside it, the cells still drawn) and then with a
+// range of nothing: no cells, the frame still drawn at x = 12.
+TEST_F(ResultsWindowPictures, TheYearGridShowsNoCellsUnderARangeOfNothingButKeepsItsFrame) {
+  SelectRoof();
+  SolarPageInput in;
+  in.groundReflection = false;
+  in.period = 3;
+  in.periodText = "Full Hourly";
+  in.startYear = [&] { graph.SetGraphExtents(); };
+  const SolarPageResult r = RunSolarExposurePage(s.engine, s.sun, in);
+  ASSERT_TRUE(r.written);
+  graph.form.hint = r.hint;
+  auto pixel = [&](const QImage& image, float x, float y) {
+    float p[2];
+    graph.drawing.ModelToScreen(p, x, y, 0.0f);
+    return image.pixel(int(p[0]), int(p[1])) & 0xFFFFFF;
+  };
+  auto lit = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) > 0; };
+  // Noon in June on the roof: a coloured cell; the top legend box beside it.
+  QImage image = Draw();
+  ASSERT_TRUE(lit(pixel(image, 5.55f, 12.5f)));
+  ASSERT_TRUE(lit(pixel(image, 12.5f, 23.0f)));
+  graph.form.legendMargin = 1.5f;
+  image = Draw();
+  EXPECT_TRUE(lit(pixel(image, 5.55f, 12.5f))) << "the cells stay";
+  // Right of the frame (the whole width when the grid takes it): nothing.
+  float edge[2];
+  graph.drawing.ModelToScreen(edge, 12.0f, 0.0f, 0.0f);
+  int legendPixels = 0;
+  for (int x = int(edge[0]) + 2; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) legendPixels += lit(image.pixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(legendPixels, 0) << "no legend boxes or unit beside the grid";
+  graph.form.legendMargin = 3.0f;
+  s.engine.graphMinimum = s.engine.graphMaximum;
+  image = Draw();
+  int cells = 0;
+  for (int m = 0; m < 12; ++m)
+    for (int h = 0; h < 24; ++h) cells += lit(pixel(image, float(m) + 0.45f, float(h) + 0.55f));
+  EXPECT_EQ(cells, 0) << "no cells under a range of nothing";
+  // The frame's right edge at x = 12 is still drawn in the axis colour.
+  EXPECT_TRUE(lit(pixel(image, 12.0f, 12.5f)));
+}
+
 // A 2 kW lamp lit from 7:00 to 22:00 every day of the year, its daily energy
 // use on the resource graph.
 void ResultsWindowPictures::RunLampYear() {

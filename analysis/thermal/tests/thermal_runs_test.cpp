@@ -183,6 +183,25 @@ TEST_F(ThermalRunsBox, AGainProfileClosesEachMonthBeforeTheNextOneStarts) {
   EXPECT_NEAR(s.engine.graphMinimum, -s.engine.graphMaximum, 1e-6f);
 }
 
+// "Fabric Gains - sQc + sQs" as loads: the box's six surfaces, 94 m² at
+// U 0.5 (47 W/K, no lag, no sun), measured against the 18-26 band. The
+// outdoor air at twice the hour in degrees every day: below the band the
+// loss 47 x (2h - 18), in it nothing, above it the gain 47 x (2h - 26),
+// the same in every month's row.
+TEST_F(ThermalRunsBox, TheFabricProfileIsTheConductanceTimesTheStepOutOfTheBand) {
+  s.FillClimate([](int, int h) { return 2.0f * float(h); });
+  Ready();
+  ASSERT_EQ(s.engine.CalcAnnualDistribution(1, 1), 1);
+  EXPECT_EQ(s.engine.graphCode, 5);
+  for (int m = 0; m < 12; ++m)
+    for (int h = 0; h < 24; ++h) {
+      const float t = 2.0f * float(h);
+      const float step = t < 18.0f ? t - 18.0f : t > 26.0f ? t - 26.0f : 0.0f;
+      EXPECT_NEAR(s.engine.graph->rows[m][h], 0.5f * 94.0f * step, 1e-2f) << m << " " << h;
+    }
+  EXPECT_FLOAT_EQ(s.engine.graphMaximum, BandAxisMaximum(47.0f * 20.0f));
+}
+
 TEST(ThermalRuns, AxisRounding) {
   const std::pair<float, float> decimal[] = {{3456, 4000}, {850, 1000}, {2345, 3000}, {95, 110}, {0, 10}, {0.5f, 2}};
   for (const auto& [v, expected] : decimal) EXPECT_FLOAT_EQ(DecimalAxisMaximum(v), expected) << v;

@@ -126,6 +126,34 @@ TEST_F(OpenGLPeerWordsTest, SketchesFromAPeerAppearInTheView) {
   EXPECT_EQ(Magenta(OnScreen(w)), 0);
 }
 
+// The marker words alone over the model's middle: "point" a cross of three
+// strokes, "node" a diamond (a sphere of four slices), each of the size
+// given; "point" with no size a cross of the default 1 mm that covers next
+// to nothing at this distance.
+TEST_F(OpenGLPeerWordsTest, PointAndNodeWordsDrawTheirMarkersAtTheirSize) {
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  ASSERT_EQ(Send({"set.opengl.colo FF00FF FF00FF"}), (std::vector<int32_t>{kAck}));
+  const Vector3D lo = gl.view.extentsMin, hi = gl.view.extentsMax;
+  const std::string middle = std::to_string(int((lo.x + hi.x) / 2)) + " " + std::to_string(int((lo.y + hi.y) / 2)) +
+                             " " + std::to_string(int(hi.z));
+  auto drawnBy = [&](const std::string& word) {
+    EXPECT_EQ(Send({"opengl.red"}), (std::vector<int32_t>{kAck}));
+    EXPECT_EQ(Send({word}), (std::vector<int32_t>{kAck})) << word;
+    const QImage picture = OnScreen(w);
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+      picture.save(QString(dir) + "/opengl-" + QString::fromStdString(word.substr(12, 4)) + ".png");
+    EXPECT_EQ(Send({"end"}), (std::vector<int32_t>{kAck}));
+    return Magenta(picture);
+  };
+  const int tiny = drawnBy("opengl.draw.point " + middle);
+  const int cross = drawnBy("opengl.draw.point " + middle + " 3000");
+  const int diamond = drawnBy("opengl.draw.node " + middle + " 20");
+  EXPECT_LT(tiny, 30);
+  EXPECT_GT(cross, 60) << "three strokes of 6 m";
+  EXPECT_GT(diamond, 60);
+}
+
 // The main view in plan: the camera reset takes the plan, and an eye moved
 // by a peer is put back above the model by opengl.camera.rese and by the
 // camera tabs' "Reset Camera View".

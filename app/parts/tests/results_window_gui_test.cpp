@@ -2,6 +2,8 @@
 // opens its page, Recalculate runs on the sample house with the shipped
 // weather file, the memo and the graph show the results, the pages keep
 // their own results, and the graph and results can be saved.
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -189,6 +191,35 @@ TEST_F(ResultsWindowTest, ThermalRecalculateDrawsTheProfileAndWritesTheTables) {
   EXPECT_EQ(Engine().graphCode, kGraphMonthlyLoads);
   EXPECT_NE(Memo(kPageThermal).find("MONTH"), std::string::npos) << Memo(kPageThermal);
   KeepPicture("window_monthly_loads");
+}
+
+// The monthly loads computed, the temperature profile calculated after them,
+// then "Monthly Loads/Discomfort" chosen again: the loads show at once, on an
+// axis of the largest month rounded up by its own decade (3456 Wh gives
+// 4000: one decade added, then the nearest decade). The first room is
+// air-conditioned so that its months hold loads.
+TEST_F(ResultsWindowTest, ChoosingTheMonthlyLoadsAgainShowsThemOnARoundedScale) {
+  M().zones[1].systemType = kSystemFullAirConditioning;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(2);
+  page.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphMonthlyLoads);
+  double most = 0.0;
+  for (int z = 0; z < M().GetZoneCount(); ++z)
+    for (int m = 0; m < 12; ++m) most = std::max({most, double(M().zones[z].heating[m]), double(M().zones[z].cooling[m])});
+  ASSERT_GT(most, 0.0);
+  const double decade = std::pow(10.0, std::floor(std::log10(most)));
+  const double axis = decade * std::floor((most + decade) / decade + 0.5);
+  page.ComboBoxType->setCurrentIndex(0);
+  page.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphTemperatures);
+  ASSERT_EQ(Engine().graphMaximum, 50.0f);
+  page.ComboBoxType->setCurrentIndex(2);
+  EXPECT_EQ(Engine().graphCode, kGraphMonthlyLoads);
+  EXPECT_EQ(Engine().resultState, 1);
+  EXPECT_NEAR(Engine().graphMaximum, axis, axis * 1e-6) << most;
+  EXPECT_NE(Memo(kPageThermal).find("MONTH"), std::string::npos) << Memo(kPageThermal);
 }
 
 
