@@ -17,7 +17,10 @@
 #include <QTimer>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/solar/shading_design_settings.h"
 #include "analysis/solar/shading_device.h"
@@ -233,4 +236,91 @@ TEST_F(SunPathSelectionWindow, AClosedLineMadePlanarKeepsNoLengthAsItsExposedAre
   EXPECT_NEAR(Shown("Surface Area:").toDouble(), 0.3, 0.001);
   EXPECT_NEAR(Shown("Exposed Area:").toDouble(), 0.0, 0.001);
   EXPECT_EQ(Row("Length:"), -1);
+}
+
+// The lines of the new objects [from, to) in index order, cut into runs of
+// one group key each; every run's key must be the index of its first line
+// (the group's head), and no key may come back after its run ended.
+static std::vector<std::pair<int, int>> GroupRuns(const Model3DClass& model, int from, int to) {
+  std::vector<std::pair<int, int>> runs;  // (head, count)
+  for (int k = from; k < to; ++k) {
+    const int key = model.GetObjectGroup(k);
+    if (runs.empty() || runs.back().first != key) runs.push_back({key, 0});
+    ++runs.back().second;
+  }
+  return runs;
+}
+
+TEST_F(SunPathSelectionWindow, TheMenuCommandsGroupTheirLinesUnderTheFirstLineOfEachWindow) {
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  // Every window of the house selected, as shift-clicks select them; the
+  // transformation origin in the middle of the house at the windows' height.
+  std::vector<int> windows;
+  Vector3D sum(0.0f, 0.0f, 0.0f);
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].type == kWindow && (M().objects[k].flags & kObjSurface)) {
+      windows.push_back(k);
+      sum = sum + M().objects[k].center;
+    }
+  ASSERT_GE(windows.size(), 2u);
+  const float n = float(windows.size());
+  const Vector3D middle(sum.x / n, sum.y / n, sum.z / n);
+  auto selectWindows = [&] {
+    SelectOnly(windows[0]);
+    for (size_t i = 1; i < windows.size(); ++i) window->Editing().MarkObjectSelection(windows[i], 1, 1, 0);
+    window->Editing().CommitSelection(0);
+    M().UpdateInterface(kEventObjectChanged);
+    QApplication::processEvents();
+  };
+  window->Cursor().transform.origin = middle;
+
+  // Full annual: one group per window that got lines, each headed by the
+  // first line made for that window.
+  selectWindows();
+  int before = M().GetObjectCount();
+  window->ActionFor(cmd::kProjectAnnualSunPath)->trigger();
+  QApplication::processEvents();
+  int after = M().GetObjectCount();
+  ASSERT_GT(after, before);
+  auto runs = GroupRuns(M(), before, after);
+  EXPECT_GE(runs.size(), 2u);
+  EXPECT_LE(runs.size(), windows.size());
+  std::set<int> heads;
+  int at = before;
+  for (const auto& [head, count] : runs) {
+    EXPECT_EQ(head, at) << "a group's key is the index of its first line";
+    EXPECT_TRUE(heads.insert(head).second) << "a window's lines are one run";
+    at += count;
+  }
+
+  // The hourly path and the hourly analemma: all lines of one command in
+  // one group, headed by the command's first line, whatever window they lie
+  // on. At midwinter the low sun comes through both south windows in turn
+  // (through the east one in the morning, the west one in the afternoon) to
+  // a point 1.5 m behind the wall between them at sill height.
+  std::vector<int> south;
+  for (int k : windows)
+    if (M().objects[k].normal.y < -0.99f) south.push_back(k);
+  ASSERT_EQ(south.size(), 2u);
+  const ObjectData a = M().objects[south[0]];  // copies: the lines may move the object table
+  const ObjectData b = M().objects[south[1]];
+  window->Cursor().transform.origin =
+      Vector3D((a.center.x + b.center.x) / 2, a.center.y + 1500.0f, M().nodes[a.firstNode].position.z);
+  for (int command : {cmd::kProjectHourlySunPath, cmd::kProjectHourlyAnalemma}) {
+    SCOPED_TRACE(command);
+    SunPosition.SetDayAndHour(355, command == cmd::kProjectHourlySunPath ? 12.0f : 10.0f);
+    selectWindows();
+    before = M().GetObjectCount();
+    QAction* action = window->ActionFor(command);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    action->trigger();
+    QApplication::processEvents();
+    after = M().GetObjectCount();
+    ASSERT_GT(after, before);
+    runs = GroupRuns(M(), before, after);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, before);
+  }
 }
