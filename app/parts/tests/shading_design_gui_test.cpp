@@ -255,3 +255,55 @@ TEST_F(ShadingDesignWindowTest, TheRectangleReachesWhereTheRaysToThePublishedSun
   EXPECT_NEAR(std::min(p[0].x, p[1].x), west, 6.0);
   EXPECT_NEAR(std::max(p[0].x, p[1].x), east, 6.0);
 }
+
+// "2. Optimised Shade (On)" and "3. Optimised Shade (Until)" for the same
+// window and period through the dialog: flat at 150 mm above the head, never
+// behind the window's plane, and reaching out exactly as far as the
+// rectangle: the noon point worked out above, (2350 - 800) / tan(61.95) =
+// 825 mm, is the deepest point of the time range through the bottom corners.
+TEST_F(ShadingDesignWindowTest, TheOptimisedShadesLieFlatAndReachTheNoonSunPoint) {
+  Model3DClass& m = program.Model();
+  for (const int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    const SunPositionClass kept = SunPosition;
+    SunPosition.SetLocation(51.5f * float(M_PI / 180.0), 0.0f, 0.0f);
+    SunPosition.northAngle = 0.0f;
+    int w = -1;
+    for (int i = 0; i < m.GetObjectCount(); ++i)
+      if (m.GetObjectType(i) == kWindow && m.IsObjectFlagSet(i, kObjSurface) && m.objects[i].normal.y < -0.99f &&
+          (w < 0 || m.objects[i].center.x < m.objects[w].center.x))
+        w = i;
+    ASSERT_GE(w, 0);
+    float head = -1e9f;
+    for (int k = 0; k < m.GetObjectNodeCount(w); ++k) head = std::max(head, m.GetNodePosition(m.GetObjectNode(w, k)).z);
+    const double wallY = m.objects[w].center.y;
+    SelectOnlyWindow(w);
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->objectName() == "DlgOptimisedShade" && d->isVisible()) {
+          d->findChild<QComboBox*>("ComboBoxShadeType")->setCurrentIndex(kind);
+          d->findChild<QLineEdit*>("EditTopOffset")->setText("150");
+          d->findChild<QLineEdit*>("EditAngle")->setText("0");
+          d->findChild<QSlider*>("TrackBarStart")->setValue(171);  // 21st June, day 172
+          d->findChild<QLineEdit*>("EditTimeFrom")->setText("10:00");
+          d->findChild<QLineEdit*>("EditTimeTo")->setText("14:00");
+          d->accept();
+        }
+    });
+    const int device = m.GetObjectCount();
+    const int done = program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0);
+    SunPosition = kept;
+    ASSERT_EQ(done, 1);
+    ASSERT_EQ(m.GetObjectCount(), device + 1);  // the construction triangle is gone
+    ASSERT_EQ(m.GetObjectType(device), kPartition);
+    ASSERT_GE(m.GetObjectNodeCount(device), 4);
+    double deepest = 0.0;
+    for (int k = 0; k < m.GetObjectNodeCount(device); ++k) {
+      const Vector3D q = m.GetNodePosition(m.GetObjectNode(device, k));
+      EXPECT_NEAR(q.z, head + 150.0, 1.0) << k;
+      EXPECT_LE(q.y, wallY + 1.0) << k;
+      deepest = std::max(deepest, wallY - q.y);
+    }
+    EXPECT_NEAR(deepest, 825.4, 6.0);
+  }
+}
