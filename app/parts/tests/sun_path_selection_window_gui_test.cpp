@@ -31,6 +31,8 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "commands/command_ids.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
 #include "common/sun_position.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
@@ -202,6 +204,46 @@ TEST_F(SunPathSelectionWindow, TheSolarProfileIsWhatTheSelectionPanelShows) {
   EXPECT_EQ(Panel(0).toStdString(), "1/" + std::to_string(before + 1));
   EXPECT_EQ(AskPeer("get.selection.cou"), "1");
   EXPECT_EQ(Shown("OBJECT No.").toStdString(), std::to_string(before));
+}
+
+// A period over the new year, 1st November to 31st January, at London:
+// folded by hand onto the winter solstice (s = 304, e = 30 + 365 = 395; the
+// rule for a period over day 355 gives a = 304 as 395 - 355 < 355 - 304,
+// b = 355), so a profile is made, the site's day becomes the solstice, and
+// the stop date the dialog keeps for next time is still 31st January.
+TEST_F(SunPathSelectionWindow, AProfileOverTheNewYearFoldsOntoTheSolsticeAndKeepsItsDates) {
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.northAngle = 0.0f;
+  SunPosition.SetDayAndHour(100, 12.0f);
+  int south = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].type == kWindow && (south < 0 || M().objects[k].normal.y < M().objects[south].normal.y))
+      south = k;
+  ASSERT_GE(south, 0);
+  SelectOnly(south);
+  QApplication::processEvents();
+  const ObjectData w = M().objects[south];
+  window->Cursor().cursorPoint = w.center - w.normal * 1500.0f - Vector3D(0.0f, 0.0f, 600.0f);
+  const int before = M().GetObjectCount();
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    auto* d = qobject_cast<SolarProfileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    d->findChild<QSlider*>("TrackBarStart")->setValue(304);  // 1st November
+    d->findChild<QSlider*>("TrackBarStop")->setValue(30);    // 31st January
+    d->findChild<QSlider*>("TrackBarTimeStart")->setValue(9);
+    d->findChild<QSlider*>("TrackBarTimeStop")->setValue(15);
+    d->accept();
+  });
+  ASSERT_EQ(Do(cmd::kSolarProfile), 1);
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(M().GetObjectCount(), before + 1);
+  EXPECT_EQ(M().objects[before].type, kPartition);
+  EXPECT_GE(M().objects[before].lastNode - M().objects[before].firstNode, 4);
+  EXPECT_EQ(SunPosition.dayOfYear, 355);
+  EXPECT_FLOAT_EQ(ReadSettingFloat(orielux_settings::kShadeStart), 304.0f);
+  EXPECT_FLOAT_EQ(ReadSettingFloat(orielux_settings::kShadeStop), 30.0f);
 }
 
 }  // namespace
