@@ -64,6 +64,40 @@ struct ShadingDesignWindowTest : MainWindowTest {
     m.currentObject = w;
     m.selectedCount = 1;
   }
+  // The west one of the house's two south windows.
+  int WestSouthWindow() {
+    Model3DClass& m = program.Model();
+    int w = -1;
+    for (int i = 0; i < m.GetObjectCount(); ++i)
+      if (m.GetObjectType(i) == kWindow && m.IsObjectFlagSet(i, kObjSurface) && m.objects[i].normal.y < -0.99f &&
+          (w < 0 || m.objects[i].center.x < m.objects[w].center.x))
+        w = i;
+    return w;
+  }
+  // Designs a device of `kind` for window `w` through the dialog, in London
+  // on 21st June from 10:00 to 14:00, flat and 150 mm above the head; the
+  // command's result. The program's sun is left as it was.
+  int DesignLondonMidsummer(int w, int kind) {
+    const SunPositionClass kept = SunPosition;
+    SunPosition.SetLocation(51.5f * float(M_PI / 180.0), 0.0f, 0.0f);
+    SunPosition.northAngle = 0.0f;
+    SelectOnlyWindow(w);
+    QTimer::singleShot(0, [kind] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->objectName() == "DlgOptimisedShade" && d->isVisible()) {
+          d->findChild<QComboBox*>("ComboBoxShadeType")->setCurrentIndex(kind);
+          d->findChild<QLineEdit*>("EditTopOffset")->setText("150");
+          d->findChild<QLineEdit*>("EditAngle")->setText("0");
+          d->findChild<QSlider*>("TrackBarStart")->setValue(171);  // 21st June, day 172
+          d->findChild<QLineEdit*>("EditTimeFrom")->setText("10:00");
+          d->findChild<QLineEdit*>("EditTimeTo")->setText("14:00");
+          d->accept();
+        }
+    });
+    const int done = program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0);
+    SunPosition = kept;
+    return done;
+  }
   std::vector<uint8_t> ModelBytes() {
     ModelProject project;
     project.model = &program.Model();
@@ -183,7 +217,6 @@ TEST_F(ShadingDesignWindowTest, APeersMenuWordsRunWithTheStoredSettings) {
   }
 }
 
-}  // namespace
 
 // "1. Rectangular Shade" for the sample house's west south window (2.4 m
 // wide, sill 800, head 2200) in London at midsummer, 10:00 to 14:00, 150 mm
@@ -194,14 +227,7 @@ TEST_F(ShadingDesignWindowTest, APeersMenuWordsRunWithTheStoredSettings) {
 // sun is placed by the published formulas, every half hour of the range.
 TEST_F(ShadingDesignWindowTest, TheRectangleReachesWhereTheRaysToThePublishedSunMeetItsPlane) {
   Model3DClass& m = program.Model();
-  const SunPositionClass kept = SunPosition;
-  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), 0.0f, 0.0f);
-  SunPosition.northAngle = 0.0f;
-  int w = -1;
-  for (int i = 0; i < m.GetObjectCount(); ++i)
-    if (m.GetObjectType(i) == kWindow && m.IsObjectFlagSet(i, kObjSurface) && m.objects[i].normal.y < -0.99f &&
-        (w < 0 || m.objects[i].center.x < m.objects[w].center.x))
-      w = i;
+  const int w = WestSouthWindow();
   ASSERT_GE(w, 0);
   float west0 = 1e9f, east0 = -1e9f, sill = 1e9f, head = -1e9f;
   for (int k = 0; k < m.GetObjectNodeCount(w); ++k) {
@@ -210,22 +236,8 @@ TEST_F(ShadingDesignWindowTest, TheRectangleReachesWhereTheRaysToThePublishedSun
     sill = std::min(sill, q.z), head = std::max(head, q.z);
   }
   const double wallY = m.objects[w].center.y, centreX = m.objects[w].center.x;
-  SelectOnlyWindow(w);
-  QTimer::singleShot(0, [&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QDialog*>(top); d && d->objectName() == "DlgOptimisedShade" && d->isVisible()) {
-        d->findChild<QComboBox*>("ComboBoxShadeType")->setCurrentIndex(0);  // "1. Rectangular Shade"
-        d->findChild<QLineEdit*>("EditTopOffset")->setText("150");
-        d->findChild<QLineEdit*>("EditAngle")->setText("0");
-        d->findChild<QSlider*>("TrackBarStart")->setValue(171);  // 21st June, day 172
-        d->findChild<QLineEdit*>("EditTimeFrom")->setText("10:00");
-        d->findChild<QLineEdit*>("EditTimeTo")->setText("14:00");
-        d->accept();
-      }
-  });
   const int device = m.GetObjectCount();
-  const int done = program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0);
-  SunPosition = kept;
+  const int done = DesignLondonMidsummer(w, 0);  // "1. Rectangular Shade"
   ASSERT_EQ(done, 1);
   ASSERT_EQ(m.GetObjectCount(), device + 1);
   ASSERT_EQ(m.GetObjectNodeCount(device), 4);
@@ -265,34 +277,13 @@ TEST_F(ShadingDesignWindowTest, TheOptimisedShadesLieFlatAndReachTheNoonSunPoint
   Model3DClass& m = program.Model();
   for (const int kind : {1, 2}) {
     SCOPED_TRACE(kind);
-    const SunPositionClass kept = SunPosition;
-    SunPosition.SetLocation(51.5f * float(M_PI / 180.0), 0.0f, 0.0f);
-    SunPosition.northAngle = 0.0f;
-    int w = -1;
-    for (int i = 0; i < m.GetObjectCount(); ++i)
-      if (m.GetObjectType(i) == kWindow && m.IsObjectFlagSet(i, kObjSurface) && m.objects[i].normal.y < -0.99f &&
-          (w < 0 || m.objects[i].center.x < m.objects[w].center.x))
-        w = i;
+    const int w = WestSouthWindow();
     ASSERT_GE(w, 0);
     float head = -1e9f;
     for (int k = 0; k < m.GetObjectNodeCount(w); ++k) head = std::max(head, m.GetNodePosition(m.GetObjectNode(w, k)).z);
     const double wallY = m.objects[w].center.y;
-    SelectOnlyWindow(w);
-    QTimer::singleShot(0, [&] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(top); d && d->objectName() == "DlgOptimisedShade" && d->isVisible()) {
-          d->findChild<QComboBox*>("ComboBoxShadeType")->setCurrentIndex(kind);
-          d->findChild<QLineEdit*>("EditTopOffset")->setText("150");
-          d->findChild<QLineEdit*>("EditAngle")->setText("0");
-          d->findChild<QSlider*>("TrackBarStart")->setValue(171);  // 21st June, day 172
-          d->findChild<QLineEdit*>("EditTimeFrom")->setText("10:00");
-          d->findChild<QLineEdit*>("EditTimeTo")->setText("14:00");
-          d->accept();
-        }
-    });
     const int device = m.GetObjectCount();
-    const int done = program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0);
-    SunPosition = kept;
+    const int done = DesignLondonMidsummer(w, kind);
     ASSERT_EQ(done, 1);
     ASSERT_EQ(m.GetObjectCount(), device + 1);  // the construction triangle is gone
     ASSERT_EQ(m.GetObjectType(device), kPartition);
@@ -307,3 +298,5 @@ TEST_F(ShadingDesignWindowTest, TheOptimisedShadesLieFlatAndReachTheNoonSunPoint
     EXPECT_NEAR(deepest, 825.4, 6.0);
   }
 }
+
+}  // namespace

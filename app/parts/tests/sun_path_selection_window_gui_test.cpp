@@ -68,6 +68,17 @@ struct SunPathSelectionWindow : MainWindowTest {
     QApplication::processEvents();
     return sunny;
   }
+  // The window facing most nearly south, made the only selected object as a
+  // click does; -1 when the model has no window.
+  int SelectSouthmostWindow() {
+    int south = -1;
+    for (int k = 0; k < M().GetObjectCount(); ++k)
+      if (M().objects[k].type == kWindow && (south < 0 || M().objects[k].normal.y < M().objects[south].normal.y))
+        south = k;
+    if (south >= 0) SelectOnly(south);
+    QApplication::processEvents();
+    return south;
+  }
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
   QTableWidget* Table() { return window->SidePanel().Selection().Table(); }
   // The Selection panel's row of that caption (with the " #" of a zone not
@@ -94,13 +105,8 @@ TEST_F(SunPathSelectionWindow, TheAnnualPathsLinesAreCountedAndMeasuredAsLines) 
   SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
   SunPosition.SetDayAndHour(172, 12.0f);
   // The south window alone is selected, as a click on it selects it.
-  int south = -1;
-  for (int k = 0; k < M().GetObjectCount(); ++k)
-    if (M().objects[k].type == kWindow && (south < 0 || M().objects[k].normal.y < M().objects[south].normal.y))
-      south = k;
+  const int south = SelectSouthmostWindow();
   ASSERT_GE(south, 0);
-  SelectOnly(south);
-  QApplication::processEvents();
   const int before = M().GetObjectCount();
   EXPECT_EQ(Panel(0).toStdString(), "1/" + std::to_string(before));
   // The transformation origin 0.3 m inside and 0.3 m below the window's
@@ -215,27 +221,13 @@ TEST_F(SunPathSelectionWindow, AProfileOverTheNewYearFoldsOntoTheSolsticeAndKeep
   SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
   SunPosition.northAngle = 0.0f;
   SunPosition.SetDayAndHour(100, 12.0f);
-  int south = -1;
-  for (int k = 0; k < M().GetObjectCount(); ++k)
-    if (M().objects[k].type == kWindow && (south < 0 || M().objects[k].normal.y < M().objects[south].normal.y))
-      south = k;
+  const int south = SelectSouthmostWindow();
   ASSERT_GE(south, 0);
-  SelectOnly(south);
-  QApplication::processEvents();
   const ObjectData w = M().objects[south];
   window->Cursor().cursorPoint = w.center - w.normal * 1500.0f - Vector3D(0.0f, 0.0f, 600.0f);
   const int before = M().GetObjectCount();
   bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    auto* d = qobject_cast<SolarProfileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    seen = true;
-    d->findChild<QSlider*>("TrackBarStart")->setValue(304);  // 1st November
-    d->findChild<QSlider*>("TrackBarStop")->setValue(30);    // 31st January
-    d->findChild<QSlider*>("TrackBarTimeStart")->setValue(9);
-    d->findChild<QSlider*>("TrackBarTimeStop")->setValue(15);
-    d->accept();
-  });
+  AnswerSolarProfile(seen, 304, 30, 9, 15);  // 1st November to 31st January
   ASSERT_EQ(Do(cmd::kSolarProfile), 1);
   ASSERT_TRUE(seen);
   ASSERT_EQ(M().GetObjectCount(), before + 1);
