@@ -137,4 +137,23 @@ TEST(SunPathView, TheThreeDimensionalFigureKeepsTheDateAndTime) {
   EXPECT_NE(s.Picture(), before);
 }
 
+// On the equator 7.5 degrees from the time meridian, noon by the clock
+// falls between a quarter past and a quarter to the half hour all year (the
+// equation of time moves it by at most 16 minutes) and the day lasts about
+// 12 h 6 min, so sunrise and sunset stay clear of the whole and half hours
+// that decide the first and last hour: every date has the same twelve whole
+// hours between sunrise and sunset. Counted by hand: the
+// ground figure's 72 ticks and 2 cross lines; each of the 12 first days' path
+// joins sunrise, the 12 hours and sunset (13 lines); each hour's line runs
+// through 36 points, 1st, 11th and 21st of every month, so 35 lines a hour.
+TEST(SunPathView, EveryHourLineJoinsThirtySixPointsOfTheYear) {
+  for (const float longitude : {-7.5f, 7.5f}) {
+    SCOPED_TRACE(longitude);
+    ViewScene s;
+    s.sun.SetLocation(0.0f, longitude * 0.017453292f, 0.0f);
+    s.view.DrawInModelView(true, 0x808080, 0xFF0000);
+    EXPECT_EQ(s.view.segments, 72 + 2 + 12 * 13 + 12 * 35);
+  }
+}
+
 }  // namespace

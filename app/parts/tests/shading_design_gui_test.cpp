@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QSlider>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "analysis/solar/shading_device.h"
 #include "commands/command_dispatcher.h"
@@ -24,6 +26,7 @@
 #include "common/program_paths.h"
 #include "common/sun_position.h"
 #include "model/model_file.h"
+#include "testing/published_sun.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -60,6 +63,40 @@ struct ShadingDesignWindowTest : MainWindowTest {
     m.SetObjectSelection(w, kSelected);
     m.currentObject = w;
     m.selectedCount = 1;
+  }
+  // The west one of the house's two south windows.
+  int WestSouthWindow() {
+    Model3DClass& m = program.Model();
+    int w = -1;
+    for (int i = 0; i < m.GetObjectCount(); ++i)
+      if (m.GetObjectType(i) == kWindow && m.IsObjectFlagSet(i, kObjSurface) && m.objects[i].normal.y < -0.99f &&
+          (w < 0 || m.objects[i].center.x < m.objects[w].center.x))
+        w = i;
+    return w;
+  }
+  // Designs a device of `kind` for window `w` through the dialog, in London
+  // on 21st June from 10:00 to 14:00, flat and 150 mm above the head; the
+  // command's result. The program's sun is left as it was.
+  int DesignLondonMidsummer(int w, int kind) {
+    const SunPositionClass kept = SunPosition;
+    SunPosition.SetLocation(51.5f * float(M_PI / 180.0), 0.0f, 0.0f);
+    SunPosition.northAngle = 0.0f;
+    SelectOnlyWindow(w);
+    QTimer::singleShot(0, [kind] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->objectName() == "DlgOptimisedShade" && d->isVisible()) {
+          d->findChild<QComboBox*>("ComboBoxShadeType")->setCurrentIndex(kind);
+          d->findChild<QLineEdit*>("EditTopOffset")->setText("150");
+          d->findChild<QLineEdit*>("EditAngle")->setText("0");
+          d->findChild<QSlider*>("TrackBarStart")->setValue(171);  // 21st June, day 172
+          d->findChild<QLineEdit*>("EditTimeFrom")->setText("10:00");
+          d->findChild<QLineEdit*>("EditTimeTo")->setText("14:00");
+          d->accept();
+        }
+    });
+    const int done = program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0);
+    SunPosition = kept;
+    return done;
   }
   std::vector<uint8_t> ModelBytes() {
     ModelProject project;
@@ -177,6 +214,88 @@ TEST_F(ShadingDesignWindowTest, APeersMenuWordsRunWithTheStoredSettings) {
     EXPECT_EQ(m.GetObjectCount(), objects + c.objectsAdded);
     EXPECT_EQ(m.displayMode, c.displayMode < 0 ? mode : c.displayMode);
     EXPECT_TRUE(ErrorLogHolds(*window, "\"" + std::string(c.dialog) + "\" was not shown"));
+  }
+}
+
+
+// "1. Rectangular Shade" for the sample house's west south window (2.4 m
+// wide, sill 800, head 2200) in London at midsummer, 10:00 to 14:00, 150 mm
+// above the head and flat: through the real window's dialog the rectangle
+// lies at 2350, from the window's plane out to the farthest point where a
+// ray from a bottom corner to the sun meets that height, and as wide as
+// those points spread (never narrower than from the window's centre). The
+// sun is placed by the published formulas, every half hour of the range.
+TEST_F(ShadingDesignWindowTest, TheRectangleReachesWhereTheRaysToThePublishedSunMeetItsPlane) {
+  Model3DClass& m = program.Model();
+  const int w = WestSouthWindow();
+  ASSERT_GE(w, 0);
+  float west0 = 1e9f, east0 = -1e9f, sill = 1e9f, head = -1e9f;
+  for (int k = 0; k < m.GetObjectNodeCount(w); ++k) {
+    const Vector3D q = m.GetNodePosition(m.GetObjectNode(w, k));
+    west0 = std::min(west0, q.x), east0 = std::max(east0, q.x);
+    sill = std::min(sill, q.z), head = std::max(head, q.z);
+  }
+  const double wallY = m.objects[w].center.y, centreX = m.objects[w].center.x;
+  const int device = m.GetObjectCount();
+  const int done = DesignLondonMidsummer(w, 0);  // "1. Rectangular Shade"
+  ASSERT_EQ(done, 1);
+  ASSERT_EQ(m.GetObjectCount(), device + 1);
+  ASSERT_EQ(m.GetObjectNodeCount(device), 4);
+
+  const double plane = head + 150.0;
+  double outMost = 0.0, west = centreX, east = centreX;
+  for (int k = 0; k <= 8; ++k) {
+    const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(51.5, 172, 10.0 + 0.5 * k);
+    const double ux = std::sin(sun.azimuth) * std::cos(sun.altitude), uy = std::cos(sun.azimuth) * std::cos(sun.altitude);
+    const double t = (plane - sill) / std::sin(sun.altitude);
+    for (const double cornerX : {double(west0), double(east0)}) {
+      outMost = std::min(outMost, t * uy);
+      west = std::min(west, cornerX + t * ux);
+      east = std::max(east, cornerX + t * ux);
+    }
+  }
+  // Written out: farthest at noon, the sun 61.95 degrees high almost due
+  // south: (2350 - 800) / tan(61.95) = 825 mm.
+  ASSERT_NEAR(outMost, -825.4, 1.5);
+  std::vector<Vector3D> p;
+  for (int k = 0; k < 4; ++k) p.push_back(m.GetNodePosition(m.GetObjectNode(device, k)));
+  for (const Vector3D& q : p) EXPECT_NEAR(q.z, plane, 1.0);
+  EXPECT_NEAR(p[0].y, wallY, 1.0);
+  EXPECT_NEAR(p[1].y, wallY, 1.0);
+  EXPECT_NEAR(p[2].y, wallY + outMost, 6.0);
+  EXPECT_NEAR(p[3].y, wallY + outMost, 6.0);
+  EXPECT_NEAR(std::min(p[0].x, p[1].x), west, 6.0);
+  EXPECT_NEAR(std::max(p[0].x, p[1].x), east, 6.0);
+}
+
+// "2. Optimised Shade (On)" and "3. Optimised Shade (Until)" for the same
+// window and period through the dialog: flat at 150 mm above the head, never
+// behind the window's plane, and reaching out exactly as far as the
+// rectangle: the noon point worked out above, (2350 - 800) / tan(61.95) =
+// 825 mm, is the deepest point of the time range through the bottom corners.
+TEST_F(ShadingDesignWindowTest, TheOptimisedShadesLieFlatAndReachTheNoonSunPoint) {
+  Model3DClass& m = program.Model();
+  for (const int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    const int w = WestSouthWindow();
+    ASSERT_GE(w, 0);
+    float head = -1e9f;
+    for (int k = 0; k < m.GetObjectNodeCount(w); ++k) head = std::max(head, m.GetNodePosition(m.GetObjectNode(w, k)).z);
+    const double wallY = m.objects[w].center.y;
+    const int device = m.GetObjectCount();
+    const int done = DesignLondonMidsummer(w, kind);
+    ASSERT_EQ(done, 1);
+    ASSERT_EQ(m.GetObjectCount(), device + 1);  // the construction triangle is gone
+    ASSERT_EQ(m.GetObjectType(device), kPartition);
+    ASSERT_GE(m.GetObjectNodeCount(device), 4);
+    double deepest = 0.0;
+    for (int k = 0; k < m.GetObjectNodeCount(device); ++k) {
+      const Vector3D q = m.GetNodePosition(m.GetObjectNode(device, k));
+      EXPECT_NEAR(q.z, head + 150.0, 1.0) << k;
+      EXPECT_LE(q.y, wallY + 1.0) << k;
+      deepest = std::max(deepest, wallY - q.y);
+    }
+    EXPECT_NEAR(deepest, 825.4, 6.0);
   }
 }
 

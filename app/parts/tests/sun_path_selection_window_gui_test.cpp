@@ -17,7 +17,10 @@
 #include <QTimer>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/solar/shading_design_settings.h"
 #include "analysis/solar/shading_device.h"
@@ -28,6 +31,8 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "commands/command_ids.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
 #include "common/sun_position.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
@@ -63,6 +68,17 @@ struct SunPathSelectionWindow : MainWindowTest {
     QApplication::processEvents();
     return sunny;
   }
+  // The window facing most nearly south, made the only selected object as a
+  // click does; -1 when the model has no window.
+  int SelectSouthmostWindow() {
+    int south = -1;
+    for (int k = 0; k < M().GetObjectCount(); ++k)
+      if (M().objects[k].type == kWindow && (south < 0 || M().objects[k].normal.y < M().objects[south].normal.y))
+        south = k;
+    if (south >= 0) SelectOnly(south);
+    QApplication::processEvents();
+    return south;
+  }
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
   QTableWidget* Table() { return window->SidePanel().Selection().Table(); }
   // The Selection panel's row of that caption (with the " #" of a zone not
@@ -89,13 +105,8 @@ TEST_F(SunPathSelectionWindow, TheAnnualPathsLinesAreCountedAndMeasuredAsLines) 
   SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
   SunPosition.SetDayAndHour(172, 12.0f);
   // The south window alone is selected, as a click on it selects it.
-  int south = -1;
-  for (int k = 0; k < M().GetObjectCount(); ++k)
-    if (M().objects[k].type == kWindow && (south < 0 || M().objects[k].normal.y < M().objects[south].normal.y))
-      south = k;
+  const int south = SelectSouthmostWindow();
   ASSERT_GE(south, 0);
-  SelectOnly(south);
-  QApplication::processEvents();
   const int before = M().GetObjectCount();
   EXPECT_EQ(Panel(0).toStdString(), "1/" + std::to_string(before));
   // The transformation origin 0.3 m inside and 0.3 m below the window's
@@ -201,6 +212,32 @@ TEST_F(SunPathSelectionWindow, TheSolarProfileIsWhatTheSelectionPanelShows) {
   EXPECT_EQ(Shown("OBJECT No.").toStdString(), std::to_string(before));
 }
 
+// A period over the new year, 1st November to 31st January, at London:
+// folded by hand onto the winter solstice (s = 304, e = 30 + 365 = 395; the
+// rule for a period over day 355 gives a = 304 as 395 - 355 < 355 - 304,
+// b = 355), so a profile is made, the site's day becomes the solstice, and
+// the stop date the dialog keeps for next time is still 31st January.
+TEST_F(SunPathSelectionWindow, AProfileOverTheNewYearFoldsOntoTheSolsticeAndKeepsItsDates) {
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.northAngle = 0.0f;
+  SunPosition.SetDayAndHour(100, 12.0f);
+  const int south = SelectSouthmostWindow();
+  ASSERT_GE(south, 0);
+  const ObjectData w = M().objects[south];
+  window->Cursor().cursorPoint = w.center - w.normal * 1500.0f - Vector3D(0.0f, 0.0f, 600.0f);
+  const int before = M().GetObjectCount();
+  bool seen = false;
+  AnswerSolarProfile(seen, 304, 30, 9, 15);  // 1st November to 31st January
+  ASSERT_EQ(Do(cmd::kSolarProfile), 1);
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(M().GetObjectCount(), before + 1);
+  EXPECT_EQ(M().objects[before].type, kPartition);
+  EXPECT_GE(M().objects[before].lastNode - M().objects[before].firstNode, 4);
+  EXPECT_EQ(SunPosition.dayOfYear, 355);
+  EXPECT_FLOAT_EQ(ReadSettingFloat(orielux_settings::kShadeStart), 304.0f);
+  EXPECT_FLOAT_EQ(ReadSettingFloat(orielux_settings::kShadeStop), 30.0f);
+}
+
 }  // namespace
 
 // A closed line is measured round its outline, closing side included: the
@@ -233,4 +270,91 @@ TEST_F(SunPathSelectionWindow, AClosedLineMadePlanarKeepsNoLengthAsItsExposedAre
   EXPECT_NEAR(Shown("Surface Area:").toDouble(), 0.3, 0.001);
   EXPECT_NEAR(Shown("Exposed Area:").toDouble(), 0.0, 0.001);
   EXPECT_EQ(Row("Length:"), -1);
+}
+
+// The lines of the new objects [from, to) in index order, cut into runs of
+// one group key each; every run's key must be the index of its first line
+// (the group's head), and no key may come back after its run ended.
+static std::vector<std::pair<int, int>> GroupRuns(const Model3DClass& model, int from, int to) {
+  std::vector<std::pair<int, int>> runs;  // (head, count)
+  for (int k = from; k < to; ++k) {
+    const int key = model.GetObjectGroup(k);
+    if (runs.empty() || runs.back().first != key) runs.push_back({key, 0});
+    ++runs.back().second;
+  }
+  return runs;
+}
+
+TEST_F(SunPathSelectionWindow, TheMenuCommandsGroupTheirLinesUnderTheFirstLineOfEachWindow) {
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  // Every window of the house selected, as shift-clicks select them; the
+  // transformation origin in the middle of the house at the windows' height.
+  std::vector<int> windows;
+  Vector3D sum(0.0f, 0.0f, 0.0f);
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].type == kWindow && (M().objects[k].flags & kObjSurface)) {
+      windows.push_back(k);
+      sum = sum + M().objects[k].center;
+    }
+  ASSERT_GE(windows.size(), 2u);
+  const float n = float(windows.size());
+  const Vector3D middle(sum.x / n, sum.y / n, sum.z / n);
+  auto selectWindows = [&] {
+    SelectOnly(windows[0]);
+    for (size_t i = 1; i < windows.size(); ++i) window->Editing().MarkObjectSelection(windows[i], 1, 1, 0);
+    window->Editing().CommitSelection(0);
+    M().UpdateInterface(kEventObjectChanged);
+    QApplication::processEvents();
+  };
+  window->Cursor().transform.origin = middle;
+
+  // Full annual: one group per window that got lines, each headed by the
+  // first line made for that window.
+  selectWindows();
+  int before = M().GetObjectCount();
+  window->ActionFor(cmd::kProjectAnnualSunPath)->trigger();
+  QApplication::processEvents();
+  int after = M().GetObjectCount();
+  ASSERT_GT(after, before);
+  auto runs = GroupRuns(M(), before, after);
+  EXPECT_GE(runs.size(), 2u);
+  EXPECT_LE(runs.size(), windows.size());
+  std::set<int> heads;
+  int at = before;
+  for (const auto& [head, count] : runs) {
+    EXPECT_EQ(head, at) << "a group's key is the index of its first line";
+    EXPECT_TRUE(heads.insert(head).second) << "a window's lines are one run";
+    at += count;
+  }
+
+  // The hourly path and the hourly analemma: all lines of one command in
+  // one group, headed by the command's first line, whatever window they lie
+  // on. At midwinter the low sun comes through both south windows in turn
+  // (through the east one in the morning, the west one in the afternoon) to
+  // a point 1.5 m behind the wall between them at sill height.
+  std::vector<int> south;
+  for (int k : windows)
+    if (M().objects[k].normal.y < -0.99f) south.push_back(k);
+  ASSERT_EQ(south.size(), 2u);
+  const ObjectData a = M().objects[south[0]];  // copies: the lines may move the object table
+  const ObjectData b = M().objects[south[1]];
+  window->Cursor().transform.origin =
+      Vector3D((a.center.x + b.center.x) / 2, a.center.y + 1500.0f, M().nodes[a.firstNode].position.z);
+  for (int command : {cmd::kProjectHourlySunPath, cmd::kProjectHourlyAnalemma}) {
+    SCOPED_TRACE(command);
+    SunPosition.SetDayAndHour(355, command == cmd::kProjectHourlySunPath ? 12.0f : 10.0f);
+    selectWindows();
+    before = M().GetObjectCount();
+    QAction* action = window->ActionFor(command);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    action->trigger();
+    QApplication::processEvents();
+    after = M().GetObjectCount();
+    ASSERT_GT(after, before);
+    runs = GroupRuns(M(), before, after);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, before);
+  }
 }
