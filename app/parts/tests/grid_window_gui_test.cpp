@@ -402,19 +402,22 @@ TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
 namespace {
 
 struct GridEditingTest : GridWindowTest {
-  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(at), window->View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), window->View()->mapToGlobal(QPointF(at)), button, held, keys);
     QApplication::sendEvent(window->View(), &e);
   }
-  void Press(QPoint at) { Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-  void Release(QPoint at) {
-    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  void Press(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, keys);
+  }
+  void Release(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, keys);
     QApplication::processEvents();
   }
-  void Drag(QPoint from, QPoint to) {
-    Press(from);
-    for (int i = 1; i <= 4; ++i) Send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton);
-    Release(to);
+  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Press(from, keys);
+    for (int i = 1; i <= 4; ++i) Send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton, keys);
+    Release(to, keys);
   }
   QPoint Pixel(const Vector3D& p) {
     float s[2];
@@ -595,6 +598,32 @@ TEST_F(GridEditingTest, AnElasticDragPullsTheNearbyLinesAlong) {
     for (size_t i = 0; i < before.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.Lines(0)[i].position, before[i].position) << i;
     for (GridLine& l : TheGrid.Lines(0)) l.state = 0;
   }
+}
+
+// Ctrl held through the drag pulls the neighbours along as the menu's
+// switch does, and the picked line still follows the mouse across the plan.
+TEST_F(GridEditingTest, ACtrlDragMovesThePickedLineAndPullsItsNeighbours) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  ASSERT_FALSE(TheGrid.IsDisplayFlagSet(kGridElasticDrag));
+  std::vector<GridLine>& lines = TheGrid.Lines(0);
+  ASSERT_GE(lines.size(), 20u);
+  const std::vector<GridLine> before = lines;
+  const QPoint handle = Pixel(TheGrid.LineHandle(0, 10));
+  Press(handle);
+  Release(handle);
+  ASSERT_EQ(TheGrid.dragLine, 10);
+  Drag(handle, handle + QPoint(12, 0), Qt::ControlModifier);
+  const float moved = lines[10].position - before[10].position;
+  EXPECT_GT(moved, 0.0f);
+  const float next = lines[11].position - before[11].position, previous = lines[9].position - before[9].position;
+  EXPECT_GT(next, 0.0f);
+  EXPECT_LT(next, moved);
+  EXPECT_GT(previous, 0.0f);
+  EXPECT_LT(previous, moved);
+  EXPECT_FLOAT_EQ(lines[17].position, before[17].position);
+  EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
 }
 
 // In the grid tool the X key nudges the picked line by the snap step, and
