@@ -626,6 +626,31 @@ TEST_F(GridEditingTest, ACtrlDragMovesThePickedLineAndPullsItsNeighbours) {
   EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
 }
 
+// In a 3-D view the height lines are dragged up the screen; with Ctrl held
+// the picked one rises and the one above it follows part of the way.
+TEST_F(GridEditingTest, ACtrlDragInAThreeDimensionalViewRaisesAHeightLineAndPullsTheNext) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kViewKind, kAxonometric), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  std::vector<GridLine>& lines = TheGrid.Lines(2);
+  ASSERT_GE(lines.size(), 4u);
+  const std::vector<GridLine> before = lines;
+  const QPoint handle = Pixel(TheGrid.LineHandle(2, 1));
+  Press(handle);
+  Release(handle);
+  ASSERT_EQ(TheGrid.dragAxis, 2);
+  ASSERT_EQ(TheGrid.dragLine, 1);
+  Drag(handle, handle + QPoint(0, -12), Qt::ControlModifier);
+  const float moved = lines[1].position - before[1].position;
+  EXPECT_GT(moved, 0.0f);
+  const float next = lines[2].position - before[2].position;
+  EXPECT_GT(next, 0.0f);
+  EXPECT_LT(next, moved);
+  EXPECT_FLOAT_EQ(lines[0].position, before[0].position);
+  EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
+}
+
 // In the grid tool the X key nudges the picked line by the snap step, and
 // with offsets on it raises the selected nodes' offsets; the model's
 // selection never moves.
