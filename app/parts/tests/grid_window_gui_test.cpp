@@ -651,6 +651,47 @@ TEST_F(GridEditingTest, ACtrlDragInAThreeDimensionalViewRaisesAHeightLineAndPull
   EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
 }
 
+// The Edit menu's selection rules reach the grid's tools: in the line tool
+// all lines of every axis, inverted on each axis's own lines, cleared; in
+// the node tool hidden nodes selected stay hidden and excluded ones are
+// never picked.
+TEST_F(GridEditingTest, TheSelectionRulesSelectTheToolsLinesOrNodes) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  auto states = [](int axis) {
+    std::vector<int> out;
+    for (const GridLine& l : TheGrid.Lines(axis)) out.push_back(l.state);
+    return out;
+  };
+  TheGrid.Lines(0)[1].state = 1;
+  ASSERT_EQ(Do(cmd::kSelectByRule, -3), 1);  // invert
+  for (int axis = 0; axis < 3; ++axis)
+    for (size_t i = 0; i < TheGrid.Lines(axis).size(); ++i)
+      EXPECT_EQ(states(axis)[i], axis == 0 && i == 1 ? 0 : 1) << axis << " " << i;
+  ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);  // none
+  for (int axis = 0; axis < 3; ++axis)
+    for (const int st : states(axis)) EXPECT_EQ(st, 0) << axis;
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);  // all
+  for (int axis = 0; axis < 3; ++axis)
+    for (const int st : states(axis)) EXPECT_EQ(st, 1) << axis;
+
+  GridPanel& panel = window->Grid().Panel();
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 1);
+  TheGrid.SetNodeFlag(0, 0, kNodeHidden);
+  TheGrid.SetNodeFlag(1, 0, kNodeExcluded);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+  EXPECT_EQ(NodeState(0, 0), kNodeHiddenSelected);
+  EXPECT_EQ(NodeState(1, 0), kNodeExcluded);
+  EXPECT_EQ(NodeState(2, 0), kNodeSelected);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -3), 1);
+  EXPECT_EQ(NodeState(0, 0), kNodeHidden);
+  EXPECT_EQ(NodeState(1, 0), kNodeExcluded);
+  EXPECT_EQ(NodeState(2, 0), kNodeActive);
+}
+
 // In the grid tool the X key nudges the picked line by the snap step, and
 // with offsets on it raises the selected nodes' offsets; the model's
 // selection never moves.
