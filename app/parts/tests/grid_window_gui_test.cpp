@@ -692,6 +692,26 @@ TEST_F(GridEditingTest, TheSelectionRulesSelectTheToolsLinesOrNodes) {
   EXPECT_EQ(NodeState(2, 0), kNodeActive);
 }
 
+// In the line tool a rubber band round some x handles selects those lines
+// and leaves the others; the same band with Ctrl held deselects them.
+TEST_F(GridEditingTest, ARubberBandSelectsTheLinesWhoseHandlesItHolds) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  const std::vector<GridLine>& xs = TheGrid.Lines(0);
+  ASSERT_GE(xs.size(), 8u);
+  // From between handles 2 and 3 (below the axis) to between 5 and 6 (above it).
+  const QPoint h2 = Pixel(TheGrid.LineHandle(0, 2)), h3 = Pixel(TheGrid.LineHandle(0, 3));
+  const QPoint h5 = Pixel(TheGrid.LineHandle(0, 5)), h6 = Pixel(TheGrid.LineHandle(0, 6));
+  const QPoint from = (h2 + h3) / 2 + QPoint(0, 6), to = (h5 + h6) / 2 + QPoint(0, -6);
+  ASSERT_GT((h3 - from).manhattanLength(), int(program.Model().GetSnapRadius()) + 2) << "the band starts off any handle";
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "ctrl" : "plain");
+    Drag(from, to, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    for (size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(xs[i].state, !ctrl && i >= 3 && i <= 5 ? 1 : 0) << i;
+  }
+}
+
 // In the grid tool the X key nudges the picked line by the snap step, and
 // with offsets on it raises the selected nodes' offsets; the model's
 // selection never moves.
