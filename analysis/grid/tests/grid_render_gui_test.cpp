@@ -431,3 +431,39 @@ TEST(GridRender, ShadedScaleLinesFollowTheSideTheViewerIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shaded in 3-D, cells are painted from far to near: a spike at the middle
+// node, seen from any side, stands in front of the flat cells behind it, so
+// just below its tip the picture shows the spike's cells (the mean of one
+// high and three zero corners), not the zero cells beyond.
+TEST(GridRender, ShadedCellsInThreeDimensionsPaintTheNearerOverTheFarther) {
+  for (const double azimuth : {45.0, 135.0, 225.0, 315.0, 20.0, 110.0}) {
+    SCOPED_TRACE(azimuth);
+    Scene s(9, 9);
+    s.d.ViewKey(kAxonometric, 0, KeyModifiers{});
+    s.d.view.azimuth = float(azimuth * std::numbers::pi / 180.0);
+    s.d.SetViewRotation();
+    s.d.FitView(s.d.view.fillFactor, kWidth, kHeight);
+    BaseGridClass& g = s.t.grid;
+    for (int r = 0; r < 9; ++r)
+      for (int c = 0; c < 9; ++c) g.SetValue(c, r, r == 4 && c == 4 ? 10.0f : 0.0f, 0);
+    g.header.displayFlags = kGridShowShading | kGridShow3D;
+    g.header.displayMin = 0;
+    g.header.displayMax = 10;
+    g.header.contourStep = 1;
+    s.t.legend.Invalidate();
+    g.Draw();
+    s.canvas.Image()->fill(Qt::white);
+    ASSERT_EQ(g.DrawShaded(), 1);
+    const QImage image = s.Picture();
+    Vector3D tip;
+    g.GridToDisplayPoint(4, 4, &tip);
+    const QPoint below = Screen(s.d, tip) + QPoint(0, 3);
+    EXPECT_EQ(FromQRgb(image.pixel(below)), s.t.legend.GetValueColour(2.5f));
+    EXPECT_NE(s.t.legend.GetValueColour(2.5f), s.t.legend.GetValueColour(0.0f));
+  }
+}
+
+}  // namespace
