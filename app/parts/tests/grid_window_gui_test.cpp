@@ -1725,3 +1725,52 @@ TEST_F(GridWindowTest, AnOpenFieldTakesTheWholeSkyUnderEitherSkyModel) {
 }
 
 }  // namespace
+// "Use Room-Averaged Window Area" ticked in the lighting dialog, on the
+// sample house in full 3-D: the nodes in the closed loft, which see no
+// window, come out dark without it; with it each takes the smallest
+// internally reflected component found so far in the run (the slices are
+// computed from the lowest up), as daylight factor, internally reflected
+// part and, times the design sky, level. The other nodes keep their values.
+TEST_F(GridWindowTest, RoomAveragedValuesFillTheNodesThatSeeNoWindow) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  auto run = [this](bool averaged) {
+    AnswerDialog<LightingDialog>([averaged](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);  // Low
+      d.calc3D->setChecked(true);
+      d.roomAveraged->setChecked(averaged);
+    });
+    EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 1);
+    std::vector<std::vector<GridNode>> slices;
+    for (int z = 0; z < int(TheGrid.Lines(2).size()); ++z) {
+      TheGrid.currentSlice = z;
+      TheGrid.Update3DSlice(0, 0);
+      slices.push_back(TheGrid.nodes);
+    }
+    return slices;
+  };
+  const std::vector<std::vector<GridNode>> plain = run(false), averaged = run(true);
+  ASSERT_EQ(plain.size(), averaged.size());
+  const float sky = float(program.Analysis().settings.designSky);
+  float smallest = 1e9f;  // the smallest internally reflected part so far, in %
+  int dark = 0;
+  for (size_t z = 0; z < plain.size(); ++z) {
+    for (const GridNode& n : plain[z])
+      if (n.value[2] > 1e-4f) smallest = std::min(smallest, n.value[2]);
+    ASSERT_EQ(plain[z].size(), averaged[z].size());
+    for (size_t i = 0; i < plain[z].size(); ++i) {
+      const GridNode &before = plain[z][i], &after = averaged[z][i];
+      SCOPED_TRACE(testing::Message() << "slice " << z << " node " << i);
+      if (before.value[0] >= 0.001f) {
+        for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(after.value[ch], before.value[ch]) << ch;
+        continue;
+      }
+      ++dark;
+      ASSERT_LT(smallest, 100.0f);
+      EXPECT_FLOAT_EQ(after.value[0], smallest);
+      EXPECT_FLOAT_EQ(after.value[2], smallest);
+      EXPECT_NEAR(after.value[1], sky * smallest * 0.01f, 1e-3f);
+    }
+  }
+  EXPECT_GT(dark, 100) << "the loft's nodes see no window";
+}
