@@ -600,55 +600,50 @@ TEST_F(GridEditingTest, AnElasticDragPullsTheNearbyLinesAlong) {
   }
 }
 
-// Ctrl held through the drag pulls the neighbours along as the menu's
-// switch does, and the picked line still follows the mouse across the plan.
+// Ctrl held through a drag pulls the neighbours along as the menu's switch
+// does, and the picked line still follows the mouse: an x line across the
+// plan, then a height line up the screen of a 3-D view.
 TEST_F(GridEditingTest, ACtrlDragMovesThePickedLineAndPullsItsNeighbours) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
   ASSERT_EQ(TheGrid.editMode, 3);
   ASSERT_FALSE(TheGrid.IsDisplayFlagSet(kGridElasticDrag));
-  std::vector<GridLine>& lines = TheGrid.Lines(0);
-  ASSERT_GE(lines.size(), 20u);
-  const std::vector<GridLine> before = lines;
-  const QPoint handle = Pixel(TheGrid.LineHandle(0, 10));
-  Press(handle);
-  Release(handle);
-  ASSERT_EQ(TheGrid.dragLine, 10);
-  Drag(handle, handle + QPoint(12, 0), Qt::ControlModifier);
-  const float moved = lines[10].position - before[10].position;
-  EXPECT_GT(moved, 0.0f);
-  const float next = lines[11].position - before[11].position, previous = lines[9].position - before[9].position;
-  EXPECT_GT(next, 0.0f);
-  EXPECT_LT(next, moved);
-  EXPECT_GT(previous, 0.0f);
-  EXPECT_LT(previous, moved);
-  EXPECT_FLOAT_EQ(lines[17].position, before[17].position);
-  EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
-}
-
-// In a 3-D view the height lines are dragged up the screen; with Ctrl held
-// the picked one rises and the one above it follows part of the way.
-TEST_F(GridEditingTest, ACtrlDragInAThreeDimensionalViewRaisesAHeightLineAndPullsTheNext) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_EQ(Do(cmd::kViewKind, kAxonometric), 1);
-  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
-  ASSERT_EQ(TheGrid.editMode, 3);
-  std::vector<GridLine>& lines = TheGrid.Lines(2);
-  ASSERT_GE(lines.size(), 4u);
-  const std::vector<GridLine> before = lines;
-  const QPoint handle = Pixel(TheGrid.LineHandle(2, 1));
-  Press(handle);
-  Release(handle);
-  ASSERT_EQ(TheGrid.dragAxis, 2);
-  ASSERT_EQ(TheGrid.dragLine, 1);
-  Drag(handle, handle + QPoint(0, -12), Qt::ControlModifier);
-  const float moved = lines[1].position - before[1].position;
-  EXPECT_GT(moved, 0.0f);
-  const float next = lines[2].position - before[2].position;
-  EXPECT_GT(next, 0.0f);
-  EXPECT_LT(next, moved);
-  EXPECT_FLOAT_EQ(lines[0].position, before[0].position);
-  EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
+  struct Case {
+    bool threeD;
+    int axis, line;
+    QPoint move;
+    size_t unmoved;  // a line beyond a quarter of the axis
+  };
+  for (const Case& c : {Case{false, 0, 10, QPoint(12, 0), 17}, Case{true, 2, 1, QPoint(0, -12), 0}}) {
+    SCOPED_TRACE(c.threeD ? "3-D view, height line" : "plan, x line");
+    if (c.threeD) {
+      ASSERT_EQ(Do(cmd::kViewKind, kAxonometric), 1);
+    }
+    std::vector<GridLine>& lines = TheGrid.Lines(c.axis);
+    ASSERT_GE(lines.size(), 4u);
+    const std::vector<GridLine> before = lines;
+    const QPoint handle = Pixel(TheGrid.LineHandle(c.axis, c.line));
+    Press(handle);
+    Release(handle);
+    ASSERT_EQ(TheGrid.dragAxis, c.axis);
+    ASSERT_EQ(TheGrid.dragLine, c.line);
+    Drag(handle, handle + c.move, Qt::ControlModifier);
+    const size_t k = size_t(c.line);
+    const float moved = lines[k].position - before[k].position;
+    EXPECT_GT(moved, 0.0f);
+    const float next = lines[k + 1].position - before[k + 1].position;
+    EXPECT_GT(next, 0.0f);
+    EXPECT_LT(next, moved);
+    if (k > 1) {
+      const float previous = lines[k - 1].position - before[k - 1].position;
+      EXPECT_GT(previous, 0.0f);
+      EXPECT_LT(previous, moved);
+    }
+    EXPECT_FLOAT_EQ(lines[c.unmoved].position, before[c.unmoved].position);
+    EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
+    ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+    for (GridLine& l : lines) l.state = 0;
+  }
 }
 
 // The Edit menu's selection rules reach the grid's tools: in the line tool
