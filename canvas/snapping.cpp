@@ -309,7 +309,9 @@ int EditCursorClass::IsOverOriginMarker(int x, int y) {
 
 int EditCursorClass::TrackCursor(int event, int x, int y) {
   const Vector3D remembered = cursorPoint;
-  const int modifier = host.ModifierKey();
+  // Ctrl while grid lines are dragged asks for the elastic pull, not for
+  // the cursor to move in height only: the line must still follow the mouse.
+  const int modifier = dragState == kDragGrid ? 0 : host.ModifierKey();
   if (modifier == 17) canvas.SetWorkPlaneThrough(cursorPoint.x, cursorPoint.y, cursorPoint.z, 1);
 
   int result = kSnapToNothing;

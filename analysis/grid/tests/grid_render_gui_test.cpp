@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +368,102 @@ TEST(GridRender, AFineGridDrawsRightInAFewCellsAPixel) {
   }
   EXPECT_GT(blue, across / 8) << "the lines of the columns";
   EXPECT_LT(blue, across / 2) << "not a blue fill";
+}
+
+}  // namespace
+
+namespace {
+
+// The scale lines of shaded cells stand on the edges of the grid box away
+// from the viewer: seen from beyond both far edges none is drawn, from the
+// near side of both the x, y and z axes, from beyond the far x edge only the
+// y axis, from beyond the far y edge only the x axis. Which side the viewer
+// is on is read from the picture itself: in an axonometric view looking
+// down, the end of an edge nearer the viewer lies lower on the screen.
+TEST(GridRender, ShadedScaleLinesFollowTheSideTheViewerIsOn) {
+  std::vector<std::pair<bool, bool>> seen;  // (x axis drawn, y axis drawn) per quarter
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    Scene s;
+    s.d.ViewKey(kAxonometric, 0, KeyModifiers{});
+    s.d.view.azimuth = float((45.0 + 90.0 * quarter) * std::numbers::pi / 180.0);
+    s.d.SetViewRotation();
+    s.d.FitView(s.d.view.fillFactor, kWidth, kHeight);
+    BaseGridClass& g = s.t.grid;
+    s.FillHill();
+    g.header.displayFlags = kGridShowShading;
+    g.AutoRange(1.0f);
+    g.header.contourStep = 1.0f;
+    s.t.legend.Invalidate();
+    g.Draw();
+    auto shaded = [&](uint32_t flags) {
+      s.canvas.Image()->fill(Qt::white);
+      g.header.displayFlags = flags;
+      s.d.SetPen(clBlack, psSolid, 1);
+      s.d.SetFontColour(clBlack);
+      EXPECT_EQ(g.DrawShaded(), 1);
+      return s.Picture();
+    };
+    const QImage plain = shaded(kGridShowShading), scaled = shaded(kGridShowShading | kGridShowAxis);
+    const Vector3D lo{g.header.minExtent[0], g.header.minExtent[1], g.header.minExtent[2]};
+    const Vector3D hi{g.header.maxExtent[0], g.header.maxExtent[1], g.header.minExtent[2]};
+    const QPoint o = Screen(s.d, lo), ex = Screen(s.d, {hi.x, lo.y, lo.z}), ey = Screen(s.d, {lo.x, hi.y, lo.z});
+    const bool beyondX = ex.y() > o.y(), beyondY = ey.y() > o.y();
+    SCOPED_TRACE(testing::Message() << "azimuth " << 45 + 90 * quarter << ", beyond far x " << beyondX
+                                    << ", beyond far y " << beyondY);
+    // Changed pixels round the middle of each base edge (its ticks and numbers).
+    auto changedNear = [&](QPoint m) {
+      int n = 0;
+      for (int y = std::max(0, m.y() - 20); y < std::min(kHeight, m.y() + 20); ++y)
+        for (int x = std::max(0, m.x() - 20); x < std::min(kWidth, m.x() + 20); ++x)
+          n += plain.pixel(x, y) != scaled.pixel(x, y);
+      return n;
+    };
+    const bool xAxis = changedNear((o + ex) / 2) > 0, yAxis = changedNear((o + ey) / 2) > 0;
+    EXPECT_EQ(xAxis, !beyondY);
+    EXPECT_EQ(yAxis, !beyondX);
+    if (beyondX && beyondY) {
+      EXPECT_EQ(plain, scaled);
+    }
+    seen.emplace_back(xAxis, yAxis);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()) - seen.begin(), 4) << "the four sides are told apart";
+}
+
+}  // namespace
+
+namespace {
+
+// Shaded in 3-D, cells are painted from far to near: a spike at the middle
+// node, seen from any side, stands in front of the flat cells behind it, so
+// just below its tip the picture shows the spike's cells (the mean of one
+// high and three zero corners), not the zero cells beyond.
+TEST(GridRender, ShadedCellsInThreeDimensionsPaintTheNearerOverTheFarther) {
+  for (const double azimuth : {45.0, 135.0, 225.0, 315.0, 20.0, 110.0}) {
+    SCOPED_TRACE(azimuth);
+    Scene s(9, 9);
+    s.d.ViewKey(kAxonometric, 0, KeyModifiers{});
+    s.d.view.azimuth = float(azimuth * std::numbers::pi / 180.0);
+    s.d.SetViewRotation();
+    s.d.FitView(s.d.view.fillFactor, kWidth, kHeight);
+    BaseGridClass& g = s.t.grid;
+    for (int r = 0; r < 9; ++r)
+      for (int c = 0; c < 9; ++c) g.SetValue(c, r, r == 4 && c == 4 ? 10.0f : 0.0f, 0);
+    g.header.displayFlags = kGridShowShading | kGridShow3D;
+    g.header.displayMin = 0;
+    g.header.displayMax = 10;
+    g.header.contourStep = 1;
+    s.t.legend.Invalidate();
+    g.Draw();
+    s.canvas.Image()->fill(Qt::white);
+    ASSERT_EQ(g.DrawShaded(), 1);
+    const QImage image = s.Picture();
+    Vector3D tip;
+    g.GridToDisplayPoint(4, 4, &tip);
+    const QPoint below = Screen(s.d, tip) + QPoint(0, 3);
+    EXPECT_EQ(FromQRgb(image.pixel(below)), s.t.legend.GetValueColour(2.5f));
+    EXPECT_NE(s.t.legend.GetValueColour(2.5f), s.t.legend.GetValueColour(0.0f));
+  }
 }
 
 }  // namespace

@@ -549,6 +549,50 @@ TEST(LightingPoints, AnUnlitPointTakesTheRoomAveragedValueWhenAsked) {
   }
 }
 
+// "Use Room-Averaged Window Area" on the grid: nodes in a sealed store that
+// sees no window keep 0 without the option; with it each takes the smallest
+// internally reflected component found at the other nodes: daylight factor
+// and internally reflected = that x 100, level = design sky x that.
+TEST(LightingGrid, UnlitNodesTakeTheRoomAveragedValueWhenAsked) {
+  for (const bool averaged : {false, true}) {
+    SCOPED_TRACE(averaged);
+    GridRun g(0);
+    const int store = AddZone(g.model, "Store", kZoneThermal);
+    AddBox(g.model, store, {10600, 5600, 0}, {12600, 7600, 2500});
+    if (averaged) g.engine.settings.flags |= kSettingsRoomAveraged;
+    else g.engine.settings.flags &= ~kSettingsRoomAveraged;
+    const std::vector<GridNode> nodes = g.Run(false, CandidateSearch::kIndexed);
+    const BaseGridClass& grid = g.t.grid;
+    std::vector<size_t> dark;
+    float smallest = 2.0f;  // the smallest internally reflected fraction of the other nodes
+    for (int r = 0; r < grid.header.rows; ++r)
+      for (int c = 0; c < grid.header.cols; ++c) {
+        Vector3D p;
+        if (!grid.GetNodePoint(c, r, p)) continue;
+        const size_t i = size_t(r * grid.header.cols + c);
+        if (p.x > 10600 && p.x < 12600 && p.y > 5600 && p.y < 7600) {
+          dark.push_back(i);
+          continue;
+        }
+        const float irc = nodes[i].value[2] * 0.01f;
+        if (irc > 1e-6f && irc < smallest) smallest = irc;
+      }
+    ASSERT_FALSE(dark.empty());
+    ASSERT_LT(smallest, 1.0f);
+    for (const size_t i : dark) {
+      SCOPED_TRACE(i);
+      if (!averaged) {
+        EXPECT_LT(nodes[i].value[0], 0.001f);
+        EXPECT_EQ(nodes[i].value[1], 0.0f);
+        continue;
+      }
+      EXPECT_NEAR(nodes[i].value[0], smallest * 100.0f, 1e-4f);
+      EXPECT_NEAR(nodes[i].value[2], smallest * 100.0f, 1e-4f);
+      EXPECT_NEAR(nodes[i].value[1], float(g.engine.settings.designSky) * smallest, 1e-2f);
+    }
+  }
+}
+
 TEST(LightingGrid, AShownGridWithoutNodesSaysSo) {
   GridRun g(0);
   g.t.grid.Free(1);

@@ -402,19 +402,22 @@ TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
 namespace {
 
 struct GridEditingTest : GridWindowTest {
-  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(at), window->View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), window->View()->mapToGlobal(QPointF(at)), button, held, keys);
     QApplication::sendEvent(window->View(), &e);
   }
-  void Press(QPoint at) { Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-  void Release(QPoint at) {
-    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  void Press(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, keys);
+  }
+  void Release(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, keys);
     QApplication::processEvents();
   }
-  void Drag(QPoint from, QPoint to) {
-    Press(from);
-    for (int i = 1; i <= 4; ++i) Send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton);
-    Release(to);
+  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Press(from, keys);
+    for (int i = 1; i <= 4; ++i) Send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton, keys);
+    Release(to, keys);
   }
   QPoint Pixel(const Vector3D& p) {
     float s[2];
@@ -594,6 +597,113 @@ TEST_F(GridEditingTest, AnElasticDragPullsTheNearbyLinesAlong) {
     ASSERT_EQ(Do(cmd::kUndo, 0), 1);
     for (size_t i = 0; i < before.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.Lines(0)[i].position, before[i].position) << i;
     for (GridLine& l : TheGrid.Lines(0)) l.state = 0;
+  }
+}
+
+// Ctrl held through a drag pulls the neighbours along as the menu's switch
+// does, and the picked line still follows the mouse: an x line across the
+// plan, then a height line up the screen of a 3-D view.
+TEST_F(GridEditingTest, ACtrlDragMovesThePickedLineAndPullsItsNeighbours) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  ASSERT_FALSE(TheGrid.IsDisplayFlagSet(kGridElasticDrag));
+  struct Case {
+    bool threeD;
+    int axis, line;
+    QPoint move;
+    size_t unmoved;  // a line beyond a quarter of the axis
+  };
+  for (const Case& c : {Case{false, 0, 10, QPoint(12, 0), 17}, Case{true, 2, 1, QPoint(0, -12), 0}}) {
+    SCOPED_TRACE(c.threeD ? "3-D view, height line" : "plan, x line");
+    if (c.threeD) {
+      ASSERT_EQ(Do(cmd::kViewKind, kAxonometric), 1);
+    }
+    std::vector<GridLine>& lines = TheGrid.Lines(c.axis);
+    ASSERT_GE(lines.size(), 4u);
+    const std::vector<GridLine> before = lines;
+    const QPoint handle = Pixel(TheGrid.LineHandle(c.axis, c.line));
+    Press(handle);
+    Release(handle);
+    ASSERT_EQ(TheGrid.dragAxis, c.axis);
+    ASSERT_EQ(TheGrid.dragLine, c.line);
+    Drag(handle, handle + c.move, Qt::ControlModifier);
+    const size_t k = size_t(c.line);
+    const float moved = lines[k].position - before[k].position;
+    EXPECT_GT(moved, 0.0f);
+    const float next = lines[k + 1].position - before[k + 1].position;
+    EXPECT_GT(next, 0.0f);
+    EXPECT_LT(next, moved);
+    if (k > 1) {
+      const float previous = lines[k - 1].position - before[k - 1].position;
+      EXPECT_GT(previous, 0.0f);
+      EXPECT_LT(previous, moved);
+    }
+    EXPECT_FLOAT_EQ(lines[c.unmoved].position, before[c.unmoved].position);
+    EXPECT_FLOAT_EQ(lines.back().position, before.back().position);
+    ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+    for (GridLine& l : lines) l.state = 0;
+  }
+}
+
+// The Edit menu's selection rules reach the grid's tools: in the line tool
+// all lines of every axis, inverted on each axis's own lines, cleared; in
+// the node tool hidden nodes selected stay hidden and excluded ones are
+// never picked.
+TEST_F(GridEditingTest, TheSelectionRulesSelectTheToolsLinesOrNodes) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  auto states = [](int axis) {
+    std::vector<int> out;
+    for (const GridLine& l : TheGrid.Lines(axis)) out.push_back(l.state);
+    return out;
+  };
+  TheGrid.Lines(0)[1].state = 1;
+  ASSERT_EQ(Do(cmd::kSelectByRule, -3), 1);  // invert
+  for (int axis = 0; axis < 3; ++axis)
+    for (size_t i = 0; i < TheGrid.Lines(axis).size(); ++i)
+      EXPECT_EQ(states(axis)[i], axis == 0 && i == 1 ? 0 : 1) << axis << " " << i;
+  ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);  // none
+  for (int axis = 0; axis < 3; ++axis)
+    for (const int st : states(axis)) EXPECT_EQ(st, 0) << axis;
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);  // all
+  for (int axis = 0; axis < 3; ++axis)
+    for (const int st : states(axis)) EXPECT_EQ(st, 1) << axis;
+
+  GridPanel& panel = window->Grid().Panel();
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 1);
+  TheGrid.SetNodeFlag(0, 0, kNodeHidden);
+  TheGrid.SetNodeFlag(1, 0, kNodeExcluded);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+  EXPECT_EQ(NodeState(0, 0), kNodeHiddenSelected);
+  EXPECT_EQ(NodeState(1, 0), kNodeExcluded);
+  EXPECT_EQ(NodeState(2, 0), kNodeSelected);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -3), 1);
+  EXPECT_EQ(NodeState(0, 0), kNodeHidden);
+  EXPECT_EQ(NodeState(1, 0), kNodeExcluded);
+  EXPECT_EQ(NodeState(2, 0), kNodeActive);
+}
+
+// In the line tool a rubber band round some x handles selects those lines
+// and leaves the others; the same band with Ctrl held deselects them.
+TEST_F(GridEditingTest, ARubberBandSelectsTheLinesWhoseHandlesItHolds) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  const std::vector<GridLine>& xs = TheGrid.Lines(0);
+  ASSERT_GE(xs.size(), 8u);
+  // From between handles 2 and 3 (below the axis) to between 5 and 6 (above it).
+  const QPoint h2 = Pixel(TheGrid.LineHandle(0, 2)), h3 = Pixel(TheGrid.LineHandle(0, 3));
+  const QPoint h5 = Pixel(TheGrid.LineHandle(0, 5)), h6 = Pixel(TheGrid.LineHandle(0, 6));
+  const QPoint from = (h2 + h3) / 2 + QPoint(0, 6), to = (h5 + h6) / 2 + QPoint(0, -6);
+  ASSERT_GT((h3 - from).manhattanLength(), int(program.Model().GetSnapRadius()) + 2) << "the band starts off any handle";
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "ctrl" : "plain");
+    Drag(from, to, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    for (size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(xs[i].state, !ctrl && i >= 3 && i <= 5 ? 1 : 0) << i;
   }
 }
 
@@ -1610,3 +1720,52 @@ TEST_F(GridWindowTest, AnOpenFieldTakesTheWholeSkyUnderEitherSkyModel) {
 }
 
 }  // namespace
+// "Use Room-Averaged Window Area" ticked in the lighting dialog, on the
+// sample house in full 3-D: the nodes in the closed loft, which see no
+// window, come out dark without it; with it each takes the smallest
+// internally reflected component found so far in the run (the slices are
+// computed from the lowest up), as daylight factor, internally reflected
+// part and, times the design sky, level. The other nodes keep their values.
+TEST_F(GridWindowTest, RoomAveragedValuesFillTheNodesThatSeeNoWindow) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  auto run = [this](bool averaged) {
+    AnswerDialog<LightingDialog>([averaged](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);  // Low
+      d.calc3D->setChecked(true);
+      d.roomAveraged->setChecked(averaged);
+    });
+    EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 1);
+    std::vector<std::vector<GridNode>> slices;
+    for (int z = 0; z < int(TheGrid.Lines(2).size()); ++z) {
+      TheGrid.currentSlice = z;
+      TheGrid.Update3DSlice(0, 0);
+      slices.push_back(TheGrid.nodes);
+    }
+    return slices;
+  };
+  const std::vector<std::vector<GridNode>> plain = run(false), averaged = run(true);
+  ASSERT_EQ(plain.size(), averaged.size());
+  const float sky = float(program.Analysis().settings.designSky);
+  float smallest = 1e9f;  // the smallest internally reflected part so far, in %
+  int dark = 0;
+  for (size_t z = 0; z < plain.size(); ++z) {
+    for (const GridNode& n : plain[z])
+      if (n.value[2] > 1e-4f) smallest = std::min(smallest, n.value[2]);
+    ASSERT_EQ(plain[z].size(), averaged[z].size());
+    for (size_t i = 0; i < plain[z].size(); ++i) {
+      const GridNode &before = plain[z][i], &after = averaged[z][i];
+      SCOPED_TRACE(testing::Message() << "slice " << z << " node " << i);
+      if (before.value[0] >= 0.001f) {
+        for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(after.value[ch], before.value[ch]) << ch;
+        continue;
+      }
+      ++dark;
+      ASSERT_LT(smallest, 100.0f);
+      EXPECT_FLOAT_EQ(after.value[0], smallest);
+      EXPECT_FLOAT_EQ(after.value[2], smallest);
+      EXPECT_NEAR(after.value[1], sky * smallest * 0.01f, 1e-3f);
+    }
+  }
+  EXPECT_GT(dark, 100) << "the loft's nodes see no window";
+}
