@@ -77,6 +77,12 @@ void CanvasViewHooks::ExtrudeObject(int object, float dx, float dy, float dz) {
   ::ExtrudeObject(model_, object, dx, dy, dz);
 }
 
+void CanvasViewHooks::SmoothCurveNodes(int object) {
+  const ObjectData* o = model_.GetObject(object);
+  if (!o || o->NodeCount() < 3) return;
+  ::SmoothCurveNodes(model_.nodes.Data() + o->firstNode, o->NodeCount(), false);
+}
+
 void CanvasViewHooks::UpdateCurveNodes(int object) { ::UpdateCurveNodes(model_, object); }
 
 void CanvasViewHooks::DrawTransformPreview(int object, const TransformData& t) {

@@ -50,6 +50,7 @@ class CanvasViewHooks : public ViewHooks {
   Vector3D TransformPoint(const TransformData& t, const Vector3D& p) override;
   void ExtrudeObject(int object, float dx, float dy, float dz) override;
   // The nodes of a rendered curve's child follow the curve.
+  void SmoothCurveNodes(int object) override;
   void UpdateCurveNodes(int object) override;
   // The object drawn (with the canvas's current pen) as it would be after
   // the transform.
