@@ -235,6 +235,28 @@ TEST_F(CurveRendering, TheLinksUpdateSmoothsHandlesBeforeTheCurveIsRegenerated) 
   EXPECT_NEAR(mid.y, (0 + 3 * -707.107f + 0 + 707.107f) / 8, 0.05f);
 }
 
+TEST_F(CurveRendering, WithShiftTheDraggedHandleIsMirroredAtEqualLength) {
+  // Handle 1 dragged (selected) to (1000,-500) beside the smooth handle at
+  // (2000,0): with Shift its partner goes to (2000,0) + ((2000,0) - (1000,-500))
+  // = (3000,500); without Shift it keeps its length of 1000 on that line:
+  // (2000,0) + (1000,500) x 1000 / 1118.034 = (2894.427, 447.214).
+  for (const bool shift : {true, false}) {
+    SCOPED_TRACE(shift);
+    const int o = Add(kLineType, kObjCurved,
+                      {{0, 0, 0}, {1000, -500, 0}, {2000, 0, 0}, {2000, 1000, 0}, {3000, 1000, 0}});
+    const int first = model.objects[o].firstNode;
+    for (int k = 1; k <= 3; ++k) model.nodes[first + k].type = kNodeBezier;
+    model.nodes[first + 2].flags |= kNodeSmoothHandle;
+    model.nodes[first + 1].state = kSelected;
+    hooks.shiftHeld = [shift] { return shift; };
+    model.UpdateLinks(0);
+    const Vector3D far = model.nodes[first + 3].position;
+    EXPECT_NEAR(far.x, shift ? 3000.0f : 2894.427f, 0.01f);
+    EXPECT_NEAR(far.y, shift ? 500.0f : 447.214f, 0.01f);
+    EXPECT_NEAR(model.nodes[first + 1].position.x, 1000.0f, 0.0f) << "the dragged handle stays";
+  }
+}
+
 TEST_F(CurveRendering, ExtrudingAVirtualPolylineRendersItFirstWhenAskedTo) {
   const int o = CurvedFloor();
   sink.reply = "6";
