@@ -77,6 +77,12 @@ void CanvasViewHooks::ExtrudeObject(int object, float dx, float dy, float dz) {
   ::ExtrudeObject(model_, object, dx, dy, dz);
 }
 
+void CanvasViewHooks::SmoothCurveNodes(int object) {
+  const ObjectData* o = model_.GetObject(object);
+  if (!o || o->NodeCount() < 3) return;
+  ::SmoothCurveNodes(model_.nodes.Data() + o->firstNode, o->NodeCount(), shiftHeld && shiftHeld());
+}
+
 void CanvasViewHooks::UpdateCurveNodes(int object) { ::UpdateCurveNodes(model_, object); }
 
 void CanvasViewHooks::DrawTransformPreview(int object, const TransformData& t) {
@@ -86,5 +92,6 @@ void CanvasViewHooks::DrawTransformPreview(int object, const TransformData& t) {
     if (const ObjectData* o = model_.GetObject(object)) local.origin = o->center;
   }
   ::DrawTransformPreview(model_, canvas_.surface, object, local,
-                         [&local](const Vector3D& p) { return ::TransformPoint(local, p); }, false);
+                         [&local](const Vector3D& p) { return ::TransformPoint(local, p); },
+                         shiftHeld && shiftHeld());
 }

@@ -46,10 +46,14 @@ class CanvasViewHooks : public ViewHooks {
   bool IsAltHeld() override { return altHeld && altHeld(); }
   std::function<int()> toolMode;
   std::function<bool()> altHeld;
+  // Whether Shift is held: a dragged handle of a smooth node then mirrors
+  // its partner at equal length, in the preview and in the stored nodes.
+  std::function<bool()> shiftHeld;
   // The transform kinds' point formula and the model's extrusion.
   Vector3D TransformPoint(const TransformData& t, const Vector3D& p) override;
   void ExtrudeObject(int object, float dx, float dy, float dz) override;
   // The nodes of a rendered curve's child follow the curve.
+  void SmoothCurveNodes(int object) override;
   void UpdateCurveNodes(int object) override;
   // The object drawn (with the canvas's current pen) as it would be after
   // the transform.

@@ -108,8 +108,11 @@ class ViewHooks {
   // Polls for Esc between steps of a long operation (by default the
   // program's own poll).
   virtual bool CheckForEscape();
-  // Keeps curve handles smooth and regenerates the nodes of the child that
-  // holds a curved object's rendered curve.
+  // Turns the handles of a curved object's nodes marked smooth so that the
+  // curve runs on through them without a corner.
+  virtual void SmoothCurveNodes(int object) { (void)object; }
+  // Regenerates the nodes of the child that holds a curved object's
+  // rendered curve.
   virtual void UpdateCurveNodes(int object) { (void)object; }
   // The point transformed by the record's kind (the transform tools).
   virtual Vector3D TransformPoint(const TransformData& t, const Vector3D& p) {

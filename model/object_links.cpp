@@ -171,7 +171,12 @@ int Model3DClass::UpdateObjectLinks(int object) {
     }
   }
   if (moved) UpdateObjectGeometry(object);
-  if ((objects[object].flags & kObjCurved) && view_) view_->UpdateCurveNodes(object);
+  // The stored handles are smoothed as the preview showed them, and the
+  // rendered curve is generated from them.
+  if ((objects[object].flags & kObjCurved) && view_) {
+    view_->SmoothCurveNodes(object);
+    view_->UpdateCurveNodes(object);
+  }
   const ObjectData& a = objects[object];
   // A surface's own plane is checked only once it has been computed.
   if ((a.flags & kObjSurface) && a.plane.axis >= 0) {

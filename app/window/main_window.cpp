@@ -1337,6 +1337,7 @@ void MainWindow::BuildCanvas() {
   // Alt takes one member of a group).
   canvas_->hooks.toolMode = [this] { return editing_ ? editing_->Cursor().GetToolMode() : 0; };
   canvas_->hooks.altHeld = [this] { return editing_ && editing_->ModifierKey() == kKeyAlt; };
+  canvas_->hooks.shiftHeld = [this] { return editing_ && editing_->ModifierKey() == kKeyShift; };
   EditCursorClass& cursor = editing_->Cursor();
   cursor.snapFlags = program_.Settings().snapFlags;
   canvas_->canvas.snapToGrid = cursor.snapFlags & kSnapGrid;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/canvas_view_hooks.h"
+#include "canvas/curves.h"
 #include "canvas/node_editing.h"
 #include "model/object_transforms.h"
 #include "support/edit_fixture.h"
@@ -205,6 +206,55 @@ TEST_F(CurveRendering, AnOpenCurveBecomesAnOpenLine) {
   EXPECT_EQ(child.type, kLineType);
   EXPECT_EQ(child.flags & (kObjClosed | kObjSurface), 0);
   EXPECT_EQ(child.NodeCount(), 9);  // both ends and 7 points between
+}
+
+TEST_F(CurveRendering, TheLinksUpdateSmoothsHandlesBeforeTheCurveIsRegenerated) {
+  // Three Bezier handles in a corner, the middle one marked smooth: the links
+  // update turns both neighbours to the mean direction, keeping their
+  // lengths. By hand: D = ((0,-1000) + (-1000,0)) / 2 = (-500,-500),
+  // |D| = 707.107; each handle 1000 from (2000,0) along -D and +D.
+  const int o = Add(kLineType, kObjCurved,
+                    {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}, {2000, 1000, 0}, {3000, 1000, 0}});
+  const int first = model.objects[o].firstNode;
+  for (int k = 1; k <= 3; ++k) model.nodes[first + k].type = kNodeBezier;
+  model.nodes[first + 2].flags |= kNodeSmoothHandle;
+  sink.reply = "4";
+  ASSERT_EQ(RenderCurvedPolyline(model, o, 0), 1);
+  model.UpdateLinks(0);
+  const Vector3D before = model.nodes[first + 1].position, after = model.nodes[first + 3].position;
+  EXPECT_NEAR(before.x, 1292.893f, 0.01f);
+  EXPECT_NEAR(before.y, -707.107f, 0.01f);
+  EXPECT_NEAR(after.x, 2707.107f, 0.01f);
+  EXPECT_NEAR(after.y, 707.107f, 0.01f);
+  // The rendered curve follows the smoothed handles: its middle point is the
+  // cubic's at t = 1/2 over nodes 0..3 (u = t = 1/2: (P0 + 3 P1 + 3 P2 + P3) / 8).
+  const ObjectData& child = model.objects[model.objects[o].target];
+  ASSERT_EQ(child.NodeCount(), 1 + 4 + 1);
+  const Vector3D mid = model.nodes[child.firstNode + 2].position;
+  EXPECT_NEAR(mid.x, (0 + 3 * 1292.893f + 3 * 2000 + 2707.107f) / 8, 0.05f);
+  EXPECT_NEAR(mid.y, (0 + 3 * -707.107f + 0 + 707.107f) / 8, 0.05f);
+}
+
+TEST_F(CurveRendering, WithShiftTheDraggedHandleIsMirroredAtEqualLength) {
+  // Handle 1 dragged (selected) to (1000,-500) beside the smooth handle at
+  // (2000,0): with Shift its partner goes to (2000,0) + ((2000,0) - (1000,-500))
+  // = (3000,500); without Shift it keeps its length of 1000 on that line:
+  // (2000,0) + (1000,500) x 1000 / 1118.034 = (2894.427, 447.214).
+  for (const bool shift : {true, false}) {
+    SCOPED_TRACE(shift);
+    const int o = Add(kLineType, kObjCurved,
+                      {{0, 0, 0}, {1000, -500, 0}, {2000, 0, 0}, {2000, 1000, 0}, {3000, 1000, 0}});
+    const int first = model.objects[o].firstNode;
+    for (int k = 1; k <= 3; ++k) model.nodes[first + k].type = kNodeBezier;
+    model.nodes[first + 2].flags |= kNodeSmoothHandle;
+    model.nodes[first + 1].state = kSelected;
+    hooks.shiftHeld = [shift] { return shift; };
+    model.UpdateLinks(0);
+    const Vector3D far = model.nodes[first + 3].position;
+    EXPECT_NEAR(far.x, shift ? 3000.0f : 2894.427f, 0.01f);
+    EXPECT_NEAR(far.y, shift ? 500.0f : 447.214f, 0.01f);
+    EXPECT_NEAR(model.nodes[first + 1].position.x, 1000.0f, 0.0f) << "the dragged handle stays";
+  }
 }
 
 TEST_F(CurveRendering, ExtrudingAVirtualPolylineRendersItFirstWhenAskedTo) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -424,4 +425,32 @@ TEST_F(PropertyQuery, ABrickIsOneUndoStep) {
 }
 
 }  // namespace
+TEST_F(PropertyQuery, SamplePointsWalkTheWallAtItsScaledSpacing) {
+  // Object 1 is the wall from (2000,0,0) to (3000,0,1000): largest extent
+  // 1000, so density 10 gives a spacing of 1000 / (10 x 25) = 4 mm, the first
+  // point at the grid corner (on the outline, refused) and the next 4 mm on.
+  Check({{"get.object.pt.init 1 10", "1"},
+         {"get.object.pt.next 1", "2000, 0, 0, -1"},
+         {"get.object.pt.next 1", "2004, 0, 0, 1"},
+         {"get.object.pt.next 1", "2008, 0, 0, 1"},
+         // A negative density hands out the wall's centre once.
+         {"get.object.pt.init 1 -1", "1"},
+         {"get.object.pt.next 1", "2500, 0, 500, 1"},
+         {"get.object.pt.next 1", "2500, 0, 500, 0"}});
+  // Jittered points at density 1 (spacing 40): each lies within one cell of
+  // its grid point, u stepping 2000, 2040, 2080 on the first row.
+  ASSERT_EQ(Ask("get.object.pt.init 1 1"), "1");
+  for (int k = 0; k < 3; ++k) {
+    float x = 0, y = 0, z = 0;
+    int result = 0;
+    ASSERT_EQ(std::sscanf(Ask("get.object.pt.rand 1").c_str(), "%f, %f, %f, %d", &x, &y, &z, &result), 4);
+    EXPECT_GE(x, 2000 + 40 * k);
+    EXPECT_LT(x, 2000 + 40 * (k + 1));
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_GE(z, 0.0f);
+    EXPECT_LT(z, 40.0f);
+    EXPECT_EQ(result, 1);
+  }
+}
+
 }  // namespace olx::scripting::testing
