@@ -632,3 +632,66 @@ TEST_F(SolarExposurePageTest, EscInJuneOfAFullHourlyReflectedRunKeepsTheMonthsBe
 }
 
 }  // namespace
+
+namespace {
+
+// The hall's south wall made a solar collector with a glass cover: on the
+// same winter day its beam loses the cover's Fresnel reflection (index
+// n, the collector element's cover index) at the angle of incidence i,
+// F = ((sin^2(i - r) / sin^2(i + r)) + (tan^2(i - r) / tan^2(i + r))) / 2
+// with r = asin(sin i / n), while the sky and the ground it sees keep the
+// wall's share: received = direct cos i (1 - F) + (diffuse / 2 + 0.2 G / 2) e.
+TEST_F(SolarExposurePageTest, ACollectorsBeamLosesItsCoversFresnelReflection) {
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  const int wall = ChooseSouthWall();
+  ASSERT_GE(wall, 0);
+  LibraryClass& lib = program.Library();
+  const int collector = lib.FindNextOfType(-1, kSolarCollector);
+  ASSERT_GE(collector, 0) << "the shipped library has no solar collector";
+  const double n = lib.GetElementProperty(collector, ElementProp::kCoverRefractiveIndex);
+  ASSERT_GT(n, 1.0) << "the collector has no cover";
+  M().objects[wall].type = kSolarCollector;
+  M().objects[wall].material = collector;
+  const double e = M().objects[wall].exposed / M().objects[wall].area;
+  ASSERT_GT(e, 0.1);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(0);    // Single Day
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  Page().TrackBarRadDate->setValue(354);             // 21 December
+  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  ASSERT_NE(memo.find("Date: 21st December"), std::string::npos) << memo;
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  const SpencerSun sun(355, 8.0, 15.0);
+  const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
+  std::istringstream lines(memo);
+  int rows = 0;
+  double lost = 0;  // W/m2 the cover reflects over the day
+  for (std::string line; std::getline(lines, line);) {
+    int hour = -1;
+    double global = 0, angle = 0, shade = 0, reflected = 0, received = 0;
+    if (std::sscanf(line.c_str(), "%d:\t%lf\t%lf\t%lf%%\t%lf\t%lf", &hour, &global, &angle, &shade, &reflected,
+                    &received) != 6)
+      continue;
+    SCOPED_TRACE(line);
+    ++rows;
+    const double diffuse = file.Word(354, hour, 4), direct = file.Word(354, hour, 5);
+    const double clock = hour + 0.5;
+    const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
+    const double cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
+    const double i = std::acos(cosI), r = std::asin(std::sin(i) / n);
+    const double F = 0.5 * (std::pow(std::sin(i - r) / std::sin(i + r), 2) + std::pow(std::tan(i - r) / std::tan(i + r), 2));
+    const double sinAlt = std::max(0.0, sun.SinAltitude(clock, 45.0));
+    const double G = diffuse + direct * sinAlt;
+    const double expected = direct * std::max(0.0, cosI) * (1.0 - F) + (diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(received, expected, 0.5 + 0.01 * expected);
+    lost += direct * std::max(0.0, cosI) * F;
+  }
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+}
+
+}  // namespace
