@@ -53,6 +53,7 @@
 #include "libraries/building_physics.h"
 #include "libraries/schedule_library.h"
 #include "model/model3d.h"
+#include "model/zone_operation.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -653,6 +654,106 @@ TEST_F(SampleHallTest, TheMonthlyLoadsBarsStandToEachMonthsHeatingAndCooling) {
   }
   EXPECT_GT(heated, 0) << table;
   EXPECT_GT(cooled, 0) << table;
+}
+
+}  // namespace
+
+namespace {
+
+// The hall's zones left free-running (no system): Monthly Loads/Discomfort
+// in "Total Hours" counts, for each occupied hour, the zone above its comfort
+// band as heating discomfort and below it as cooling discomfort. The bands
+// worked here from the weather file on disk: the running mean Tm of day Y is
+// the mean of the daily means of days Y - 29 .. Y + 30 (wrapping over the
+// year); "Thermal Neutrality" centres the band on 17.6 + 0.31 Tm, "Adaptive:
+// Free Run" (free-running zones, Humphreys 1978) on 11.9 + 0.534 Tm and
+// "Adaptive: Average" on 24.2 + 0.43 (Tm - 22) exp(-((Tm - 22) / 28.284)^2),
+// each 1.75 K either side; "Flat Comfort  Bands" uses the zone's own limits.
+// The zone temperatures of each day are the program's daily solution.
+TEST_F(SampleHallTest, DiscomfortHoursFollowEachComfortModelsBandOfTheRunningMean) {
+  LoadSampleWeather();
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].systemType = kSystemNone;
+  const WeatherFileHours file(SampleWeather());
+  ASSERT_TRUE(file.Whole());
+  auto dailyMean = [&](int d) {
+    d = (d % 365 + 365) % 365;
+    double s = 0;
+    for (int h = 0; h < 24; ++h) s += file.Temperature(d, h);
+    return s / 24.0;
+  };
+  auto runningMean = [&](int day) {
+    double s = 0;
+    for (int d = day - 29; d <= day + 30; ++d) s += dailyMean(d);
+    return s / 60.0;
+  };
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ThermalAnalysisClass& engine = Results().Engine();
+  const ZoneOperation operation(M(), engine.Schedules());
+  // The zones' hourly temperatures of January and July, day by day.
+  struct Month {
+    int index, first, days;
+  };
+  const Month months[] = {{0, 0, 31}, {6, 181, 31}};
+  std::vector<std::vector<std::vector<float>>> temperature(std::size_t(M().GetZoneCount()));
+  for (const Month& m : months)
+    for (int d = m.first; d < m.first + m.days; ++d) {
+      engine.SetGraphDay(d);
+      ASSERT_EQ(engine.CalcDailyTemperatures(), 1) << d;
+      for (int z = 1; z < M().GetZoneCount(); ++z)
+        temperature[std::size_t(z)].emplace_back(M().zones[z].temperature, M().zones[z].temperature + 24);
+    }
+  struct Model {
+    int index;
+    const char* name;
+  };
+  const Model models[] = {{kComfortFlatBands, "Flat Comfort  Bands"},
+                          {kComfortNeutrality, "Thermal Neutrality"},
+                          {kComfortAdaptiveFreeRun, "Adaptive: Free Run"},
+                          {kComfortAdaptiveAverage, "Adaptive: Average"}};
+  int counted = 0;
+  for (const Model& model : models) {
+    SCOPED_TRACE(model.name);
+    page.ComboBoxComfort->setCurrentIndex(model.index);
+    ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), model.name);
+    page.ComboBoxComfortValue->setCurrentIndex(2);
+    ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Total Hours");
+    page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+    page.Recalculate();
+    ASSERT_EQ(engine.resultState, 1);
+    for (int z = 1; z < M().GetZoneCount(); ++z) {
+      const ZoneData& zone = M().zones[z];
+      if (!M().IsActiveThermalZone(z) || zone.occupants <= 0) continue;
+      SCOPED_TRACE(M().GetZoneName(z, 0));
+      EXPECT_NE(zone.flags & kZoneDiscomfort, 0);
+      std::size_t row = 0;
+      for (const Month& m : months) {
+        SCOPED_TRACE(m.index);
+        double above = 0, below = 0, edge = 0;
+        for (int d = m.first; d < m.first + m.days; ++d, ++row) {
+          const double tm = runningMean(d), x = tm - 22.0;
+          double lower = zone.values[kValueComfortLower], upper = zone.values[kValueComfortUpper];
+          if (model.index != kComfortFlatBands) {
+            const double n = model.index == kComfortNeutrality        ? 17.6 + 0.31 * tm
+                             : model.index == kComfortAdaptiveFreeRun ? 11.9 + 0.534 * tm
+                                                                      : 24.2 + 0.43 * x * std::exp(-std::pow(x / 28.284, 2));
+            lower = n - 1.75, upper = n + 1.75;
+          }
+          for (int h = 0; h < 24; ++h) {
+            if (operation.GetZoneOccupants(z, d, h) <= 0.0f) continue;
+            const double t = temperature[std::size_t(z)][row][std::size_t(h)];
+            above += t > upper;
+            below += t < lower;
+            edge += std::fabs(t - upper) < 0.01 || std::fabs(t - lower) < 0.01;
+          }
+        }
+        EXPECT_NEAR(zone.heating[m.index], above, edge);
+        EXPECT_NEAR(zone.cooling[m.index], below, edge);
+        counted += int(above + below);
+      }
+    }
+  }
+  EXPECT_GT(counted, 50) << "the check holds hours out of the bands";
 }
 
 }  // namespace
