@@ -757,3 +757,50 @@ TEST_F(SampleHallTest, DiscomfortHoursFollowEachComfortModelsBandOfTheRunningMea
 }
 
 }  // namespace
+
+namespace {
+
+// "Hourly Heat Gains/Losses" of the hall made a Mixed-Mode System: in every
+// hour whose outdoor temperature (the weather file on disk) lies within the
+// hall's comfort band the system is off and the load is 0, while the same
+// hours of the hall under Full Air Conditioning carry loads.
+TEST_F(SampleHallTest, AMixedModeHallHasNoLoadWhileOutdoorsIsWithinItsBand) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ThermalAnalysisClass& engine = Results().Engine();
+  page.ComboBoxType->setCurrentIndex(1);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Hourly Heat Gains/Losses");
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  const WeatherFileHours file(SampleWeather());
+  ASSERT_TRUE(file.Whole());
+  ZoneData& zone = M().zones[hall];
+  const double lower = zone.values[kValueComfortLower], upper = zone.values[kValueComfortUpper];
+  ASSERT_LT(lower, upper);
+  // The hours of the season's days within the band, outdoors.
+  auto loadsWithinTheBand = [&](int system) {
+    zone.systemType = system;
+    std::vector<double> loads;
+    for (int day = 91; day < 274; day += 6) {
+      page.DateMoved(day);
+      page.Recalculate();
+      EXPECT_EQ(engine.GraphDay(), day);
+      for (int h = 0; h < 24; ++h) {
+        const double t = file.Temperature(day, h);
+        if (t > lower + 0.05 && t < upper - 0.05) loads.push_back(engine.graph->rows[0][h]);
+      }
+    }
+    return loads;
+  };
+  const std::vector<double> conditioned = loadsWithinTheBand(kSystemFullAirConditioning);
+  const std::vector<double> mixed = loadsWithinTheBand(kSystemMixedMode);
+  ASSERT_EQ(mixed.size(), conditioned.size());
+  int loaded = 0;
+  for (double v : conditioned) loaded += std::fabs(v) > 1.0;
+  EXPECT_GT(loaded, 10) << "the check holds hours in which the system would run";
+  for (std::size_t i = 0; i < mixed.size(); ++i) EXPECT_EQ(mixed[i], 0.0) << i;
+}
+
+}  // namespace
