@@ -695,3 +695,56 @@ TEST_F(SolarExposurePageTest, ACollectorsBeamLosesItsCoversFresnelReflection) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Ground reflection" unticked on the page: the south wall on 21 December
+// keeps the beam at its incidence and half the sky, and takes nothing from
+// the ground: received = direct cos i + (diffuse / 2) e.
+TEST_F(SolarExposurePageTest, WithoutGroundReflectionASouthWallTakesTheBeamAndHalfTheSkyOnly) {
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  const int wall = ChooseSouthWall();
+  ASSERT_GE(wall, 0);
+  const double e = M().objects[wall].exposed / M().objects[wall].area;
+  ASSERT_GT(e, 0.1);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(0);    // Single Day
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  Page().TrackBarRadDate->setValue(354);             // 21 December
+  ASSERT_EQ(Page().CheckBoxGround->text().toStdString(), "Ground reflection");
+  ASSERT_TRUE(Page().CheckBoxGround->isChecked());
+  Page().CheckBoxGround->click();
+  ASSERT_FALSE(Page().CheckBoxGround->isChecked());
+  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  ASSERT_NE(memo.find("Date: 21st December"), std::string::npos) << memo;
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  const SpencerSun sun(355, 8.0, 15.0);
+  const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
+  std::istringstream lines(memo);
+  int rows = 0;
+  double ground = 0;  // W/m2 the ground would have given over the day
+  for (std::string line; std::getline(lines, line);) {
+    int hour = -1;
+    double global = 0, angle = 0, shade = 0, reflected = 0, received = 0;
+    if (std::sscanf(line.c_str(), "%d:\t%lf\t%lf\t%lf%%\t%lf\t%lf", &hour, &global, &angle, &shade, &reflected,
+                    &received) != 6)
+      continue;
+    SCOPED_TRACE(line);
+    ++rows;
+    const double diffuse = file.Word(354, hour, 4), direct = file.Word(354, hour, 5);
+    const double clock = hour + 0.5;
+    const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
+    const double cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
+    const double expected = direct * std::max(0.0, cosI) + diffuse * 0.5 * e;
+    EXPECT_NEAR(received, expected, 0.5 + 0.01 * expected);
+    ground += 0.2 * (diffuse + direct * std::max(0.0, sun.SinAltitude(clock, 45.0))) * 0.5 * e;
+  }
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(ground, 20.0);  // the ground's share would show
+}
+
+}  // namespace
