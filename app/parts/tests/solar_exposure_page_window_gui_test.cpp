@@ -74,6 +74,16 @@ struct SolarExposurePageTest : MainWindowTest {
     if (wall >= 0) SelectOnly(wall);
     return wall;
   }
+  // The adjacencies made current and the south wall chosen alone, with its
+  // exposed share e of its area.
+  void ChooseSouthWallWithItsShare(int& wall, double& e) {
+    boxes.answer = kResultOk;
+    ASSERT_TRUE(Engine().CheckAdjacencies(1));
+    wall = ChooseSouthWall();
+    ASSERT_GE(wall, 0);
+    e = M().objects[wall].exposed / M().objects[wall].area;
+    ASSERT_GT(e, 0.1);
+  }
   // The hall's flat roof (its normal straight up); -1 when there is none.
   int FlatRoof() {
     for (int k = 0; k < M().GetObjectCount(); ++k)
@@ -529,12 +539,10 @@ namespace {
 // the other half: received = direct cos i + (diffuse / 2 + 0.2 G / 2) e,
 // with G = diffuse + direct sin(altitude) and e the wall's exposed share.
 TEST_F(SolarExposurePageTest, ASouthWallInWinterTakesTheBeamAtItsIncidenceHalfTheSkyAndTheGround) {
-  boxes.answer = kResultOk;
-  ASSERT_TRUE(Engine().CheckAdjacencies(1));
-  const int wall = ChooseSouthWall();
-  ASSERT_GE(wall, 0);
-  const double e = M().objects[wall].exposed / M().objects[wall].area;
-  ASSERT_GT(e, 0.1);
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
   int sunny = 0;
   const int rows = EachHourOf21December([&](const WinterHour& r) {
     const double G = r.diffuse + r.direct * r.sinAlt;
@@ -675,12 +683,10 @@ namespace {
 // keeps the beam at its incidence and half the sky, and takes nothing from
 // the ground: received = direct cos i + (diffuse / 2) e.
 TEST_F(SolarExposurePageTest, WithoutGroundReflectionASouthWallTakesTheBeamAndHalfTheSkyOnly) {
-  boxes.answer = kResultOk;
-  ASSERT_TRUE(Engine().CheckAdjacencies(1));
-  const int wall = ChooseSouthWall();
-  ASSERT_GE(wall, 0);
-  const double e = M().objects[wall].exposed / M().objects[wall].area;
-  ASSERT_GT(e, 0.1);
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
   double ground = 0;  // W/m2 the ground would have given over the day
   const int rows = EachHourOf21December(
       [&](const WinterHour& r) {
