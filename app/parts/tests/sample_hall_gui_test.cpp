@@ -668,7 +668,9 @@ namespace {
 // year); "Thermal Neutrality" centres the band on 17.6 + 0.31 Tm, "Adaptive:
 // Free Run" (free-running zones, Humphreys 1978) on 11.9 + 0.534 Tm and
 // "Adaptive: Average" on 24.2 + 0.43 (Tm - 22) exp(-((Tm - 22) / 28.284)^2),
-// each 1.75 K either side; "Flat Comfort  Bands" uses the zone's own limits.
+// each 1.75 K either side; "Flat Comfort  Bands" uses the zone's own limits;
+// "Degree Hours" sums the differences from the band, "Percentage of Time"
+// gives the hours as a share of the month's.
 // The zone temperatures of each day are the program's daily solution.
 TEST_F(SampleHallTest, DiscomfortHoursFollowEachComfortModelsBandOfTheRunningMean) {
   LoadSampleWeather();
@@ -703,21 +705,28 @@ TEST_F(SampleHallTest, DiscomfortHoursFollowEachComfortModelsBandOfTheRunningMea
       for (int z = 1; z < M().GetZoneCount(); ++z)
         temperature[std::size_t(z)].emplace_back(M().zones[z].temperature, M().zones[z].temperature + 24);
     }
-  struct Model {
-    int index;
+  // Each comfort model counted in hours; "Thermal Neutrality" also in
+  // degree hours (the differences from the band) and as a percentage of the
+  // month's hours (hours / (days x 24) x 100).
+  struct Run {
+    int model;
     const char* name;
+    int value;
+    const char* valueName;
   };
-  const Model models[] = {{kComfortFlatBands, "Flat Comfort  Bands"},
-                          {kComfortNeutrality, "Thermal Neutrality"},
-                          {kComfortAdaptiveFreeRun, "Adaptive: Free Run"},
-                          {kComfortAdaptiveAverage, "Adaptive: Average"}};
+  const Run runs[] = {{kComfortFlatBands, "Flat Comfort  Bands", 2, "Total Hours"},
+                      {kComfortNeutrality, "Thermal Neutrality", 2, "Total Hours"},
+                      {kComfortAdaptiveFreeRun, "Adaptive: Free Run", 2, "Total Hours"},
+                      {kComfortAdaptiveAverage, "Adaptive: Average", 2, "Total Hours"},
+                      {kComfortNeutrality, "Thermal Neutrality", 0, "Degree Hours"},
+                      {kComfortNeutrality, "Thermal Neutrality", 1, "Percentage of Time"}};
   int counted = 0;
-  for (const Model& model : models) {
-    SCOPED_TRACE(model.name);
-    page.ComboBoxComfort->setCurrentIndex(model.index);
-    ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), model.name);
-    page.ComboBoxComfortValue->setCurrentIndex(2);
-    ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Total Hours");
+  for (const Run& run : runs) {
+    SCOPED_TRACE(std::string(run.name) + ", " + run.valueName);
+    page.ComboBoxComfort->setCurrentIndex(run.model);
+    ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), run.name);
+    page.ComboBoxComfortValue->setCurrentIndex(run.value);
+    ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), run.valueName);
     page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
     page.Recalculate();
     ASSERT_EQ(engine.resultState, 1);
@@ -733,23 +742,29 @@ TEST_F(SampleHallTest, DiscomfortHoursFollowEachComfortModelsBandOfTheRunningMea
         for (int d = m.first; d < m.first + m.days; ++d, ++row) {
           const double tm = runningMean(d), x = tm - 22.0;
           double lower = zone.values[kValueComfortLower], upper = zone.values[kValueComfortUpper];
-          if (model.index != kComfortFlatBands) {
-            const double n = model.index == kComfortNeutrality        ? 17.6 + 0.31 * tm
-                             : model.index == kComfortAdaptiveFreeRun ? 11.9 + 0.534 * tm
-                                                                      : 24.2 + 0.43 * x * std::exp(-std::pow(x / 28.284, 2));
+          if (run.model != kComfortFlatBands) {
+            const double n = run.model == kComfortNeutrality        ? 17.6 + 0.31 * tm
+                             : run.model == kComfortAdaptiveFreeRun ? 11.9 + 0.534 * tm
+                                                                    : 24.2 + 0.43 * x * std::exp(-std::pow(x / 28.284, 2));
             lower = n - 1.75, upper = n + 1.75;
           }
           for (int h = 0; h < 24; ++h) {
             if (operation.GetZoneOccupants(z, d, h) <= 0.0f) continue;
             const double t = temperature[std::size_t(z)][row][std::size_t(h)];
-            above += t > upper;
-            below += t < lower;
+            if (t > upper) above += run.value == 0 ? t - upper : 1.0;
+            if (t < lower) below += run.value == 0 ? lower - t : 1.0;
             edge += std::fabs(t - upper) < 0.01 || std::fabs(t - lower) < 0.01;
           }
         }
-        EXPECT_NEAR(zone.heating[m.index], above, edge);
-        EXPECT_NEAR(zone.cooling[m.index], below, edge);
-        counted += int(above + below);
+        counted += run.value == 2 ? int(above + below) : 0;
+        double slack = edge;
+        if (run.value == 0) slack = 0.01 * edge + 1e-3 * (above + below) + 0.01;
+        if (run.value == 1) {
+          above /= m.days * 0.24, below /= m.days * 0.24;
+          slack = edge / (m.days * 0.24) + 1e-4;
+        }
+        EXPECT_NEAR(zone.heating[m.index], above, slack);
+        EXPECT_NEAR(zone.cooling[m.index], below, slack);
       }
     }
   }
