@@ -53,6 +53,7 @@
 #include "libraries/building_physics.h"
 #include "libraries/schedule_library.h"
 #include "model/model3d.h"
+#include "model/zone_operation.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -653,6 +654,168 @@ TEST_F(SampleHallTest, TheMonthlyLoadsBarsStandToEachMonthsHeatingAndCooling) {
   }
   EXPECT_GT(heated, 0) << table;
   EXPECT_GT(cooled, 0) << table;
+}
+
+}  // namespace
+
+namespace {
+
+// The hall's zones left free-running (no system): Monthly Loads/Discomfort
+// in "Total Hours" counts, for each occupied hour, the zone above its comfort
+// band as heating discomfort and below it as cooling discomfort. The bands
+// worked here from the weather file on disk: the running mean Tm of day Y is
+// the mean of the daily means of days Y - 29 .. Y + 30 (wrapping over the
+// year); "Thermal Neutrality" centres the band on 17.6 + 0.31 Tm, "Adaptive:
+// Free Run" (free-running zones, Humphreys 1978) on 11.9 + 0.534 Tm and
+// "Adaptive: Average" on 24.2 + 0.43 (Tm - 22) exp(-((Tm - 22) / 28.284)^2),
+// each 1.75 K either side; "Flat Comfort  Bands" uses the zone's own limits;
+// "Degree Hours" sums the differences from the band, "Percentage of Time"
+// gives the hours as a share of the month's.
+// The zone temperatures of each day are the program's daily solution.
+TEST_F(SampleHallTest, DiscomfortHoursFollowEachComfortModelsBandOfTheRunningMean) {
+  LoadSampleWeather();
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].systemType = kSystemNone;
+  const WeatherFileHours file(SampleWeather());
+  ASSERT_TRUE(file.Whole());
+  auto dailyMean = [&](int d) {
+    d = (d % 365 + 365) % 365;
+    double s = 0;
+    for (int h = 0; h < 24; ++h) s += file.Temperature(d, h);
+    return s / 24.0;
+  };
+  auto runningMean = [&](int day) {
+    double s = 0;
+    for (int d = day - 29; d <= day + 30; ++d) s += dailyMean(d);
+    return s / 60.0;
+  };
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ThermalAnalysisClass& engine = Results().Engine();
+  const ZoneOperation operation(M(), engine.Schedules());
+  // The zones' hourly temperatures of January and July, day by day.
+  struct Month {
+    int index, first, days;
+  };
+  const Month months[] = {{0, 0, 31}, {6, 181, 31}};
+  std::vector<std::vector<std::vector<float>>> temperature(std::size_t(M().GetZoneCount()));
+  for (const Month& m : months)
+    for (int d = m.first; d < m.first + m.days; ++d) {
+      engine.SetGraphDay(d);
+      ASSERT_EQ(engine.CalcDailyTemperatures(), 1) << d;
+      for (int z = 1; z < M().GetZoneCount(); ++z)
+        temperature[std::size_t(z)].emplace_back(M().zones[z].temperature, M().zones[z].temperature + 24);
+    }
+  // Each comfort model counted in hours; "Thermal Neutrality" also in
+  // degree hours (the differences from the band) and as a percentage of the
+  // month's hours (hours / (days x 24) x 100).
+  struct Run {
+    int model;
+    const char* name;
+    int value;
+    const char* valueName;
+  };
+  const Run runs[] = {{kComfortFlatBands, "Flat Comfort  Bands", 2, "Total Hours"},
+                      {kComfortNeutrality, "Thermal Neutrality", 2, "Total Hours"},
+                      {kComfortAdaptiveFreeRun, "Adaptive: Free Run", 2, "Total Hours"},
+                      {kComfortAdaptiveAverage, "Adaptive: Average", 2, "Total Hours"},
+                      {kComfortNeutrality, "Thermal Neutrality", 0, "Degree Hours"},
+                      {kComfortNeutrality, "Thermal Neutrality", 1, "Percentage of Time"}};
+  int counted = 0;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(std::string(run.name) + ", " + run.valueName);
+    page.ComboBoxComfort->setCurrentIndex(run.model);
+    ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), run.name);
+    page.ComboBoxComfortValue->setCurrentIndex(run.value);
+    ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), run.valueName);
+    page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+    page.Recalculate();
+    ASSERT_EQ(engine.resultState, 1);
+    for (int z = 1; z < M().GetZoneCount(); ++z) {
+      const ZoneData& zone = M().zones[z];
+      if (!M().IsActiveThermalZone(z) || zone.occupants <= 0) continue;
+      SCOPED_TRACE(M().GetZoneName(z, 0));
+      EXPECT_NE(zone.flags & kZoneDiscomfort, 0);
+      std::size_t row = 0;
+      for (const Month& m : months) {
+        SCOPED_TRACE(m.index);
+        double above = 0, below = 0, edge = 0;
+        for (int d = m.first; d < m.first + m.days; ++d, ++row) {
+          const double tm = runningMean(d), x = tm - 22.0;
+          double lower = zone.values[kValueComfortLower], upper = zone.values[kValueComfortUpper];
+          if (run.model != kComfortFlatBands) {
+            const double n = run.model == kComfortNeutrality        ? 17.6 + 0.31 * tm
+                             : run.model == kComfortAdaptiveFreeRun ? 11.9 + 0.534 * tm
+                                                                    : 24.2 + 0.43 * x * std::exp(-std::pow(x / 28.284, 2));
+            lower = n - 1.75, upper = n + 1.75;
+          }
+          for (int h = 0; h < 24; ++h) {
+            if (operation.GetZoneOccupants(z, d, h) <= 0.0f) continue;
+            const double t = temperature[std::size_t(z)][row][std::size_t(h)];
+            if (t > upper) above += run.value == 0 ? t - upper : 1.0;
+            if (t < lower) below += run.value == 0 ? lower - t : 1.0;
+            edge += std::fabs(t - upper) < 0.01 || std::fabs(t - lower) < 0.01;
+          }
+        }
+        counted += run.value == 2 ? int(above + below) : 0;
+        double slack = edge;
+        if (run.value == 0) slack = 0.01 * edge + 1e-3 * (above + below) + 0.01;
+        if (run.value == 1) {
+          above /= m.days * 0.24, below /= m.days * 0.24;
+          slack = edge / (m.days * 0.24) + 1e-4;
+        }
+        EXPECT_NEAR(zone.heating[m.index], above, slack);
+        EXPECT_NEAR(zone.cooling[m.index], below, slack);
+      }
+    }
+  }
+  EXPECT_GT(counted, 50) << "the check holds hours out of the bands";
+}
+
+}  // namespace
+
+namespace {
+
+// "Hourly Heat Gains/Losses" of the hall made a Mixed-Mode System: in every
+// hour whose outdoor temperature (the weather file on disk) lies within the
+// hall's comfort band the system is off and the load is 0, while the same
+// hours of the hall under Full Air Conditioning carry loads.
+TEST_F(SampleHallTest, AMixedModeHallHasNoLoadWhileOutdoorsIsWithinItsBand) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ThermalAnalysisClass& engine = Results().Engine();
+  page.ComboBoxType->setCurrentIndex(1);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Hourly Heat Gains/Losses");
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  const WeatherFileHours file(SampleWeather());
+  ASSERT_TRUE(file.Whole());
+  ZoneData& zone = M().zones[hall];
+  const double lower = zone.values[kValueComfortLower], upper = zone.values[kValueComfortUpper];
+  ASSERT_LT(lower, upper);
+  // The hours of the season's days within the band, outdoors.
+  auto loadsWithinTheBand = [&](int system) {
+    zone.systemType = system;
+    std::vector<double> loads;
+    for (int day = 91; day < 274; day += 6) {
+      page.DateMoved(day);
+      page.Recalculate();
+      EXPECT_EQ(engine.GraphDay(), day);
+      for (int h = 0; h < 24; ++h) {
+        const double t = file.Temperature(day, h);
+        if (t > lower + 0.05 && t < upper - 0.05) loads.push_back(engine.graph->rows[0][h]);
+      }
+    }
+    return loads;
+  };
+  const std::vector<double> conditioned = loadsWithinTheBand(kSystemFullAirConditioning);
+  const std::vector<double> mixed = loadsWithinTheBand(kSystemMixedMode);
+  ASSERT_EQ(mixed.size(), conditioned.size());
+  int loaded = 0;
+  for (double v : conditioned) loaded += std::fabs(v) > 1.0;
+  EXPECT_GT(loaded, 10) << "the check holds hours in which the system would run";
+  for (std::size_t i = 0; i < mixed.size(); ++i) EXPECT_EQ(mixed[i], 0.0) << i;
 }
 
 }  // namespace

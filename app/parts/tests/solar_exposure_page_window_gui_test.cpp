@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -73,6 +74,16 @@ struct SolarExposurePageTest : MainWindowTest {
     if (wall >= 0) SelectOnly(wall);
     return wall;
   }
+  // The adjacencies made current and the south wall chosen alone, with its
+  // exposed share e of its area.
+  void ChooseSouthWallWithItsShare(int& wall, double& e) {
+    boxes.answer = kResultOk;
+    ASSERT_TRUE(Engine().CheckAdjacencies(1));
+    wall = ChooseSouthWall();
+    ASSERT_GE(wall, 0);
+    e = M().objects[wall].exposed / M().objects[wall].area;
+    ASSERT_GT(e, 0.1);
+  }
   // The hall's flat roof (its normal straight up); -1 when there is none.
   int FlatRoof() {
     for (int k = 0; k < M().GetObjectCount(); ++k)
@@ -93,6 +104,55 @@ struct SolarExposurePageTest : MainWindowTest {
     Page().ComboBoxDisplay->setCurrentIndex(display);
     Page().ComboBoxOvershadowing->setCurrentIndex(accuracy);
     boxes.answers = {kResultOk, kResultYes};
+  }
+  // One hour row of the table of a single day, with the weather file's
+  // words and the sun of the hour's middle placed by hand at 45 N, 8 E.
+  struct WinterHour {
+    int hour;
+    double angle, received, diffuse, direct, cosI, sinAlt;
+  };
+  // The chosen object calculated for 21 December without overshadowing;
+  // `check` sees each hour row of the table, for a south-facing vertical
+  // face (Duffie and Beckman, slope 90, azimuth 0: cos i = -sin d cos phi +
+  // cos d sin phi cos w). `choose` sets the page's boxes before the run.
+  // Returns the number of rows.
+  int EachHourOf21December(const std::function<void(const WinterHour&)>& check,
+                           const std::function<void()>& choose = {}) {
+    int rows = 0;
+    [&] {
+      ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+      Page().ComboBoxSolarPeriod->setCurrentIndex(0);    // Single Day
+      Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+      Page().TrackBarRadDate->setValue(354);             // 21 December
+      if (choose) choose();
+      if (HasFatalFailure()) return;
+      boxes.answers = {kResultOk, kResultYes};
+      ASSERT_TRUE(Page().Recalculate());
+      const std::string memo = Memo();
+      ASSERT_NE(memo.find("Date: 21st December"), std::string::npos) << memo;
+      const WeatherFileHours file(weather);
+      ASSERT_TRUE(file.Whole());
+      const SpencerSun sun(355, 8.0, 15.0);
+      const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
+      std::istringstream lines(memo);
+      for (std::string line; std::getline(lines, line);) {
+        WinterHour row{};
+        double global = 0, shade = 0, reflected = 0;
+        if (std::sscanf(line.c_str(), "%d:\t%lf\t%lf\t%lf%%\t%lf\t%lf", &row.hour, &global, &row.angle, &shade,
+                        &reflected, &row.received) != 6)
+          continue;
+        SCOPED_TRACE(line);
+        ++rows;
+        row.diffuse = file.Word(354, row.hour, 4);
+        row.direct = file.Word(354, row.hour, 5);
+        const double clock = row.hour + 0.5;
+        const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
+        row.cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
+        row.sinAlt = std::max(0.0, sun.SinAltitude(clock, 45.0));
+        check(row);
+      }
+    }();
+    return rows;
   }
   std::string weather, saveAs;
   std::vector<std::string> titles;
@@ -479,45 +539,18 @@ namespace {
 // the other half: received = direct cos i + (diffuse / 2 + 0.2 G / 2) e,
 // with G = diffuse + direct sin(altitude) and e the wall's exposed share.
 TEST_F(SolarExposurePageTest, ASouthWallInWinterTakesTheBeamAtItsIncidenceHalfTheSkyAndTheGround) {
-  boxes.answer = kResultOk;
-  ASSERT_TRUE(Engine().CheckAdjacencies(1));
-  const int wall = ChooseSouthWall();
-  ASSERT_GE(wall, 0);
-  const double e = M().objects[wall].exposed / M().objects[wall].area;
-  ASSERT_GT(e, 0.1);
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  Page().ComboBoxSolarPeriod->setCurrentIndex(0);    // Single Day
-  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
-  Page().TrackBarRadDate->setValue(354);             // 21 December
-  boxes.answers = {kResultOk, kResultYes};
-  ASSERT_TRUE(Page().Recalculate());
-  const std::string memo = Memo();
-  ASSERT_NE(memo.find("Date: 21st December"), std::string::npos) << memo;
-  const WeatherFileHours file(weather);
-  ASSERT_TRUE(file.Whole());
-  const SpencerSun sun(355, 8.0, 15.0);
-  const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
-  std::istringstream lines(memo);
-  int rows = 0, sunny = 0;
-  for (std::string line; std::getline(lines, line);) {
-    int hour = -1;
-    double global = 0, angle = 0, shade = 0, reflected = 0, received = 0;
-    if (std::sscanf(line.c_str(), "%d:\t%lf\t%lf\t%lf%%\t%lf\t%lf", &hour, &global, &angle, &shade, &reflected,
-                    &received) != 6)
-      continue;
-    SCOPED_TRACE(line);
-    ++rows;
-    const double diffuse = file.Word(354, hour, 4), direct = file.Word(354, hour, 5);
-    const double clock = hour + 0.5;
-    const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
-    const double cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
-    const double sinAlt = std::max(0.0, sun.SinAltitude(clock, 45.0));
-    const double G = diffuse + direct * sinAlt;
-    const double expected = direct * std::max(0.0, cosI) + (diffuse * 0.5 + 0.2 * G * 0.5) * e;
-    EXPECT_NEAR(angle, std::acos(cosI) * 180.0 / kPi, 0.3);
-    EXPECT_NEAR(received, expected, 0.5 + 0.01 * expected);
-    sunny += direct > 50;
-  }
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  int sunny = 0;
+  const int rows = EachHourOf21December([&](const WinterHour& r) {
+    const double G = r.diffuse + r.direct * r.sinAlt;
+    const double expected = r.direct * std::max(0.0, r.cosI) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(r.angle, std::acos(r.cosI) * 180.0 / 3.14159265358979, 0.3);
+    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+    sunny += r.direct > 50;
+  });
   EXPECT_GE(rows, 7);
   EXPECT_GE(sunny, 2);  // the file has beam hours that day: the check is not of the sky alone
 }
@@ -540,42 +573,16 @@ TEST_F(SolarExposurePageTest, ASouthWindowsBeamLosesTheGlasssFresnelReflection) 
   SelectOnly(window);
   double n = program.Library().GetElementProperty(M().objects[window].material, ElementProp::kRefractiveIndex);
   const double e = M().objects[window].area > 0 ? M().objects[window].exposed / M().objects[window].area : 0.0;
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  Page().ComboBoxSolarPeriod->setCurrentIndex(0);
-  Page().ComboBoxOvershadowing->setCurrentIndex(4);
-  Page().TrackBarRadDate->setValue(354);
-  boxes.answers = {kResultOk, kResultYes};
-  ASSERT_TRUE(Page().Recalculate());
-  const std::string memo = Memo();
-  ASSERT_NE(memo.find("Date: 21st December"), std::string::npos) << memo;
   ASSERT_GT(n, 1.0);
-  const WeatherFileHours file(weather);
-  ASSERT_TRUE(file.Whole());
-  const SpencerSun sun(355, 8.0, 15.0);
-  const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
-  std::istringstream lines(memo);
-  int rows = 0;
   double lost = 0;  // W/m2 the glass reflects over the day
-  for (std::string line; std::getline(lines, line);) {
-    int hour = -1;
-    double global = 0, angle = 0, shade = 0, reflected = 0, received = 0;
-    if (std::sscanf(line.c_str(), "%d:\t%lf\t%lf\t%lf%%\t%lf\t%lf", &hour, &global, &angle, &shade, &reflected,
-                    &received) != 6)
-      continue;
-    SCOPED_TRACE(line);
-    ++rows;
-    const double diffuse = file.Word(354, hour, 4), direct = file.Word(354, hour, 5);
-    const double clock = hour + 0.5;
-    const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
-    const double cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
-    const double i = std::acos(cosI), r = std::asin(std::sin(i) / n);
-    const double F = 0.5 * (std::pow(std::sin(i - r) / std::sin(i + r), 2) + std::pow(std::tan(i - r) / std::tan(i + r), 2));
-    const double sinAlt = std::max(0.0, sun.SinAltitude(clock, 45.0));
-    const double G = diffuse + direct * sinAlt;
-    const double expected = direct * cosI * (1.0 - F) + (diffuse * 0.5 + 0.2 * G * 0.5) * e;
-    EXPECT_NEAR(received, expected, 0.5 + 0.01 * expected);
-    lost += direct * cosI * F;
-  }
+  const int rows = EachHourOf21December([&](const WinterHour& r) {
+    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
+    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+    const double G = r.diffuse + r.direct * r.sinAlt;
+    const double expected = r.direct * r.cosI * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+    lost += r.direct * r.cosI * F;
+  });
   EXPECT_GE(rows, 7);
   EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
 }
@@ -629,6 +636,72 @@ TEST_F(SolarExposurePageTest, EscInJuneOfAFullHourlyReflectedRunKeepsTheMonthsBe
   EXPECT_EQ(Results().Graph().form.hint, "REFLECTED SOLAR RADIATION - Full Hourly");
   for (int d = 181; d < 365; ++d)
     for (int h = 0; h < 24; ++h) ASSERT_EQ(Engine().graph->rows[d][h], 0.0f) << "day " << d << " was drawn";
+}
+
+}  // namespace
+
+namespace {
+
+// The hall's south wall made a solar collector with a glass cover: on the
+// same winter day its beam loses the cover's Fresnel reflection (index
+// n, the collector element's cover index) at the angle of incidence i,
+// F = ((sin^2(i - r) / sin^2(i + r)) + (tan^2(i - r) / tan^2(i + r))) / 2
+// with r = asin(sin i / n), while the sky and the ground it sees keep the
+// wall's share: received = direct cos i (1 - F) + (diffuse / 2 + 0.2 G / 2) e.
+TEST_F(SolarExposurePageTest, ACollectorsBeamLosesItsCoversFresnelReflection) {
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  const int wall = ChooseSouthWall();
+  ASSERT_GE(wall, 0);
+  LibraryClass& lib = program.Library();
+  const int collector = lib.FindNextOfType(-1, kSolarCollector);
+  ASSERT_GE(collector, 0) << "the shipped library has no solar collector";
+  const double n = lib.GetElementProperty(collector, ElementProp::kCoverRefractiveIndex);
+  ASSERT_GT(n, 1.0) << "the collector has no cover";
+  M().objects[wall].type = kSolarCollector;
+  M().objects[wall].material = collector;
+  const double e = M().objects[wall].exposed / M().objects[wall].area;
+  ASSERT_GT(e, 0.1);
+  double lost = 0;  // W/m2 the cover reflects over the day
+  const int rows = EachHourOf21December([&](const WinterHour& r) {
+    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
+    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+    const double G = r.diffuse + r.direct * r.sinAlt;
+    const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+    lost += r.direct * std::max(0.0, r.cosI) * F;
+  });
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+}
+
+}  // namespace
+
+namespace {
+
+// "Ground reflection" unticked on the page: the south wall on 21 December
+// keeps the beam at its incidence and half the sky, and takes nothing from
+// the ground: received = direct cos i + (diffuse / 2) e.
+TEST_F(SolarExposurePageTest, WithoutGroundReflectionASouthWallTakesTheBeamAndHalfTheSkyOnly) {
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  double ground = 0;  // W/m2 the ground would have given over the day
+  const int rows = EachHourOf21December(
+      [&](const WinterHour& r) {
+        const double expected = r.direct * std::max(0.0, r.cosI) + r.diffuse * 0.5 * e;
+        EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+        ground += 0.2 * (r.diffuse + r.direct * r.sinAlt) * 0.5 * e;
+      },
+      [&] {
+        ASSERT_EQ(Page().CheckBoxGround->text().toStdString(), "Ground reflection");
+        ASSERT_TRUE(Page().CheckBoxGround->isChecked());
+        Page().CheckBoxGround->click();
+        ASSERT_FALSE(Page().CheckBoxGround->isChecked());
+      });
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(ground, 20.0);  // the ground's share would show
 }
 
 }  // namespace

@@ -128,6 +128,55 @@ struct TwoBoxZonesTest : MainWindowTest {
     return z;
   }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  // "Inter-Zonal Gains" on and both boxes heated all day, A held at 18 degC
+  // and B at `heldB` (the lower limits of their bands) on 15 January: each
+  // hour's ZONAL column is the floor's U x A x (annual mean outdoor
+  // temperature - the zone's) from the ground plus `wallA` (A) or -`wallA`
+  // (B) through the shared wall.
+  void ExpectZonalColumns(double heldB, double wallA) {
+    M().options2 |= kOpt2InterZonalGains;
+    for (int z : {a, b}) {
+      ZoneData& zone = M().zones[z];
+      zone.systemWeekdayStart = zone.systemWeekendStart = 0;
+      zone.systemWeekdayStop = zone.systemWeekendStop = 24;
+    }
+    M().zones[b].values[kValueComfortLower] = float(heldB);
+    ASSERT_LT(heldB, M().zones[b].values[kValueComfortUpper]);
+    ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+    const LocationData& climate = Engine().ClimateData();
+    double annual = 0;
+    for (int d = 0; d < 365; ++d)
+      for (int h = 0; h < 24; ++h) annual += climate.GetTemperature(d, h) / 24.0 / 365.0;
+    ResultsParts& results = *window->Part<ResultsParts>();
+    ThermalPage& page = results.Thermal();
+    struct Case {
+      int zone;
+      double floor, held, wall;
+    };
+    for (const Case& c : {Case{a, 30.0, 18.0, wallA}, Case{b, 20.0, heldB, -wallA}}) {
+      SCOPED_TRACE(c.zone);
+      page.ComboBoxType->setCurrentIndex(1);
+      page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(c.zone));
+      page.DateMoved(14);
+      page.Recalculate();
+      for (int h = 0; h < 24; ++h) ASSERT_NEAR(M().zones[c.zone].temperature[h], c.held, 0.01) << h;
+      const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+      std::istringstream lines(text);
+      std::string line;
+      int rows = 0;
+      while (std::getline(lines, line)) {
+        int h = -1;
+        double v[6];
+        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) !=
+                7 ||
+            h < 0 || h > 23)
+          continue;
+        EXPECT_NEAR(v[5], 0.5 * c.floor * (annual - c.held) + c.wall, 0.6) << "hour " << h << "\n" << text;
+        ++rows;
+      }
+      EXPECT_EQ(rows, 24) << text;
+    }
+  }
   std::vector<AdjRecord> ReadAdj() {
     std::vector<AdjRecord> out;
     std::ifstream in(Engine().SidePath("adj"), std::ios::binary);
@@ -280,40 +329,7 @@ TEST_F(TwoBoxZonesTest, TheQuestionsSettingsButtonOffersTheAdjacencySettingsFirs
 // on the ground gains U x A x (annual mean outdoor temperature - 18) every
 // hour: the ZONAL column of each zone's hourly gains.
 TEST_F(TwoBoxZonesTest, TheGroundUnderEachFloorIsTheZonalGainAgainstTheAnnualMean) {
-  M().options2 |= kOpt2InterZonalGains;
-  for (int z : {a, b}) {
-    ZoneData& zone = M().zones[z];
-    zone.systemWeekdayStart = zone.systemWeekendStart = 0;
-    zone.systemWeekdayStop = zone.systemWeekendStop = 24;
-  }
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
-  const LocationData& climate = Engine().ClimateData();
-  double annual = 0;
-  for (int d = 0; d < 365; ++d)
-    for (int h = 0; h < 24; ++h) annual += climate.GetTemperature(d, h) / 24.0 / 365.0;
-  ResultsParts& results = *window->Part<ResultsParts>();
-  ThermalPage& page = results.Thermal();
-  for (const auto& [zone, floor] : {std::pair{a, 30.0}, std::pair{b, 20.0}}) {
-    SCOPED_TRACE(zone);
-    page.ComboBoxType->setCurrentIndex(1);
-    page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
-    page.DateMoved(14);
-    page.Recalculate();
-    const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
-    std::istringstream lines(text);
-    std::string line;
-    int rows = 0;
-    while (std::getline(lines, line)) {
-      int h = -1;
-      double v[6];
-      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 7 ||
-          h < 0 || h > 23)
-        continue;
-      EXPECT_NEAR(v[5], 0.5 * floor * (annual - 18.0), 0.6) << "hour " << h << "\n" << text;
-      ++rows;
-    }
-    EXPECT_EQ(rows, 24) << text;
-  }
+  ExpectZonalColumns(18.0, 0.0);
 }
 
 // One element block of the layout file, by its name.
@@ -545,6 +561,20 @@ TEST_F(TwoBoxZonesTest, PartLElementsTallyTheHeatedZonesExposedAreasAndTheWallTo
   EXPECT_NEAR(total[0], 126.0, 0.006);
   EXPECT_NEAR(total[1], loss / 126.0, 0.006);
   EXPECT_NEAR(total[2], loss, 0.51);
+}
+
+}  // namespace two_box_zones
+
+namespace two_box_zones {
+
+// "Inter-Zonal Gains" on, A held at 18 degC and B at 22 degC all day in
+// January (each the lower limit of its band, heating all day): the shared
+// wall (15 m2 of U 0.5, decrement 1) passes 0.5 x 15 x (22 - 18) = 30 W from
+// B to A every hour, on top of each floor's gain from the ground against the
+// annual mean: A's ZONAL column is 0.5 x 30 x (mean - 18) + 30, B's
+// 0.5 x 20 x (mean - 22) - 30.
+TEST_F(TwoBoxZonesTest, TheSharedWallPassesUTimesAreaTimesTheZonesDifference) {
+  ExpectZonalColumns(22.0, 30.0);
 }
 
 }  // namespace two_box_zones
