@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -217,6 +218,38 @@ TEST_F(DrawingTest, InsideTheRoofRectangleTheWholeMovesAtACornerOnlyThatCorner) 
   EXPECT_FLOAT_EQ(d[1], c[1]);
   EXPECT_NEAR(d[2], 5500, tolerance);
   EXPECT_NEAR(d[3], 4500, tolerance);
+}
+
+}  // namespace
+
+namespace {
+
+// Pitched Roof from its menu row: the rectangle tool comes up with the
+// Parametric Objects page, and the footprint dragged in plan fills the
+// page's table: its x and y extents, its smaller corner and its height.
+TEST_F(DrawingTest, TheRoofFootprintDraggedFromTheMenuRowFillsTheRoofTable) {
+  ShowView(0);
+  QAction* row = window->ActionFor(cmd::kPitchedRoof);
+  ASSERT_NE(row, nullptr);
+  row->trigger();
+  QApplication::processEvents();
+  EditCursorClass& cursor = window->Editing();
+  ASSERT_EQ(cursor.GetToolMode(), kToolRectangle);
+  EXPECT_EQ(window->SidePanel().CurrentPageNumber(), 6);
+  const Vector3D from{4000, 3000, 0}, to{1000, 1000, 0};  // dragged from its far corner back
+  Send(QEvent::MouseMove, Pixel(from), Qt::NoButton, Qt::NoButton);
+  Send(QEvent::MouseButtonPress, Pixel(from), Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseMove, Pixel((from + to) * 0.5f), Qt::NoButton, Qt::LeftButton);
+  Send(QEvent::MouseMove, Pixel(to), Qt::NoButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, Pixel(to), Qt::LeftButton, Qt::NoButton);
+  QApplication::processEvents();
+  const float tolerance = 60.0f;  // a pixel or two of the view, snapped to the 100 mm grid
+  EXPECT_NEAR(cursor.parameters[0], 3000, tolerance);
+  EXPECT_NEAR(cursor.parameters[1], 2000, tolerance);
+  EXPECT_NEAR(cursor.parameters[7], 1000, tolerance);
+  EXPECT_NEAR(cursor.parameters[8], 1000, tolerance);
+  EXPECT_FLOAT_EQ(cursor.parameters[9], 0.0f);
+  EXPECT_EQ(cursor.GetToolMode(), kToolRectangle);
 }
 
 }  // namespace
