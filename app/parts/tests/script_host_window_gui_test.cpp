@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "analysis/solar/ui/shading_dialogs.h"
+#include "app/tool_programs.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/escape.h"
@@ -259,6 +260,27 @@ TEST_F(ScriptWindowTest, EditInQuilletStartsTheEditorWithTheScriptAsOneArgument)
   for (std::string line; std::getline(in, line);) arguments.push_back(line);
   EXPECT_EQ(arguments, std::vector<std::string>{path});
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  WriteSettingString("Quillet", "");
+}
+
+// The script editor asked to run a script whose path holds blanks: the
+// editor (a stand-in where the program remembers Quillet) gets the service
+// name and the path after "-run", each as one argument.
+TEST_F(ScriptWindowTest, TheScriptEditorRunsAScriptWhosePathHoldsBlanks) {
+  const std::string out = olx::testing::TestFolder() + "/quillet-run-args.txt";
+  const std::string editor = olx::testing::TestFolder() + "/stand-in quillet";
+  std::ofstream(editor) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << "'\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  ASSERT_EQ(WriteSettingString("Quillet", editor.c_str()), 1);
+  const std::string path = olx::testing::TestFolder() + "/my scripts/sun study.lua";
+  olx::app::PendingScriptPath() = path;
+  EXPECT_EQ(Do(cmd::kScriptEditor, 1), 1);
+  EXPECT_TRUE(olx::app::PendingScriptPath().empty());
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  std::ifstream in(out);
+  std::vector<std::string> arguments;
+  for (std::string line; std::getline(in, line);) arguments.push_back(line);
+  EXPECT_EQ(arguments, (std::vector<std::string>{"-dde", "ORIELUX_v5", "-run", path}));
   WriteSettingString("Quillet", "");
 }
 
