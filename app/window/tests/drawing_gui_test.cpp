@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -229,6 +230,10 @@ namespace {
 // page's table: its x and y extents, its smaller corner and its height.
 TEST_F(DrawingTest, TheRoofFootprintDraggedFromTheMenuRowFillsTheRoofTable) {
   ShowView(0);
+  auto* kinds = window->findChild<QComboBox*>("ComboBoxObjects");
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_GT(kinds->count(), 1);
+  kinds->setCurrentIndex(1);  // another object chosen before
   QAction* row = window->ActionFor(cmd::kPitchedRoof);
   ASSERT_NE(row, nullptr);
   row->trigger();
@@ -236,6 +241,7 @@ TEST_F(DrawingTest, TheRoofFootprintDraggedFromTheMenuRowFillsTheRoofTable) {
   EditCursorClass& cursor = window->Editing();
   ASSERT_EQ(cursor.GetToolMode(), kToolRectangle);
   EXPECT_EQ(window->SidePanel().CurrentPageNumber(), 6);
+  EXPECT_EQ(kinds->currentText().toStdString(), "Pitched Roof");
   const Vector3D from{4000, 3000, 0}, to{1000, 1000, 0};  // dragged from its far corner back
   Send(QEvent::MouseMove, Pixel(from), Qt::NoButton, Qt::NoButton);
   Send(QEvent::MouseButtonPress, Pixel(from), Qt::LeftButton, Qt::LeftButton);
