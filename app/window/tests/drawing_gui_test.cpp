@@ -62,6 +62,16 @@ struct DrawingTest : MainWindowTest {
     Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   }
+  // A left-button drag in the view from one model point to another, by way
+  // of the point halfway.
+  void Drag(const Vector3D& from, const Vector3D& to) {
+    Send(QEvent::MouseMove, Pixel(from), Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseButtonPress, Pixel(from), Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, Pixel((from + to) * 0.5f), Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, Pixel(to), Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, Pixel(to), Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
   std::vector<uint8_t> File() {
     ModelProject project;
     project.model = &M();
@@ -189,31 +199,23 @@ TEST_F(DrawingTest, InsideTheRoofRectangleTheWholeMovesAtACornerOnlyThatCorner) 
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kPitchedRoof, 0), 1);
   EditCursorClass& cursor = window->Editing();
   ASSERT_EQ(cursor.GetToolMode(), kToolRectangle);
-  auto drag = [&](const Vector3D& from, const Vector3D& to) {
-    Send(QEvent::MouseMove, Pixel(from), Qt::NoButton, Qt::NoButton);
-    Send(QEvent::MouseButtonPress, Pixel(from), Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, Pixel((from + to) * 0.5f), Qt::NoButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, Pixel(to), Qt::NoButton, Qt::LeftButton);
-    Send(QEvent::MouseButtonRelease, Pixel(to), Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
-  };
   auto corners = [&] {
     return std::vector<float>{cursor.rectangle[0].x, cursor.rectangle[0].y, cursor.rectangle[1].x,
                               cursor.rectangle[1].y};
   };
   const float tolerance = 60.0f;  // a pixel or two of the view, snapped to the 100 mm grid
   // The footprint drawn from (1000, 1000) to (4000, 3000).
-  drag({1000, 1000, 0}, {4000, 3000, 0});
+  Drag({1000, 1000, 0}, {4000, 3000, 0});
   std::vector<float> c = corners();
   EXPECT_NEAR(c[0], 1000, tolerance);
   EXPECT_NEAR(c[3], 3000, tolerance);
-  drag({2500, 2000, 0}, {3500, 2500, 0});
+  Drag({2500, 2000, 0}, {3500, 2500, 0});
   c = corners();
   EXPECT_NEAR(c[0], 2000, tolerance);
   EXPECT_NEAR(c[1], 1500, tolerance);
   EXPECT_NEAR(c[2], 5000, tolerance);
   EXPECT_NEAR(c[3], 3500, tolerance);
-  drag({5000, 3500, 0}, {5500, 4500, 0});  // corner 3 (B)
+  Drag({5000, 3500, 0}, {5500, 4500, 0});  // corner 3 (B)
   const std::vector<float> d = corners();
   EXPECT_FLOAT_EQ(d[0], c[0]);
   EXPECT_FLOAT_EQ(d[1], c[1]);
@@ -242,13 +244,7 @@ TEST_F(DrawingTest, TheRoofFootprintDraggedFromTheMenuRowFillsTheRoofTable) {
   ASSERT_EQ(cursor.GetToolMode(), kToolRectangle);
   EXPECT_EQ(window->SidePanel().CurrentPageNumber(), 6);
   EXPECT_EQ(kinds->currentText().toStdString(), "Pitched Roof");
-  const Vector3D from{4000, 3000, 0}, to{1000, 1000, 0};  // dragged from its far corner back
-  Send(QEvent::MouseMove, Pixel(from), Qt::NoButton, Qt::NoButton);
-  Send(QEvent::MouseButtonPress, Pixel(from), Qt::LeftButton, Qt::LeftButton);
-  Send(QEvent::MouseMove, Pixel((from + to) * 0.5f), Qt::NoButton, Qt::LeftButton);
-  Send(QEvent::MouseMove, Pixel(to), Qt::NoButton, Qt::LeftButton);
-  Send(QEvent::MouseButtonRelease, Pixel(to), Qt::LeftButton, Qt::NoButton);
-  QApplication::processEvents();
+  Drag({4000, 3000, 0}, {1000, 1000, 0});  // from its far corner back
   const float tolerance = 60.0f;  // a pixel or two of the view, snapped to the 100 mm grid
   EXPECT_NEAR(cursor.parameters[0], 3000, tolerance);
   EXPECT_NEAR(cursor.parameters[1], 2000, tolerance);
