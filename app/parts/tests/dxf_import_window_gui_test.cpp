@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdint>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
 #include "common/file_dialog.h"
 #include "exchange/import_export.h"
 #include "exchange/widgets/dxf_options_dialog.h"
@@ -222,3 +226,46 @@ TEST_F(DxfImportWindowTest, FileImportReadsABinaryStlAndRefusesOneCutShort) {
 }
 
 }  // namespace
+
+// One DXF drawing dropped on the window asks "What To Do?" with Import, Open
+// and Cancel; Import adds the drawing to the open model through the DXF
+// options dialog, Open clears the model first, Cancel reads nothing.
+TEST_F(DxfImportWindowTest, ADroppedDrawingIsImportedOpenedOrLeftAsTheQuestionIsAnswered) {
+  const std::string path = olx::testing::TestFolder() + "/dropped plan.dxf";
+  olx::testing::WriteText(path, kMetresDrawing);
+  struct Case {
+    int answer;
+    int added;      // objects added to the box room; -1: the model is the drawing alone
+    bool options;   // the DXF options dialog came up
+  };
+  for (const Case& c : {Case{kResultYes, 2, true}, Case{kResultCancel, 0, false}, Case{kResultNo, -1, true}}) {
+    boxes.answers.clear();
+    boxes.answer = kResultNo;  // the last drawing is not saved
+    OpenSample("box_room");
+    const int before = M().GetObjectCount();
+    boxes.asked.clear();
+    boxes.captions.clear();
+    boxes.answers = {c.answer};
+    modalsSeen.clear();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QApplication::processEvents();
+    ASSERT_GE(boxes.asked.size(), 1u) << c.answer;
+    EXPECT_EQ(boxes.asked[0].rfind("ORIELUX: What To Do?|You can either import or open this file.", 0), 0u)
+        << boxes.asked[0];
+    EXPECT_EQ(boxes.captions[0], "&Import");
+    EXPECT_EQ(modalsSeen.size(), c.options ? 1u : 0u) << c.answer;
+    if (c.added >= 0) {
+      EXPECT_EQ(M().GetObjectCount(), before + c.added) << c.answer;
+      EXPECT_EQ(window->Files().CurrentPath(), SamplePath("box_room")) << c.answer;
+    } else {
+      EXPECT_EQ(M().GetObjectCount(), 2) << "Open clears the model first";
+      EXPECT_EQ(window->Files().CurrentPath(), "") << "the drawing is no model file to save over";
+    }
+  }
+}

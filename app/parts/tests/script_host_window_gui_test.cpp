@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "analysis/solar/ui/shading_dialogs.h"
+#include "app/tool_programs.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/escape.h"
@@ -242,23 +243,54 @@ TEST_F(ScriptWindowTest, TheSummaryTotalCountsEachRoomOnceAfterTheAdjacencies) {
   EXPECT_EQ(total, (std::vector<double>{20.0, 94.0, 74.0, 4.5, 60.0})) << text;
 }
 
-TEST_F(ScriptWindowTest, EditInQuilletStartsTheEditorWithTheScriptAsOneArgument) {
-  const std::string out = olx::testing::TestFolder() + "/quillet-args.txt";
+namespace {
+
+// A stand-in script editor, remembered as where Quillet is, that writes each
+// argument it gets on a line of `out`.
+bool RememberStandInEditor(const std::string& out) {
   const std::string editor = olx::testing::TestFolder() + "/stand-in quillet";
   std::ofstream(editor) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << "'\n";
   fs::permissions(editor, fs::perms::owner_all);
-  ASSERT_EQ(WriteSettingString("Quillet", editor.c_str()), 1);
+  return WriteSettingString("Quillet", editor.c_str()) == 1;
+}
+
+std::vector<std::string> LinesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(ScriptWindowTest, EditInQuilletStartsTheEditorWithTheScriptAsOneArgument) {
+  const std::string out = olx::testing::TestFolder() + "/quillet-args.txt";
+  ASSERT_TRUE(RememberStandInEditor(out));
   const std::string path = Script("sun study; $HOME & more.scr", "print('ok')");
   Drop(path);
   ScriptOutputDialog& dialog = parts->OutputWindow();
   ASSERT_TRUE(dialog.MenuFileEdit->isVisible());
   dialog.MenuFileEdit->trigger();
   ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
-  std::ifstream in(out);
-  std::vector<std::string> arguments;
-  for (std::string line; std::getline(in, line);) arguments.push_back(line);
+  const std::vector<std::string> arguments = LinesOf(out);
   EXPECT_EQ(arguments, std::vector<std::string>{path});
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  WriteSettingString("Quillet", "");
+}
+
+// The script editor asked to run a script whose path holds blanks: the
+// editor (a stand-in where the program remembers Quillet) gets the service
+// name and the path after "-run", each as one argument.
+TEST_F(ScriptWindowTest, TheScriptEditorRunsAScriptWhosePathHoldsBlanks) {
+  const std::string out = olx::testing::TestFolder() + "/quillet-run-args.txt";
+  ASSERT_TRUE(RememberStandInEditor(out));
+  const std::string path = olx::testing::TestFolder() + "/my scripts/sun study.lua";
+  olx::app::PendingScriptPath() = path;
+  EXPECT_EQ(Do(cmd::kScriptEditor, 1), 1);
+  EXPECT_TRUE(olx::app::PendingScriptPath().empty());
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  const std::vector<std::string> arguments = LinesOf(out);
+  EXPECT_EQ(arguments, (std::vector<std::string>{"-dde", "ORIELUX_v5", "-run", path}));
   WriteSettingString("Quillet", "");
 }
 

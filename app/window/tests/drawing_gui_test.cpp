@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -59,6 +61,16 @@ struct DrawingTest : MainWindowTest {
     Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  // A left-button drag in the view from one model point to another, by way
+  // of the point halfway.
+  void Drag(const Vector3D& from, const Vector3D& to) {
+    Send(QEvent::MouseMove, Pixel(from), Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseButtonPress, Pixel(from), Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, Pixel((from + to) * 0.5f), Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, Pixel(to), Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, Pixel(to), Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
   }
   std::vector<uint8_t> File() {
     ModelProject project;
@@ -187,36 +199,59 @@ TEST_F(DrawingTest, InsideTheRoofRectangleTheWholeMovesAtACornerOnlyThatCorner) 
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kPitchedRoof, 0), 1);
   EditCursorClass& cursor = window->Editing();
   ASSERT_EQ(cursor.GetToolMode(), kToolRectangle);
-  auto drag = [&](const Vector3D& from, const Vector3D& to) {
-    Send(QEvent::MouseMove, Pixel(from), Qt::NoButton, Qt::NoButton);
-    Send(QEvent::MouseButtonPress, Pixel(from), Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, Pixel((from + to) * 0.5f), Qt::NoButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, Pixel(to), Qt::NoButton, Qt::LeftButton);
-    Send(QEvent::MouseButtonRelease, Pixel(to), Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
-  };
   auto corners = [&] {
     return std::vector<float>{cursor.rectangle[0].x, cursor.rectangle[0].y, cursor.rectangle[1].x,
                               cursor.rectangle[1].y};
   };
   const float tolerance = 60.0f;  // a pixel or two of the view, snapped to the 100 mm grid
   // The footprint drawn from (1000, 1000) to (4000, 3000).
-  drag({1000, 1000, 0}, {4000, 3000, 0});
+  Drag({1000, 1000, 0}, {4000, 3000, 0});
   std::vector<float> c = corners();
   EXPECT_NEAR(c[0], 1000, tolerance);
   EXPECT_NEAR(c[3], 3000, tolerance);
-  drag({2500, 2000, 0}, {3500, 2500, 0});
+  Drag({2500, 2000, 0}, {3500, 2500, 0});
   c = corners();
   EXPECT_NEAR(c[0], 2000, tolerance);
   EXPECT_NEAR(c[1], 1500, tolerance);
   EXPECT_NEAR(c[2], 5000, tolerance);
   EXPECT_NEAR(c[3], 3500, tolerance);
-  drag({5000, 3500, 0}, {5500, 4500, 0});  // corner 3 (B)
+  Drag({5000, 3500, 0}, {5500, 4500, 0});  // corner 3 (B)
   const std::vector<float> d = corners();
   EXPECT_FLOAT_EQ(d[0], c[0]);
   EXPECT_FLOAT_EQ(d[1], c[1]);
   EXPECT_NEAR(d[2], 5500, tolerance);
   EXPECT_NEAR(d[3], 4500, tolerance);
+}
+
+}  // namespace
+
+namespace {
+
+// Pitched Roof from its menu row: the rectangle tool comes up with the
+// Parametric Objects page, and the footprint dragged in plan fills the
+// page's table: its x and y extents, its smaller corner and its height.
+TEST_F(DrawingTest, TheRoofFootprintDraggedFromTheMenuRowFillsTheRoofTable) {
+  ShowView(0);
+  auto* kinds = window->findChild<QComboBox*>("ComboBoxObjects");
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_GT(kinds->count(), 1);
+  kinds->setCurrentIndex(1);  // another object chosen before
+  QAction* row = window->ActionFor(cmd::kPitchedRoof);
+  ASSERT_NE(row, nullptr);
+  row->trigger();
+  QApplication::processEvents();
+  EditCursorClass& cursor = window->Editing();
+  ASSERT_EQ(cursor.GetToolMode(), kToolRectangle);
+  EXPECT_EQ(window->SidePanel().CurrentPageNumber(), 6);
+  EXPECT_EQ(kinds->currentText().toStdString(), "Pitched Roof");
+  Drag({4000, 3000, 0}, {1000, 1000, 0});  // from its far corner back
+  const float tolerance = 60.0f;  // a pixel or two of the view, snapped to the 100 mm grid
+  EXPECT_NEAR(cursor.parameters[0], 3000, tolerance);
+  EXPECT_NEAR(cursor.parameters[1], 2000, tolerance);
+  EXPECT_NEAR(cursor.parameters[7], 1000, tolerance);
+  EXPECT_NEAR(cursor.parameters[8], 1000, tolerance);
+  EXPECT_FLOAT_EQ(cursor.parameters[9], 0.0f);
+  EXPECT_EQ(cursor.GetToolMode(), kToolRectangle);
 }
 
 }  // namespace

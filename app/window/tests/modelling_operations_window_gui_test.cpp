@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -282,6 +283,41 @@ TEST_F(ModellingOperationsWindow, OffsetFromTheMenuMovesEveryEdgeByTheDistance) 
     EXPECT_EQ(M().objects.Count(), 1);
   }
   EXPECT_EQ(outward, 1) << "the two signs offset to opposite sides";
+}
+
+// Edit > Offset of 100 selected floors: the progress bar moves on every 21st
+// floor only, to that count over the model's selected count at the time
+// (21 of 100 reads 21 %; truncated), and is hidden when the offset ends.
+TEST_F(ModellingOperationsWindow, OffsetOfAHundredFloorsMovesTheBarEveryTwentyFirstFloor) {
+  AnswerPrompts();
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+  for (int k = 0; k < 100; ++k) {
+    const float x = 2000.0f * float(k);
+    AddObject(kFloor, kObjSurface | kObjClosed, {{x, 0, 0}, {x + 1000, 0, 0}, {x + 1000, 1000, 0}, {x, 1000, 0}});
+  }
+  for (int i = 0; i < 100; ++i) M().SelectObject(i, 1);  // each added to the selection
+  window->Editing().CommitSelection(0);
+  ASSERT_EQ(M().selectedCount, 100);
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  // Only the offset's own steps (the links and the redraw show theirs).
+  std::vector<std::pair<int, int>> moves;  // bar value, selected count then
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+    if (window->PanelText(2).find("Offseting Objects") != std::string::npos) moves.push_back({v, M().selectedCount});
+  });
+  typed = FormatLengthText(GlobalLengthUnits, 100.0f);
+  Do(cmd::kOffset);
+  ASSERT_EQ(M().objects.Count(), 200);
+  ASSERT_EQ(moves.size(), 4u);
+  for (size_t k = 0; k < moves.size(); ++k) {
+    const int done = 21 * int(k + 1);
+    EXPECT_GE(moves[k].second, 100);
+    EXPECT_EQ(moves[k].first, done * 100 / moves[k].second) << done;
+  }
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(M().selectedCount, 100) << "the copies are the selection";
 }
 
 // The Parametric Objects page's Rectangular Zone, 8000 by 5000 by 2400 at
