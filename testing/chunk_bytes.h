@@ -4,6 +4,7 @@
 // its payload.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace olx::testing {
@@ -20,6 +21,13 @@ inline std::string ChunkBytes(uint16_t id, const std::string& payload) {
 template <typename T>
 std::string RawBytes(T v) {
   return std::string(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+// Floats' bytes one after another (a chunk's point or colour).
+inline std::string FloatBytes(std::initializer_list<float> values) {
+  std::string out;
+  for (float f : values) out += RawBytes(f);
+  return out;
 }
 
 }  // namespace olx::testing

@@ -26,6 +26,7 @@
 #include "exchange/import_export.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "testing/chunk_bytes.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -36,25 +37,9 @@ namespace {
 
 // The chunk layout written out by hand: id, length counting the six header
 // bytes, then the body.
-std::string ChunkOf(uint16_t id, const std::string& body) {
-  std::string out;
-  const uint32_t length = uint32_t(body.size() + 6);
-  out += char(id & 0xff);
-  out += char(id >> 8);
-  for (int k = 0; k < 4; ++k) out += char((length >> (8 * k)) & 0xff);
-  return out + body;
-}
-std::string Word16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
-std::string Float32(float f) {
-  std::string out(4, '\0');
-  std::memcpy(out.data(), &f, 4);
-  return out;
-}
-std::string FloatRun(std::initializer_list<float> fs) {
-  std::string out;
-  for (float f : fs) out += Float32(f);
-  return out;
-}
+constexpr auto& ChunkOf = olx::testing::ChunkBytes;
+std::string Word16(uint16_t v) { return olx::testing::RawBytes(v); }
+constexpr auto& FloatRun = olx::testing::FloatBytes;
 std::string ZeroEnded(const std::string& s) { return s + '\0'; }
 
 
