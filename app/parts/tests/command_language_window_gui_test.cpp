@@ -5,6 +5,7 @@
 // one table of commands gives the same results and effects typed in the
 // command entry box (as shortcuts) and sent over the real socket.
 #include <gtest/gtest.h>
+#include "app/parts/tests/peer_texts.h"
 #include "common/angles.h"
 
 #include <QApplication>
@@ -66,18 +67,7 @@ int32_t AnswerOf(const QByteArray& frame) {
   return result;
 }
 
-// Sends the texts over the program's real socket from a client in another
-// thread (the window's thread serves the socket meanwhile): the answers.
-std::vector<int32_t> SendOverSocket(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (c.Connect("ORIELUX_v5", "SYSTEM", 5000))
-      for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
-    c.Disconnect(2000);
-  });
-  return answers;
-}
+constexpr auto& SendOverSocket = test_support::ExecuteAsPeer;
 
 struct CommandLanguageWindowTest : MainWindowTest {
   void SetUp() override {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/peer_texts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "common/dde_client.h"
@@ -24,16 +25,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-std::vector<int32_t> SendMarkupWords(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
-    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
-    c.Disconnect(2000);
-  });
-  return answers;
-}
+constexpr auto& SendMarkupWords = test_support::ExecuteAsPeer;
 
 struct MarkupTextWindow : MainWindowTest {
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/peer_texts.h"
 #include "analysis/grid/legend.h"
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -22,16 +23,7 @@
 namespace olx::app {
 namespace {
 
-std::vector<int32_t> SendGridScaleTexts(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
-    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
-    c.Disconnect(2000);
-  });
-  return answers;
-}
+constexpr auto& SendGridScaleTexts = test_support::ExecuteAsPeer;
 
 struct OpenGLGridScaleLegendTest : test_support::MainWindowTest {
   void SetUp() override {

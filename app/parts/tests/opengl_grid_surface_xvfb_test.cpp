@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/peer_texts.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "app/parts/tests/opengl_window_open.h"
@@ -24,16 +25,7 @@
 namespace olx::app {
 namespace {
 
-std::vector<int32_t> SendGridSurfaceTexts(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
-    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
-    c.Disconnect(2000);
-  });
-  return answers;
-}
+constexpr auto& SendGridSurfaceTexts = test_support::ExecuteAsPeer;
 
 struct OpenGLGridSurfaceTest : test_support::MainWindowTest {
   void SetUp() override {

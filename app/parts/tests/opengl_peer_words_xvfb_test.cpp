@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/peer_texts.h"
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
@@ -41,16 +42,7 @@ namespace {
 
 constexpr int32_t kAck = olx::dde::kAcknowledged;
 
-std::vector<int32_t> Send(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
-    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
-    c.Disconnect(2000);
-  });
-  return answers;
-}
+constexpr auto& Send = test_support::ExecuteAsPeer;
 
 struct OpenGLPeerWordsTest : test_support::MainWindowTest {
   void SetUp() override {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/peer_texts.h"
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/dde_client.h"
@@ -26,16 +27,7 @@ namespace {
 
 constexpr int32_t kColourAck = olx::dde::kAcknowledged;
 
-std::vector<int32_t> SendTexts(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
-    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
-    c.Disconnect(2000);
-  });
-  return answers;
-}
+constexpr auto& SendTexts = test_support::ExecuteAsPeer;
 
 struct OpenGLSketchColourTest : test_support::MainWindowTest {
   void SetUp() override {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/peer_texts.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -25,13 +26,7 @@ using namespace olx::app::test_support;
 namespace {
 
 std::vector<int32_t> VolumePeerSend(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
-    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
-    c.Disconnect(2000);
-  });
+  const std::vector<int32_t> answers = test_support::ExecuteAsPeer(texts);
   QApplication::processEvents();
   return answers;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parts/tests/peer_texts.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/parts/tests/peer_commands.h"
@@ -33,16 +34,7 @@ constexpr int32_t kGridWeatherAck = olx::dde::kAcknowledged;
 
 namespace {
 
-std::vector<int32_t> SendAll(const std::vector<std::string>& texts) {
-  std::vector<int32_t> answers;
-  olx::testing::RunClientWhileServing([&] {
-    DDEClient c;
-    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
-    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
-    c.Disconnect(2000);
-  });
-  return answers;
-}
+constexpr auto& SendAll = test_support::ExecuteAsPeer;
 int32_t SendWord(const std::string& text) {
   const std::vector<int32_t> a = SendAll({text});
   return a.empty() ? -1 : a.front();
