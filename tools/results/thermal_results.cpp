@@ -113,7 +113,8 @@ float ThermalResultsClass::GetNeutralTemperature(float meanOutdoor) const {
   const double t = meanOutdoor;
   double tn = 0.0;
   switch (comfortMode) {
-    case kAdaptiveFreeRunning: tn = 0.543 * t + 11.9; break;
+    // Humphreys' free-running buildings (1978): 11.9 + 0.534 Tm, as the thermal engine.
+    case kAdaptiveFreeRunning: tn = 0.534 * t + 11.9; break;
     case kAdaptiveConditioned: {
       const double x = (t - 22.0) / 33.941;
       tn = 23.9 + 0.295 * (t - 22.0) * std::exp(-x * x);

@@ -172,7 +172,7 @@ void DrawPolylineBetweenHeights(Draw3DClass& d, const std::vector<std::array<flo
 float CalcNeutralTemperature(int model, float t) {
   double tn = 0.0;
   switch (model) {
-    case 1: tn = 11.9 + 0.543 * t; break;
+    case 1: tn = 11.9 + 0.534 * t; break;  // Humphreys (1978), free-running buildings
     case 2: tn = 23.9 + 0.295 * (t - 22.0) * std::exp(-std::pow((t - 22.0) / 33.941, 2.0)); break;
     case 3: tn = 24.2 + 0.43 * (t - 22.0) * std::exp(-std::pow((t - 22.0) / 28.284, 2.0)); break;
     default: tn = 17.6 + 0.31 * t; break;

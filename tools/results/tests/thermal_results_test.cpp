@@ -37,12 +37,13 @@ void LoadSample(ThermalResultsClass& r, int zones) {
 }  // namespace
 
 TEST(ThermalResultsComfort, NeutralTemperaturesOfTheFiveModels) {
+  // Free-running (Humphreys 1978, as the thermal engine): 11.9 + 0.534 x 22 = 23.648, 11.9 + 0.534 x 30 = 27.92.
   const struct {
     int mode;
     float t, tn;
-  } cases[] = {{kNoComfort, 22, 24.42f},          {kThermalNeutrality, 22, 24.42f}, {kAdaptiveFreeRunning, 22, 23.846f},
+  } cases[] = {{kNoComfort, 22, 24.42f},          {kThermalNeutrality, 22, 24.42f}, {kAdaptiveFreeRunning, 22, 23.648f},
                {kAdaptiveConditioned, 22, 23.9f}, {kAdaptiveAverage, 22, 24.2f},    {kThermalNeutrality, 0, 17.6f},
-               {kAdaptiveFreeRunning, 30, 28.19f}, {kAdaptiveConditioned, 30, 26.1325f}, {kAdaptiveAverage, 30, 27.3755f}};
+               {kAdaptiveFreeRunning, 30, 27.92f}, {kAdaptiveConditioned, 30, 26.1325f}, {kAdaptiveAverage, 30, 27.3755f}};
   ThermalResultsClass r;
   for (const auto& c : cases) {
     r.comfortMode = c.mode;
@@ -117,7 +118,7 @@ TEST(ThermalResultsCalc, TheRunningMeanCountsAsAPlainMeanOfTheSurroundingHours) 
     for (int h = 0; h < kHours; ++h) {
       double sum = 0;
       for (int k = 1; k <= 720; ++k) sum += outside[std::size_t((((d - 15) * 24 + h + k) % 8760 + 8760) % 8760)];
-      const double tn = 0.543 * (sum / 720.0) + 11.9;
+      const double tn = 0.534 * (sum / 720.0) + 11.9;
       for (int s = 1; s <= 2; ++s) {
         const double t = r.GetValue(s, d, h, 0);
         if (std::fabs(t - (tn + 1.75)) < 0.01 || std::fabs(t - (tn - 1.75)) < 0.01) ++nearEdge;

@@ -59,11 +59,12 @@ TEST_F(ComfortZones, EdgesOfTheComfortZoneAtANeutralTemperatureOf20) {
 }
 
 TEST_F(ComfortZones, NeutralTemperaturesOfTheComfortModels) {
+  // Free-running (Humphreys 1978, as the thermal engine): 11.9 + 0.534 x 22 = 23.648, 11.9 + 0.534 x 30 = 27.92.
   struct Case {
     int model;
     float mean, tn;
   };
-  for (const Case& c : {Case{0, 22.0f, 24.42f}, Case{1, 22.0f, 23.846f}, Case{2, 22.0f, 23.9f}, Case{3, 22.0f, 24.2f},
+  for (const Case& c : {Case{0, 22.0f, 24.42f}, Case{1, 22.0f, 23.648f}, Case{1, 30.0f, 27.92f}, Case{2, 22.0f, 23.9f}, Case{3, 22.0f, 24.2f},
                         Case{2, 30.0f, 26.13f}, Case{0, 30.0f, 26.9f}, Case{9, 22.0f, 24.42f}})
     EXPECT_NEAR(CalcNeutralTemperature(c.model, c.mean) / 10.0f, c.tn, 0.01f) << c.model << " " << c.mean;
   // The chart's own: 17.6 + 0.31 x the year's mean dry bulb.
