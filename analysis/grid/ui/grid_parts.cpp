@@ -177,6 +177,9 @@ class GridParts::ToolHooks : public EditGridHooks {
     const int elastic = parts_.Modifier() == kModifierCtrl || TheGrid.IsDisplayFlagSet(kGridElasticDrag);
     if (!TheGrid.DragGridLines(p, elastic)) return;
     parts_.window_.RedrawCanvas();
+    // The canvas's own cursor is hidden while a line is dragged and keeps
+    // the press point: the position shown is where the line went.
+    parts_.window_.Canvas().canvas.SetPickPoint(p);
     // After the redraw, which clears the status bar.
     ShowDragStatus("Resize Grid");
   }

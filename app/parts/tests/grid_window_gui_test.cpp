@@ -533,15 +533,20 @@ TEST_F(GridEditingTest, TheStatusBarFollowsALineDragWithTheCursorPosition) {
   Press(handle);
   QApplication::processEvents();
   EXPECT_EQ(window->PanelText(2), "Grid Extents");
-  EXPECT_EQ(window->PanelText(3), window->Editing().GetCursorPositionText());
+  const std::string atPress = window->PanelText(3);
+  EXPECT_EQ(atPress, window->Editing().GetCursorPositionText());
   const float maxX = TheGrid.header.maxExtent[0];
   Send(QEvent::MouseMove, handle + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
   QApplication::processEvents();
   ASSERT_GT(TheGrid.header.maxExtent[0], maxX);  // the line moved
   EXPECT_EQ(window->PanelText(2), "Resize Grid");
   const std::string position = window->Editing().GetCursorPositionText();
-  EXPECT_FALSE(position.empty());
   EXPECT_EQ(window->PanelText(3), position);
+  // The position is where the line went, not where the press was.
+  EXPECT_NE(position, atPress);
+  char x[32];
+  std::snprintf(x, sizeof x, " X: %0.1f ", double(TheGrid.header.maxExtent[0]));
+  EXPECT_EQ(position.rfind(x, 0), 0u) << position;
   Release(handle + QPoint(30, 0));
 }
 
