@@ -474,7 +474,9 @@ int ObjectShading::CalcDailyIncidentSolar(int object, int dayOfMonth, int month,
     hourly[h] = value > 0.0f ? value : 0.0f;
     total += hourly[h];
   }
-  // More than any surface can receive in a day: held at the bound.
-  if (total > 20000.0) total = 20000.0;
+  // More than any surface can receive in a day (or below nothing): the
+  // climate is not believed and the day counts as nothing; the hours keep
+  // their values.
+  if (total < 0.0 || total > 20000.0) total = 0.0;
   return int(total);
 }

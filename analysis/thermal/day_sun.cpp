@@ -14,7 +14,7 @@
 #include "model/object_geometry.h"
 
 namespace {
-// More than any surface can receive in a day: held at the bound.
+// More than any surface can receive in a day: such a total is not believed.
 constexpr double kMostDailyTotal = 20000.0;
 // The reflectance of the ground in front of a surface.
 constexpr float kGroundReflectance = 0.2f;
@@ -77,6 +77,6 @@ int DailyIncidentSolar(const Model3DClass& model, int object, const DaySun& sun,
     hourly[h] = value > 0.0f ? value : 0.0f;
     total += hourly[h];
   }
-  if (total > kMostDailyTotal) total = kMostDailyTotal;
+  if (total < 0.0 || total > kMostDailyTotal) total = 0.0;  // the hours keep their values
   return int(total);
 }

@@ -1386,8 +1386,17 @@ int MainWindow::PickOrCancel(int kind, int start, bool* accepted) {
     pickDialog_ = new TFormSelect(&program_.Model(), &program_.Library(), &program_.Schedules(), this);
     pickDialog_->editSchedules = [this] { editors_->MarkingChanges([this] { return editors_->ShowScheduleEditor(); }); };
   }
-  CentreControlOn(this, pickDialog_);
-  return pickDialog_->Pick(kind, start, accepted);
+  // Opened from a modal dialog (the costs dialog of the results window), the
+  // list belongs to that dialog, so that it comes up in front of it rather
+  // than raising the main window over it; it returns to the main window
+  // afterwards, as the dialog that opened it may be released.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner || owner == pickDialog_) owner = this;
+  if (pickDialog_->parentWidget() != owner) pickDialog_->setParent(owner, pickDialog_->windowFlags());
+  CentreControlOn(owner, pickDialog_);
+  const int picked = pickDialog_->Pick(kind, start, accepted);
+  if (pickDialog_->parentWidget() != this) pickDialog_->setParent(this, pickDialog_->windowFlags());
+  return picked;
 }
 
 bool MainWindow::ShowSiteInSettingsDialog(float latitude, float longitude, float meridian) {

@@ -156,13 +156,18 @@ class GridParts::ToolHooks : public EditGridHooks {
     const int modifier = parts_.Modifier();
     if (mode == 0) return TheGrid.DragNodeSelection(x, y, 0, modifier, radius);
     int result = 0;
+    bool picked = false;
     if (mode == -11) {
       result = TheGrid.DragNodeSelection(c.rubberX2, c.rubberY2, -11, modifier, radius, c.rubberX1, c.rubberY1);
     } else {
       result = TheGrid.DragNodeSelection(x, y, -999, modifier, radius);
-      if (result > 0 && TheGrid.editMode >= 2 && TheGrid.dragAxis >= 0) StartDrag(result);
+      picked = result > 0 && TheGrid.editMode >= 2 && TheGrid.dragAxis >= 0;
+      if (picked) StartDrag(result);
     }
     parts_.window_.RedrawCanvas();
+    // The redraw clears the status bar: the picked line's mode is shown
+    // after it.
+    if (picked) ShowDragStatus(TheGrid.editMode == 3 ? "Grid Spacing" : "Grid Extents");
     return result;
   }
 
@@ -171,8 +176,12 @@ class GridParts::ToolHooks : public EditGridHooks {
     const Vector3D p = parts_.window_.Cursor().cursorPoint;
     const int elastic = parts_.Modifier() == kModifierCtrl || TheGrid.IsDisplayFlagSet(kGridElasticDrag);
     if (!TheGrid.DragGridLines(p, elastic)) return;
-    parts_.program_.Status().ShowStatus("Resize Grid", parts_.window_.Cursor().GetCursorPositionText().c_str());
     parts_.window_.RedrawCanvas();
+    // The canvas's own cursor is hidden while a line is dragged and keeps
+    // the press point: the position shown is where the line went.
+    parts_.window_.Canvas().canvas.SetPickPoint(p);
+    // After the redraw, which clears the status bar.
+    ShowDragStatus("Resize Grid");
   }
 
   void Nudge(int direction, const Vector3D& offset) override {
@@ -209,8 +218,10 @@ class GridParts::ToolHooks : public EditGridHooks {
     TheGrid.StartLineDrag(h);
     if (result == 1) c.HideCursor();
     else cursor.host.SetMouseCursor(kCursorMove);
-    parts_.program_.Status().ShowStatus(TheGrid.editMode == 3 ? "Grid Spacing" : "Grid Extents",
-                                        cursor.GetCursorPositionText().c_str());
+  }
+  // The status bar during a line drag: what is done and where the cursor is.
+  void ShowDragStatus(const char* caption) {
+    parts_.program_.Status().ShowStatus(caption, parts_.window_.Cursor().GetCursorPositionText().c_str());
   }
   GridParts& parts_;
 };

@@ -389,13 +389,15 @@ TEST_F(ObjectShadingTest, ACalculatedTableSummarisesTheSkyByItsLightOnTheSurface
   EXPECT_GT(t->summary, plain);
 }
 
-TEST_F(IncidentSolarTest, AbsurdClimateIsHeldAtTheBound) {
+// More than 20000 Wh/m2 in a day is no real climate: the day's total is
+// given as 0 while each hour keeps what it received.
+TEST_F(IncidentSolarTest, AnAbsurdDayTotalIsNothingWhileTheHoursKeepTheirValues) {
   for (int d = 0; d < 365; ++d)
     for (int h = 0; h < 24; ++h) climate->hourly[d][h].slot[kSlotDiffuse] = 30000;
   const int floor = Floor();
   float hourly[24];
   ShadingTableSet tables;
-  EXPECT_EQ(shading->CalcDailyIncidentSolar(floor, 21, 5, site, *climate, tables, hourly), 20000);
+  EXPECT_EQ(shading->CalcDailyIncidentSolar(floor, 21, 5, site, *climate, tables, hourly), 0);
   EXPECT_GT(hourly[12], 20000.0f);  // the hours keep their values
 }
 

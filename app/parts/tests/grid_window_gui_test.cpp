@@ -520,6 +520,36 @@ TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
   EXPECT_EQ(TheGrid.nodes.size(), size_t(TheGrid.header.cols) * size_t(TheGrid.header.rows));
 }
 
+// While a line of the grid is dragged the status bar says so and where the
+// cursor is: "Grid Extents" when the handle is picked, "Resize Grid" as it
+// moves (the canvas's redraw, which clears the bar, comes first).
+TEST_F(GridEditingTest, TheStatusBarFollowsALineDragWithTheCursorPosition) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.extentsButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 2);
+  const QPoint handle = Pixel(TheGrid.LineHandle(0, int(TheGrid.Lines(0).size()) - 1));
+  Press(handle);
+  QApplication::processEvents();
+  EXPECT_EQ(window->PanelText(2), "Grid Extents");
+  const std::string atPress = window->PanelText(3);
+  EXPECT_EQ(atPress, window->Editing().GetCursorPositionText());
+  const float maxX = TheGrid.header.maxExtent[0];
+  Send(QEvent::MouseMove, handle + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_GT(TheGrid.header.maxExtent[0], maxX);  // the line moved
+  EXPECT_EQ(window->PanelText(2), "Resize Grid");
+  const std::string position = window->Editing().GetCursorPositionText();
+  EXPECT_EQ(window->PanelText(3), position);
+  // The position is where the line went, not where the press was.
+  EXPECT_NE(position, atPress);
+  char x[32];
+  std::snprintf(x, sizeof x, " X: %0.1f ", double(TheGrid.header.maxExtent[0]));
+  EXPECT_EQ(position.rfind(x, 0), 0u) << position;
+  Release(handle + QPoint(30, 0));
+}
+
 // A press on a handle that is not yet picked, dragged at once, moves its
 // line: the first drag is not lost to picking the handle.
 TEST_F(GridEditingTest, AHandleIsDraggedFromTheFirstPress) {

@@ -830,6 +830,39 @@ TEST_F(ResultsWindowTest, ACancelledScheduleChooserKeepsThatButtonsSchedule) {
   EXPECT_EQ(e.baseRateSchedule, 0);
 }
 
+// The schedule chooser a costs-dialog button opens belongs to that dialog and
+// comes up in front of it as the active window, not behind the results
+// window with the main window raised over both; afterwards the chooser is
+// the main window's again, so that it outlives the released costs dialog.
+TEST_F(ResultsWindowTest, TheCostsDialogsScheduleChooserComesUpInFrontOfIt) {
+  ScheduleRecord r{};
+  std::strcpy(r.name, "Day tariff");
+  program.Schedules().AddSchedule(r);
+  ShowWindow(1000, 700);
+  QWidget* owner = nullptr;
+  QWidget* chooserParent = nullptr;
+  bool chooserActive = false;
+  TFormSelect* chooser = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<CostsDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    owner = d;
+    WhenShown<TFormSelect>([&](TFormSelect* s) {
+      chooser = s;
+      chooserParent = s->parentWidget();
+      chooserActive = QTest::qWaitFor([s] { return QApplication::activeWindow() == s; }, 10000);
+      s->reject();
+    });
+    d->findChild<QPushButton*>("ButtonBaseSchedule")->click();
+    d->reject();
+  });
+  Results().Resources().ButtonCosts->click();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooserParent, owner) << "the chooser is not the costs dialog's";
+  EXPECT_TRUE(chooserActive) << "the chooser is not the active window";
+  EXPECT_EQ(chooser->parentWidget(), window.get());
+}
+
 namespace {
 
 // A free-running zone of a new house (no system, nobody in it, as a new
