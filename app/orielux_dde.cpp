@@ -40,9 +40,8 @@ int32_t OrieluxDDEClass::Poke(const QByteArray& topic, const QByteArray& item, c
 }
 
 std::optional<QByteArray> OrieluxDDEClass::Request(const QByteArray& topic, const QByteArray& item) {
-  if (commandRunning_ && !LetsOthersIn()) return std::nullopt;
   if (!answerRequest) return BaseDDEClass::Request(topic, item);
-  std::optional<QByteArray> answer = answerRequest(topic, item);
+  std::optional<QByteArray> answer = answerRequest(topic, item, commandRunning_ && !LetsOthersIn());
   if (endStatus) endStatus("Processing Request...");
   return answer;
 }

@@ -5,7 +5,9 @@
 // processed. While a calculation runs, or a command of the program waits
 // (a modal dialog), the answer is busy; only the site's words may still
 // run while the model settings dialog waits, so that the place search can
-// fill it. The whole execute text reaches the language, which refuses a
+// fill it. Requests are answered while a command waits for a dialog, as at
+// any other time (the handler is told, so that nothing is added to the
+// model under the dialog). The whole execute text reaches the language, which refuses a
 // command longer than it allows rather than run it cut short; a text with
 // a NUL before its end (not only NULs ending it, as a C string's) is refused
 // the same way, with the reason in the error log, since the NUL would cut a
@@ -33,8 +35,9 @@ class OrieluxDDEClass : public BaseDDEClass {
   // Runs the text: > 0 acknowledged, < 0 busy, 0 not processed. Unset: not
   // processed.
   std::function<int(const QByteArray&)> runCommand;
-  // Answers a request (topic, item); unset or empty: no data.
-  std::function<std::optional<QByteArray>(const QByteArray&, const QByteArray&)> answerRequest;
+  // Answers a request (topic, item, whether a command of the program waits
+  // for a dialog); unset or empty: no data.
+  std::function<std::optional<QByteArray>(const QByteArray&, const QByteArray&, bool)> answerRequest;
   // True while the program cannot take a command for another reason.
   std::function<bool()> programBusy;
   // Whether the text may run while a command of the program runs.

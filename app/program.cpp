@@ -121,8 +121,8 @@ OrieluxProgram::OrieluxProgram()
   dde_.runCommand = [this](const QByteArray& text) {
     return language_.ExecuteRemote(std::string_view(text.constData(), std::size_t(text.size())));
   };
-  dde_.answerRequest = [this](const QByteArray& topic, const QByteArray& item) {
-    return olx::scripting::AnswerRequest(language_, topic, item);
+  dde_.answerRequest = [this](const QByteArray& topic, const QByteArray& item, bool commandWaits) {
+    return olx::scripting::AnswerRequest(language_, topic, item, commandWaits);
   };
   dde_.runsWhileBusy = [](const QByteArray& text) {
     return olx::scripting::ScriptInterpreter::RunsWhileModal(std::string_view(text.constData(), std::size_t(text.size())));

@@ -116,6 +116,14 @@ std::string CommandWithNulText(std::string_view command, std::size_t at) {
          " characters, which would cut it short there.\n\n" + shown;
 }
 
+std::string AddHeldByDialogText(std::string_view request) {
+  constexpr std::size_t kShown = 80;
+  std::string shown(request.substr(0, kShown));
+  if (request.size() > kShown) shown += "...";
+  return "ERROR: Request not carried out while a dialog of the program is open: close the dialog and ask "
+         "again.\n\n" + shown;
+}
+
 std::string ConfirmationText(const std::string& text, int mode) {
   if (mode != 1) return text;
   return "Current " + text + " setting successfully saved as default startup values.";

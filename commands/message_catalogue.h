@@ -82,6 +82,10 @@ std::string CommandTooLongText(std::string_view command);
 // end): read as a C string it would stop there, and a path or name cut
 // short could name another file, so it is not run at all.
 std::string CommandWithNulText(std::string_view command, std::size_t at);
+// The message of an "add." request refused while a command of the program
+// waits for a dialog: the dialog may hold the records the new element would
+// move, so nothing is made.
+std::string AddHeldByDialogText(std::string_view request);
 // Mode 1: "Current %s setting successfully saved as default startup
 // values."; any other mode the text itself.
 std::string ConfirmationText(const std::string& text, int mode);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "analysis/grid/base_grid.h"
+#include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "common/dde_frame.h"
 #include "common/dde_server.h"
@@ -149,7 +150,8 @@ QByteArray ScriptLinesOfNotes(const std::string& notes) {
   return out;
 }
 
-std::optional<QByteArray> AnswerRequest(ScriptInterpreter& s, const QByteArray& topic, const QByteArray& item) {
+std::optional<QByteArray> AnswerRequest(ScriptInterpreter& s, const QByteArray& topic, const QByteArray& item,
+                                        bool modelHeld) {
   Model3DClass& m = s.Program().Model();
   const QByteArray text = RequestItemText(item);
   // Message boxes on the way go to the error log with their default answer.
@@ -179,6 +181,10 @@ std::optional<QByteArray> AnswerRequest(ScriptInterpreter& s, const QByteArray& 
       return TextAnswer(answer);
     }
     if (found != Item::kNone) return RecordBlock(s, found, args);
+  }
+  if (modelHeld && MatchesWord(query, "add.", 4)) {
+    s.Program().Messages().LogMessage(olx::app::AddHeldByDialogText(query));
+    return TextAnswer(answer);
   }
   AnswerPropertyQuery(s, query, answer);
   return TextAnswer(answer);

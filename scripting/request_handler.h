@@ -17,8 +17,12 @@ class ScriptInterpreter;
 // The longest item text read (the query buffer's 256 bytes with its NUL).
 inline constexpr int kRequestItemLength = 255;
 
+// `modelHeld`: a command of the program waits for a dialog, which may hold
+// the very records an "add." item would move; such an item then makes
+// nothing and answers "nil", with the reason in the error log. Every other
+// item is answered as at any other time.
 std::optional<QByteArray> AnswerRequest(ScriptInterpreter& interpreter, const QByteArray& topic,
-                                        const QByteArray& item);
+                                        const QByteArray& item, bool modelHeld = false);
 
 // The item text as the server reads it: cut at a NUL and to
 // kRequestItemLength bytes; "DDE Error." when there is nothing to read.

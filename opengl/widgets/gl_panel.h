@@ -30,6 +30,8 @@ class GLPanel : public QOpenGLWidget, public GLTarget {
 
   // The next paint draws the view anew (its picture is out of date).
   void RequestRender();
+  // Inside the panel's own paint (the frame drawn there is shown by it).
+  bool InPaint() const { return inPaint_; }
 
   // A context below this version counts as failed (tests make the context
   // fail this way; the program asks for 2.1).

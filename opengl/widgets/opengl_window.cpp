@@ -869,7 +869,9 @@ void OpenGLWindow::TimerTick() {
 }
 
 void OpenGLWindow::RepaintNow() {
-  if (panel_) panel_->repaint();
+  // A pass drawn inside the panel's paint is shown by that paint: a repaint
+  // from there would paint the whole window again within its own paint.
+  if (panel_ && !panel_->InPaint()) panel_->repaint();
 }
 
 // --- Life cycle.

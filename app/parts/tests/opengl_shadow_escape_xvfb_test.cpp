@@ -56,11 +56,17 @@ struct GLShadowEscapeTest : test_support::MainWindowTest {
     });
     ASSERT_EQ(Do(cmd::kDuplicate), 1);
   }
+  // The picture of one frame, taken as soon as it is drawn: a frame stopped
+  // by Esc is followed, a quarter second after the key, by the redraw that
+  // the released "Display Shadows" button asked for inside it, and on a
+  // loaded machine a wait before the picture could let that whole frame
+  // replace it. The pause after it spaces the frames as a user's would be.
   static QImage Frame(OpenGLWindow& w, int* result = nullptr) {
     const int done = w.Renderer().Redraw(1);
     if (result) *result = done;
+    QImage picture = w.Panel()->grabFramebuffer();
     QTest::qWait(30);
-    return w.Panel()->grabFramebuffer();
+    return picture;
   }
   static int Differing(const QImage& a, const QImage& b) {
     int n = 0;

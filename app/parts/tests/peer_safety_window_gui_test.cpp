@@ -14,6 +14,7 @@
 #include <QEvent>
 
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "analysis/thermal/energyplus_export.h"
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/error_log_window.h"
+#include "app/window/preferences_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
@@ -214,4 +216,52 @@ TEST_F(PeerSafetyWindowTest, AScriptsCommandsNeverWaitOnADialog) {
   EXPECT_STREQ(M().GetZoneName(1, 0), "WentOn");
   EXPECT_EQ(M().remoteCommand, 0);
   radiance = saved;
+}
+
+// A request that arrives while the user has a dialog of the program open
+// (Edit > Preferences here) is answered as at any other time: the place
+// search and the script editor read the model then too. Only an "add."
+// request, which would make a model element under the dialog, is held: it
+// answers "nil", makes nothing and says why in the error log; after the
+// dialog it is carried out.
+TEST_F(PeerSafetyWindowTest, RequestsAreAnsweredWhileADialogOfTheProgramIsOpen) {
+  const int zones = M().GetZoneCount();
+  std::string zoneName(M().GetZoneName(1, 0));
+  ASSERT_FALSE(zoneName.empty());
+  auto ask = [](const std::vector<QByteArray>& items) {
+    std::vector<std::optional<QByteArray>> answers;
+    olx::testing::RunClientWhileServing([&] {
+      DDEClient c;
+      if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+      for (const QByteArray& item : items) answers.push_back(c.Request(item, 10000));
+      c.Disconnect(2000);
+    });
+    return answers;
+  };
+  std::vector<std::optional<QByteArray>> during;
+  bool shown = false;
+  WhenShown<PreferencesDialog>([&](PreferencesDialog* d) {
+    shown = true;
+    during = ask({"get.model.zones", "get.zonedata 1", "add.zone Plant room"});
+    d->reject();
+  });
+  Do(cmd::kPreferences);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(during.size(), 3u);
+  ASSERT_TRUE(during[0].has_value()) << "a query got no answer while the dialog was open";
+  EXPECT_STREQ(during[0]->constData(), std::to_string(zones).c_str());
+  ASSERT_TRUE(during[1].has_value());
+  ASSERT_EQ(during[1]->size(), 488);
+  EXPECT_STREQ(during[1]->constData(), zoneName.c_str());
+  ASSERT_TRUE(during[2].has_value());
+  EXPECT_STREQ(during[2]->constData(), "nil");
+  EXPECT_EQ(M().GetZoneCount(), zones);
+  EXPECT_NE(Log().find("Request not carried out while a dialog of the program is open"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("add.zone Plant room"), std::string::npos) << Log();
+  // With the dialog closed the same request makes the zone.
+  const std::vector<std::optional<QByteArray>> after = ask({"add.zone Plant room"});
+  ASSERT_EQ(after.size(), 1u);
+  ASSERT_TRUE(after[0].has_value());
+  EXPECT_STREQ(after[0]->constData(), std::to_string(zones).c_str());
+  EXPECT_EQ(M().GetZoneCount(), zones + 1);
 }

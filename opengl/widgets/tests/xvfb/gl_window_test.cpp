@@ -88,6 +88,38 @@ TEST_F(GLWindowTest, WithShadowsManyPaintsGiveOneRedrawLater) {
   EXPECT_EQ(passes, 2);
 }
 
+// A paint that must draw (the view out of date, as after a resize) draws
+// the frame inside the panel's own paint: the end of the pass, which shows
+// a frame drawn from elsewhere at once, must not ask that same panel to
+// repaint from within its paint (Qt warns of a recursive repaint, and a
+// nested paint of the window can run while the frame is half composed).
+std::vector<std::string>* recursiveRepaints = nullptr;
+TEST_F(GLWindowTest, APaintThatDrawsAsksNoRepaintFromWithinItself) {
+  OpenGLWindow& w = Open();
+  CountPasses();
+  std::vector<std::string> warned;
+  recursiveRepaints = &warned;
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (recursiveRepaints && text.contains("Recursive repaint")) recursiveRepaints->push_back(text.toStdString());
+      });
+  // The window shown again: the window system's expose paints the window,
+  // and the panel's paint inside it draws the view.
+  w.hide();
+  QApplication::processEvents();
+  w.Panel()->RequestRender();
+  w.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const bool drawn = QTest::qWaitFor([this] { return passes >= 1; }, 10000);
+  QTest::qWait(200);  // the paints that follow the first
+  qInstallMessageHandler(previous);
+  ASSERT_TRUE(drawn);
+  recursiveRepaints = nullptr;
+  EXPECT_GE(passes, 1) << "the paint drew the view";
+  EXPECT_TRUE(warned.empty()) << warned.front();
+  EXPECT_GT(DrawnPixels(Picture()), 1000);
+}
+
 TEST_F(GLWindowTest, AContextThatCannotBeMadeIsReportedUntilAResetWorks) {
   GLPanel::RequireVersion(99, 0);
   OpenGLWindow& w = Open();
