@@ -474,7 +474,8 @@ int ObjectShading::CalcDailyIncidentSolar(int object, int dayOfMonth, int month,
     hourly[h] = value > 0.0f ? value : 0.0f;
     total += hourly[h];
   }
-  // More than any surface can receive in a day: held at the bound.
-  if (total > 20000.0) total = 20000.0;
+  // A day total no surface can receive (or a negative one) comes from a
+  // broken climate: the day counts as none, the hours keep their values.
+  if (total < 0.0 || total > 20000.0) total = 0.0;
   return int(total);
 }

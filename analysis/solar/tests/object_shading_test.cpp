@@ -389,13 +389,14 @@ TEST_F(ObjectShadingTest, ACalculatedTableSummarisesTheSkyByItsLightOnTheSurface
   EXPECT_GT(t->summary, plain);
 }
 
-TEST_F(IncidentSolarTest, AbsurdClimateIsHeldAtTheBound) {
+TEST_F(IncidentSolarTest, AbsurdClimateGivesNoDailyTotal) {
   for (int d = 0; d < 365; ++d)
     for (int h = 0; h < 24; ++h) climate->hourly[d][h].slot[kSlotDiffuse] = 30000;
   const int floor = Floor();
   float hourly[24];
   ShadingTableSet tables;
-  EXPECT_EQ(shading->CalcDailyIncidentSolar(floor, 21, 5, site, *climate, tables, hourly), 20000);
+  // 30000 W/m2 of sky all day is past any surface's day total (20000): 0.
+  EXPECT_EQ(shading->CalcDailyIncidentSolar(floor, 21, 5, site, *climate, tables, hourly), 0);
   EXPECT_GT(hourly[12], 20000.0f);  // the hours keep their values
 }
 
