@@ -399,6 +399,39 @@ TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
   EXPECT_FALSE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
 }
 
+// A whole run, then one stopped with Esc: the grid no longer counts as
+// holding lighting results, so Daylight Autonomy does not work on the
+// stopped run's half-filled nodes and leaves the levels channel alone.
+TEST_F(GridWindowTest, AStoppedRunAfterAWholeOneLeavesNoResultsForAutonomy) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);  // Low
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 1);
+  ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
+
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(),
+                   [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  AnswerDialog<LightingDialog>([&escape](LightingDialog& d) {
+    d.precision->setCurrentIndex(0);  // Full: long enough to be stopped
+    escape.start();
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 0);
+  escape.stop();
+  EXPECT_EQ(TheGrid.Title(), "Daylight Analysis (partial)");
+  EXPECT_FALSE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
+  EXPECT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading));  // the other flags come back
+
+  AnswerDialog<AutonomyDialog>([](AutonomyDialog& d) { d.lux->setText("300"); });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kDaylightAutonomy, 0), 0);
+  EXPECT_EQ(TheGrid.ChannelName(1), "Daylighting Levels");
+  EXPECT_EQ(TheGrid.header.shownChannel, 0);
+}
+
 namespace {
 
 struct GridEditingTest : GridWindowTest {
