@@ -277,13 +277,23 @@ void BaseGridClass::ShadeBandedCell(int col, int row) {
     canvas->ModelToScreen(s, q.x, q.y, q.z);
     return QPoint(int(s[0]), int(s[1]));
   };
-  // Values far beyond the range would make endless bands; the bands above
-  // the top of the legend all take its top colour.
+  // Values far beyond the range would make endless bands: the bands beyond
+  // either end of the legend all take its end colour, so each end's run is
+  // filled as one band (a corner thousands of steps out is filled whole).
+  const TColor bottomColour = lg.GetValueColour(dmin - 0.5f * s);
+  const TColor topColour = lg.GetValueColour(std::max(v[highest], top));
   for (int guard = 0; level < top && guard <= kMaxContours + 2; ++guard) {
     float H = std::max(level, first) + s;
+    bool last = false;
     if (H > top) {
       if (v[highest] >= top) H = 1.1f * dmax > H ? 1.1f * dmax : v[highest] + s;
       else break;
+    }
+    if (H < dmin && lg.GetValueColour(level) == bottomColour) {
+      H = dmin;
+    } else if (level >= dmax && H < v[highest] && lg.GetValueColour(level) == topColour) {
+      H = std::max(v[highest], top) + s;
+      last = true;
     }
     QPoint poly[12];
     int n = 0;
@@ -302,7 +312,8 @@ void BaseGridClass::ShadeBandedCell(int col, int row) {
       canvas->SetBrush(lg.GetValueColour(level), bsSolid);
       canvas->Canvas()->Polygon(poly, n);
     }
-    level = std::max(level, first) + s;
+    if (last) break;
+    level = H == dmin ? dmin : std::max(level, first) + s;
     if (H >= v[highest] && H >= top) break;
   }
 }

@@ -181,7 +181,10 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
   }
 
   if (driver.Stopped()) {
-    g.header.displayFlags = keptFlags;
+    // The flags come back, but not the mark of lighting results an earlier
+    // run left: some nodes hold this run's values, the rest zeros or another
+    // slice's, and autonomy or a design-sky change must not take them for results.
+    g.header.displayFlags = keptFlags & ~std::uint32_t(kGridLightingResults);
     g.SetTitle(std::string(title) + kPartial);
     c.partial = true;
     c.lastMessage = "Calculation aborted!";

@@ -132,6 +132,36 @@ TEST(GridRender, BandedCellInOneBandIsOneColour) {
   }
 }
 
+// A fine step (1000 bands, the most allowed) over a cell whose corners lie
+// far beyond the range at one end: the thousands of bands beyond the range
+// all take the legend's end colour, and the cell is filled whole.
+TEST(GridRender, BandsFarBeyondTheRangeFillTheCellWithTheEndColour) {
+  struct Case {
+    float low, high;  // row 0's corners and row 1's
+    float beyond;     // a value beyond the range, inside the cell
+    float end;        // the end of the range it takes the colour of
+  };
+  for (const Case& c : {Case{3.0f, 80.0f, 60.0f, 10.0f}, Case{-50.0f, 10.0f, -20.0f, 0.0f}}) {
+    SCOPED_TRACE(c.low);
+    Scene s(2, 2);
+    BaseGridClass& g = s.t.grid;
+    g.header.displayFlags = kGridShowShading | kGridShowContours;
+    g.header.displayMin = 0;
+    g.header.displayMax = 10;
+    g.header.contourStep = 0.01f;
+    g.SetValue(0, 0, c.low, 0), g.SetValue(1, 0, c.low, 0), g.SetValue(0, 1, c.high, 0), g.SetValue(1, 1, c.high, 0);
+    g.Draw();
+    const QImage image = s.Picture();
+    auto pixelAt = [&](float value) {
+      Vector3D q;
+      g.GridToModelPoint(0.5f, (value - c.low) / (c.high - c.low), &q);
+      return FromQRgb(image.pixel(Screen(s.d, q)));
+    };
+    EXPECT_EQ(pixelAt(c.beyond), s.t.legend.GetValueColour(c.end));
+    EXPECT_NE(pixelAt(5.0f), FromQRgb(qRgb(255, 255, 255)));  // the bands within the range are drawn too
+  }
+}
+
 TEST(GridRender, ClipLeavesCellsBelowTheMinimumUnshaded) {
   Scene s(3, 2);
   BaseGridClass& g = s.t.grid;

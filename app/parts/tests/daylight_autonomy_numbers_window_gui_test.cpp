@@ -2,15 +2,20 @@
 // factors, checked against an independent count: the sun's altitude from the
 // usual declination and equation-of-time series, the clear-sky outdoor
 // illuminance 48800 sin(h)^1.105 lux, and the share of the hours 9:00 to
-// 17:00 of the year in which the daylight factor times that reaches 300 lux.
+// 17:00 of the year in which the daylight factor times that reaches 300 lux;
+// with "Don't Include Weekends", of the weekdays only (the first weekend is
+// the 7th and 8th day of the year, then every seventh day and the next), so
+// that a period of that weekend alone has no daylit hour.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
 
 #include <cmath>
 
 #include "app/program.h"
 #include "app/window/main_window.h"
+#include "analysis/lighting/ui/lighting_dialogs.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/angles.h"
@@ -22,13 +27,16 @@ using namespace olx::app::test_support;
 
 namespace {
 
-// The percentage of the hours from 9:00 up to 17:00 of days 1..364 (the
-// dialog's whole year: its last day is where the period stops) with
-// factor x outdoor illuminance >= threshold, at a site given in degrees.
-double IndependentAutonomy(double latitude, double longitude, double meridian, double factor, double threshold) {
+// The percentage of the hours from 9:00 up to 17:00 of the days `first` up
+// to `last` of the year, counted from 1 (the dialog's whole year is 1..364:
+// its last day is where the period stops), with factor x outdoor
+// illuminance >= threshold, at a site given in degrees.
+double IndependentAutonomy(double latitude, double longitude, double meridian, double factor, double threshold,
+                           int first, int last, bool weekdaysOnly) {
   const double lat = latitude * M_PI / 180.0;
   int daylit = 0, satisfied = 0;
-  for (int day = 1; day <= 364; ++day) {
+  for (int day = first; day <= last; ++day) {
+    if (weekdaysOnly && day >= 7 && (day - 7) % 7 < 2) continue;  // days 7, 8, 14, 15, ...
     const double g = 2.0 * M_PI / 365.0 * (day - 1);
     const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
                         0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
@@ -61,26 +69,52 @@ struct AutonomyNumbersTest : MainWindowTest {
   }
 };
 
-TEST_F(AutonomyNumbersTest, ThePercentOfDaylitHoursMatchesAnIndependentCount) {
+// The dialog's sliders give the period's start and stop as days of the year
+// from 0; the stop day is not counted.
+void CheckAutonomyOfFourPoints(AutonomyNumbersTest& t, int startDay, int stopDay, bool weekdaysOnly) {
+  Model3DClass& m = t.M();
   SunPosition.SetLocation(-33.9f * kRadiansPerDegreeF, 151.2f * kRadiansPerDegreeF, 150.0f * kRadiansPerDegreeF);
   const float factors[] = {0.8f, 1.5f, 3.0f, 10.0f};  // percent
   int points[4];
   for (int i = 0; i < 4; ++i) {
-    points[i] = AddObject(kPointType, 0, {{1000.0f * i, 0, 800}});
+    points[i] = t.AddObject(kPointType, 0, {{1000.0f * i, 0, 800}});
     ASSERT_GE(points[i], 0);
   }
-  M().valueChannelCodes[0] = 20;  // daylight factors, as a lighting run leaves them
+  m.valueChannelCodes[0] = 20;  // daylight factors, as a lighting run leaves them
   for (int i = 0; i < 4; ++i) {
-    M().SetObjectValue(points[i], 4, factors[i]);
-    M().objects[points[i]].tags |= kTagValueSet;
+    m.SetObjectValue(points[i], 4, factors[i]);
+    m.objects[points[i]].tags |= kTagValueSet;
   }
-  // The dialog as it opens: 300 lux, 1st January to 31st December, 09:00 to 17:00.
-  ASSERT_EQ(WithDialog<QDialog>(cmd::kDaylightAutonomy, 0, [](QDialog& d) { d.accept(); }), 1);
-  EXPECT_EQ(M().valueChannelCodes[1], 22);
+  // The dialog as it opens (300 lux, 1st January to 31st December, 09:00 to
+  // 17:00), the period and the weekends box as asked.
+  ASSERT_EQ(t.WithDialog<AutonomyDialog>(cmd::kDaylightAutonomy, 0,
+                                         [&](AutonomyDialog& d) {
+                                           d.startDay->setValue(startDay);
+                                           d.stopDay->setValue(stopDay);
+                                           d.weekends->setChecked(weekdaysOnly);
+                                           d.accept();
+                                         }),
+            1);
+  EXPECT_EQ(m.valueChannelCodes[1], 22);
   for (int i = 0; i < 4; ++i) {
-    const double expected = IndependentAutonomy(-33.9, 151.2, 150.0, factors[i] * 0.01, 300.0);
-    EXPECT_NEAR(M().GetObjectValue(points[i], 5), expected, 0.5) << "daylight factor " << factors[i] << "%";
+    const double expected =
+        IndependentAutonomy(-33.9, 151.2, 150.0, factors[i] * 0.01, 300.0, startDay + 1, stopDay, weekdaysOnly);
+    EXPECT_NEAR(m.GetObjectValue(points[i], 5), expected, 0.5) << "daylight factor " << factors[i] << "%";
   }
+}
+
+TEST_F(AutonomyNumbersTest, ThePercentOfDaylitHoursMatchesAnIndependentCount) {
+  CheckAutonomyOfFourPoints(*this, 0, 364, false);
+}
+
+TEST_F(AutonomyNumbersTest, WithoutWeekendsThePercentIsOfTheWeekdaysHours) {
+  CheckAutonomyOfFourPoints(*this, 0, 364, true);
+  CheckAutonomyOfFourPoints(*this, 4, 11, true);  // two weekdays, the weekend, three weekdays
+}
+
+TEST_F(AutonomyNumbersTest, APeriodOfTheFirstWeekendAloneHasNoWeekdayHour) {
+  CheckAutonomyOfFourPoints(*this, 6, 8, false);  // counted when weekends are in
+  CheckAutonomyOfFourPoints(*this, 6, 8, true);   // no daylit hour: 0
 }
 
 }  // namespace

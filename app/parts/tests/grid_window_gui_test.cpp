@@ -92,6 +92,23 @@ struct GridWindowTest : MainWindowTest {
     });
     ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
   }
+  // Lighting Levels at Full precision with Esc pressed every 20 ms from the
+  // dialog's close on, so that it reaches the run's first polls however fast
+  // the machine finishes a batch (a single press after a fixed delay came
+  // after the whole run on an idle machine): the command's answer.
+  int RunLightingStoppedWithEsc() {
+    QTimer escape;
+    escape.setInterval(20);
+    QObject::connect(&escape, &QTimer::timeout, window.get(),
+                     [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+    AnswerDialog<LightingDialog>([&escape](LightingDialog& d) {
+      d.precision->setCurrentIndex(0);  // Full: long enough to be stopped
+      escape.start();
+    });
+    const int answer = program.Dispatcher().DoCommand(cmd::kLightingLevels, 0);
+    escape.stop();
+    return answer;
+  }
   // The canvas pixel of a point in the grid (column and row, fractional).
   QColor PixelAt(float col, float row) {
     Vector3D p;
@@ -381,22 +398,27 @@ TEST_F(GridWindowTest, ALockedScaleKeepsTheTypedRangeThroughALightingRun) {
 
 TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
-  // Esc is pressed every 20 ms from the dialog's close on, so it reaches the
-  // run's first polls however fast the machine finishes a batch (a single
-  // press after a fixed delay came after the whole run on an idle machine).
-  QTimer escape;
-  escape.setInterval(20);
-  QObject::connect(&escape, &QTimer::timeout, window.get(),
-                   [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
-  AnswerDialog<LightingDialog>([&escape](LightingDialog& d) {
-    d.precision->setCurrentIndex(0);  // Full: long enough to be stopped
-    escape.start();
-  });
-  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 0);
-  escape.stop();
+  EXPECT_EQ(RunLightingStoppedWithEsc(), 0);
   EXPECT_EQ(TheGrid.Title(), "Lighting Analysis (partial)");
   EXPECT_EQ(TheGrid.resultsPresent, 0);
   EXPECT_FALSE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
+}
+
+// A whole run, then one stopped with Esc: the grid no longer counts as
+// holding lighting results, so Daylight Autonomy does not work on the
+// stopped run's half-filled nodes and leaves the levels channel alone.
+TEST_F(GridWindowTest, AStoppedRunAfterAWholeOneLeavesNoResultsForAutonomy) {
+  RunDaylight(12, 9, 4);  // Low
+  ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
+  ASSERT_EQ(RunLightingStoppedWithEsc(), 0);
+  EXPECT_EQ(TheGrid.Title(), "Daylight Analysis (partial)");
+  EXPECT_FALSE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
+  EXPECT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading));  // the other flags come back
+
+  AnswerDialog<AutonomyDialog>([](AutonomyDialog& d) { d.lux->setText("300"); });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kDaylightAutonomy, 0), 0);
+  EXPECT_EQ(TheGrid.ChannelName(1), "Daylighting Levels");
+  EXPECT_EQ(TheGrid.header.shownChannel, 0);
 }
 
 namespace {

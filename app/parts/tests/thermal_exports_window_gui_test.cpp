@@ -400,6 +400,14 @@ TEST_F(ThermalExportsWindowTest, ThreeDaylightPointsInTheSecondZoneAreNamedByIts
       EXPECT_EQ(e.fields[5] + ", " + e.fields[6] + ", " + e.fields[7], "8.00000, 2.50000, 0.85000");
     }
   EXPECT_EQ(daylighting, 1);
+  // The report asks for the sun and the two points written, not a third.
+  for (const char* line : {" Report variable,*,Solar Altitude Angle,Hourly;\n",
+                           " Report variable,*,Daylight Illum at Ref Point 1,Hourly;\n",
+                           " Report variable,*,Glare Index at Ref Point 1,Hourly;\n",
+                           " Report variable,*,Daylight Illum at Ref Point 2,Hourly;\n",
+                           " Report variable,*,Glare Index at Ref Point 2,Hourly;\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_EQ(text.find("Ref Point 3"), std::string::npos);
 }
 
 // The roof space as a thermal zone: it has no floor, so its gains of 5 + 7
