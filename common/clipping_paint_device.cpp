@@ -230,6 +230,10 @@ class ClippingPaintEngine : public QPaintEngine {
   void StrokeClipped(const QPointF* points, int count) {
     inner_.save();
     inner_.setBrush(Qt::NoBrush);
+    // A cut end stops at the clip as on screen: no cap reaching past it.
+    QPen pen = inner_.pen();
+    pen.setCapStyle(Qt::FlatCap);
+    inner_.setPen(pen);
     for (const QPolygonF& run : ClipPolyline(clipRect_, points, count)) inner_.drawPolyline(run);
     inner_.restore();
   }
