@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "common/atomic_file.h"
+#include "common/clipping_paint_device.h"
 #include "common/draw2d.h"
 #include "common/draw3d.h"
 #include "common/file_helpers.h"
@@ -114,7 +115,10 @@ bool WriteSvg(OutputDrawing& out, QIODevice* device, const QString& text) {
   generator.setDescription(text);
   const qint64 before = device->pos();
   {
-    DrawCanvas target(&generator);
+    // The generator writes every line whole: the device between cuts lines
+    // at the clips the drawing sets (a graph's curves at its frame).
+    ClippingPaintDevice clipped(&generator);
+    DrawCanvas target(&clipped);
     RedirectedDrawing redirected(d, &target);
     d.printing = 1;
     out.Redraw();

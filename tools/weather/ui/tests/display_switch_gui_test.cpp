@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QSvgRenderer>
+#include <QPainter>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -318,6 +320,43 @@ TEST_F(DisplaySwitchTest, ButtonsZoomFitCopyAndPrint) {
   EXPECT_GT(QFileInfo(pdf).size(), 1000);
   // The print leaves the view on screen as it was.
   EXPECT_FLOAT_EQ(Displays().Drawing().view.scale.x, fitted.x);
+}
+
+// The vector copy cuts the curves at their frames as the screen does: the
+// heating degree hours of this file's winter months pass the degree-hours
+// chart's 8k and stop at its top, in the pasted picture too.
+TEST_F(DisplaySwitchTest, VectorCopyStopsCurvesAtTheirFramesAsTheScreenDoes) {
+  double most = 0.0;
+  for (int m = 0; m < 12; ++m) most = std::max(most, double(weather.record.Monthly(kRowHeatingDegreeHours, m)));
+  ASSERT_GT(most, 8000.0);
+  Header("PanelMonthly");
+  const QImage shown = window->SummaryImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(Displays().CopyToClipboard(true));
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  QSvgRenderer renderer(mime->data("image/svg+xml"));
+  ASSERT_TRUE(renderer.isValid());
+  QImage drawn(shown.size(), QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+  }
+  // The top row of the heating line's red in each picture.
+  const auto topRed = [](const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        if (qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80) return y;
+      }
+    return -1;
+  };
+  const int onScreen = topRed(shown);
+  ASSERT_GE(onScreen, 0);
+  const int copied = topRed(drawn);
+  ASSERT_GE(copied, 0);
+  EXPECT_GE(copied, onScreen - 2);
+  EXPECT_LE(copied, onScreen + 2);
 }
 
 TEST_F(DisplaySwitchTest, HourlyDateFollowsThePointerAndTheRangeWrapsWithoutChangingIt) {
