@@ -178,6 +178,33 @@ TEST_F(ToolButtonsWindow, TheChildButtonShowsTheChosenKindsPictureWithItsMenuTri
   }
 }
 
+// With nothing selected, the commands that work on the selection refuse
+// with the catalogue's message, titled and marked as every catalogue
+// message is ("Aborting Command"), whichever part of the program holds the
+// command: Ctrl+R (reverse normals), and the commands of the modelling
+// bar's Offset and Ungroup buttons.
+TEST_F(ToolButtonsWindow, WithNothingSelectedTheSelectionCommandsRefuseWithTheCatalogueMessage) {
+  Floor();
+  Select(-1);
+  const std::string title = "ORIELUX: Aborting Command|";
+  auto refusal = [&](const char* verb) {
+    return title + "Nothing currently selected.\nPlease select the object(s) you wish to " + verb + " and try again.";
+  };
+  boxes.asked.clear();
+  QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked.back(), refusal("reverse"));
+  for (auto [command, verb] : std::initializer_list<std::pair<int, const char*>>{
+           {cmd::kOffset, "offset"}, {4050, "ungroup"}}) {
+    QAction* a = Button("ToolBarModelling", command);
+    ASSERT_NE(a, nullptr) << verb;
+    boxes.asked.clear();
+    program.Dispatcher().DoCommand(command, 0);
+    ASSERT_EQ(boxes.asked.size(), 1u) << verb;
+    EXPECT_EQ(boxes.asked.back(), refusal(verb));
+  }
+}
+
 TEST_F(ToolButtonsWindow, DrawingButtonsPressWhileTheirToolRunsAndSelectWhenRefused) {
   const std::pair<int, int> tools[] = {{cmd::kDrawPoint, kPointType}, {cmd::kDrawLine, kLineType},
                                        {cmd::kDrawPlane, kCeiling},   {cmd::kDrawZone, kFloor},
