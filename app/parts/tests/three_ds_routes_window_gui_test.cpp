@@ -10,9 +10,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QDropEvent>
-#include <QUrl>
 #include <QPushButton>
 #include <QTimer>
 
@@ -244,14 +241,7 @@ TEST_F(ThreeDsRoutesWindowTest, ASceneAndADrawingDroppedTogetherAskOnceAndOpenOn
                           " 11\n4000\n 21\n0\n 31\n0\n  0\nENDSEC\n  0\nEOF\n");
   boxes.answer = kResultNo;  // the box room is not saved
   pressed = "&Open";
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder + "/scene.3ds")),
-                QUrl::fromLocalFile(QString::fromStdString(folder + "/plan.dxf"))});
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window.get(), &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window.get(), &drop);
+  ASSERT_TRUE(DropOnWindow({folder + "/scene.3ds", folder + "/plan.dxf"}));
   QApplication::processEvents();
   EXPECT_EQ(modalsSeen, (std::vector<std::string>{"olx::app::ImportScaleDialog", "olx::exchange::DxfOptionsDialog"}));
   for (const std::string& a : boxes.asked)
