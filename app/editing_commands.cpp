@@ -42,9 +42,8 @@ constexpr DrawToolRow kDrawTools[] = {
 
 bool EditingCommands::HasSelection(const char* verb) {
   if (h_.model->selectedCount > 0) return true;
-  h_.model->ShowMessage(std::string("Nothing currently selected.\nPlease select the object(s) you wish to ") + verb +
-                            " and try again.",
-                        MessageSink::kButtonsOk, MessageSink::kIconWarning);
+  // The catalogue's refusal, titled as every catalogue message is.
+  h_.model->ShowMessage(CatalogueText(verb, 9), MessageSink::kButtonsOk, kKindAborting);
   return false;
 }
 

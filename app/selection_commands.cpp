@@ -221,7 +221,7 @@ int SelectionCommands::SelectNext() { return h_.cursor ? h_.cursor->SelectNextOb
 
 bool SelectionCommands::HasSelection(const char* verb) {
   if (h_.model->selectedCount > 0) return true;
-  h_.model->ShowMessage(CatalogueText(verb, 9), MessageSink::kButtonsOk, MessageSink::kIconWarning);
+  h_.model->ShowMessage(CatalogueText(verb, 9), MessageSink::kButtonsOk, kKindAborting);
   return false;
 }
 

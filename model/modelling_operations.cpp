@@ -26,6 +26,11 @@ void RecountSelected(Model3DClass& m) {
   m.selectedCount = n;
 }
 
+// The offset copy of one object, selected; -1 when it cannot be created. The
+// selection count is left as it was: over the whole selection each copy takes
+// its source's place, so the count the progress bar divides by stays.
+int OffsetOne(Model3DClass& m, int object, float distance, int viewKind);
+
 }  // namespace
 
 int OffsetObject(Model3DClass& m, int object, float distance, int viewKind) {
@@ -37,7 +42,7 @@ int OffsetObject(Model3DClass& m, int object, float distance, int viewKind) {
       m.objects[i].tags &= ~kTagWasSelected;
       if (m.objects[i].state != kSelected) continue;
       m.StepProgress(1);
-      if (OffsetObject(m, i, distance, viewKind) < 0) break;
+      if (OffsetOne(m, i, distance, viewKind) < 0) break;
       m.objects[i].tags |= kTagWasSelected;
       m.SetObjectSelection(i, kNotSelected);
       if (EscapePressed(m)) break;
@@ -48,6 +53,14 @@ int OffsetObject(Model3DClass& m, int object, float distance, int viewKind) {
     m.UpdateLinks(1);
     return 1;
   }
+  if (OffsetOne(m, object, distance, viewKind) < 0) return -1;
+  RecountSelected(m);
+  return 1;
+}
+
+namespace {
+
+int OffsetOne(Model3DClass& m, int object, float distance, int viewKind) {
   const int copy = AddObjectLike(m, object);
   if (copy < 1) return -1;
   Vector3D reference;
@@ -70,9 +83,10 @@ int OffsetObject(Model3DClass& m, int object, float distance, int viewKind) {
   }
   m.UpdateObjectGeometry(copy);
   m.objects[copy].state = kSelected;
-  RecountSelected(m);
   return 1;
 }
+
+}  // namespace
 
 int InterpolateObjects(Model3DClass& m, int a, int b, float t) {
   if (!m.IsValidObject(a) || !m.IsValidObject(b)) return 0;

@@ -110,7 +110,15 @@ int FitGridToSelection(BaseGridClass& grid, Model3DClass& model, const GridFitCa
       for (int i = 0; i < count; ++i)
         lines[size_t(i)].position = count > 1 ? mn[k] + float(i) * (mx[k] - mn[k]) / float(count - 1) : mn[k];
     }
-    if (extentsFitted) extentsFitted(mode);
+    if (extentsFitted) {
+      extentsFitted(mode);
+      // Clearing the old values redraws the views, which puts "Idle" in the
+      // status bar: the nodes are still to be marked.
+      if (status) {
+        h.Status("Fitting Grid...", "");
+        h.Progress(0.0f);
+      }
+    }
   }
   // The nodes: enabled over a selected surface, else without data.
   if (!anySelected || n == 0) {

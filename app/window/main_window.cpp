@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/window/child_button_glyph.h"
 #include "app/window/editor_commands.h"
 #include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/acoustics/ray_store.h"
@@ -731,7 +732,11 @@ void MainWindow::ToolStarted(int command, int started) {
   if (command >= cmd::kDrawWindow && command <= cmd::kDrawDoor) {
     // The child button takes the kind whether or not the tool started.
     lastChildType_ = editingCommands_ ? editingCommands_->LastChildType() : lastChildType_;
-    if (childButton_) childButton_->setText(ChildKindCaption(lastChildType_));
+    if (childButton_) {
+      // The kind's picture with the menu triangle; the name stays its text.
+      childButton_->setText(ChildKindCaption(lastChildType_));
+      childButton_->setIcon(ChildButtonGlyph(command - cmd::kDrawWindow));
+    }
   }
   const bool child = command == cmd::kDrawChild || (command >= cmd::kDrawWindow && command <= cmd::kDrawDoor);
   const bool transform = command >= cmd::kTransformSetOrigin && command <= cmd::kTransformRevolve &&

@@ -94,7 +94,7 @@ const struct {
                 {20, "Weather Data Directory"},
                 {1, "Default Model Directory"},
                 {2, "Global Material Library"}};
-const char* const kHelpTopics[5] = {
+const char* const kPreferencesHelpTopics[5] = {
     "technical/dialog-boxes/up-general-tab.htm", "technical/dialog-boxes/up-modelling-tab.htm",
     "technical/dialog-boxes/up-snaps-tab.htm", "technical/dialog-boxes/up-links-tab.htm",
     "technical/dialog-boxes/up-misc-tab.htm"};
@@ -192,7 +192,7 @@ PreferencesDialog::PreferencesDialog(UserSettings& settings, Model3DClass& model
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(store, &QPushButton::clicked, this, &PreferencesDialog::StoreDefaults);
   connect(help, &QPushButton::clicked, this, [this] {
-    if (help_) help_->ShowHelpTopic(kHelpTopics[pages_->currentIndex()]);
+    if (help_) help_->ShowHelpTopic(kPreferencesHelpTopics[pages_->currentIndex()]);
   });
   if (parent) parent->installEventFilter(this);
   // Page Up and Page Down step the three lengths and the snap angle.

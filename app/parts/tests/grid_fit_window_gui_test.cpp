@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,6 +25,7 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
+#include "common/escape.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
@@ -315,4 +317,37 @@ TEST_F(GridFitWindowTest, WithVolumeResultsTheFormFitAsksAndNoKeepsTheExtents) {
   EXPECT_TRUE(TheGrid.cells.empty());
   EXPECT_EQ(TheGrid.header.minExtent[0], 30250.0f);
   EXPECT_EQ(TheGrid.header.maxExtent[1], 45750.0f);
+}
+
+// Esc pressed while the nodes are being marked (a 20 x 20 grid over one
+// floor: 400 tests, so "Fitting Grid..." and the bar are shown row by row,
+// the status staying through the marking):
+// the rows marked before the press are enabled, the rest keep the state they
+// had, and the status is cleared.
+TEST_F(GridFitWindowTest, EscWhileTheNodesAreMarkedLeavesTheRemainingRowsAsTheyWere) {
+  ASSERT_EQ(TheGrid.Resize(20, 20, 2), 1);
+  const int floor = Floor(30000, 40000, 40000, 46000, 0);
+  SelectAll({floor});
+  for (GridNode& node : TheGrid.nodes) node.state = kNodeHidden;
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  bool sawStatus = false, pressed = false;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+    if (window->PanelText(2).find("Fitting Grid...") == std::string::npos) return;
+    sawStatus = true;
+    // The bar reads (row + 1) / 20 before row `row` is marked: at 30 % five
+    // rows are done.
+    if (!pressed && v >= 30) {
+      pressed = true;
+      // What an Esc press does while work runs (its poll takes the press
+      // from the queue at most every few ms, too late to place it here).
+      AbortRequested = 1;
+    }
+  });
+  ChooseFit("Fit Grid in &Current Axis (2D)");
+  EXPECT_TRUE(sawStatus);
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(CountNodes(kNodeActive), 5 * 20) << "the rows marked before the press";
+  EXPECT_EQ(CountNodes(kNodeHidden), 15 * 20) << "the rest as they were";
+  EXPECT_EQ(window->PanelText(2).find("Fitting Grid..."), std::string::npos);
 }

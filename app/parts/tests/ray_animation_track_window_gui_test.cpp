@@ -117,3 +117,42 @@ TEST_F(RayAnimationTrackWindow, MovingTheBarBackPutsTheParticlesWhereItPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// One ray, worked by hand: a line source in the hall (12 x 8 x 4.5 m from
+// the origin) from (6000, 4000, 3000) aimed along +x, the circular pattern
+// with no azimuth range (a single ray), 3 bounces. It meets the east wall
+// after 6000 mm, is reflected there, at the west and at the east wall again
+// and ends at the west wall: 6000 + 3 x 12000 = 42000 mm, the longest path.
+// The animation bar's scale follows: with a step of 343.7 mm its maximum is
+// trunc(42000 / 343.7) = 122, ticks every 12.
+TEST_F(RayAnimationTrackWindow, TheBarsScaleIsTheLongestPathOverTheStep) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("community_hall", "ray-scale.olx");
+  const int line = AddObject(kLineType, kObjLine, {{6000, 4000, 3000}, {7000, 4000, 3000}});
+  SelectOnly(line);
+  ASSERT_EQ(Do(cmd::kSoundSource), 1);
+  RaysPage* page = A().RaysPanel();
+  RayManagementClass& rays = A().Rays();
+  ASSERT_EQ(rays.source, line);
+  page->Generation()->setCurrentIndex(kRaysCircular);
+  page->AzimuthBar()->setValue(0);
+  page->AltitudeBar()->setValue(0);
+  page->AngleEdit()->setText("10");
+  page->BouncesEdit()->setText("3");
+  page->findChild<QPushButton*>("ButtonRaySpray")->click();
+  ASSERT_EQ(rays.GetCount(), 1);
+  const RayRecord& ray = rays.Rays()[0];
+  ASSERT_EQ(ray.lastNode, 3) << "three reflections, then the end";
+  for (int k = 0; k <= ray.lastNode; ++k)
+    EXPECT_NEAR(rays.Node(ray.firstNode + k).Position().x, k % 2 ? 0.0f : 12000.0f, 0.5f) << k;
+  EXPECT_NEAR(rays.results.longestPath, 42000.0f, 1.0f);
+  QTest::mouseClick(page->findChild<QRadioButton*>("RadioButtonRayType3"), Qt::LeftButton);
+  page->AnimationEdit()->setText("343.7");
+  QSlider* bar = page->AnimationBar();
+  EXPECT_EQ(bar->maximum(), 122);
+  EXPECT_EQ(bar->tickInterval(), 12);
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "exchange/import_export.h"
+#include "exchange/widgets/dxf_options_dialog.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "testing/chunk_bytes.h"
@@ -57,6 +58,8 @@ std::string OmniLamp() {
 
 struct ThreeDsRoutesWindowTest : MainWindowTest {
   std::string typedScale;  // typed into the geometry question, then "Load"
+  std::string pressed;     // else the button with this caption is pressed
+  std::vector<std::string> modalsSeen;
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
@@ -66,6 +69,12 @@ struct ThreeDsRoutesWindowTest : MainWindowTest {
     QObject::connect(modals, &QTimer::timeout, [this] {
       auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!d || !d->isVisible()) return;
+      modalsSeen.push_back(d->metaObject()->className());
+      if (auto* dxf = qobject_cast<olx::exchange::DxfOptionsDialog*>(d))
+        return dxf->findChild<QPushButton*>("ButtonOK")->click();
+      if (!pressed.empty())
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+          if (b->text() == QString::fromStdString(pressed)) return b->click();
       if (auto* edit = d->findChild<QLineEdit*>("EditScale")) {
         edit->setText(QString::fromStdString(typedScale));
         for (QPushButton* b : d->findChildren<QPushButton*>())
@@ -201,3 +210,27 @@ TEST_F(ThreeDsRoutesWindowTest, AnHpglPlotChosenUnderTheAsciiModelFilterIsReadAs
 }
 
 }  // namespace
+
+// A 3D Studio scene and a DXF drawing dropped together on the window: the
+// first file asks the import-scale question once; "Open" there replaces the
+// open model with the scene, and the drawing (no question of its own: only
+// the first file may replace the model) is added to it through its options
+// dialog. The box room's objects are gone: the slab and the line remain.
+TEST_F(ThreeDsRoutesWindowTest, ASceneAndADrawingDroppedTogetherAskOnceAndOpenOnlyTheFirst) {
+  OpenSample("box_room");
+  ASSERT_GT(M().GetObjectCount(), 2);
+  const std::string folder = olx::testing::TestFolder();
+  olx::testing::WriteText(folder + "/scene.3ds", ChunkOf(0x4D4D, ChunkOf(0x3D3D, SlabMesh())));
+  olx::testing::WriteText(folder + "/plan.dxf",
+                          "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nWALLS\n 10\n0\n 20\n0\n 30\n0\n"
+                          " 11\n4000\n 21\n0\n 31\n0\n  0\nENDSEC\n  0\nEOF\n");
+  boxes.answer = kResultNo;  // the box room is not saved
+  pressed = "&Open";
+  ASSERT_TRUE(DropOnWindow({folder + "/scene.3ds", folder + "/plan.dxf"}));
+  QApplication::processEvents();
+  EXPECT_EQ(modalsSeen, (std::vector<std::string>{"olx::app::ImportScaleDialog", "olx::exchange::DxfOptionsDialog"}));
+  for (const std::string& a : boxes.asked)
+    EXPECT_EQ(a.find("You can either import or open"), std::string::npos) << "no question for the drawing";
+  EXPECT_EQ(M().GetObjectCount(), 2) << "the scene's slab and the drawing's line";
+  EXPECT_NE(FirstIn("3DS_Slab"), nullptr);
+}

@@ -279,13 +279,18 @@ void MainWindowTest::ClickAt(const Vector3D& p) {
   QApplication::processEvents();
 }
 
-void MainWindowTest::DropOnWindow(const std::string& path) {
+void MainWindowTest::DropOnWindow(const std::string& path) { DropOnWindow(std::vector<std::string>{path}); }
+
+bool MainWindowTest::DropOnWindow(const std::vector<std::string>& paths) {
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QList<QUrl> urls;
+  for (const std::string& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+  data.setUrls(urls);
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &enter);
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
+  return enter.isAccepted();
 }
 
 void MainWindowTest::SelectOnly(int object) {

@@ -193,6 +193,9 @@ struct MainWindowTest : ::testing::Test, AsAFreshProcess {
   void ClickAt(const Vector3D& p);
   // Drops the file on the main window, as from a file manager.
   void DropOnWindow(const std::string& path);
+  // Drops the files together, in this order; whether the window took the
+  // drag as it entered.
+  bool DropOnWindow(const std::vector<std::string>& paths);
 };
 
 // data/samples/<name>.olx in the source tree.

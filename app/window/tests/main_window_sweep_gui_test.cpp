@@ -51,6 +51,7 @@
 #include <string>
 #include <QListWidget>
 #include <QPushButton>
+#include <QImage>
 #include "commands/file_types.h"
 
 using namespace olx::app;
@@ -140,6 +141,67 @@ TEST_F(ToolButtonsWindow, ChildButtonsAddEachKindAndTheChildButtonRepeatsTheLast
       window->findChild<QToolBar*>(bar)->show();
     QApplication::processEvents();
     window->grab().save(QString(dir) + "/tool-buttons.png");
+  }
+}
+
+// The child button, once a kind was chosen on the children bar, shows that
+// kind's picture (the one its menu row's kind is drawn with, a different one
+// per kind) with a small triangle at its right edge for the menu behind it;
+// before any choice it reads "Child object".
+TEST_F(ToolButtonsWindow, TheChildButtonShowsTheChosenKindsPictureWithItsMenuTriangle) {
+  auto* bar = window->findChild<QToolBar*>("ToolBarChildren");
+  ASSERT_NE(bar, nullptr);
+  bar->show();
+  QAction* child = Named("ToolButtonChild");
+  ASSERT_NE(child, nullptr);
+  auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(child));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(child->icon().isNull());
+  EXPECT_EQ(child->text(), "Child object");
+  std::vector<QImage> seen;
+  for (int command : {cmd::kDrawWindow, cmd::kDrawVoid, cmd::kDrawPanel, cmd::kDrawDoor}) {
+    Named("ToolButtonSelect")->trigger();
+    Button("ToolBarChildren", command)->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(child->icon().isNull()) << command;
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << "the picture, not the name";
+    const QImage picture = child->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(24, 24));
+    // The triangle: (21,15) to (23,17) to (21,19) and back, with its middle
+    // line from (21,17) to (23,17).
+    for (QPoint p : {QPoint(21, 15), QPoint(22, 16), QPoint(23, 17), QPoint(22, 18), QPoint(21, 19), QPoint(21, 17),
+                     QPoint(22, 17)})
+      EXPECT_EQ(QColor(picture.pixel(p)), QColor(Qt::black)) << command << " at " << p.x() << "," << p.y();
+    EXPECT_EQ(qAlpha(picture.pixel(22, 8)), 0) << "nothing above the triangle";
+    for (const QImage& before : seen) EXPECT_NE(before, picture) << command << ": each kind its own picture";
+    seen.push_back(picture);
+  }
+}
+
+// With nothing selected, the commands that work on the selection refuse
+// with the catalogue's message, titled and marked as every catalogue
+// message is ("Aborting Command"), whichever part of the program holds the
+// command: Ctrl+R (reverse normals), and the commands of the modelling
+// bar's Offset and Ungroup buttons.
+TEST_F(ToolButtonsWindow, WithNothingSelectedTheSelectionCommandsRefuseWithTheCatalogueMessage) {
+  Floor();
+  Select(-1);
+  const std::string title = "ORIELUX: Aborting Command|";
+  auto refusal = [&](const char* verb) {
+    return title + "Nothing currently selected.\nPlease select the object(s) you wish to " + verb + " and try again.";
+  };
+  boxes.asked.clear();
+  QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked.back(), refusal("reverse"));
+  for (auto [command, verb] : std::initializer_list<std::pair<int, const char*>>{
+           {cmd::kOffset, "offset"}, {4050, "ungroup"}}) {
+    QAction* a = Button("ToolBarModelling", command);
+    ASSERT_NE(a, nullptr) << verb;
+    boxes.asked.clear();
+    program.Dispatcher().DoCommand(command, 0);
+    ASSERT_EQ(boxes.asked.size(), 1u) << verb;
+    EXPECT_EQ(boxes.asked.back(), refusal(verb));
   }
 }
 

@@ -3,6 +3,7 @@
 // as selected, before and after its Undo.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -286,8 +287,9 @@ TEST_F(ModellingOperationsWindow, OffsetFromTheMenuMovesEveryEdgeByTheDistance) 
 }
 
 // Edit > Offset of 100 selected floors: the progress bar moves on every 21st
-// floor only, to that count over the model's selected count at the time
-// (21 of 100 reads 21 %; truncated), and is hidden when the offset ends.
+// floor only, to that count over the selected count, which stays 100 while
+// the copies take their sources' places (21 of 100 reads 21 %), and is
+// hidden when the offset ends.
 TEST_F(ModellingOperationsWindow, OffsetOfAHundredFloorsMovesTheBarEveryTwentyFirstFloor) {
   AnswerPrompts();
   M().SelectObject(-1, 0);
@@ -308,13 +310,16 @@ TEST_F(ModellingOperationsWindow, OffsetOfAHundredFloorsMovesTheBarEveryTwentyFi
     if (window->PanelText(2).find("Offseting Objects") != std::string::npos) moves.push_back({v, M().selectedCount});
   });
   typed = FormatLengthText(GlobalLengthUnits, 100.0f);
-  Do(cmd::kOffset);
+  QAction* offset = window->findChild<QAction*>("MenuEditOffset");
+  ASSERT_NE(offset, nullptr);
+  ASSERT_TRUE(offset->isEnabled());
+  offset->trigger();
   ASSERT_EQ(M().objects.Count(), 200);
   ASSERT_EQ(moves.size(), 4u);
   for (size_t k = 0; k < moves.size(); ++k) {
     const int done = 21 * int(k + 1);
-    EXPECT_GE(moves[k].second, 100);
-    EXPECT_EQ(moves[k].first, done * 100 / moves[k].second) << done;
+    EXPECT_EQ(moves[k].second, 100) << done;
+    EXPECT_EQ(moves[k].first, done) << "floors done of 100, in per cent";
   }
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(M().selectedCount, 100) << "the copies are the selection";

@@ -284,6 +284,44 @@ TEST_F(PanelPagesWindow, ZoneGroupsTakeTheChosenZonesAndHideThemTogether) {
   EXPECT_EQ(zones.SelectedZones(), (std::vector<int>{za, zc}));
 }
 
+// A group's switches ask the sun-path diagram to follow only when a zone's
+// showing changed: hiding a group whose zones are all hidden already asks
+// nothing, showing them asks once, the thermal switch never asks.
+TEST_F(PanelPagesWindow, AGroupSwitchRedrawsTheSunPathOnlyWhenAZoneChangedShowing) {
+  struct SunPathCount : InterfaceListener {
+    int updates = 0;
+    void UpdateSunPathDiagram() override { ++updates; }
+  } count;
+  std::string a = "North", b = "South";
+  const int za = M().AddZone(a), zb = M().AddZone(b);
+  M().UpdateInterface(kEvZones);
+  OpenTab("Zones");
+  ZonePage& zones = window->SidePanel().Zones();
+  ZoneGroupList* groups = window->MorePanels().ZoneGroups();
+  ASSERT_TRUE(groups->isVisible());
+  zones.SelectZones({za, zb});
+  const QPoint row0(10, 8);
+  QTest::mouseClick(groups, Qt::LeftButton, Qt::ControlModifier, row0);
+  ASSERT_EQ(ZoneGroupMembers(M(), 0), (std::vector<int>{za, zb}));
+  M().SetZoneFlag(za, kZoneHidden);
+  M().SetZoneFlag(zb, kZoneHidden);
+  program.Interface().AddListener(&count);
+  const int x0 = groups->width() - kGroupStripWidth;
+  auto click = [&](int column) {
+    QTest::mouseClick(groups, Qt::LeftButton, {}, QPoint(x0 + column * kGroupIconStep + 5, row0.y()));
+  };
+  click(1);  // hide: both were hidden already
+  EXPECT_EQ(M().groups[0].flags, kZoneHidden);
+  EXPECT_EQ(count.updates, 0);
+  click(1);  // show: both come into view
+  EXPECT_FALSE(M().IsZoneFlagSet(za, kZoneHidden));
+  EXPECT_EQ(count.updates, 1);
+  click(3);  // thermal
+  EXPECT_TRUE(M().IsZoneFlagSet(za, kZoneThermal));
+  EXPECT_EQ(count.updates, 1);
+  program.Interface().RemoveListener(&count);
+}
+
 // A group renamed and switched in one model goes with that model's file: a
 // sample opened next shows its own groups, and the saved model opened again
 // shows the name and switch it was saved with.

@@ -886,3 +886,61 @@ TEST_F(TransformPanelWindow, TheAxisItemsOfTheOrientationPopUpWriteTheAzimuthFro
     EXPECT_EQ(Page().Orientation(1)->text(), QString::fromUtf8("0.0\u00B0"));
   }
 }
+
+namespace {
+
+// In node mode the transform moves only the selected nodes: with the
+// vectors box on, a scale of (2, 2, 1) about (0, 0, 500) doubles each node's
+// plan offset from the origin but leaves the extrusion vector (100, 200, 300)
+// as it was; out of node mode the vector doubles in x and y.
+TEST_F(TransformPanelWindow, InNodeModeTheExtrusionVectorStaysWhenTheNodesScale) {
+  M().objects[floor].vector = {100, 200, 300};
+  if (!Page().VectorsBox()->isChecked()) Click(Page().VectorsBox());
+  ASSERT_TRUE(M().IsOptionSet(kOptTransformVectors));
+  ASSERT_EQ(Do(cmd::kNodeMode), 1);
+  ASSERT_EQ(M().nodeEditing, 1);
+  const ObjectData& o = M().objects[floor];
+  for (int n = o.firstNode; n < o.lastNode; ++n) M().SetNodeSelection(n, kSelected);
+  M().selectedNodeCount = o.lastNode - o.firstNode;
+  Cursor().transform.flags = 0;
+  Cursor().transform.origin = {0, 0, 500};
+  Type(kPanelScale, {"2", "2", "1"});
+  Click(Button("ButtonApplyTransform"));
+  ExpectCorners(floor, {{2000, 0, 0}, {6000, 0, 0}, {6000, 2000, 0}, {2000, 2000, 0}});
+  Vector3D v = M().objects[floor].vector;
+  EXPECT_NEAR(v.x, 100.0f, 0.05f);
+  EXPECT_NEAR(v.y, 200.0f, 0.05f);
+  EXPECT_NEAR(v.z, 300.0f, 0.05f);
+}
+
+// Modify > Special > Orient Towards Transform Origin on a wall that faces
+// east (+x), the origin 10 m north of its centre and 3 m above it: the wall
+// turns to face north and tilts up by atan(3 / 10) = 16.70 degrees.
+TEST_F(TransformPanelWindow, OrientTowardsTheOriginFromTheMenuTurnsAWallToFaceIt) {
+  const int wall = AddObject(kWall, kObjSurface | kObjClosed,
+                             {{5000, -500, 0}, {5000, 500, 0}, {5000, 500, 1000}, {5000, -500, 1000}});
+  Vector3D tip;
+  ASSERT_TRUE(M().GetObjectNormalPoint(wall, tip, 1000.0f));
+  const Vector3D c = M().objects[wall].center;
+  ASSERT_NEAR(std::fabs(tip.x - c.x), 1000.0f, 1.0f);
+  SelectOnly(wall);
+  Cursor().transform.origin = {c.x, c.y + 10000.0f, c.z + 3000.0f};
+  QAction* item = nullptr;
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->property("command").toInt() == cmd::kOrientTowardsOrigin && a->text().contains("Orient Towards")) item = a;
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_TRUE(M().GetObjectNormalPoint(wall, tip, 1000.0f));
+  const Vector3D n = tip - M().objects[wall].center;
+  const double tilt = std::atan2(3000.0, 10000.0);
+  EXPECT_NEAR(n.x, 0.0f, 1.0f);
+  EXPECT_NEAR(n.y, 1000.0 * std::cos(tilt), 1.0);
+  EXPECT_NEAR(n.z, 1000.0 * std::sin(tilt), 1.0);
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  EXPECT_EQ(window->findChild<QAction*>("MenuEditUndo")->text(), "Undo Rotate Object(s)");
+  ASSERT_EQ(Do(cmd::kUndo), 1);
+  ASSERT_TRUE(M().GetObjectNormalPoint(wall, tip, 1000.0f));
+  EXPECT_NEAR(std::fabs(tip.x - M().objects[wall].center.x), 1000.0f, 1.0f) << "facing east again";
+}
+
+}  // namespace
