@@ -216,6 +216,27 @@ TEST_F(SecondReadingTest, FloatAndDropMoveOnlyNodesThatFindASurface) {
     EXPECT_FLOAT_EQ(M().nodes[n].position.z, -950.0f) << n;
 }
 
+// On the sample house each room's ceiling has the floor's own outline, so
+// the floor's corners lie under the ceiling's corners: Float Nodes puts
+// them the distance under that ceiling, not on the roof above it.
+TEST_F(SecondReadingTest, FloatedFloorCornersStopUnderTheCeilingOfTheSameOutline) {
+  M().modified = 0;  // the fixture's empty room is not to be saved first
+  OpenSample("small_house");
+  int floor = -1;
+  for (int i = 0; i < M().objects.Count() && floor < 0; ++i)
+    if (M().objects[i].type == kFloor && std::string(M().GetZoneName(M().objects[i].zone, 0)) == "Living") floor = i;
+  ASSERT_GE(floor, 0);
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
+  ASSERT_EQ(M().selectedNodeCount, 4);
+  AnswerPrompts();
+  typed = "100";
+  ASSERT_EQ(Do(cmd::kFloatNodes, 0), 1);
+  // By hand: the living room's ceiling at 2700, less the 100 asked for (the
+  // roof over the corners is at 2812.5 and 4312.5).
+  const ObjectData& o = M().objects[floor];
+  for (int n = o.firstNode; n < o.lastNode; ++n) EXPECT_FLOAT_EQ(M().nodes[n].position.z, 2600.0f) << n;
+}
+
 // The Selection panel follows Float Nodes: the floated nodes' height is
 // what it shows next, not the height they had.
 TEST_F(SecondReadingTest, TheSelectionPanelShowsTheFloatedHeight) {
