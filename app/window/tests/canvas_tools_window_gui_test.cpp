@@ -360,6 +360,48 @@ TEST_F(CanvasToolsTest, TheMouseCursorShowsWhatAPressWouldDo) {
   EXPECT_EQ(Shape(), Qt::SizeAllCursor);
 }
 
+// In node mode the cursor over a node says what a press does to it: move a
+// selected node, minus with Ctrl over a selected one, select an unselected
+// one, plus with Shift; drawing a new object shows the add cursor.
+TEST_F(CanvasToolsTest, OverNodesAndWhileDrawingTheMouseCursorShowsThePress) {
+  const int node = SelectANodeInNodeMode();
+  ASSERT_GE(node, 0);
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  ASSERT_LT(M().nodes[node].type, 3) << "a free node";
+  int other = -1;
+  for (int object : Selected())
+    for (int n = M().objects[object].firstNode; n < M().objects[object].lastNode && other < 0; ++n)
+      if (M().nodes[n].state != kSelected && (Pixel(M().nodes[n].position) - Pixel(M().nodes[node].position)).manhattanLength() > 30)
+        other = n;
+  ASSERT_GE(other, 0);
+  struct Case {
+    int node;
+    Qt::KeyboardModifiers mods;
+    Qt::CursorShape shape;
+  };
+  const Case cases[] = {
+      {node, Qt::NoModifier, Qt::SizeAllCursor},
+      {node, Qt::ControlModifier, Qt::ForbiddenCursor},
+      {other, Qt::NoModifier, Qt::PointingHandCursor},
+      {other, Qt::ShiftModifier, Qt::DragCopyCursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const QPoint at = Pixel(M().nodes[c.node].position);
+    Hover(at + QPoint(1, 0), c.mods);
+    Hover(at, c.mods);
+    EXPECT_EQ(Shape(), c.shape);
+  }
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_FALSE(M().nodeEditing);
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  const QPoint empty = EmptySpot();
+  Hover(empty + QPoint(1, 0));
+  Hover(empty);
+  EXPECT_EQ(Shape(), Qt::CrossCursor);
+}
+
 // With the transform tool running and nothing selected, a press on an object
 // selects it alone and starts moving it; the next press puts it down.
 TEST_F(CanvasToolsTest, ATransformPressOnAnObjectWithNothingSelectedMovesThatObject) {
