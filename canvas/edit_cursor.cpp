@@ -279,6 +279,9 @@ int EditCursorClass::CompleteAction(int cancel) {
       if (toolMode != kToolAddObject) {
         if (dragState) host.Redraw();
         model.UpdateInterface(kEvSunPathRefresh);
+        // Insert Node stays on for the next node: the redraw cleared the
+        // status, so the tool names itself again rather than "Idle".
+        if (toolMode == kToolAddNode) ShowModeStatus(kToolAddNode, nullptr);
       } else if (cancel) {
         dragState = kDragNone;
         StartTool(kToolSelect, 0, 0);

@@ -882,6 +882,24 @@ TEST_F(CanvasToolsTest, DrawingALineKeepsNamingTheToolAfterEachNode) {
   QTest::keyClick(View(), Qt::Key_Escape);
 }
 
+// Modify > Insert Node stays on after a node is put in, ready for the
+// next: the status bar keeps naming it, so that the next press is not
+// mistaken for a selection.
+TEST_F(CanvasToolsTest, InsertNodeKeepsNamingTheToolAfterANodeIsPutIn) {
+  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+  const int base = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(InsertNodeAfter(base, 1, Pixel(Vector3D(7000, 2000, 0))));
+  ASSERT_EQ(M().objects[base].NodeCount(), 5);
+  Hover(Pixel(Vector3D(3000, 5000, 0)));
+  QApplication::processEvents();
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode) << "the tool is still on";
+  EXPECT_EQ(window->PanelText(2), "Add Node");
+  EXPECT_EQ(window->PanelText(3), " Click and drag an object to add new node...");
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
 // Esc in Draw > Line before the first node: the cross-hair and the snap's
 // guide (the mid-point mark on a wall's edge) leave the view with the tool,
 // and the picture is the one before the tool started.
