@@ -255,8 +255,12 @@ int EditCursorClass::CompleteAction(int cancel) {
           // (the added node is the current one).
           constexpr int32_t kExtruded = kObjExtrudeDefault | kObjExtrusionParent;
           const ObjectData* o = host.AddNodeAtCursor() > 0 ? model.GetObject(model.currentObject) : nullptr;
-          if (o && (o->flags & kExtruded) == kExtruded && model.IsValidNode(model.currentNode))
+          if (o && (o->flags & kExtruded) == kExtruded && model.IsValidNode(model.currentNode)) {
+            const int before = model.GetObjectCount();
             PropagateInsertedNode(model, model.currentObject, model.currentNode);
+            // A new side is a new object: the counts on the status bar follow.
+            if (model.GetObjectCount() != before) model.UpdateInterface(kEvEditObjects);
+          }
         } else if (transform.kind == 5) {
           model.StoreUndo(kUndoAddObjects, 0);
           host.TransformSelection(transform, 0);

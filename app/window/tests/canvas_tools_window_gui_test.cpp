@@ -900,6 +900,22 @@ TEST_F(CanvasToolsTest, InsertNodeKeepsNamingTheToolAfterANodeIsPutIn) {
   QTest::keyClick(View(), Qt::Key_Escape);
 }
 
+// A node put into an extruded outline brings a new side with it: the count
+// of objects on the status bar takes it in at once.
+TEST_F(CanvasToolsTest, TheSideAddedWithANodeIsCountedOnTheStatusBar) {
+  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+  M().SetOption(kOptCapExtrusions, 0);
+  const int base = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
+  ASSERT_EQ(ExtrudeObject(M(), base, 0.0f, 0.0f, 2400.0f), 1);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(InsertNodeAfter(base, 1, Pixel(Vector3D(7000, 2000, 0))));
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects.Count(), 6) << "the floor, its four sides and the new one";
+  EXPECT_EQ(window->PanelText(0), std::to_string(M().selectedCount) + "/6");
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
 // Esc in Draw > Line before the first node: the cross-hair and the snap's
 // guide (the mid-point mark on a wall's edge) leave the view with the tool,
 // and the picture is the one before the tool started.
