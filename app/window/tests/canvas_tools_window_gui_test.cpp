@@ -139,6 +139,21 @@ struct CanvasToolsTest : MainWindowTest {
     Hover(to);
     Click(to);
   }
+  // The model cleared to one 6000 x 4000 floor (extruded to 2400 without
+  // caps when asked) and a corner put in after its node 1 at (7000, 2000)
+  // with Insert Node; the floor.
+  int FloorWithACornerAdded(bool extruded) {
+    for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+    M().SetOption(kOptCapExtrusions, 0);
+    const int base = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
+    if (extruded) {
+      EXPECT_EQ(ExtrudeObject(M(), base, 0.0f, 0.0f, 2400.0f), 1);
+    }
+    EXPECT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+    QApplication::processEvents();
+    InsertNodeAfter(base, 1, Pixel(Vector3D(7000, 2000, 0)));
+    return base;
+  }
   // Objects the selection tool finds under the pixel (stacked ones too).
   std::vector<int> Under(QPoint at) {
     Cursor().PickAtCursor(at.x(), at.y(), 1);
@@ -886,11 +901,8 @@ TEST_F(CanvasToolsTest, DrawingALineKeepsNamingTheToolAfterEachNode) {
 // next: the status bar keeps naming it, so that the next press is not
 // mistaken for a selection.
 TEST_F(CanvasToolsTest, InsertNodeKeepsNamingTheToolAfterANodeIsPutIn) {
-  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
-  const int base = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
-  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
-  QApplication::processEvents();
-  ASSERT_NO_FATAL_FAILURE(InsertNodeAfter(base, 1, Pixel(Vector3D(7000, 2000, 0))));
+  int base = -1;
+  ASSERT_NO_FATAL_FAILURE(base = FloorWithACornerAdded(false));
   ASSERT_EQ(M().objects[base].NodeCount(), 5);
   Hover(Pixel(Vector3D(3000, 5000, 0)));
   QApplication::processEvents();
@@ -903,13 +915,7 @@ TEST_F(CanvasToolsTest, InsertNodeKeepsNamingTheToolAfterANodeIsPutIn) {
 // A node put into an extruded outline brings a new side with it: the count
 // of objects on the status bar takes it in at once.
 TEST_F(CanvasToolsTest, TheSideAddedWithANodeIsCountedOnTheStatusBar) {
-  for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
-  M().SetOption(kOptCapExtrusions, 0);
-  const int base = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
-  ASSERT_EQ(ExtrudeObject(M(), base, 0.0f, 0.0f, 2400.0f), 1);
-  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
-  QApplication::processEvents();
-  ASSERT_NO_FATAL_FAILURE(InsertNodeAfter(base, 1, Pixel(Vector3D(7000, 2000, 0))));
+  ASSERT_NO_FATAL_FAILURE(FloorWithACornerAdded(true));
   QApplication::processEvents();
   ASSERT_EQ(M().objects.Count(), 6) << "the floor, its four sides and the new one";
   EXPECT_EQ(window->PanelText(0), std::to_string(M().selectedCount) + "/6");
