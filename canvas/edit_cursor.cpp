@@ -237,8 +237,10 @@ int EditCursorClass::CompleteAction(int cancel) {
       }
       dragState = kDragArmed;
       model.UpdateInterface(kEvArmed);
-      ShowModeStatus(toolMode, nullptr);
       host.Redraw();
+      // After the redraw, which clears the status: the tool is armed for the
+      // next transform and names itself rather than "Idle".
+      ShowModeStatus(toolMode, nullptr);
       if (!cancel) model.UpdateInterface(kEvSunPathRefresh);
       return 1;
     case kDragNode: {

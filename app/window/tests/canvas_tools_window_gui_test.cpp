@@ -922,6 +922,27 @@ TEST_F(CanvasToolsTest, TheSideAddedWithANodeIsCountedOnTheStatusBar) {
   QTest::keyClick(View(), Qt::Key_Escape);
 }
 
+// After a move is put down the tool is armed again for the next: the status
+// bar still names it.
+TEST_F(CanvasToolsTest, TheMoveToolNamesItselfAgainAfterAMoveIsPutDown) {
+  const int object = Pickable().front();
+  const QPoint at = EdgeMiddle(object);
+  Click(at);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  Hover(at);
+  Press(at);
+  Release(at);
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  Hover(at + QPoint(0, 40));
+  Click(at + QPoint(0, 80));
+  Hover(at + QPoint(0, 90));
+  QApplication::processEvents();
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+  ASSERT_EQ(Cursor().GetDragState(), kDragArmed);
+  EXPECT_EQ(window->PanelText(2), "Move Selection");
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
 // Esc in Draw > Line before the first node: the cross-hair and the snap's
 // guide (the mid-point mark on a wall's edge) leave the view with the tool,
 // and the picture is the one before the tool started.
