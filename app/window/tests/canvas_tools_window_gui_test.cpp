@@ -377,7 +377,7 @@ TEST_F(CanvasToolsTest, TheMouseCursorShowsWhatAPressWouldDo) {
 
 // In node mode the cursor over a node says what a press does to it: move a
 // selected node, minus with Ctrl over a selected one, select an unselected
-// one, plus with Shift; drawing a new object shows the add cursor.
+// one, plus with Shift; drawing a new object and zooming show their cursors.
 TEST_F(CanvasToolsTest, OverNodesAndWhileDrawingTheMouseCursorShowsThePress) {
   const int node = SelectANodeInNodeMode();
   ASSERT_GE(node, 0);
@@ -415,6 +415,16 @@ TEST_F(CanvasToolsTest, OverNodesAndWhileDrawingTheMouseCursorShowsThePress) {
   Hover(empty + QPoint(1, 0));
   Hover(empty);
   EXPECT_EQ(Shape(), Qt::CrossCursor);
+  QTest::keyClick(View(), Qt::Key_Escape);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolSelect);
+  Hover(empty + QPoint(1, 0));
+  Hover(empty);
+  ASSERT_EQ(Shape(), Qt::ArrowCursor);
+  // View > Zoom Window: the zoom cursor.
+  ASSERT_EQ(Do(cmd::kZoomWindow, 0), 1);
+  ASSERT_EQ(Cursor().zooming, 1);
+  EXPECT_EQ(Shape(), Qt::CrossCursor);
+  QTest::keyClick(View(), Qt::Key_Escape);
 }
 
 // With the transform tool running and nothing selected, a press on an object
