@@ -237,8 +237,10 @@ int EditCursorClass::CompleteAction(int cancel) {
       }
       dragState = kDragArmed;
       model.UpdateInterface(kEvArmed);
-      ShowModeStatus(toolMode, nullptr);
       host.Redraw();
+      // After the redraw, which clears the status: the tool is armed for the
+      // next transform and names itself rather than "Idle".
+      ShowModeStatus(toolMode, nullptr);
       if (!cancel) model.UpdateInterface(kEvSunPathRefresh);
       return 1;
     case kDragNode: {
@@ -255,8 +257,12 @@ int EditCursorClass::CompleteAction(int cancel) {
           // (the added node is the current one).
           constexpr int32_t kExtruded = kObjExtrudeDefault | kObjExtrusionParent;
           const ObjectData* o = host.AddNodeAtCursor() > 0 ? model.GetObject(model.currentObject) : nullptr;
-          if (o && (o->flags & kExtruded) == kExtruded && model.IsValidNode(model.currentNode))
+          if (o && (o->flags & kExtruded) == kExtruded && model.IsValidNode(model.currentNode)) {
+            const int before = model.GetObjectCount();
             PropagateInsertedNode(model, model.currentObject, model.currentNode);
+            // A new side is a new object: the counts on the status bar follow.
+            if (model.GetObjectCount() != before) model.UpdateInterface(kEvEditObjects);
+          }
         } else if (transform.kind == 5) {
           model.StoreUndo(kUndoAddObjects, 0);
           host.TransformSelection(transform, 0);
@@ -279,6 +285,9 @@ int EditCursorClass::CompleteAction(int cancel) {
       if (toolMode != kToolAddObject) {
         if (dragState) host.Redraw();
         model.UpdateInterface(kEvSunPathRefresh);
+        // Insert Node stays on for the next node: the redraw cleared the
+        // status, so the tool names itself again rather than "Idle".
+        if (toolMode == kToolAddNode) ShowModeStatus(kToolAddNode, nullptr);
       } else if (cancel) {
         dragState = kDragNone;
         StartTool(kToolSelect, 0, 0);

@@ -9,6 +9,11 @@
 #include "model/object_transforms.h"
 #include "model/operation_snapshot.h"
 
+namespace {
+// How near a surface's outline (mm) a probe's crossing still meets it.
+constexpr float kOnOutline = 2.0f;
+}  // namespace
+
 int FloatNodes(Model3DClass& m, float distance, int mode) {
   if (!std::isfinite(distance)) return 0;
   m.StoreUndo(kUndoTransformNodes, 0);
@@ -42,7 +47,11 @@ int FloatNodes(Model3DClass& m, float distance, int mode) {
         const Vector3D x = m.IntersectObjectPlane(s, p, probe);
         const bool onSide = mode == 0 ? x.z > p.z : x.z < p.z;
         const float d = std::fabs(x.z - p.z);
-        if (!onSide || !(d < best) || !m.IsPointInObject(s, x, 1)) continue;
+        if (!onSide || !(d < best)) continue;
+        // A crossing on the surface's outline counts as inside it: the
+        // angle-sum test leaves a polygon's corners out, and a floor's
+        // corners meet the corners of a ceiling of the same outline.
+        if (!m.IsPointInObject(s, x, 1) && !m.IsPointNearObjectEdge(s, x, kOnOutline)) continue;
         best = d;
         z = x.z;
         found = true;

@@ -270,4 +270,27 @@ TEST_F(Selection, ABandOverABigModelMovesTheProgressBarAndHidesItAtTheEnd) {
   EXPECT_GT(last, float(count - 42) / float(count)) << "the bar reaches the last objects";
 }
 
+// Over more than 250 objects the status bar says the selection is being
+// worked out, and Esc stops a rubber band part way: the objects after the
+// poll that saw it are left as they were; the status is cleared at the end.
+TEST_F(Selection, ABandOverABigModelShowsItsWorkAndStopsAtEsc) {
+  for (int k = 0; k < 600; ++k) Square(100 + 6 * k, 2500, 103 + 6 * k, 2550);
+  host.captions.clear();
+  Drag(PX(50), PY(2950), PX(3950), PY(2400));
+  ASSERT_FALSE(host.captions.empty());
+  EXPECT_EQ(host.captions.front(), "Updating Selection");
+  EXPECT_EQ(host.caption, "<file>") << "cleared at the end";
+  const size_t all = Selected().size();
+  ASSERT_GT(all, 256u) << "the band takes more than one poll's worth";
+
+  cursor.UpdateSelection(-1, 0);  // none
+  host.escapeHeld = true;
+  host.escapePolls = 0;
+  Drag(PX(50), PY(2950), PX(3950), PY(2400));
+  EXPECT_EQ(host.escapePolls, 1) << "the first poll stops the pass";
+  const std::vector<int> taken = Selected();
+  EXPECT_LT(taken.size(), all);
+  for (int i : taken) EXPECT_LE(i, 255) << "marked after Esc was seen";
+}
+
 }  // namespace

@@ -92,6 +92,23 @@ TEST_F(SunDragTest, AfterTheDragTheShadowsAreThoseOfTheNewTime) {
   EXPECT_EQ(differing, 0);
 }
 
+// Over the shown sun the mouse cursor says it can be dragged.
+TEST_F(SunDragTest, OverTheShownSunTheCursorIsTheMoveCursor) {
+  SunPosition.SetLocation(51.5f * 0.017453292f, -0.1f * 0.017453292f, 0.0f);
+  SunPosition.SetDayAndHour(172, 10.5f);
+  TheShadowSettings().displayFlags = kShadeDaySunPath;
+  TheShadowSettings().displayFlags2 = 0;
+  ASSERT_EQ(Do(cmd::kDisplayMode, 1), 1);
+  QWidget* view = window->View();
+  Canvas();
+  const QPoint sun = SunOnCanvas(10.5f);
+  ASSERT_TRUE(view->rect().contains(sun)) << sun.x() << "," << sun.y();
+  QTest::mouseMove(view, sun + QPoint(1, 0));
+  QTest::mouseMove(view, sun);
+  QApplication::processEvents();
+  EXPECT_EQ(view->cursor().shape(), Qt::SizeAllCursor);
+}
+
 // With Shift held the year's loop of sun positions at the current hour shows
 // in the view; dragging the sun along it changes the date by whole weeks
 // (days 1, 8, 15, ...) and keeps the time. Let go of Shift, the loop goes.

@@ -139,6 +139,21 @@ struct CanvasToolsTest : MainWindowTest {
     Hover(to);
     Click(to);
   }
+  // The model cleared to one 6000 x 4000 floor (extruded to 2400 without
+  // caps when asked) and a corner put in after its node 1 at (7000, 2000)
+  // with Insert Node; the floor.
+  int FloorWithACornerAdded(bool extruded) {
+    for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+    M().SetOption(kOptCapExtrusions, 0);
+    const int base = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {6000, 0, 0}, {6000, 4000, 0}, {0, 4000, 0}});
+    if (extruded) {
+      EXPECT_EQ(ExtrudeObject(M(), base, 0.0f, 0.0f, 2400.0f), 1);
+    }
+    EXPECT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+    QApplication::processEvents();
+    InsertNodeAfter(base, 1, Pixel(Vector3D(7000, 2000, 0)));
+    return base;
+  }
   // Objects the selection tool finds under the pixel (stacked ones too).
   std::vector<int> Under(QPoint at) {
     Cursor().PickAtCursor(at.x(), at.y(), 1);
@@ -358,6 +373,58 @@ TEST_F(CanvasToolsTest, TheMouseCursorShowsWhatAPressWouldDo) {
   ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
   Hover(at + QPoint(0, 1));
   EXPECT_EQ(Shape(), Qt::SizeAllCursor);
+}
+
+// In node mode the cursor over a node says what a press does to it: move a
+// selected node, minus with Ctrl over a selected one, select an unselected
+// one, plus with Shift; drawing a new object and zooming show their cursors.
+TEST_F(CanvasToolsTest, OverNodesAndWhileDrawingTheMouseCursorShowsThePress) {
+  const int node = SelectANodeInNodeMode();
+  ASSERT_GE(node, 0);
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  ASSERT_LT(M().nodes[node].type, 3) << "a free node";
+  int other = -1;
+  for (int object : Selected())
+    for (int n = M().objects[object].firstNode; n < M().objects[object].lastNode && other < 0; ++n)
+      if (M().nodes[n].state != kSelected && (Pixel(M().nodes[n].position) - Pixel(M().nodes[node].position)).manhattanLength() > 30)
+        other = n;
+  ASSERT_GE(other, 0);
+  struct Case {
+    int node;
+    Qt::KeyboardModifiers mods;
+    Qt::CursorShape shape;
+  };
+  const Case cases[] = {
+      {node, Qt::NoModifier, Qt::SizeAllCursor},
+      {node, Qt::ControlModifier, Qt::ForbiddenCursor},
+      {other, Qt::NoModifier, Qt::PointingHandCursor},
+      {other, Qt::ShiftModifier, Qt::DragCopyCursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const QPoint at = Pixel(M().nodes[c.node].position);
+    Hover(at + QPoint(1, 0), c.mods);
+    Hover(at, c.mods);
+    EXPECT_EQ(Shape(), c.shape);
+  }
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_FALSE(M().nodeEditing);
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  const QPoint empty = EmptySpot();
+  Hover(empty + QPoint(1, 0));
+  Hover(empty);
+  EXPECT_EQ(Shape(), Qt::CrossCursor);
+  QTest::keyClick(View(), Qt::Key_Escape);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolSelect);
+  Hover(empty + QPoint(1, 0));
+  Hover(empty);
+  ASSERT_EQ(Shape(), Qt::ArrowCursor);
+  // View > Zoom Window: the zoom cursor.
+  ASSERT_EQ(Do(cmd::kZoomWindow, 0), 1);
+  ASSERT_EQ(Cursor().zooming, 1);
+  EXPECT_EQ(Shape(), Qt::CrossCursor);
+  QTest::keyClick(View(), Qt::Key_Escape);
 }
 
 // With the transform tool running and nothing selected, a press on an object
@@ -837,6 +904,52 @@ TEST_F(CanvasToolsTest, DrawingALineKeepsNamingTheToolAfterEachNode) {
     EXPECT_EQ(window->PanelText(2), "Adding Nodes");
     EXPECT_EQ(window->PanelText(3), " Click and drag to add new node - use CTRL to move up/down in Z axis...");
   }
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+// Modify > Insert Node stays on after a node is put in, ready for the
+// next: the status bar keeps naming it, so that the next press is not
+// mistaken for a selection.
+TEST_F(CanvasToolsTest, InsertNodeKeepsNamingTheToolAfterANodeIsPutIn) {
+  int base = -1;
+  ASSERT_NO_FATAL_FAILURE(base = FloorWithACornerAdded(false));
+  ASSERT_EQ(M().objects[base].NodeCount(), 5);
+  Hover(Pixel(Vector3D(3000, 5000, 0)));
+  QApplication::processEvents();
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode) << "the tool is still on";
+  EXPECT_EQ(window->PanelText(2), "Add Node");
+  EXPECT_EQ(window->PanelText(3), " Click and drag an object to add new node...");
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+// A node put into an extruded outline brings a new side with it: the count
+// of objects on the status bar takes it in at once.
+TEST_F(CanvasToolsTest, TheSideAddedWithANodeIsCountedOnTheStatusBar) {
+  ASSERT_NO_FATAL_FAILURE(FloorWithACornerAdded(true));
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects.Count(), 6) << "the floor, its four sides and the new one";
+  EXPECT_EQ(window->PanelText(0), std::to_string(M().selectedCount) + "/6");
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+// After a move is put down the tool is armed again for the next: the status
+// bar still names it.
+TEST_F(CanvasToolsTest, TheMoveToolNamesItselfAgainAfterAMoveIsPutDown) {
+  const int object = Pickable().front();
+  const QPoint at = EdgeMiddle(object);
+  Click(at);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  Hover(at);
+  Press(at);
+  Release(at);
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  Hover(at + QPoint(0, 40));
+  Click(at + QPoint(0, 80));
+  Hover(at + QPoint(0, 90));
+  QApplication::processEvents();
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+  ASSERT_EQ(Cursor().GetDragState(), kDragArmed);
+  EXPECT_EQ(window->PanelText(2), "Move Selection");
   QTest::keyClick(View(), Qt::Key_Escape);
 }
 

@@ -20,6 +20,7 @@
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
+#include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -214,6 +215,76 @@ TEST_F(SecondReadingTest, FloatAndDropMoveOnlyNodesThatFindASurface) {
   ASSERT_EQ(Do(cmd::kFloatNodes, 1), 1);
   for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
     EXPECT_FLOAT_EQ(M().nodes[n].position.z, -950.0f) << n;
+}
+
+// On the sample house each room's ceiling has the floor's own outline, so
+// the floor's corners lie under the ceiling's corners: Float Nodes puts
+// them the distance under that ceiling, not on the roof above it.
+TEST_F(SecondReadingTest, FloatedFloorCornersStopUnderTheCeilingOfTheSameOutline) {
+  M().modified = 0;  // the fixture's empty room is not to be saved first
+  OpenSample("small_house");
+  int floor = -1;
+  for (int i = 0; i < M().objects.Count() && floor < 0; ++i)
+    if (M().objects[i].type == kFloor && std::string(M().GetZoneName(M().objects[i].zone, 0)) == "Living") floor = i;
+  ASSERT_GE(floor, 0);
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
+  ASSERT_EQ(M().selectedNodeCount, 4);
+  AnswerPrompts();
+  typed = "100";
+  ASSERT_EQ(Do(cmd::kFloatNodes, 0), 1);
+  // By hand: the living room's ceiling at 2700, less the 100 asked for (the
+  // roof over the corners is at 2812.5 and 4312.5).
+  const ObjectData& o = M().objects[floor];
+  for (int n = o.firstNode; n < o.lastNode; ++n) EXPECT_FLOAT_EQ(M().nodes[n].position.z, 2600.0f) << n;
+}
+
+// A Bezier handle beside a smooth handle node carried by the mouse in node
+// mode: put down with Shift held, its partner mirrors it at equal length;
+// without Shift the partner turns onto the same line and keeps its length.
+TEST_F(SecondReadingTest, ACarriedBezierHandleTurnsItsSmoothPartner) {
+  struct Case {
+    Qt::KeyboardModifiers mods;
+    float x, y;
+  };
+  // By hand: the handle goes from (1000,0) to (1000,-500) beside the smooth
+  // node at (2000,0); with Shift the partner goes to (2000,0) + ((2000,0) -
+  // (1000,-500)) = (3000,500); without, it keeps its length of 1000 on that
+  // line: (2000,0) + (1000,500) x 1000 / 1118.034 = (2894.427,447.214).
+  const Case cases[] = {{Qt::ShiftModifier, 3000.0f, 500.0f}, {Qt::NoModifier, 2894.427f, 447.214f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mods));
+    M().NewModel();
+    std::string name = "Room";
+    M().AddZone(name);
+    M().currentZone = 1;
+    const int line = AddObject(kLineType, kObjCurved,
+                               {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}, {3000, 0, 0}, {4000, 0, 0}});
+    const int first = M().objects[line].firstNode;
+    for (int k = 1; k <= 3; ++k) M().nodes[first + k].type = kNodeBezier;
+    M().nodes[first + 2].flags |= kNodeSmoothHandle;
+    SrFit();
+    SelectOnly(line);
+    ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+    const QPoint handle = SrPixel(M().nodes[first + 1].position);
+    SrClick(handle);
+    ASSERT_EQ(M().nodes[first + 1].state, kSelected);
+    ASSERT_NE(M().nodes[first + 3].state, kSelected);
+    // A press on the selected handle takes it up; the next press puts it down.
+    SrSend(QEvent::MouseButtonPress, handle, Qt::LeftButton, Qt::LeftButton);
+    SrSend(QEvent::MouseButtonRelease, handle, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+    const QPoint to = SrPixel({1000, -500, 0});
+    SrSend(QEvent::MouseMove, (handle + to) / 2, Qt::NoButton, Qt::NoButton, c.mods);
+    SrSend(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton, c.mods);
+    SrSend(QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton, c.mods);
+    SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, c.mods);
+    QApplication::processEvents();
+    ASSERT_NEAR(M().nodes[first + 1].position.x, 1000.0f, 0.01f);
+    ASSERT_NEAR(M().nodes[first + 1].position.y, -500.0f, 0.01f);
+    EXPECT_NEAR(M().nodes[first + 3].position.x, c.x, 0.01f);
+    EXPECT_NEAR(M().nodes[first + 3].position.y, c.y, 0.01f);
+    ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  }
 }
 
 // The Selection panel follows Float Nodes: the floated nodes' height is

@@ -19,6 +19,11 @@ class RecordingEditHost : public EditHost {
   void ShowStatus(const char* c, const char* d) override {
     caption = c ? c : "<file>";
     detail = d ? d : "";
+    captions.push_back(caption);
+  }
+  bool CheckForEscape() override {
+    ++escapePolls;
+    return escapeHeld;
   }
   void ShowStatusDetail(const char* d) override { detail = d ? d : ""; }
   void PressSelectButton() override { ++selectButton; }
@@ -45,6 +50,9 @@ class RecordingEditHost : public EditHost {
 
   int modifier = 0;
   std::string caption, detail;
+  std::vector<std::string> captions;  // every caption shown, in order
+  bool escapeHeld = false;
+  int escapePolls = 0;
   int selectButton = 0;
   int mouseCursor = 0;
   int redraws = 0;
