@@ -345,7 +345,9 @@ int LibraryClass::SaveLibraryFile(std::string& path) {
   std::int32_t* writeError = host_->WriteErrorFlag();
   std::int32_t ownFlag = 0;
   ChunkFileSaver saver(path, writeError ? writeError : &ownFlag);
-  if (!saver.Open()) {
+  // A folder of that name can never become the file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec) || !saver.Open()) {
     host_->ShowErrorMessage("Save failed! Could not create library file.\n" + path, LibraryHost::kErrorDisk);
     return 0;
   }

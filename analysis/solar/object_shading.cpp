@@ -115,12 +115,14 @@ int ObjectShading::MarkRayTargets(int object) {
   targetTop_ = TopHeights(model_);
   const Targets targets = CollectTargets(object);
   int marked = 0;
+  // The same surfaces stand between a reflector and the object: occluders
+  // of the reflected paths (AnalysisClass::CalcPathTransmission).
   for (int k = 0; k < model_.GetObjectCount(); ++k) {
     if (targets.Is(k)) {
-      model_.objects[k].tags |= kTagRayTarget;
+      model_.objects[k].tags |= kTagRayTarget | kTagOccluder;
       ++marked;
     } else {
-      model_.objects[k].tags &= ~kTagRayTarget;
+      model_.objects[k].tags &= ~(kTagRayTarget | kTagOccluder);
       targetTransmission_[std::size_t(k)] = -1.0f;
     }
   }

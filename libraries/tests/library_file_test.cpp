@@ -174,6 +174,21 @@ TEST_F(LoadedLibrary, AFailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kErrorDisk);
 }
 
+// "Save Elements..." given a name whose .lib is a folder: the file cannot
+// be made there, so the save says so with the path (it said "Save aborted."
+// with a hint about disk space) and leaves the folder as it was.
+TEST_F(LoadedLibrary, SavingOverAFolderSaysTheFileCouldNotBeCreated) {
+  std::string path = PathIn("taken");
+  const std::string folder = path + ".lib";
+  std::filesystem::create_directories(folder + "/inside");
+  EXPECT_EQ(library.SaveLibraryFile(path), 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Save failed! Could not create library file.\n" + folder);
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kErrorDisk);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+  ExpectUnchanged();
+}
+
 TEST(LibraryFileName, ExtensionIsForcedToLib) {
   LibraryClass library;
   struct Case {

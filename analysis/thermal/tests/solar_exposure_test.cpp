@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "analysis/thermal/tests/support/thermal_scene.h"
+#include "model/object_tags.h"
 #include "model/tests/support/ray_test_models.h"
 
 using namespace thermaltest;
@@ -246,3 +247,31 @@ TEST(SolarExposure, TheDaysSunGivesTheShadingModulesIncidentSolar) {
 }
 
 }  // namespace
+
+// A solar reflector north of the box sends the low winter sun back onto the
+// roof; an opaque wall between the reflector and the box takes that light
+// away. Reflected light that passed through the wall was a wrong figure.
+TEST_F(SolarExposureBox, AWallBetweenAReflectorAndTheRoofStopsTheReflectedLight) {
+  s.model.options2 |= kOpt2Overshadowing;
+  s.engine.OvershadowingPrecision() = -1.0f;  // the roof's centre only
+  const int site = raytest::AddZone(s.model, "Site");
+  // 45 m wide and 20 m tall at y = 8 m and, for the second run, at y = 6 m.
+  auto wall = [&](float y) {
+    return raytest::AddSurface(s.model, site, kWall,
+                               {{-20000, y, 0}, {25000, y, 0}, {25000, y, 20000}, {-20000, y, 20000}}, kFabric);
+  };
+  const int reflector = wall(8000.0f);
+  s.model.objects[reflector].tags |= kTagSolarReflector;
+  SolarExposureResult& r = s.engine.solar;
+  s.engine.CalcSolarExposure(first + 1, 1, 0, r, 0);
+  const float open = r.reflected[12];
+  // The roof's centre (2500, 2000, 3000) at noon on 1 January at 45 degrees
+  // north sees the reflector's image of the sun: reflected light, nothing
+  // from the ground (the roof faces straight up).
+  EXPECT_GT(open, 0.0f);
+  wall(6000.0f);
+  s.engine.CalcSolarExposure(first + 1, 1, 0, r, 0);
+  EXPECT_EQ(r.reflected[12], 0.0f) << "open: " << open;
+  EXPECT_EQ(r.shading[12], 0.0f) << "the sun's own beam comes from the south, past no wall";
+  s.engine.OvershadowingPrecision() = 0.25f;
+}
