@@ -381,7 +381,10 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonEscAndClosingItsWindowStopIt) {
     int sent = 0;
     std::string label;
     const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
-      if (v >= bar->maximum() || sent++ > 0) return;  // the user acts while the bar moves
+      // The user acts while the bar moves: once a block of rays is in (the
+      // bar's return to 0 at the run's start comes before any ray is
+      // traced, and a stop then may leave none), before the last.
+      if (v <= bar->minimum() || v >= bar->maximum() || sent++ > 0) return;
       label = page.ButtonAcousticResponse->text().toStdString();
       QWidget* target = page.ButtonAcousticResponse;
       if (std::strcmp(how, "Esc") == 0) {
