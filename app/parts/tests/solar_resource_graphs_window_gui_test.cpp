@@ -28,6 +28,7 @@
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
 #include "common/work_feedback.h"
+#include "libraries/element_library.h"
 #include "model/model_records.h"
 #include "common/widgets/drawing_panel.h"
 #include "testing/test_folder.h"
@@ -397,6 +398,90 @@ TEST_F(HallResourcesTest, TheSpeakersElectricityOverTheYearsEndByHand) {
   }
   EXPECT_EQ(memo.find("TOTAL"), std::string::npos) << "no TOTAL row without the cumulative graph";
   EXPECT_NEAR(Engine().graph->rows[0][3], 1200.0 * 0.031944, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// A boiler appliance put in the hall, counted by item, on from 8:00 to 18:00
+// (ten hours a day), over January (31 days, 310 hours) by hand: each hourly
+// kind puts its hourly use in slots 8 to 17 of each day and writes the
+// month's amount / 1000 in its unit with the cost at the price of the costs
+// dialog (none for water); "Daily Energy Use" turns fuel oil, kerosene and
+// coal into Wh (11200 Wh/l, 11300 Wh/l, 7800 Wh/kg).
+TEST_F(HallResourcesTest, AnAppliancesFuelsAndWaterOverJanuaryByHand) {
+  LibraryClass& library = program.Library();
+  const int e = library.AddElementSlot();
+  ElementRecord* el = library.GetElement(e);
+  el->type = kAppliance;
+  std::snprintf(el->name, sizeof el->name, "%s", "Boiler");
+  el->costMeasure = 2;  // counted by item
+  const struct {
+    int property;
+    float value;
+  } uses[] = {{1, 0.5f}, {2, 0.2f}, {3, 2000.0f}, {4, 1000.0f}, {5, 1.5f}, {11, 300.0f}, {13, 10.0f}, {14, 8.0f}};
+  for (const auto& u : uses) el->properties[u.property] = u.value;
+  int hall = -1;
+  for (int z = 1; z < M().GetZoneCount(); ++z)
+    if (M().GetZoneName(z, 0) == std::string("Hall")) hall = z;
+  ASSERT_GT(hall, 0);
+  const int boiler = AddObject(kAppliance, kObjPoint, {{2000, 2000, 500}});
+  M().objects[boiler].material = e;
+  M().objects[boiler].zone = hall;
+  M().objects[boiler].schedule = -1;
+  M().objects[boiler].startTime = 8;
+  M().objects[boiler].stopTime = 18;
+
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  const ThermalAnalysisClass& en = Engine();
+  const double hours = 31 * 10;
+  const struct {
+    int kind;
+    const char* unit;
+    double perHour, price;
+  } kinds[] = {
+      {4, "kWh", 2000.0, en.fuelPrices[2]}, {5, "kWh", 1000.0, en.fuelPrices[3]}, {6, "tom", 1.5, en.coalPrice},
+      {7, "kLt", 0.5, en.fuelPrices[0]},    {8, "kLt", 0.2, en.fuelPrices[1]},    {9, "kLt", 10.0, 0.0},
+      {10, "kLt", 8.0, 0.0},
+  };
+  char row[160];
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    res.ComboBoxResource->setCurrentIndex(k.kind);
+    res.ComboBoxFrom->setCurrentIndex(0);
+    res.EditFrom->setText("1");
+    res.FromChanged(0);
+    res.ComboBoxTo->setCurrentIndex(0);
+    res.EditTo->setText("31");
+    res.ToChanged(0);
+    res.CheckBoxHVAC->setChecked(false);
+    res.CheckBoxSpeakers->setChecked(false);
+    res.CheckBoxLights->setChecked(false);
+    res.CheckBoxAppliances->setChecked(true);
+    res.CheckBoxCumulative->setChecked(false);
+    res.CheckBoxCO2->setChecked(false);
+    res.Recalculate();
+    const std::string memo = Memo(kPageResources);
+    std::snprintf(row, sizeof row, "\nMONTH  \t   AMOUNT (%s)\t       COST (", k.unit);
+    EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+    const double amount = k.perHour * hours;
+    std::snprintf(row, sizeof row, "\nJan\t%14.3f\t%14.2f", amount * 0.001, amount * k.price);
+    EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+    EXPECT_EQ(memo.find("\nFeb\t"), std::string::npos) << memo;
+    for (int h = 0; h < 24; ++h)
+      EXPECT_FLOAT_EQ(en.graph->rows[14][h], h >= 8 && h < 18 ? float(k.perHour) : 0.0f) << h;
+  }
+
+  res.ComboBoxResource->setCurrentIndex(0);
+  res.Recalculate();
+  const std::string memo = Memo(kPageResources);
+  const double electric = 300.0 * hours, gas = 3000.0 * hours,
+               fossil = (0.5 * 11200 + 0.2 * 11300 + 1.5 * 7800) * hours;
+  std::snprintf(row, sizeof row, "\nJan\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", 0.0, 0.0, electric * 0.001,
+                gas * 0.001, fossil * 0.001);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
 }
 
 }  // namespace
