@@ -822,3 +822,58 @@ TEST_F(SampleHallTest, AMixedModeHallHasNoLoadWhileOutdoorsIsWithinItsBand) {
 }
 
 }  // namespace
+
+
+namespace {
+
+// "Ventilation Gains - sQv" as loads for the hall alone, its air change by
+// wind set to nothing and 1.5 air changes an hour of infiltration with no
+// schedule: each month-by-hour cell is the mean over the month's days of
+// 0.33 Wh/m3K x 1.5 x 432 m3 times how far the weather file's outdoor
+// temperature lies outside the comfort band at that hour (below it a loss).
+TEST_F(SampleHallTest, TheVentilationProfileIsTheInfiltrationTimesTheStepOutOfTheBand) {
+  LoadSampleWeather();
+  ZoneData& z = M().zones[hall];
+  z.values[kZoneVentilation] = 0.0f;
+  z.values[kZoneInfiltration] = 1.5f;
+  z.ventilationSchedule = -1;
+  z.flags &= ~kZoneDoubleWind;
+  const double volume = z.values[kZoneVolume];
+  ASSERT_NEAR(volume, 432.0, 0.01);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(7);  // "Ventilation Gains - sQv"
+  page.ComboBoxGains->setCurrentIndex(0);  // "Show As Loads"
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
+  const double lower = z.values[kValueComfortLower], upper = z.values[kValueComfortUpper];
+  const WeatherFileHours file(SampleWeather());
+  const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int h : {0, 6, 12, 15, 21}) {
+    SCOPED_TRACE(h);
+    char head[8];
+    std::snprintf(head, sizeof head, "\n%02d\t", h);
+    const std::size_t at = memo.find(head);
+    ASSERT_NE(at, std::string::npos) << memo;
+    std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+      double sum = 0.0;
+      for (int d = first; d < first + days[m]; ++d) {
+        const double t = file.Temperature(d, h);
+        const double step = t > upper ? t - upper : t < lower ? t - lower : 0.0;
+        sum += 0.33 * 1.5 * volume * step;
+      }
+      first += days[m];
+      double shown = 0.0;
+      ASSERT_TRUE(cells >> shown) << memo;
+      EXPECT_NEAR(shown, sum / days[m], 0.6 + 1e-4 * std::fabs(sum / days[m])) << "month " << m + 1;
+    }
+  }
+}
+
+}  // namespace
