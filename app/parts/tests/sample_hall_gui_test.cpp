@@ -877,3 +877,57 @@ TEST_F(SampleHallTest, TheVentilationProfileIsTheInfiltrationTimesTheStepOutOfTh
 }
 
 }  // namespace
+
+namespace {
+
+// The hall left free-running with its people is a discomfort zone: Monthly
+// Loads/Discomfort in "Total Hours" draws each month's too-hot hours as a
+// maroon bar up and its too-cool hours as a navy bar down, scaled by the
+// plot's height over the axis maximum (the bars read off the picture at 50,
+// 90 and 110 % of each month's figure).
+TEST_F(SampleHallTest, TheDiscomfortBarsStandToEachMonthsHoursTooHotAndTooCool) {
+  LoadSampleWeather();
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].systemType = kSystemNone;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+  page.ComboBoxComfortValue->setCurrentIndex(2);  // "Total Hours"
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.Recalculate();
+  const ZoneData& z = M().zones[hall];
+  ASSERT_NE(z.flags & kZoneDiscomfort, 0) << "a discomfort result";
+  const std::string table = Memo(kPageThermal);
+  ASSERT_EQ(table.rfind("DISCOMFORT PERIOD", 0), 0u) << table;
+  Draw3DClass& d = Results().Graph().drawing;
+  const double top = std::max(1.0f, Results().Engine().graphMaximum);
+  const double f = d.view.modelMax.y / top;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto pixel = [&](double x, double y) {
+    float at[2];
+    d.ModelToScreen(at, float(x), float(y), 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  };
+  const QColor maroon(128, 0, 0), navy(0, 0, 128);
+  int hot = 0, cool = 0;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const double x = i + 0.5, h = z.heating[i] * f, c = z.cooling[i] * f;
+    if (h > 0.1 * d.view.modelMax.y) {
+      ++hot;
+      EXPECT_EQ(pixel(x, 0.5 * h), maroon) << z.heating[i];
+      EXPECT_EQ(pixel(x, 0.9 * h), maroon) << z.heating[i];
+      EXPECT_NE(pixel(x, 1.1 * h), maroon) << z.heating[i];
+    }
+    if (c > 0.1 * d.view.modelMax.y) {
+      ++cool;
+      EXPECT_EQ(pixel(x, -0.5 * c), navy) << z.cooling[i];
+      EXPECT_EQ(pixel(x, -0.9 * c), navy) << z.cooling[i];
+      EXPECT_NE(pixel(x, -1.1 * c), navy) << z.cooling[i];
+    }
+  }
+  EXPECT_GT(hot + cool, 0) << table;
+}
+
+}  // namespace
