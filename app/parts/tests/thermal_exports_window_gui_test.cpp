@@ -1185,3 +1185,38 @@ TEST_F(ThermalExportsWindowTest, EsprDefaultWindowsOfTheShippedHouseSitInTheirWa
 }
 
 }  // namespace
+
+namespace {
+
+// The house's wall element left without layers (as deleting its last layer
+// in the materials editor leaves it): File > Export as EnergyPlus with the
+// materials says "2010: ERROR: Material <index> (<name>) has undefined layer
+// information." and writes no file, leaving one already there as it was.
+TEST_F(ThermalExportsWindowTest, EnergyPlusSaysWhichElementHasNoLayersAndWritesNoFile) {
+  LibraryClass& lib = program.Library();
+  int wall = -1;
+  for (int o = 0; o < M().GetObjectCount() && wall < 0; ++o)
+    if (M().objects[o].type == kWall && lib.GetElement(M().objects[o].material) &&
+        lib.GetElement(M().objects[o].material)->layerCount > 0)
+      wall = M().objects[o].material;
+  ASSERT_GE(wall, 0);
+  ElementRecord* r = lib.GetElement(wall);
+  const int keptCount = r->layerCount;
+  r->layerCount = 0;
+  const std::string path = olx::testing::TestFolder() + "/export.idf";
+  const std::string text = ExportIdf(false, [&](EnergyPlusOptionsDialog* d) {
+    d->Box(kIdfMaterials)->setChecked(true);
+    olx::testing::WriteText(path, "kept\n");  // a file from before, after the dialog cleared the way
+  });
+  r->layerCount = keptCount;
+  EXPECT_EQ(text, "kept\n") << "no file written over it";
+  std::string said;
+  for (const std::string& s : boxes.shown) said += s + "\n";
+  for (const std::string& s : LogLines()) said += s + "\n";
+  const std::string want = "2010: ERROR: Material " + std::to_string(wall) + " (";
+  const std::size_t at = said.find(want);
+  ASSERT_NE(at, std::string::npos) << said;
+  EXPECT_NE(said.find(") has undefined layer information.", at), std::string::npos) << said;
+}
+
+}  // namespace
