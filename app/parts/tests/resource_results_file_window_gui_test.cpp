@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <fstream>
@@ -217,6 +218,64 @@ TEST_F(ResourceResultsFileTest, TheLoadMatchingGraphDrawsTheSpeakersUseLevelAt12
     EXPECT_TRUE(redNear(x, 1200.0f));
     EXPECT_FALSE(redNear(x, 600.0f));
     EXPECT_FALSE(redNear(x, 1500.0f));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The hall's speaker (50 W) switched on from 8:00 to 18:00, "Hourly
+// Electricity Use" over 1st and 2nd March (48 hours): the scale by hand is
+// 50 + 10 rounded to the nearest 10, 60 Wh; the red curve through each
+// hour's value runs at 50 Wh from 8:00 to 17:00 of each day, at 0 in the
+// night hours, and climbs between 7:00 and 8:00 (25 Wh half way).
+TEST_F(ResourceResultsFileTest, TheHourlyCurveOfTwoDaysFollowsTheSpeakersHours) {
+  int speaker = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o)
+    if (M().objects[o].type == kSpeaker) speaker = o;
+  ASSERT_GE(speaker, 0);
+  M().objects[speaker].schedule = -1;
+  M().objects[speaker].startTime = 8;
+  M().objects[speaker].stopTime = 18;
+  ResourcePage& page = Page();
+  page.ComboBoxResource->setCurrentIndex(3);  // "Hourly Electricity Use"
+  page.ComboBoxFrom->setCurrentIndex(2);
+  page.EditFrom->setText("1");
+  page.FromChanged(0);
+  page.ComboBoxTo->setCurrentIndex(2);
+  page.EditTo->setText("2");
+  page.ToChanged(0);
+  page.CheckBoxSpeakers->setChecked(true);
+  page.CheckBoxLights->setChecked(false);
+  page.CheckBoxAppliances->setChecked(false);
+  page.CheckBoxCumulative->setChecked(false);
+  ASSERT_NO_FATAL_FAILURE(RunToGraph(3));
+  const ThermalAnalysisClass& e = Results().Engine();
+  EXPECT_FLOAT_EQ(e.graphMaximum, 60.0f);
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = GraphPicture();
+  const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
+  const float hour = (maxX - minX) / 48.0f;
+  const float sy = d.view.modelMax.y / e.graphMaximum;
+  const QColor red(255, 0, 0);
+  auto redNear = [&](float h, float wh) {
+    float at[2];
+    d.ModelToScreen(at, minX + h * hour, wh * sy, 0.0f);
+    for (int dy = -1; dy <= 1; ++dy)
+      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == red) return true;
+    return false;
+  };
+  for (int day : {0, 1}) {
+    SCOPED_TRACE(day);
+    const float at = 24.0f * float(day);
+    for (float h : {9.5f, 12.5f, 16.5f}) {
+      EXPECT_TRUE(redNear(at + h, 50.0f)) << h;
+      EXPECT_FALSE(redNear(at + h, 25.0f)) << h;
+    }
+    EXPECT_TRUE(redNear(at + 7.5f, 25.0f));
+    EXPECT_FALSE(redNear(at + 3.5f, 50.0f));
+    EXPECT_FALSE(redNear(at + 21.5f, 50.0f));
   }
 }
 
