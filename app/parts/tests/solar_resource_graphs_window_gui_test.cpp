@@ -485,3 +485,51 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsAndWaterOverJanuaryByHand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hourly graph of the south window on 21st December stored for
+// comparison, then 1st March worked out: the stored received curve stays in
+// the picture as red crosses at the middle of each hour, at December's
+// values (the house's eaves shade the window whole in June).
+TEST_F(SolarResourceGraphsTest, AStoredHourlyDayShowsAsRedCrossesUnderTheNextDay) {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  solar.ComboBoxSolarPeriod->setCurrentIndex(0);
+  solar.TrackBarRadDate->setValue(354);
+  solar.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
+  Form().StoreForComparison();
+  ASSERT_EQ(Engine().storedGraphCode, kGraphSolarDay);
+  float december[24];
+  for (int h = 0; h < 24; ++h) december[h] = Engine().graph->rows[0][h];
+  solar.TrackBarRadDate->setValue(59);
+  solar.Recalculate();
+  ASSERT_EQ(Engine().storedGraphCode, kGraphSolarDay);
+  KeepPicture("solar_day_stored");
+  Draw3DClass& d = Form().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QColor red(255, 0, 0);
+  auto redAround = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    int n = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy) n += image.pixelColor(int(at[0] + 0.5f) + dx, int(at[1] + 0.5f) + dy) == red;
+    return n;
+  };
+  const float top = Engine().graphMaximum;
+  int crosses = 0;
+  for (int h = 0; h < 24; ++h) {
+    if (december[h] < 0.1f * top) continue;
+    ++crosses;
+    EXPECT_GE(redAround(h + 0.5f, december[h]), 3) << h << " " << december[h];
+  }
+  EXPECT_GE(crosses, 2);
+}
+
+}  // namespace
