@@ -63,6 +63,24 @@ struct GLRayBackwardsTest : test_support::MainWindowTest {
     a.SetMenuTag(GLAnalysisAnimation::kRays);
     return a;
   }
+  // "Cycle Back and Forth", chosen again (which stops the run) once the
+  // particles have been at `positions` places or after 600 looks (about
+  // 3 s): the places in the order seen.
+  std::vector<float> CycleUntil(GLAnalysisAnimation& a, std::size_t positions) {
+    RayManagementClass& s = TheRayStore();
+    std::vector<float> seen;
+    int ticks = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+      if (!s.running) return;
+      if (seen.empty() || seen.back() != s.animationDistance) seen.push_back(s.animationDistance);
+      if (++ticks == 600 || seen.size() == positions) a.Animate(-1);
+    });
+    watch.start(5);
+    a.Animate(-1);
+    watch.stop();
+    return seen;
+  }
 };
 
 TEST_F(GLRayBackwardsTest, BackwardsFromTheSourceTravelsBackFromTheFarEnd) {
@@ -90,18 +108,8 @@ TEST_F(GLRayBackwardsTest, BackwardsFromTheSourceTravelsBackFromTheFarEnd) {
 TEST_F(GLRayBackwardsTest, CycleBackAndForthGoesOutAndBackUntilChosenAgain) {
   GLAnalysisAnimation& a = Prepare();
   RayManagementClass& s = TheRayStore();
-  std::vector<float> seen;
-  int ticks = 0;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-    if (!s.running) return;
-    if (seen.empty() || seen.back() != s.animationDistance) seen.push_back(s.animationDistance);
-    // The menu chosen again while the run goes on stops it.
-    if (++ticks == 600 || seen.size() == 40) a.Animate(-1);
-  });
-  watch.start(5);  // bounded: at most 600 looks, about 3 s
-  a.Animate(-1);  // "Cycle Back and Forth"
-  watch.stop();
+  // The menu chosen again while the run goes on stops it.
+  const std::vector<float> seen = CycleUntil(a, 40);
   ASSERT_GE(seen.size(), 30u);
   EXPECT_GE(*std::max_element(seen.begin(), seen.end()), 5500.0f);  // out to the far end
   const auto top = std::max_element(seen.begin(), seen.end()) - seen.begin();
@@ -176,17 +184,7 @@ TEST_F(GLRayBackwardsTest, CycleBackAndForthFromHalfWayTurnsWhereItStarted) {
   GLAnalysisAnimation& a = Prepare();
   RayManagementClass& s = TheRayStore();
   SetAnimationDistance(s, 3000.0f);
-  std::vector<float> seen;
-  int ticks = 0;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-    if (!s.running) return;
-    if (seen.empty() || seen.back() != s.animationDistance) seen.push_back(s.animationDistance);
-    if (++ticks == 600 || seen.size() == 30) a.Animate(-1);  // chosen again: the run stops
-  });
-  watch.start(5);
-  a.Animate(-1);
-  watch.stop();
+  const std::vector<float> seen = CycleUntil(a, 30);
   ASSERT_GE(seen.size(), 20u);
   EXPECT_LE(seen.front(), 2500.0f) << "the run starts backwards";
   EXPECT_LE(*std::min_element(seen.begin(), seen.end()), 500.0f) << "back to the source";

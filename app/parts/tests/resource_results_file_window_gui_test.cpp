@@ -69,6 +69,15 @@ struct ResourceResultsFileTest : MainWindowTest {
   }
   // The graph as it is on the screen.
   QImage GraphPicture() { return Results().Window().ImageGraph->Canvas().Image()->copy(); }
+  // Whether `picture` is red (the invalid colour of the curves) within a
+  // pixel above or below the graph's model point (x, y).
+  bool RedNear(const QImage& picture, float x, float y) {
+    float at[2];
+    Results().Graph().drawing.ModelToScreen(at, x, y, 0.0f);
+    for (int dy = -1; dy <= 1; ++dy)
+      if (picture.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == QColor(255, 0, 0)) return true;
+    return false;
+  }
   // Runs the page for a resource and saves the results: the file's lines.
   std::vector<std::string> RunAndSave(int kind) {
     Run(kind);
@@ -203,15 +212,7 @@ TEST_F(ResourceResultsFileTest, TheLoadMatchingGraphDrawsTheSpeakersUseLevelAt12
   const QImage image = GraphPicture();
   const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
   const float day = (maxX - minX) / 365.0f;
-  const QColor red(255, 0, 0);
-  // Red within a pixel of the model point (x, y).
-  auto redNear = [&](float x, float y) {
-    float at[2];
-    d.ModelToScreen(at, x, y, 0.0f);
-    for (int dy = -1; dy <= 1; ++dy)
-      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == red) return true;
-    return false;
-  };
+  auto redNear = [&](float x, float y) { return RedNear(image, x, y); };
   for (int n : {20, 100, 180, 260, 340}) {
     SCOPED_TRACE(n);
     const float x = minX + (float(n) + 0.5f) * day;
@@ -258,14 +259,7 @@ TEST_F(ResourceResultsFileTest, TheHourlyCurveOfTwoDaysFollowsTheSpeakersHours) 
   const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
   const float hour = (maxX - minX) / 48.0f;
   const float sy = d.view.modelMax.y / e.graphMaximum;
-  const QColor red(255, 0, 0);
-  auto redNear = [&](float h, float wh) {
-    float at[2];
-    d.ModelToScreen(at, minX + h * hour, wh * sy, 0.0f);
-    for (int dy = -1; dy <= 1; ++dy)
-      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == red) return true;
-    return false;
-  };
+  auto redNear = [&](float h, float wh) { return RedNear(image, minX + h * hour, wh * sy); };
   for (int day : {0, 1}) {
     SCOPED_TRACE(day);
     const float at = 24.0f * float(day);
