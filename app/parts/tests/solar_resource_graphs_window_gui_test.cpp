@@ -409,8 +409,9 @@ namespace {
 // kind puts its hourly use in slots 8 to 17 of each day and writes the
 // month's amount / 1000 in its unit with the cost at the price of the costs
 // dialog (none for water); "Daily Energy Use" turns fuel oil, kerosene and
-// coal into Wh (11200 Wh/l, 11300 Wh/l, 7800 Wh/kg).
-TEST_F(HallResourcesTest, AnAppliancesFuelsAndWaterOverJanuaryByHand) {
+// coal into Wh (11200 Wh/l, 11300 Wh/l, 7800 Wh/kg); the electricity it
+// makes is sold at the buy-back rate.
+TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand) {
   LibraryClass& library = program.Library();
   const int e = library.AddElementSlot();
   ElementRecord* el = library.GetElement(e);
@@ -420,7 +421,8 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsAndWaterOverJanuaryByHand) {
   const struct {
     int property;
     float value;
-  } uses[] = {{1, 0.5f}, {2, 0.2f}, {3, 2000.0f}, {4, 1000.0f}, {5, 1.5f}, {11, 300.0f}, {13, 10.0f}, {14, 8.0f}};
+  } uses[] = {{1, 0.5f},   {2, 0.2f},    {3, 2000.0f}, {4, 1000.0f}, {5, 1.5f},
+              {11, 300.0f}, {12, 200.0f}, {13, 10.0f},  {14, 8.0f}};
   for (const auto& u : uses) el->properties[u.property] = u.value;
   int hall = -1;
   for (int z = 1; z < M().GetZoneCount(); ++z)
@@ -476,11 +478,31 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsAndWaterOverJanuaryByHand) {
 
   res.ComboBoxResource->setCurrentIndex(0);
   res.Recalculate();
-  const std::string memo = Memo(kPageResources);
+  std::string memo = Memo(kPageResources);
   const double electric = 300.0 * hours, gas = 3000.0 * hours,
                fossil = (0.5 * 11200 + 0.2 * 11300 + 1.5 * 7800) * hours;
   std::snprintf(row, sizeof row, "\nJan\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", 0.0, 0.0, electric * 0.001,
                 gas * 0.001, fossil * 0.001);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+
+  // Its 200 W of electricity made: "Hourly Solar Collection" at the flat
+  // buy-back rate (no schedule: nothing scheduled) and "Daily Load Matching"
+  // with its 300 W used at the base cost and the 200 W made at the buy-back.
+  ASSERT_EQ(en.baseRateSchedule, -1);
+  ASSERT_EQ(en.buyBackSchedule, -1);
+  const double made = 200.0 * hours;
+  res.ComboBoxResource->setCurrentIndex(2);
+  res.Recalculate();
+  memo = Memo(kPageResources);
+  std::snprintf(row, sizeof row, "\nJan\t%14.1f\t%14.2f\t%14.2f", made * 0.001, 0.0,
+                made * 0.001 * en.electricityBuyBackRate);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+  EXPECT_FLOAT_EQ(en.graph->rows[14][12], 200.0f);
+  res.ComboBoxResource->setCurrentIndex(1);
+  res.Recalculate();
+  memo = Memo(kPageResources);
+  std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", electric * 0.001,
+                electric * 0.001 * en.electricityBaseRate, made * 0.001, made * 0.001 * en.electricityBuyBackRate);
   EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
 }
 
