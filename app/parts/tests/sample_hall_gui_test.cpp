@@ -931,3 +931,66 @@ TEST_F(SampleHallTest, TheDiscomfortBarsStandToEachMonthsHoursTooHotAndTooCool) 
 }
 
 }  // namespace
+
+namespace {
+
+// "Hourly Heat Gains/Losses" of the hall on 21st January: each path's curve
+// passes through (hour + 0.5, the table's value scaled by the plot's height
+// over the axis maximum) in its own pen; read off the picture for the HVAC
+// load (lime), ventilation (green) and internal gains (blue) wherever the
+// path stands clear of the others (the table's fabric column adds the two
+// conduction curves, drawn apart).
+TEST_F(SampleHallTest, TheHourlyGainsCurvesPassThroughTheTablesValues) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(1);  // "Hourly Heat Gains/Losses"
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.TrackBarDate->setValue(20);
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  ASSERT_EQ(memo.rfind("HOURLY GAINS", 0), 0u) << memo;
+  // HOUR, HVAC, FABRIC, SOLAR, VENT., INTERN, ZONAL.
+  double table[24][6] = {};
+  for (int h = 0; h < 24; ++h) {
+    char head[8];
+    std::snprintf(head, sizeof head, "\n%02d\t", h);
+    const std::size_t at = memo.find(head);
+    ASSERT_NE(at, std::string::npos) << memo;
+    std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+    for (double& v : table[h]) ASSERT_TRUE(cells >> v) << memo;
+  }
+  Draw3DClass& d = Results().Graph().drawing;
+  const double top = Results().Engine().graphMaximum > 1.0f ? Results().Engine().graphMaximum : 1000.0;
+  const double f = d.view.modelMax.y / top;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto near = [&](double x, double y, const QColor& colour) {
+    float at[2];
+    d.ModelToScreen(at, float(x), float(y), 0.0f);
+    for (int dy = -1; dy <= 1; ++dy)
+      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == colour) return true;
+    return false;
+  };
+  const struct {
+    int column;
+    QColor pen;
+    const char* name;
+  } paths[] = {{0, QColor(0, 255, 0), "HVAC"}, {3, QColor(0, 128, 0), "ventilation"}, {4, QColor(0, 0, 255), "internal"}};
+  int looked = 0;
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.name);
+    for (int h = 0; h < 23; ++h) {  // the line stops a pixel short of its last point
+      bool clear = std::fabs(table[h][p.column]) > 0.02 * top;
+      for (int c = 0; c < 6; ++c)
+        if (c != p.column && std::fabs(table[h][c] - table[h][p.column]) < 0.04 * top) clear = false;
+      if (!clear) continue;
+      ++looked;
+      EXPECT_TRUE(near(h + 0.5, table[h][p.column] * f, p.pen)) << h << ": " << table[h][p.column];
+    }
+  }
+  EXPECT_GE(looked, 24) << memo;
+}
+
+}  // namespace
