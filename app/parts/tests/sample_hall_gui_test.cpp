@@ -994,3 +994,52 @@ TEST_F(SampleHallTest, TheHourlyGainsCurvesPassThroughTheTablesValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Temperature Distribution" with the hall highlighted: its curve, in the
+// zone's colour two pixels wide, passes through (bin + 0.5, the bin's hours
+// scaled by the plot's height over the axis maximum), read off the picture
+// wherever it stands clear of the outdoor and foyer curves; bin i holds the
+// hours at 2i degC.
+TEST_F(SampleHallTest, TheHallsDistributionCurvePassesThroughItsBins) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(3);  // "Temperature Distribution"
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.Recalculate();
+  auto bins = [&](int z) {
+    std::vector<double> b(24);
+    for (int k = 0; k < 24; ++k) b[std::size_t(k)] = k < 12 ? M().zones[z].heating[k] : M().zones[z].cooling[k - 12];
+    return b;
+  };
+  const std::vector<double> mine = bins(hall), outside = bins(0), other = bins(foyer);
+  Draw3DClass& d = Results().Graph().drawing;
+  const double f = d.view.modelMax.y / std::max(1.0f, Results().Engine().graphMaximum);
+  const int32_t c = M().GetZoneColour(hall, 0);  // 0x00BBGGRR
+  const QColor pen(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto near = [&](double x, double y) {
+    float at[2];
+    d.ModelToScreen(at, float(x), float(y), 0.0f);
+    for (int dy = -1; dy <= 1; ++dy)
+      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == pen) return true;
+    return false;
+  };
+  const double top = d.view.modelMax.y / f;
+  int looked = 0;
+  for (int k = 0; k < 23; ++k) {
+    if (mine[std::size_t(k)] < 0.02 * top) continue;
+    if (std::fabs(mine[std::size_t(k)] - outside[std::size_t(k)]) < 0.04 * top ||
+        std::fabs(mine[std::size_t(k)] - other[std::size_t(k)]) < 0.04 * top)
+      continue;
+    ++looked;
+    EXPECT_TRUE(near(k + 0.5, mine[std::size_t(k)] * f)) << 2 * k << " degC: " << mine[std::size_t(k)];
+  }
+  EXPECT_GE(looked, 2);
+}
+
+}  // namespace
