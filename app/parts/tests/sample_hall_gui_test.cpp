@@ -1043,3 +1043,54 @@ TEST_F(SampleHallTest, TheHallsDistributionCurvePassesThroughItsBins) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hall's monthly loads stored for comparison, then worked out again
+// with a narrower comfort band: the stored heating shows as red hatching in
+// the wider bar behind each month's new bar (from 0.1 to 0.9 of the month),
+// up to the stored value and not above it, read off the picture beside the
+// new bar.
+TEST_F(SampleHallTest, StoredMonthlyLoadsShowAsHatchedBarsBehindTheNewOnes) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+  const int item = page.ComboBoxZone->findData(hall);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.Recalculate();
+  ZoneData& z = M().zones[hall];
+  ASSERT_EQ(z.flags & kZoneDiscomfort, 0);
+  Form().StoreForComparison();
+  ASSERT_EQ(Results().Engine().storedGraphCode, kGraphMonthlyLoads);
+  float stored[12];
+  std::copy(z.heating, z.heating + 12, stored);
+  z.values[kValueComfortLower] -= 2.0f;  // less heating now
+  page.Recalculate();
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QColor red(255, 0, 0);
+  // Red pixels in the strip between 0.12 and 0.23 of month i (left of the
+  // new bar) and between heights y0 and y1.
+  auto redIn = [&](int i, double y0, double y1) {
+    float a[2], b[2];
+    d.ModelToScreen(a, float(i) + 0.12f, float(y1), 0.0f);
+    d.ModelToScreen(b, float(i) + 0.23f, float(y0), 0.0f);
+    int n = 0;
+    for (int x = int(a[0] + 0.5f); x <= int(b[0] + 0.5f); ++x)
+      for (int y = int(a[1] + 0.5f); y <= int(b[1] + 0.5f); ++y) n += image.pixelColor(x, y) == red;
+    return n;
+  };
+  const float top = Results().Engine().graphMaximum;
+  int looked = 0;
+  for (int i = 0; i < 12; ++i) {
+    if (stored[i] < 0.2f * top) continue;
+    ++looked;
+    EXPECT_GT(redIn(i, 0.2 * stored[i], 0.8 * stored[i]), 0) << i << ": " << stored[i];
+    EXPECT_EQ(redIn(i, 1.05 * stored[i], std::min(1.3 * stored[i], 0.98 * double(top))), 0) << i;
+  }
+  EXPECT_GE(looked, 2);
+}
+
+}  // namespace
