@@ -14,6 +14,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/file_dialog.h"
 #include "common/work_feedback.h"
 #include "libraries/element_library.h"
 #include "model/model_records.h"
@@ -552,6 +555,49 @@ TEST_F(SolarResourceGraphsTest, AStoredHourlyDayShowsAsRedCrossesUnderTheNextDay
     EXPECT_GE(redAround(h + 0.5f, december[h]), 3) << h << " " << december[h];
   }
   EXPECT_GE(crosses, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The hourly solar graph saved as a metafile (an SVG file) is drawn as for
+// a printer: the grid grey (128, 128, 128), the curves in the screen's
+// highlight colour blended halfway to black, on white; the screen's own
+// highlight colour is not in the file.
+TEST_F(SolarResourceGraphsTest, TheHourlyGraphSavedAsAMetafileTakesThePrintingColours) {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  solar.ComboBoxSolarPeriod->setCurrentIndex(0);
+  solar.TrackBarRadDate->setValue(354);
+  solar.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
+  const std::string path = olx::testing::TestFolder() + "/day.svg";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  ASSERT_EQ(Form().SaveGraphImage(), 1);
+  SetFileDialogFunction({});
+  std::ifstream in(path);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(svg.empty());
+  const TColor screen = Form().Graph().colours.highlight;  // 0x00BBGGRR
+  auto hex = [](int r, int g, int b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", r, g, b);
+    return std::string(text);
+  };
+  const int r = screen & 0xFF, g = (screen >> 8) & 0xFF, b = (screen >> 16) & 0xFF;
+  EXPECT_NE(svg.find("stroke=\"#808080\""), std::string::npos) << "grey grid";
+  // Halfway to black, to the nearest step either way.
+  bool blended = false;
+  for (int dr = -1; dr <= 1; ++dr)
+    blended = blended || svg.find("stroke=\"" + hex(std::max(0, r / 2 + dr), std::max(0, g / 2 + dr),
+                                                    std::max(0, b / 2 + dr)) + "\"") != std::string::npos;
+  EXPECT_TRUE(blended) << hex(r, g, b);
+  EXPECT_EQ(svg.find("stroke=\"" + hex(r, g, b) + "\""), std::string::npos) << "the screen's colour";
 }
 
 }  // namespace
