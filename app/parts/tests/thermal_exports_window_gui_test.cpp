@@ -1220,3 +1220,71 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusSaysWhichElementHasNoLayersAndWritesN
 }
 
 }  // namespace
+
+namespace {
+
+// A layer of the house's wall element coded as glass (hatch 75) in that
+// opaque wall: File > Export as EnergyPlus writes it as the fixed window
+// glass (3 mm, solar 0.85/0.075/0.075, visible 0.898/0.081/0.081, IR 0,
+// 0.84, 0.84, conductivity 0.9) whatever the layer's own figures.
+TEST_F(ThermalExportsWindowTest, EnergyPlusWritesAGlassCodedLayerOfAWallAsTheFixedWindowGlass) {
+  LibraryClass& lib = program.Library();
+  int wall = -1;
+  for (int o = 0; o < M().GetObjectCount() && wall < 0; ++o)
+    if (M().objects[o].type == kWall && lib.GetElement(M().objects[o].material) &&
+        lib.GetElement(M().objects[o].material)->layerCount > 1)
+      wall = M().objects[o].material;
+  ASSERT_GE(wall, 0);
+  ElementRecord* r = lib.GetElement(wall);
+  ASSERT_LE(r->properties[3], 0.25f) << "an opaque element";
+  const LayerMaterialRecord kept = r->layers[1];
+  r->layers[1].hatch = 75;
+  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) { d->Box(kIdfMaterials)->setChecked(true); });
+  r->layers[1] = kept;
+  ASSERT_FALSE(text.empty());
+  const std::string layer = std::string(lib.GetElement(wall)->name) + "-1";
+  const IdfEntry* glass = nullptr;
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(text);
+  for (const IdfEntry& x : objects)
+    if (!x.fields.empty() && x.fields[0] == layer) glass = &x;
+  ASSERT_NE(glass, nullptr) << layer << "\n" << text;
+  EXPECT_EQ(glass->keyword, "MATERIAL:WindowGlass") << text;
+  const std::vector<double> want = {0.003, 0.85, 0.075, 0.075, 0.898, 0.081, 0.081, 0.0, 0.84, 0.84, 0.9};
+  ASSERT_EQ(glass->fields.size(), 3 + want.size()) << text;
+  EXPECT_EQ(glass->fields[1], "SpectralAverage");
+  EXPECT_EQ(glass->fields[2], "");
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(std::atof(glass->fields[3 + i].c_str()), want[i], 1e-9) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A wall of the house given a light element (with a layer) as its material:
+// the EnergyPlus file writes nothing for that element, neither its comment
+// line nor a material or construction of its name.
+TEST_F(ThermalExportsWindowTest, EnergyPlusWritesNothingForALightElementUsedAsAMaterial) {
+  LibraryClass& lib = program.Library();
+  int wall = -1;
+  for (int o = 0; o < M().GetObjectCount() && wall < 0; ++o)
+    if (M().objects[o].type == kWall && lib.GetElement(M().objects[o].material) &&
+        lib.GetElement(M().objects[o].material)->layerCount > 0)
+      wall = o;
+  ASSERT_GE(wall, 0);
+  const int lamp = lib.AddElementSlot();
+  ElementRecord* e = lib.GetElement(lamp);
+  *e = *lib.GetElement(M().objects[wall].material);  // a wall's layers, kept
+  e->type = kLight;
+  std::snprintf(e->name, sizeof e->name, "%s", "DeskLamp");
+  const int kept = M().objects[wall].material;
+  M().objects[wall].material = lamp;
+  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) { d->Box(kIdfMaterials)->setChecked(true); });
+  M().objects[wall].material = kept;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find(" !- DeskLamp."), std::string::npos) << text;
+  EXPECT_EQ(text.find("DeskLamp-0"), std::string::npos) << text;
+  for (const IdfEntry& x : idf_test::IdfObjects(text))
+    EXPECT_FALSE(x.keyword == "CONSTRUCTION" && !x.fields.empty() && x.fields[0] == "DeskLamp") << text;
+}
+
+}  // namespace
