@@ -274,3 +274,48 @@ TEST_F(ResourceResultsFileTest, TheHourlyCurveOfTwoDaysFollowsTheSpeakersHours) 
 }
 
 }  // namespace
+
+namespace {
+
+// Daily Load Matching of the hall's speaker over the year (1200 Wh a day)
+// stored for comparison, then worked out again with the speaker on from
+// 8:00 to 18:00 only (500 Wh a day): the stored use stays in the picture as
+// red marks at 1200 Wh every (364 / 90 =) 4 days, a cross on every fourth
+// mark from day 4 on, while the new curve runs at 500 Wh.
+TEST_F(ResourceResultsFileTest, AStoredLoadMatchingYearShowsAsRedCrossesAtItsUse) {
+  ASSERT_NO_FATAL_FAILURE(RunToGraph(1));
+  ASSERT_EQ(Results().Engine().startDay, 0);
+  ASSERT_EQ(Results().Engine().endDay, 364);
+  Results().Window().StoreForComparison();
+  ASSERT_EQ(Results().Engine().storedGraphCode, 50);
+  int speaker = -1;
+  for (int o = 0; o < M().GetObjectCount(); ++o)
+    if (M().objects[o].type == kSpeaker) speaker = o;
+  ASSERT_GE(speaker, 0);
+  M().objects[speaker].schedule = -1;
+  M().objects[speaker].startTime = 8;
+  M().objects[speaker].stopTime = 18;
+  ASSERT_NO_FATAL_FAILURE(RunToGraph(1));
+  ASSERT_EQ(Results().Engine().storedGraphCode, 50);
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = GraphPicture();
+  const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
+  const float day = (maxX - minX) / 365.0f;
+  auto redAround = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    int n = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy)
+        n += image.pixelColor(int(at[0] + 0.5f) + dx, int(at[1] + 0.5f) + dy) == QColor(255, 0, 0);
+    return n;
+  };
+  for (int n : {4, 20, 100, 196, 340}) {
+    SCOPED_TRACE(n);
+    EXPECT_GE(redAround(minX + float(n) * day, 1200.0f), 3) << "a cross";
+    EXPECT_TRUE(RedNear(image, minX + (float(n) + 0.5f) * day, 500.0f)) << "the new use";
+    EXPECT_EQ(redAround(minX + float(n) * day, 900.0f), 0);
+  }
+}
+
+}  // namespace
