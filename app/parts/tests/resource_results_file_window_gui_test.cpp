@@ -69,14 +69,28 @@ struct ResourceResultsFileTest : MainWindowTest {
   }
   // The graph as it is on the screen.
   QImage GraphPicture() { return Results().Window().ImageGraph->Canvas().Image()->copy(); }
-  // Whether `picture` is red (the invalid colour of the curves) within a
-  // pixel above or below the graph's model point (x, y).
-  bool RedNear(const QImage& picture, float x, float y) {
+  // The red pixels (the invalid colour of the curves) of `picture` within
+  // dx across and dy up or down of the graph's model point (x, y).
+  int RedPixels(const QImage& picture, float x, float y, int dx, int dy) {
     float at[2];
     Results().Graph().drawing.ModelToScreen(at, x, y, 0.0f);
-    for (int dy = -1; dy <= 1; ++dy)
-      if (picture.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == QColor(255, 0, 0)) return true;
-    return false;
+    int n = 0;
+    for (int i = -dx; i <= dx; ++i)
+      for (int j = -dy; j <= dy; ++j)
+        n += picture.pixelColor(int(at[0] + 0.5f) + i, int(at[1] + 0.5f) + j) == QColor(255, 0, 0);
+    return n;
+  }
+  // Red within a pixel above or below the point.
+  bool RedNear(const QImage& picture, float x, float y) { return RedPixels(picture, x, y, 0, 1) > 0; }
+  // The hall's speaker switched on from 8:00 to 18:00 only.
+  void SpeakerFrom8To18() {
+    int speaker = -1;
+    for (int o = 0; o < M().GetObjectCount(); ++o)
+      if (M().objects[o].type == kSpeaker) speaker = o;
+    ASSERT_GE(speaker, 0);
+    M().objects[speaker].schedule = -1;
+    M().objects[speaker].startTime = 8;
+    M().objects[speaker].stopTime = 18;
   }
   // Runs the page for a resource and saves the results: the file's lines.
   std::vector<std::string> RunAndSave(int kind) {
@@ -232,13 +246,7 @@ namespace {
 // hour's value runs at 50 Wh from 8:00 to 17:00 of each day, at 0 in the
 // night hours, and climbs between 7:00 and 8:00 (25 Wh half way).
 TEST_F(ResourceResultsFileTest, TheHourlyCurveOfTwoDaysFollowsTheSpeakersHours) {
-  int speaker = -1;
-  for (int o = 0; o < M().GetObjectCount(); ++o)
-    if (M().objects[o].type == kSpeaker) speaker = o;
-  ASSERT_GE(speaker, 0);
-  M().objects[speaker].schedule = -1;
-  M().objects[speaker].startTime = 8;
-  M().objects[speaker].stopTime = 18;
+  ASSERT_NO_FATAL_FAILURE(SpeakerFrom8To18());
   ResourcePage& page = Page();
   page.ComboBoxResource->setCurrentIndex(3);  // "Hourly Electricity Use"
   page.ComboBoxFrom->setCurrentIndex(2);
@@ -288,28 +296,14 @@ TEST_F(ResourceResultsFileTest, AStoredLoadMatchingYearShowsAsRedCrossesAtItsUse
   ASSERT_EQ(Results().Engine().endDay, 364);
   Results().Window().StoreForComparison();
   ASSERT_EQ(Results().Engine().storedGraphCode, 50);
-  int speaker = -1;
-  for (int o = 0; o < M().GetObjectCount(); ++o)
-    if (M().objects[o].type == kSpeaker) speaker = o;
-  ASSERT_GE(speaker, 0);
-  M().objects[speaker].schedule = -1;
-  M().objects[speaker].startTime = 8;
-  M().objects[speaker].stopTime = 18;
+  ASSERT_NO_FATAL_FAILURE(SpeakerFrom8To18());
   ASSERT_NO_FATAL_FAILURE(RunToGraph(1));
   ASSERT_EQ(Results().Engine().storedGraphCode, 50);
   Draw3DClass& d = Results().Graph().drawing;
   const QImage image = GraphPicture();
   const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
   const float day = (maxX - minX) / 365.0f;
-  auto redAround = [&](float x, float y) {
-    float at[2];
-    d.ModelToScreen(at, x, y, 0.0f);
-    int n = 0;
-    for (int dx = -2; dx <= 2; ++dx)
-      for (int dy = -2; dy <= 2; ++dy)
-        n += image.pixelColor(int(at[0] + 0.5f) + dx, int(at[1] + 0.5f) + dy) == QColor(255, 0, 0);
-    return n;
-  };
+  auto redAround = [&](float x, float y) { return RedPixels(image, x, y, 2, 2); };
   for (int n : {4, 20, 100, 196, 340}) {
     SCOPED_TRACE(n);
     EXPECT_GE(redAround(minX + float(n) * day, 1200.0f), 3) << "a cross";

@@ -86,6 +86,21 @@ struct SampleHallTest : MainWindowTest {
     boxes.answers = {kResultYes};
     ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, SampleWeather(), 0, 1), kFileWeather);
   }
+  // The hall chosen in the thermal page's zone list.
+  void ChooseHall(ThermalPage& page) {
+    const int item = page.ComboBoxZone->findData(hall);
+    ASSERT_GE(item, 0);
+    page.ComboBoxZone->setCurrentIndex(item);
+  }
+  // Whether the graph's `picture` has `colour` within a pixel above or
+  // below the model point (x, y).
+  bool PenNear(const QImage& picture, double x, double y, const QColor& colour) {
+    float at[2];
+    Results().Graph().drawing.ModelToScreen(at, float(x), float(y), 0.0f);
+    for (int dy = -1; dy <= 1; ++dy)
+      if (picture.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == colour) return true;
+    return false;
+  }
 };
 
 TEST_F(SampleHallTest, TheShippedHallHasThermalZonesASpeakerAndMaterials) {
@@ -844,9 +859,7 @@ TEST_F(SampleHallTest, TheVentilationProfileIsTheInfiltrationTimesTheStepOutOfTh
   ThermalPage& page = Results().Thermal();
   page.ComboBoxType->setCurrentIndex(7);  // "Ventilation Gains - sQv"
   page.ComboBoxGains->setCurrentIndex(0);  // "Show As Loads"
-  const int item = page.ComboBoxZone->findData(hall);
-  ASSERT_GE(item, 0);
-  page.ComboBoxZone->setCurrentIndex(item);
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.Recalculate();
   const std::string memo = Memo(kPageThermal);
   ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
@@ -892,9 +905,7 @@ TEST_F(SampleHallTest, TheDiscomfortBarsStandToEachMonthsHoursTooHotAndTooCool) 
   ThermalPage& page = Results().Thermal();
   page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
   page.ComboBoxComfortValue->setCurrentIndex(2);  // "Total Hours"
-  const int item = page.ComboBoxZone->findData(hall);
-  ASSERT_GE(item, 0);
-  page.ComboBoxZone->setCurrentIndex(item);
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.Recalculate();
   const ZoneData& z = M().zones[hall];
   ASSERT_NE(z.flags & kZoneDiscomfort, 0) << "a discomfort result";
@@ -945,9 +956,7 @@ TEST_F(SampleHallTest, TheHourlyGainsCurvesPassThroughTheTablesValues) {
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ThermalPage& page = Results().Thermal();
   page.ComboBoxType->setCurrentIndex(1);  // "Hourly Heat Gains/Losses"
-  const int item = page.ComboBoxZone->findData(hall);
-  ASSERT_GE(item, 0);
-  page.ComboBoxZone->setCurrentIndex(item);
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.TrackBarDate->setValue(20);
   page.Recalculate();
   const std::string memo = Memo(kPageThermal);
@@ -966,13 +975,7 @@ TEST_F(SampleHallTest, TheHourlyGainsCurvesPassThroughTheTablesValues) {
   const double top = Results().Engine().graphMaximum > 1.0f ? Results().Engine().graphMaximum : 1000.0;
   const double f = d.view.modelMax.y / top;
   const QImage image = Form().ImageGraph->Canvas().Image()->copy();
-  auto near = [&](double x, double y, const QColor& colour) {
-    float at[2];
-    d.ModelToScreen(at, float(x), float(y), 0.0f);
-    for (int dy = -1; dy <= 1; ++dy)
-      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == colour) return true;
-    return false;
-  };
+  auto near = [&](double x, double y, const QColor& colour) { return PenNear(image, x, y, colour); };
   const struct {
     int column;
     QColor pen;
@@ -1007,9 +1010,7 @@ TEST_F(SampleHallTest, TheHallsDistributionCurvePassesThroughItsBins) {
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ThermalPage& page = Results().Thermal();
   page.ComboBoxType->setCurrentIndex(3);  // "Temperature Distribution"
-  const int item = page.ComboBoxZone->findData(hall);
-  ASSERT_GE(item, 0);
-  page.ComboBoxZone->setCurrentIndex(item);
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.Recalculate();
   auto bins = [&](int z) {
     std::vector<double> b(24);
@@ -1022,13 +1023,7 @@ TEST_F(SampleHallTest, TheHallsDistributionCurvePassesThroughItsBins) {
   const int32_t c = M().GetZoneColour(hall, 0);  // 0x00BBGGRR
   const QColor pen(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
   const QImage image = Form().ImageGraph->Canvas().Image()->copy();
-  auto near = [&](double x, double y) {
-    float at[2];
-    d.ModelToScreen(at, float(x), float(y), 0.0f);
-    for (int dy = -1; dy <= 1; ++dy)
-      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == pen) return true;
-    return false;
-  };
+  auto near = [&](double x, double y) { return PenNear(image, x, y, pen); };
   const double top = d.view.modelMax.y / f;
   int looked = 0;
   for (int k = 0; k < 23; ++k) {
@@ -1056,9 +1051,7 @@ TEST_F(SampleHallTest, StoredMonthlyLoadsShowAsHatchedBarsBehindTheNewOnes) {
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ThermalPage& page = Results().Thermal();
   page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
-  const int item = page.ComboBoxZone->findData(hall);
-  ASSERT_GE(item, 0);
-  page.ComboBoxZone->setCurrentIndex(item);
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.Recalculate();
   ZoneData& z = M().zones[hall];
   ASSERT_EQ(z.flags & kZoneDiscomfort, 0);

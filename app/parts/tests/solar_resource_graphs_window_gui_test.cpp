@@ -56,6 +56,20 @@ struct SolarResourceGraphsTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+  // The south window's Single Day graph for `day` (0 = 1st January), with
+  // full overshadowing.
+  void SouthWindowDay(int day) {
+    const int south = SelectSouthWindow();
+    ASSERT_GE(south, 0);
+    M().objects[south].state = kSelected;
+    ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+    SolarPage& solar = Results().Solar();
+    solar.ComboBoxOvershadowing->setCurrentIndex(3);
+    solar.ComboBoxSolarPeriod->setCurrentIndex(0);
+    solar.TrackBarRadDate->setValue(day);
+    solar.Recalculate();
+    ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
+  }
   void KeepPicture(const std::string& name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
       Form().ImageGraph->Canvas().Image()->save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
@@ -518,16 +532,8 @@ namespace {
 // the picture as red crosses at the middle of each hour, at December's
 // values (the house's eaves shade the window whole in June).
 TEST_F(SolarResourceGraphsTest, AStoredHourlyDayShowsAsRedCrossesUnderTheNextDay) {
-  const int south = SelectSouthWindow();
-  ASSERT_GE(south, 0);
-  M().objects[south].state = kSelected;
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  ASSERT_NO_FATAL_FAILURE(SouthWindowDay(354));
   SolarPage& solar = Results().Solar();
-  solar.ComboBoxOvershadowing->setCurrentIndex(3);
-  solar.ComboBoxSolarPeriod->setCurrentIndex(0);
-  solar.TrackBarRadDate->setValue(354);
-  solar.Recalculate();
-  ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
   Form().StoreForComparison();
   ASSERT_EQ(Engine().storedGraphCode, kGraphSolarDay);
   float december[24];
@@ -566,16 +572,7 @@ namespace {
 // highlight colour blended halfway to black, on white; the screen's own
 // highlight colour is not in the file.
 TEST_F(SolarResourceGraphsTest, TheHourlyGraphSavedAsAMetafileTakesThePrintingColours) {
-  const int south = SelectSouthWindow();
-  ASSERT_GE(south, 0);
-  M().objects[south].state = kSelected;
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  SolarPage& solar = Results().Solar();
-  solar.ComboBoxOvershadowing->setCurrentIndex(3);
-  solar.ComboBoxSolarPeriod->setCurrentIndex(0);
-  solar.TrackBarRadDate->setValue(354);
-  solar.Recalculate();
-  ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
+  ASSERT_NO_FATAL_FAILURE(SouthWindowDay(354));
   const std::string path = olx::testing::TestFolder() + "/day.svg";
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
   ASSERT_EQ(Form().SaveGraphImage(), 1);

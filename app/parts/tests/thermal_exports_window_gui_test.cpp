@@ -112,6 +112,14 @@ struct ThermalExportsWindowTest : MainWindowTest {
     return olx::testing::ReadText(path);
   }
   const std::vector<std::string>& LogLines() { return window->ErrorLogView()->Log().Lines(); }
+  // The first wall whose element has at least `layers` layers; -1 when none.
+  int WallWithLayers(int layers) {
+    for (int o = 0; o < M().GetObjectCount(); ++o) {
+      const ElementRecord* e = program.Library().GetElement(M().objects[o].material);
+      if (M().objects[o].type == kWall && e && e->layerCount >= layers) return o;
+    }
+    return -1;
+  }
   int ZoneNamed(const char* name) {
     for (int z = 1; z < M().GetZoneCount(); ++z)
       if (std::string(M().zones[z].name) == name) return z;
@@ -1194,12 +1202,9 @@ namespace {
 // information." and writes no file, leaving one already there as it was.
 TEST_F(ThermalExportsWindowTest, EnergyPlusSaysWhichElementHasNoLayersAndWritesNoFile) {
   LibraryClass& lib = program.Library();
-  int wall = -1;
-  for (int o = 0; o < M().GetObjectCount() && wall < 0; ++o)
-    if (M().objects[o].type == kWall && lib.GetElement(M().objects[o].material) &&
-        lib.GetElement(M().objects[o].material)->layerCount > 0)
-      wall = M().objects[o].material;
-  ASSERT_GE(wall, 0);
+  const int object = WallWithLayers(1);
+  ASSERT_GE(object, 0);
+  const int wall = M().objects[object].material;
   ElementRecord* r = lib.GetElement(wall);
   const int keptCount = r->layerCount;
   r->layerCount = 0;
@@ -1229,12 +1234,9 @@ namespace {
 // 0.84, 0.84, conductivity 0.9) whatever the layer's own figures.
 TEST_F(ThermalExportsWindowTest, EnergyPlusWritesAGlassCodedLayerOfAWallAsTheFixedWindowGlass) {
   LibraryClass& lib = program.Library();
-  int wall = -1;
-  for (int o = 0; o < M().GetObjectCount() && wall < 0; ++o)
-    if (M().objects[o].type == kWall && lib.GetElement(M().objects[o].material) &&
-        lib.GetElement(M().objects[o].material)->layerCount > 1)
-      wall = M().objects[o].material;
-  ASSERT_GE(wall, 0);
+  const int object = WallWithLayers(2);
+  ASSERT_GE(object, 0);
+  const int wall = M().objects[object].material;
   ElementRecord* r = lib.GetElement(wall);
   ASSERT_LE(r->properties[3], 0.25f) << "an opaque element";
   const LayerMaterialRecord kept = r->layers[1];
@@ -1265,11 +1267,7 @@ namespace {
 // line nor a material or construction of its name.
 TEST_F(ThermalExportsWindowTest, EnergyPlusWritesNothingForALightElementUsedAsAMaterial) {
   LibraryClass& lib = program.Library();
-  int wall = -1;
-  for (int o = 0; o < M().GetObjectCount() && wall < 0; ++o)
-    if (M().objects[o].type == kWall && lib.GetElement(M().objects[o].material) &&
-        lib.GetElement(M().objects[o].material)->layerCount > 0)
-      wall = o;
+  const int wall = WallWithLayers(1);
   ASSERT_GE(wall, 0);
   const int lamp = lib.AddElementSlot();
   ElementRecord* e = lib.GetElement(lamp);
