@@ -44,6 +44,29 @@ void FillBox(Graph3DClass& d, float x0, float y0, float x1, float y1, TColor col
   else c->FillRect(left, top, right, bottom);
 }
 
+void HatchBox(Graph3DClass& d, float x0, float y0, float x1, float y1, TColor background, bool backward) {
+  DrawCanvas* c = d.Canvas();
+  if (!c) return;
+  const QPoint a = Screen(d, x0, y0), b = Screen(d, x1, y1);
+  const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+  const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+  d.SetBrush(background, bsSolid);
+  c->Rectangle(left, top, right + 1, bottom + 1);
+  const int w = right - left, h = bottom - top;
+  constexpr int kSpacing = 8;
+  // Line k meets the box's left or top edge (\) or its left or bottom edge
+  // (/) k pixels along from the corner, and runs at 45 degrees to the far
+  // side; LineTo leaves its end pixel, so one more is asked for.
+  for (int k = kSpacing; k < w + h; k += kSpacing) {
+    const int x = left + std::max(0, k - h);
+    const int y = backward ? top + std::max(0, h - k) : bottom - std::max(0, h - k);
+    const int run = std::min(right - x, backward ? bottom - y : y - top);
+    if (run <= 0) continue;
+    c->MoveTo(x, y);
+    c->LineTo(x + run + 1, backward ? y + run + 1 : y - run - 1);
+  }
+}
+
 void FillPolygon(Graph3DClass& d, const std::vector<QPointF>& points, TColor colour, bool outline) {
   DrawCanvas* c = d.Canvas();
   if (!c || points.size() < 3) return;

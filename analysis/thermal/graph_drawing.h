@@ -25,6 +25,10 @@ void SetFontSize(Graph3DClass& d, int points);
 // A box between two corners in graph units: filled with the brush colour,
 // outlined with the pen when `outline`.
 void FillBox(Graph3DClass& d, float x0, float y0, float x1, float y1, TColor colour, bool outline = false);
+// A box between two corners in graph units on the background colour,
+// outlined and hatched with the pen: diagonal lines 8 pixels apart, running
+// down to the right (`backward`, as \) or up to the right (as /).
+void HatchBox(Graph3DClass& d, float x0, float y0, float x1, float y1, TColor background, bool backward);
 // A polygon through points in graph units, filled with the colour.
 void FillPolygon(Graph3DClass& d, const std::vector<QPointF>& points, TColor colour, bool outline);
 // A polyline through (x, y) points.

@@ -301,16 +301,14 @@ void DrawMonthlyLoadsGraph(GraphContext& c) {
   const GraphData& g = *e.graph;
   if (e.storedGraphCode == kGraphMonthlyLoads &&
       (discomfort ? e.storedDiscomfort == kZoneDiscomfort : e.storedDiscomfort == 0)) {
+    // Hatched on the background, red backwards and blue forwards, so the
+    // stored bars read apart from the solid ones of the current results.
     d.SetPen(kRed, psSolid, 1);
-    for (int i = 0; i < 12; ++i) {
-      d.SetBrush(kRed, bsClear);
-      FillBox(d, float(i) + 0.1f, 0, float(i) + 0.9f, g.rows[0][i] * k, BlendColour(c.BackgroundColour(), kRed, 0.4f),
-              true);
-    }
+    for (int i = 0; i < 12; ++i)
+      HatchBox(d, float(i) + 0.1f, 0, float(i) + 0.9f, g.rows[0][i] * k, c.BackgroundColour(), true);
     d.SetPen(kBlue, psSolid, 1);
     for (int i = 0; i < 12; ++i)
-      FillBox(d, float(i) + 0.1f, 0, float(i) + 0.9f, -g.rows[0][12 + i] * k,
-              BlendColour(c.BackgroundColour(), kBlue, 0.4f), true);
+      HatchBox(d, float(i) + 0.1f, 0, float(i) + 0.9f, -g.rows[0][12 + i] * k, c.BackgroundColour(), false);
   }
   if (ZoneResultsShown(c, kGraphMonthlyLoads) && m.IsValidZone(e.selectedZone)) {
     const ZoneData& z = m.zones[e.selectedZone];

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -13,7 +15,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "analysis/acoustics/ray_display.h"
@@ -21,10 +25,12 @@
 #include "analysis/acoustics/ray_store.h"
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "common/file_dialog.h"
 #include "opengl/widgets/gl_analysis_animation.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/gl_settings_panel.h"
 #include "opengl/widgets/opengl_parts.h"
+#include "testing/test_folder.h"
 
 namespace olx::app {
 namespace {
@@ -57,6 +63,24 @@ struct GLRayBackwardsTest : test_support::MainWindowTest {
     a.SetMenuTag(GLAnalysisAnimation::kRays);
     return a;
   }
+  // "Cycle Back and Forth", chosen again (which stops the run) once the
+  // particles have been at `positions` places or after 600 looks (about
+  // 3 s): the places in the order seen.
+  std::vector<float> CycleUntil(GLAnalysisAnimation& a, std::size_t positions) {
+    RayManagementClass& s = TheRayStore();
+    std::vector<float> seen;
+    int ticks = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+      if (!s.running) return;
+      if (seen.empty() || seen.back() != s.animationDistance) seen.push_back(s.animationDistance);
+      if (++ticks == 600 || seen.size() == positions) a.Animate(-1);
+    });
+    watch.start(5);
+    a.Animate(-1);
+    watch.stop();
+    return seen;
+  }
 };
 
 TEST_F(GLRayBackwardsTest, BackwardsFromTheSourceTravelsBackFromTheFarEnd) {
@@ -84,18 +108,8 @@ TEST_F(GLRayBackwardsTest, BackwardsFromTheSourceTravelsBackFromTheFarEnd) {
 TEST_F(GLRayBackwardsTest, CycleBackAndForthGoesOutAndBackUntilChosenAgain) {
   GLAnalysisAnimation& a = Prepare();
   RayManagementClass& s = TheRayStore();
-  std::vector<float> seen;
-  int ticks = 0;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-    if (!s.running) return;
-    if (seen.empty() || seen.back() != s.animationDistance) seen.push_back(s.animationDistance);
-    // The menu chosen again while the run goes on stops it.
-    if (++ticks == 600 || seen.size() == 40) a.Animate(-1);
-  });
-  watch.start(5);  // bounded: at most 600 looks, about 3 s
-  a.Animate(-1);  // "Cycle Back and Forth"
-  watch.stop();
+  // The menu chosen again while the run goes on stops it.
+  const std::vector<float> seen = CycleUntil(a, 40);
   ASSERT_GE(seen.size(), 30u);
   EXPECT_GE(*std::max_element(seen.begin(), seen.end()), 5500.0f);  // out to the far end
   const auto top = std::max_element(seen.begin(), seen.end()) - seen.begin();
@@ -160,6 +174,73 @@ TEST_F(GLRayBackwardsTest, ParticleLabelsAreInTheTextColour) {
   s.numericDisplay = 1;
   const int with = white();
   EXPECT_GT(with - without, 20);  // the two "... dB" labels
+}
+
+
+// "Cycle Back and Forth" with the particles half way along the longest ray
+// (3 of 6 m): the run goes back to the source and turns at 3 m, where it
+// started, not at the far end.
+TEST_F(GLRayBackwardsTest, CycleBackAndForthFromHalfWayTurnsWhereItStarted) {
+  GLAnalysisAnimation& a = Prepare();
+  RayManagementClass& s = TheRayStore();
+  SetAnimationDistance(s, 3000.0f);
+  const std::vector<float> seen = CycleUntil(a, 30);
+  ASSERT_GE(seen.size(), 20u);
+  EXPECT_LE(seen.front(), 2500.0f) << "the run starts backwards";
+  EXPECT_LE(*std::min_element(seen.begin(), seen.end()), 500.0f) << "back to the source";
+  EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 3000.0f) << "turned where it started";
+  EXPECT_EQ(s.running, 0);
+}
+
+// The rays' "Save to Disk..." asks for a base name and writes one forward
+// pass as bitmaps, base_000.bmp to base_011.bmp for the 6 m run in steps of
+// 500 mm (0.5 to 6 m), then leaves the particles back at the source.
+TEST_F(GLRayBackwardsTest, SavingTheRayFramesWritesOneForwardPass) {
+  GLAnalysisAnimation& a = Prepare();
+  RayManagementClass& s = TheRayStore();
+  const std::string base = olx::testing::TestFolder() + "/rays";
+  int asked = 0;
+  SetFileDialogFunction([&](const FileDialogRequest&) {
+    ++asked;
+    return FileDialogAnswer{1, base + ".bmp"};
+  });
+  a.Animate(GLAnalysisAnimation::kSaveFrames);
+  SetFileDialogFunction({});
+  EXPECT_EQ(asked, 1);
+  for (int f : {0, 11}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "_%03d.bmp", f);
+    const QImage frame(QString::fromStdString(base + name));
+    EXPECT_FALSE(frame.isNull()) << name;
+  }
+  EXPECT_TRUE(QImage(QString::fromStdString(base + "_012.bmp")).isNull()) << "one pass only";
+  EXPECT_EQ(s.animationDistance, 0.0f);
+  EXPECT_EQ(s.running, 0);
+}
+
+// Esc pressed in the view while the particles travel stops the run where
+// they are.
+TEST_F(GLRayBackwardsTest, EscInTheViewStopsTheRun) {
+  GLAnalysisAnimation& a = Prepare();
+  RayManagementClass& s = TheRayStore();
+  s.animationStep = 10.0f;  // 600 steps: Esc comes long before the end
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  bool sent = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+    if (sent || !s.running || s.animationDistance < 100.0f) return;
+    sent = true;
+    // As the key arrives: queued, for the run's own poll to find.
+    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+  });
+  watch.start(5);
+  a.Animate(0);  // "Animate Forwards"
+  watch.stop();
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(s.running, 0);
+  EXPECT_GT(s.animationDistance, 0.0f);
+  EXPECT_LT(s.animationDistance, 6000.0f) << "the run went on to its end";
 }
 
 }  // namespace

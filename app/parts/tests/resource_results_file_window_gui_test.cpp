@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <fstream>
@@ -68,6 +69,29 @@ struct ResourceResultsFileTest : MainWindowTest {
   }
   // The graph as it is on the screen.
   QImage GraphPicture() { return Results().Window().ImageGraph->Canvas().Image()->copy(); }
+  // The red pixels (the invalid colour of the curves) of `picture` within
+  // dx across and dy up or down of the graph's model point (x, y).
+  int RedPixels(const QImage& picture, float x, float y, int dx, int dy) {
+    float at[2];
+    Results().Graph().drawing.ModelToScreen(at, x, y, 0.0f);
+    int n = 0;
+    for (int i = -dx; i <= dx; ++i)
+      for (int j = -dy; j <= dy; ++j)
+        n += picture.pixelColor(int(at[0] + 0.5f) + i, int(at[1] + 0.5f) + j) == QColor(255, 0, 0);
+    return n;
+  }
+  // Red within a pixel above or below the point.
+  bool RedNear(const QImage& picture, float x, float y) { return RedPixels(picture, x, y, 0, 1) > 0; }
+  // The hall's speaker switched on from 8:00 to 18:00 only.
+  void SpeakerFrom8To18() {
+    int speaker = -1;
+    for (int o = 0; o < M().GetObjectCount(); ++o)
+      if (M().objects[o].type == kSpeaker) speaker = o;
+    ASSERT_GE(speaker, 0);
+    M().objects[speaker].schedule = -1;
+    M().objects[speaker].startTime = 8;
+    M().objects[speaker].stopTime = 18;
+  }
   // Runs the page for a resource and saves the results: the file's lines.
   std::vector<std::string> RunAndSave(int kind) {
     Run(kind);
@@ -202,21 +226,89 @@ TEST_F(ResourceResultsFileTest, TheLoadMatchingGraphDrawsTheSpeakersUseLevelAt12
   const QImage image = GraphPicture();
   const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
   const float day = (maxX - minX) / 365.0f;
-  const QColor red(255, 0, 0);
-  // Red within a pixel of the model point (x, y).
-  auto redNear = [&](float x, float y) {
-    float at[2];
-    d.ModelToScreen(at, x, y, 0.0f);
-    for (int dy = -1; dy <= 1; ++dy)
-      if (image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == red) return true;
-    return false;
-  };
+  auto redNear = [&](float x, float y) { return RedNear(image, x, y); };
   for (int n : {20, 100, 180, 260, 340}) {
     SCOPED_TRACE(n);
     const float x = minX + (float(n) + 0.5f) * day;
     EXPECT_TRUE(redNear(x, 1200.0f));
     EXPECT_FALSE(redNear(x, 600.0f));
     EXPECT_FALSE(redNear(x, 1500.0f));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The hall's speaker (50 W) switched on from 8:00 to 18:00, "Hourly
+// Electricity Use" over 1st and 2nd March (48 hours): the scale by hand is
+// 50 + 10 rounded to the nearest 10, 60 Wh; the red curve through each
+// hour's value runs at 50 Wh from 8:00 to 17:00 of each day, at 0 in the
+// night hours, and climbs between 7:00 and 8:00 (25 Wh half way).
+TEST_F(ResourceResultsFileTest, TheHourlyCurveOfTwoDaysFollowsTheSpeakersHours) {
+  ASSERT_NO_FATAL_FAILURE(SpeakerFrom8To18());
+  ResourcePage& page = Page();
+  page.ComboBoxResource->setCurrentIndex(3);  // "Hourly Electricity Use"
+  page.ComboBoxFrom->setCurrentIndex(2);
+  page.EditFrom->setText("1");
+  page.FromChanged(0);
+  page.ComboBoxTo->setCurrentIndex(2);
+  page.EditTo->setText("2");
+  page.ToChanged(0);
+  page.CheckBoxSpeakers->setChecked(true);
+  page.CheckBoxLights->setChecked(false);
+  page.CheckBoxAppliances->setChecked(false);
+  page.CheckBoxCumulative->setChecked(false);
+  ASSERT_NO_FATAL_FAILURE(RunToGraph(3));
+  const ThermalAnalysisClass& e = Results().Engine();
+  EXPECT_FLOAT_EQ(e.graphMaximum, 60.0f);
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = GraphPicture();
+  const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
+  const float hour = (maxX - minX) / 48.0f;
+  const float sy = d.view.modelMax.y / e.graphMaximum;
+  auto redNear = [&](float h, float wh) { return RedNear(image, minX + h * hour, wh * sy); };
+  for (int day : {0, 1}) {
+    SCOPED_TRACE(day);
+    const float at = 24.0f * float(day);
+    for (float h : {9.5f, 12.5f, 16.5f}) {
+      EXPECT_TRUE(redNear(at + h, 50.0f)) << h;
+      EXPECT_FALSE(redNear(at + h, 25.0f)) << h;
+    }
+    EXPECT_TRUE(redNear(at + 7.5f, 25.0f));
+    EXPECT_FALSE(redNear(at + 3.5f, 50.0f));
+    EXPECT_FALSE(redNear(at + 21.5f, 50.0f));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Daily Load Matching of the hall's speaker over the year (1200 Wh a day)
+// stored for comparison, then worked out again with the speaker on from
+// 8:00 to 18:00 only (500 Wh a day): the stored use stays in the picture as
+// red marks at 1200 Wh every (364 / 90 =) 4 days, a cross on every fourth
+// mark from day 4 on, while the new curve runs at 500 Wh.
+TEST_F(ResourceResultsFileTest, AStoredLoadMatchingYearShowsAsRedCrossesAtItsUse) {
+  ASSERT_NO_FATAL_FAILURE(RunToGraph(1));
+  ASSERT_EQ(Results().Engine().startDay, 0);
+  ASSERT_EQ(Results().Engine().endDay, 364);
+  Results().Window().StoreForComparison();
+  ASSERT_EQ(Results().Engine().storedGraphCode, 50);
+  ASSERT_NO_FATAL_FAILURE(SpeakerFrom8To18());
+  ASSERT_NO_FATAL_FAILURE(RunToGraph(1));
+  ASSERT_EQ(Results().Engine().storedGraphCode, 50);
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = GraphPicture();
+  const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x;
+  const float day = (maxX - minX) / 365.0f;
+  auto redAround = [&](float x, float y) { return RedPixels(image, x, y, 2, 2); };
+  for (int n : {4, 20, 100, 196, 340}) {
+    SCOPED_TRACE(n);
+    EXPECT_GE(redAround(minX + float(n) * day, 1200.0f), 3) << "a cross";
+    EXPECT_TRUE(RedNear(image, minX + (float(n) + 0.5f) * day, 500.0f)) << "the new use";
+    EXPECT_EQ(redAround(minX + float(n) * day, 900.0f), 0);
   }
 }
 

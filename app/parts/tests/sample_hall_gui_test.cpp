@@ -86,6 +86,21 @@ struct SampleHallTest : MainWindowTest {
     boxes.answers = {kResultYes};
     ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, SampleWeather(), 0, 1), kFileWeather);
   }
+  // The hall chosen in the thermal page's zone list.
+  void ChooseHall(ThermalPage& page) {
+    const int item = page.ComboBoxZone->findData(hall);
+    ASSERT_GE(item, 0);
+    page.ComboBoxZone->setCurrentIndex(item);
+  }
+  // Whether the graph's `picture` has `colour` within a pixel above or
+  // below the model point (x, y).
+  bool PenNear(const QImage& picture, double x, double y, const QColor& colour) {
+    float at[2];
+    Results().Graph().drawing.ModelToScreen(at, float(x), float(y), 0.0f);
+    for (int dy = -1; dy <= 1; ++dy)
+      if (picture.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f) + dy) == colour) return true;
+    return false;
+  }
 };
 
 TEST_F(SampleHallTest, TheShippedHallHasThermalZonesASpeakerAndMaterials) {
@@ -381,7 +396,10 @@ TEST_F(SampleHallTest, TheEstimatesCancelButtonEscAndClosingItsWindowStopIt) {
     int sent = 0;
     std::string label;
     const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
-      if (v >= bar->maximum() || sent++ > 0) return;  // the user acts while the bar moves
+      // The user acts while the bar moves: once a block of rays is in (the
+      // bar's return to 0 at the run's start comes before any ray is
+      // traced, and a stop then may leave none), before the last.
+      if (v <= bar->minimum() || v >= bar->maximum() || sent++ > 0) return;
       label = page.ButtonAcousticResponse->text().toStdString();
       QWidget* target = page.ButtonAcousticResponse;
       if (std::strcmp(how, "Esc") == 0) {
@@ -816,6 +834,256 @@ TEST_F(SampleHallTest, AMixedModeHallHasNoLoadWhileOutdoorsIsWithinItsBand) {
   for (double v : conditioned) loaded += std::fabs(v) > 1.0;
   EXPECT_GT(loaded, 10) << "the check holds hours in which the system would run";
   for (std::size_t i = 0; i < mixed.size(); ++i) EXPECT_EQ(mixed[i], 0.0) << i;
+}
+
+}  // namespace
+
+
+namespace {
+
+// "Ventilation Gains - sQv" as loads for the hall alone, its air change by
+// wind set to nothing and 1.5 air changes an hour of infiltration with no
+// schedule: each month-by-hour cell is the mean over the month's days of
+// 0.33 Wh/m3K x 1.5 x 432 m3 times how far the weather file's outdoor
+// temperature lies outside the comfort band at that hour (below it a loss).
+TEST_F(SampleHallTest, TheVentilationProfileIsTheInfiltrationTimesTheStepOutOfTheBand) {
+  LoadSampleWeather();
+  ZoneData& z = M().zones[hall];
+  z.values[kZoneVentilation] = 0.0f;
+  z.values[kZoneInfiltration] = 1.5f;
+  z.ventilationSchedule = -1;
+  z.flags &= ~kZoneDoubleWind;
+  const double volume = z.values[kZoneVolume];
+  ASSERT_NEAR(volume, 432.0, 0.01);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(7);  // "Ventilation Gains - sQv"
+  page.ComboBoxGains->setCurrentIndex(0);  // "Show As Loads"
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
+  const double lower = z.values[kValueComfortLower], upper = z.values[kValueComfortUpper];
+  const WeatherFileHours file(SampleWeather());
+  const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int h : {0, 6, 12, 15, 21}) {
+    SCOPED_TRACE(h);
+    char head[8];
+    std::snprintf(head, sizeof head, "\n%02d\t", h);
+    const std::size_t at = memo.find(head);
+    ASSERT_NE(at, std::string::npos) << memo;
+    std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+      double sum = 0.0;
+      for (int d = first; d < first + days[m]; ++d) {
+        const double t = file.Temperature(d, h);
+        const double step = t > upper ? t - upper : t < lower ? t - lower : 0.0;
+        sum += 0.33 * 1.5 * volume * step;
+      }
+      first += days[m];
+      double shown = 0.0;
+      ASSERT_TRUE(cells >> shown) << memo;
+      EXPECT_NEAR(shown, sum / days[m], 0.6 + 1e-4 * std::fabs(sum / days[m])) << "month " << m + 1;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The hall left free-running with its people is a discomfort zone: Monthly
+// Loads/Discomfort in "Total Hours" draws each month's too-hot hours as a
+// maroon bar up and its too-cool hours as a navy bar down, scaled by the
+// plot's height over the axis maximum (the bars read off the picture at 50,
+// 90 and 110 % of each month's figure).
+TEST_F(SampleHallTest, TheDiscomfortBarsStandToEachMonthsHoursTooHotAndTooCool) {
+  LoadSampleWeather();
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].systemType = kSystemNone;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+  page.ComboBoxComfortValue->setCurrentIndex(2);  // "Total Hours"
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
+  page.Recalculate();
+  const ZoneData& z = M().zones[hall];
+  ASSERT_NE(z.flags & kZoneDiscomfort, 0) << "a discomfort result";
+  const std::string table = Memo(kPageThermal);
+  ASSERT_EQ(table.rfind("DISCOMFORT PERIOD", 0), 0u) << table;
+  Draw3DClass& d = Results().Graph().drawing;
+  const double top = std::max(1.0f, Results().Engine().graphMaximum);
+  const double f = d.view.modelMax.y / top;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto pixel = [&](double x, double y) {
+    float at[2];
+    d.ModelToScreen(at, float(x), float(y), 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  };
+  const QColor maroon(128, 0, 0), navy(0, 0, 128);
+  int hot = 0, cool = 0;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const double x = i + 0.5, h = z.heating[i] * f, c = z.cooling[i] * f;
+    if (h > 0.1 * d.view.modelMax.y) {
+      ++hot;
+      EXPECT_EQ(pixel(x, 0.5 * h), maroon) << z.heating[i];
+      EXPECT_EQ(pixel(x, 0.9 * h), maroon) << z.heating[i];
+      EXPECT_NE(pixel(x, 1.1 * h), maroon) << z.heating[i];
+    }
+    if (c > 0.1 * d.view.modelMax.y) {
+      ++cool;
+      EXPECT_EQ(pixel(x, -0.5 * c), navy) << z.cooling[i];
+      EXPECT_EQ(pixel(x, -0.9 * c), navy) << z.cooling[i];
+      EXPECT_NE(pixel(x, -1.1 * c), navy) << z.cooling[i];
+    }
+  }
+  EXPECT_GT(hot + cool, 0) << table;
+}
+
+}  // namespace
+
+namespace {
+
+// "Hourly Heat Gains/Losses" of the hall on 21st January: each path's curve
+// passes through (hour + 0.5, the table's value scaled by the plot's height
+// over the axis maximum) in its own pen; read off the picture for the HVAC
+// load (lime), ventilation (green) and internal gains (blue) wherever the
+// path stands clear of the others (the table's fabric column adds the two
+// conduction curves, drawn apart).
+TEST_F(SampleHallTest, TheHourlyGainsCurvesPassThroughTheTablesValues) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(1);  // "Hourly Heat Gains/Losses"
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
+  page.TrackBarDate->setValue(20);
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  ASSERT_EQ(memo.rfind("HOURLY GAINS", 0), 0u) << memo;
+  // HOUR, HVAC, FABRIC, SOLAR, VENT., INTERN, ZONAL.
+  double table[24][6] = {};
+  for (int h = 0; h < 24; ++h) {
+    char head[8];
+    std::snprintf(head, sizeof head, "\n%02d\t", h);
+    const std::size_t at = memo.find(head);
+    ASSERT_NE(at, std::string::npos) << memo;
+    std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+    for (double& v : table[h]) ASSERT_TRUE(cells >> v) << memo;
+  }
+  Draw3DClass& d = Results().Graph().drawing;
+  const double top = Results().Engine().graphMaximum > 1.0f ? Results().Engine().graphMaximum : 1000.0;
+  const double f = d.view.modelMax.y / top;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto near = [&](double x, double y, const QColor& colour) { return PenNear(image, x, y, colour); };
+  const struct {
+    int column;
+    QColor pen;
+    const char* name;
+  } paths[] = {{0, QColor(0, 255, 0), "HVAC"}, {3, QColor(0, 128, 0), "ventilation"}, {4, QColor(0, 0, 255), "internal"}};
+  int looked = 0;
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.name);
+    for (int h = 0; h < 23; ++h) {  // the line stops a pixel short of its last point
+      bool clear = std::fabs(table[h][p.column]) > 0.02 * top;
+      for (int c = 0; c < 6; ++c)
+        if (c != p.column && std::fabs(table[h][c] - table[h][p.column]) < 0.04 * top) clear = false;
+      if (!clear) continue;
+      ++looked;
+      EXPECT_TRUE(near(h + 0.5, table[h][p.column] * f, p.pen)) << h << ": " << table[h][p.column];
+    }
+  }
+  EXPECT_GE(looked, 24) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// "Temperature Distribution" with the hall highlighted: its curve, in the
+// zone's colour two pixels wide, passes through (bin + 0.5, the bin's hours
+// scaled by the plot's height over the axis maximum), read off the picture
+// wherever it stands clear of the outdoor and foyer curves; bin i holds the
+// hours at 2i degC.
+TEST_F(SampleHallTest, TheHallsDistributionCurvePassesThroughItsBins) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(3);  // "Temperature Distribution"
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
+  page.Recalculate();
+  auto bins = [&](int z) {
+    std::vector<double> b(24);
+    for (int k = 0; k < 24; ++k) b[std::size_t(k)] = k < 12 ? M().zones[z].heating[k] : M().zones[z].cooling[k - 12];
+    return b;
+  };
+  const std::vector<double> mine = bins(hall), outside = bins(0), other = bins(foyer);
+  Draw3DClass& d = Results().Graph().drawing;
+  const double f = d.view.modelMax.y / std::max(1.0f, Results().Engine().graphMaximum);
+  const int32_t c = M().GetZoneColour(hall, 0);  // 0x00BBGGRR
+  const QColor pen(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto near = [&](double x, double y) { return PenNear(image, x, y, pen); };
+  const double top = d.view.modelMax.y / f;
+  int looked = 0;
+  for (int k = 0; k < 23; ++k) {
+    if (mine[std::size_t(k)] < 0.02 * top) continue;
+    if (std::fabs(mine[std::size_t(k)] - outside[std::size_t(k)]) < 0.04 * top ||
+        std::fabs(mine[std::size_t(k)] - other[std::size_t(k)]) < 0.04 * top)
+      continue;
+    ++looked;
+    EXPECT_TRUE(near(k + 0.5, mine[std::size_t(k)] * f)) << 2 * k << " degC: " << mine[std::size_t(k)];
+  }
+  EXPECT_GE(looked, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The hall's monthly loads stored for comparison, then worked out again
+// with a narrower comfort band: the stored heating shows as red hatching in
+// the wider bar behind each month's new bar (from 0.1 to 0.9 of the month),
+// up to the stored value and not above it, read off the picture beside the
+// new bar.
+TEST_F(SampleHallTest, StoredMonthlyLoadsShowAsHatchedBarsBehindTheNewOnes) {
+  LoadSampleWeather();
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
+  page.Recalculate();
+  ZoneData& z = M().zones[hall];
+  ASSERT_EQ(z.flags & kZoneDiscomfort, 0);
+  Form().StoreForComparison();
+  ASSERT_EQ(Results().Engine().storedGraphCode, kGraphMonthlyLoads);
+  float stored[12];
+  std::copy(z.heating, z.heating + 12, stored);
+  z.values[kValueComfortLower] -= 2.0f;  // less heating now
+  page.Recalculate();
+  Draw3DClass& d = Results().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QColor red(255, 0, 0);
+  // Red pixels in the strip between 0.12 and 0.23 of month i (left of the
+  // new bar) and between heights y0 and y1.
+  auto redIn = [&](int i, double y0, double y1) {
+    float a[2], b[2];
+    d.ModelToScreen(a, float(i) + 0.12f, float(y1), 0.0f);
+    d.ModelToScreen(b, float(i) + 0.23f, float(y0), 0.0f);
+    int n = 0;
+    for (int x = int(a[0] + 0.5f); x <= int(b[0] + 0.5f); ++x)
+      for (int y = int(a[1] + 0.5f); y <= int(b[1] + 0.5f); ++y) n += image.pixelColor(x, y) == red;
+    return n;
+  };
+  const float top = Results().Engine().graphMaximum;
+  int looked = 0;
+  for (int i = 0; i < 12; ++i) {
+    if (stored[i] < 0.2f * top) continue;
+    ++looked;
+    EXPECT_GT(redIn(i, 0.2 * stored[i], 0.8 * stored[i]), 0) << i << ": " << stored[i];
+    EXPECT_EQ(redIn(i, 1.05 * stored[i], std::min(1.3 * stored[i], 0.98 * double(top))), 0) << i;
+  }
+  EXPECT_GE(looked, 2);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -27,7 +29,9 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/file_dialog.h"
 #include "common/work_feedback.h"
+#include "libraries/element_library.h"
 #include "model/model_records.h"
 #include "common/widgets/drawing_panel.h"
 #include "testing/test_folder.h"
@@ -52,6 +56,20 @@ struct SolarResourceGraphsTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+  // The south window's Single Day graph for `day` (0 = 1st January), with
+  // full overshadowing.
+  void SouthWindowDay(int day) {
+    const int south = SelectSouthWindow();
+    ASSERT_GE(south, 0);
+    M().objects[south].state = kSelected;
+    ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+    SolarPage& solar = Results().Solar();
+    solar.ComboBoxOvershadowing->setCurrentIndex(3);
+    solar.ComboBoxSolarPeriod->setCurrentIndex(0);
+    solar.TrackBarRadDate->setValue(day);
+    solar.Recalculate();
+    ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
+  }
   void KeepPicture(const std::string& name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
       Form().ImageGraph->Canvas().Image()->save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
@@ -397,6 +415,186 @@ TEST_F(HallResourcesTest, TheSpeakersElectricityOverTheYearsEndByHand) {
   }
   EXPECT_EQ(memo.find("TOTAL"), std::string::npos) << "no TOTAL row without the cumulative graph";
   EXPECT_NEAR(Engine().graph->rows[0][3], 1200.0 * 0.031944, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// A boiler appliance put in the hall, counted by item, on from 8:00 to 18:00
+// (ten hours a day), over January (31 days, 310 hours) by hand: each hourly
+// kind puts its hourly use in slots 8 to 17 of each day and writes the
+// month's amount / 1000 in its unit with the cost at the price of the costs
+// dialog (none for water); "Daily Energy Use" turns fuel oil, kerosene and
+// coal into Wh (11200 Wh/l, 11300 Wh/l, 7800 Wh/kg); the electricity it
+// makes is sold at the buy-back rate.
+TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand) {
+  LibraryClass& library = program.Library();
+  const int e = library.AddElementSlot();
+  ElementRecord* el = library.GetElement(e);
+  el->type = kAppliance;
+  std::snprintf(el->name, sizeof el->name, "%s", "Boiler");
+  el->costMeasure = 2;  // counted by item
+  const struct {
+    int property;
+    float value;
+  } uses[] = {{1, 0.5f},   {2, 0.2f},    {3, 2000.0f}, {4, 1000.0f}, {5, 1.5f},
+              {11, 300.0f}, {12, 200.0f}, {13, 10.0f},  {14, 8.0f}};
+  for (const auto& u : uses) el->properties[u.property] = u.value;
+  int hall = -1;
+  for (int z = 1; z < M().GetZoneCount(); ++z)
+    if (M().GetZoneName(z, 0) == std::string("Hall")) hall = z;
+  ASSERT_GT(hall, 0);
+  const int boiler = AddObject(kAppliance, kObjPoint, {{2000, 2000, 500}});
+  M().objects[boiler].material = e;
+  M().objects[boiler].zone = hall;
+  M().objects[boiler].schedule = -1;
+  M().objects[boiler].startTime = 8;
+  M().objects[boiler].stopTime = 18;
+
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  const ThermalAnalysisClass& en = Engine();
+  const double hours = 31 * 10;
+  const struct {
+    int kind;
+    const char* unit;
+    double perHour, price;
+  } kinds[] = {
+      {4, "kWh", 2000.0, en.fuelPrices[2]}, {5, "kWh", 1000.0, en.fuelPrices[3]}, {6, "tom", 1.5, en.coalPrice},
+      {7, "kLt", 0.5, en.fuelPrices[0]},    {8, "kLt", 0.2, en.fuelPrices[1]},    {9, "kLt", 10.0, 0.0},
+      {10, "kLt", 8.0, 0.0},
+  };
+  char row[160];
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    res.ComboBoxResource->setCurrentIndex(k.kind);
+    res.ComboBoxFrom->setCurrentIndex(0);
+    res.EditFrom->setText("1");
+    res.FromChanged(0);
+    res.ComboBoxTo->setCurrentIndex(0);
+    res.EditTo->setText("31");
+    res.ToChanged(0);
+    res.CheckBoxHVAC->setChecked(false);
+    res.CheckBoxSpeakers->setChecked(false);
+    res.CheckBoxLights->setChecked(false);
+    res.CheckBoxAppliances->setChecked(true);
+    res.CheckBoxCumulative->setChecked(false);
+    res.CheckBoxCO2->setChecked(false);
+    res.Recalculate();
+    const std::string memo = Memo(kPageResources);
+    std::snprintf(row, sizeof row, "\nMONTH  \t   AMOUNT (%s)\t       COST (", k.unit);
+    EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+    const double amount = k.perHour * hours;
+    std::snprintf(row, sizeof row, "\nJan\t%14.3f\t%14.2f", amount * 0.001, amount * k.price);
+    EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+    EXPECT_EQ(memo.find("\nFeb\t"), std::string::npos) << memo;
+    for (int h = 0; h < 24; ++h)
+      EXPECT_FLOAT_EQ(en.graph->rows[14][h], h >= 8 && h < 18 ? float(k.perHour) : 0.0f) << h;
+  }
+
+  res.ComboBoxResource->setCurrentIndex(0);
+  res.Recalculate();
+  std::string memo = Memo(kPageResources);
+  const double electric = 300.0 * hours, gas = 3000.0 * hours,
+               fossil = (0.5 * 11200 + 0.2 * 11300 + 1.5 * 7800) * hours;
+  std::snprintf(row, sizeof row, "\nJan\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", 0.0, 0.0, electric * 0.001,
+                gas * 0.001, fossil * 0.001);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+
+  // Its 200 W of electricity made: "Hourly Solar Collection" at the flat
+  // buy-back rate (no schedule: nothing scheduled) and "Daily Load Matching"
+  // with its 300 W used at the base cost and the 200 W made at the buy-back.
+  ASSERT_EQ(en.baseRateSchedule, -1);
+  ASSERT_EQ(en.buyBackSchedule, -1);
+  const double made = 200.0 * hours;
+  res.ComboBoxResource->setCurrentIndex(2);
+  res.Recalculate();
+  memo = Memo(kPageResources);
+  std::snprintf(row, sizeof row, "\nJan\t%14.1f\t%14.2f\t%14.2f", made * 0.001, 0.0,
+                made * 0.001 * en.electricityBuyBackRate);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+  EXPECT_FLOAT_EQ(en.graph->rows[14][12], 200.0f);
+  res.ComboBoxResource->setCurrentIndex(1);
+  res.Recalculate();
+  memo = Memo(kPageResources);
+  std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", electric * 0.001,
+                electric * 0.001 * en.electricityBaseRate, made * 0.001, made * 0.001 * en.electricityBuyBackRate);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The hourly graph of the south window on 21st December stored for
+// comparison, then 1st March worked out: the stored received curve stays in
+// the picture as red crosses at the middle of each hour, at December's
+// values (the house's eaves shade the window whole in June).
+TEST_F(SolarResourceGraphsTest, AStoredHourlyDayShowsAsRedCrossesUnderTheNextDay) {
+  ASSERT_NO_FATAL_FAILURE(SouthWindowDay(354));
+  SolarPage& solar = Results().Solar();
+  Form().StoreForComparison();
+  ASSERT_EQ(Engine().storedGraphCode, kGraphSolarDay);
+  float december[24];
+  for (int h = 0; h < 24; ++h) december[h] = Engine().graph->rows[0][h];
+  solar.TrackBarRadDate->setValue(59);
+  solar.Recalculate();
+  ASSERT_EQ(Engine().storedGraphCode, kGraphSolarDay);
+  KeepPicture("solar_day_stored");
+  Draw3DClass& d = Form().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QColor red(255, 0, 0);
+  auto redAround = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    int n = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy) n += image.pixelColor(int(at[0] + 0.5f) + dx, int(at[1] + 0.5f) + dy) == red;
+    return n;
+  };
+  const float top = Engine().graphMaximum;
+  int crosses = 0;
+  for (int h = 0; h < 24; ++h) {
+    if (december[h] < 0.1f * top) continue;
+    ++crosses;
+    EXPECT_GE(redAround(h + 0.5f, december[h]), 3) << h << " " << december[h];
+  }
+  EXPECT_GE(crosses, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The hourly solar graph saved as a metafile (an SVG file) is drawn as for
+// a printer: the grid grey (128, 128, 128), the curves in the screen's
+// highlight colour blended halfway to black, on white; the screen's own
+// highlight colour is not in the file.
+TEST_F(SolarResourceGraphsTest, TheHourlyGraphSavedAsAMetafileTakesThePrintingColours) {
+  ASSERT_NO_FATAL_FAILURE(SouthWindowDay(354));
+  const std::string path = olx::testing::TestFolder() + "/day.svg";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  ASSERT_EQ(Form().SaveGraphImage(), 1);
+  SetFileDialogFunction({});
+  std::ifstream in(path);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(svg.empty());
+  const TColor screen = Form().Graph().colours.highlight;  // 0x00BBGGRR
+  auto hex = [](int r, int g, int b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", r, g, b);
+    return std::string(text);
+  };
+  const int r = screen & 0xFF, g = (screen >> 8) & 0xFF, b = (screen >> 16) & 0xFF;
+  EXPECT_NE(svg.find("stroke=\"#808080\""), std::string::npos) << "grey grid";
+  // Halfway to black, to the nearest step either way.
+  bool blended = false;
+  for (int dr = -1; dr <= 1; ++dr)
+    blended = blended || svg.find("stroke=\"" + hex(std::max(0, r / 2 + dr), std::max(0, g / 2 + dr),
+                                                    std::max(0, b / 2 + dr)) + "\"") != std::string::npos;
+  EXPECT_TRUE(blended) << hex(r, g, b);
+  EXPECT_EQ(svg.find("stroke=\"" + hex(r, g, b) + "\""), std::string::npos) << "the screen's colour";
 }
 
 }  // namespace

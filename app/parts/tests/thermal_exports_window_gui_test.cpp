@@ -112,6 +112,14 @@ struct ThermalExportsWindowTest : MainWindowTest {
     return olx::testing::ReadText(path);
   }
   const std::vector<std::string>& LogLines() { return window->ErrorLogView()->Log().Lines(); }
+  // The first wall whose element has at least `layers` layers; -1 when none.
+  int WallWithLayers(int layers) {
+    for (int o = 0; o < M().GetObjectCount(); ++o) {
+      const ElementRecord* e = program.Library().GetElement(M().objects[o].material);
+      if (M().objects[o].type == kWall && e && e->layerCount >= layers) return o;
+    }
+    return -1;
+  }
   int ZoneNamed(const char* name) {
     for (int z = 1; z < M().GetZoneCount(); ++z)
       if (std::string(M().zones[z].name) == name) return z;
@@ -1190,6 +1198,99 @@ TEST_F(ThermalExportsWindowTest, EsprDefaultWindowsOfTheShippedHouseSitInTheirWa
   }
   EXPECT_GE(checked, 3);
   EXPECT_EQ(int(written.size()), checked);
+}
+
+}  // namespace
+
+namespace {
+
+// The house's wall element left without layers (as deleting its last layer
+// in the materials editor leaves it): File > Export as EnergyPlus with the
+// materials says "2010: ERROR: Material <index> (<name>) has undefined layer
+// information." and writes no file, leaving one already there as it was.
+TEST_F(ThermalExportsWindowTest, EnergyPlusSaysWhichElementHasNoLayersAndWritesNoFile) {
+  LibraryClass& lib = program.Library();
+  const int object = WallWithLayers(1);
+  ASSERT_GE(object, 0);
+  const int wall = M().objects[object].material;
+  ElementRecord* r = lib.GetElement(wall);
+  const int keptCount = r->layerCount;
+  r->layerCount = 0;
+  const std::string path = olx::testing::TestFolder() + "/export.idf";
+  const std::string text = ExportIdf(false, [&](EnergyPlusOptionsDialog* d) {
+    d->Box(kIdfMaterials)->setChecked(true);
+    olx::testing::WriteText(path, "kept\n");  // a file from before, after the dialog cleared the way
+  });
+  r->layerCount = keptCount;
+  EXPECT_EQ(text, "kept\n") << "no file written over it";
+  std::string said;
+  for (const std::string& s : boxes.shown) said += s + "\n";
+  for (const std::string& s : LogLines()) said += s + "\n";
+  const std::string want = "2010: ERROR: Material " + std::to_string(wall) + " (";
+  const std::size_t at = said.find(want);
+  ASSERT_NE(at, std::string::npos) << said;
+  EXPECT_NE(said.find(") has undefined layer information.", at), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// A layer of the house's wall element coded as glass (hatch 75) in that
+// opaque wall: File > Export as EnergyPlus writes it as the fixed window
+// glass (3 mm, solar 0.85/0.075/0.075, visible 0.898/0.081/0.081, IR 0,
+// 0.84, 0.84, conductivity 0.9) whatever the layer's own figures.
+TEST_F(ThermalExportsWindowTest, EnergyPlusWritesAGlassCodedLayerOfAWallAsTheFixedWindowGlass) {
+  LibraryClass& lib = program.Library();
+  const int object = WallWithLayers(2);
+  ASSERT_GE(object, 0);
+  const int wall = M().objects[object].material;
+  ElementRecord* r = lib.GetElement(wall);
+  ASSERT_LE(r->properties[3], 0.25f) << "an opaque element";
+  const LayerMaterialRecord kept = r->layers[1];
+  r->layers[1].hatch = 75;
+  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) { d->Box(kIdfMaterials)->setChecked(true); });
+  r->layers[1] = kept;
+  ASSERT_FALSE(text.empty());
+  const std::string layer = std::string(lib.GetElement(wall)->name) + "-1";
+  const IdfEntry* glass = nullptr;
+  const std::vector<IdfEntry> objects = idf_test::IdfObjects(text);
+  for (const IdfEntry& x : objects)
+    if (!x.fields.empty() && x.fields[0] == layer) glass = &x;
+  ASSERT_NE(glass, nullptr) << layer << "\n" << text;
+  EXPECT_EQ(glass->keyword, "MATERIAL:WindowGlass") << text;
+  const std::vector<double> want = {0.003, 0.85, 0.075, 0.075, 0.898, 0.081, 0.081, 0.0, 0.84, 0.84, 0.9};
+  ASSERT_EQ(glass->fields.size(), 3 + want.size()) << text;
+  EXPECT_EQ(glass->fields[1], "SpectralAverage");
+  EXPECT_EQ(glass->fields[2], "");
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(std::atof(glass->fields[3 + i].c_str()), want[i], 1e-9) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A wall of the house given a light element (with a layer) as its material:
+// the EnergyPlus file writes nothing for that element, neither its comment
+// line nor a material or construction of its name.
+TEST_F(ThermalExportsWindowTest, EnergyPlusWritesNothingForALightElementUsedAsAMaterial) {
+  LibraryClass& lib = program.Library();
+  const int wall = WallWithLayers(1);
+  ASSERT_GE(wall, 0);
+  const int lamp = lib.AddElementSlot();
+  ElementRecord* e = lib.GetElement(lamp);
+  *e = *lib.GetElement(M().objects[wall].material);  // a wall's layers, kept
+  e->type = kLight;
+  std::snprintf(e->name, sizeof e->name, "%s", "DeskLamp");
+  const int kept = M().objects[wall].material;
+  M().objects[wall].material = lamp;
+  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) { d->Box(kIdfMaterials)->setChecked(true); });
+  M().objects[wall].material = kept;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find(" !- DeskLamp."), std::string::npos) << text;
+  EXPECT_EQ(text.find("DeskLamp-0"), std::string::npos) << text;
+  for (const IdfEntry& x : idf_test::IdfObjects(text))
+    EXPECT_FALSE(x.keyword == "CONSTRUCTION" && !x.fields.empty() && x.fields[0] == "DeskLamp") << text;
 }
 
 }  // namespace
