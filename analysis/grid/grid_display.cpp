@@ -207,7 +207,12 @@ int BaseGridClass::DrawAxisBands() {
   if (!canvas || !HasNodes() || header.cols < 2 || header.rows < 2) return 0;
   Draw3DClass& d = *canvas;
   DrawCanvas* c = d.Canvas();
-  const TColor fill = d.IsPrinting() ? clWhite : BlendColour(backgroundColour, foregroundColour, 0.2f);
+  // On paper the background is white and the foreground black: the bands
+  // are a light grey there and the numbers black, as on screen they stand
+  // out from the view's own colours.
+  const bool printing = d.IsPrinting() != 0;
+  const TColor back = printing ? clWhite : backgroundColour, fore = printing ? clBlack : foregroundColour;
+  const TColor fill = BlendColour(back, fore, 0.2f);
   d.SetBrush(fill, bsSolid);
   d.SetPen(fill, psClear, 1);
   const int cols = header.cols, rows = header.rows;
@@ -222,8 +227,8 @@ int BaseGridClass::DrawAxisBands() {
   for (int r = 0; r < rows; r += 10) band(0, float(r), float(cols - 1), float(std::min(r + 5, rows - 1)));
   for (int col = 0; col < cols; col += 10) band(float(col), 0, float(std::min(col + 5, cols - 1)), float(rows - 1));
   const int keep = c->font.pointSize;
-  c->font.pointSize = d.IsPrinting() ? 4 : 6;
-  d.SetFontColour(foregroundColour);
+  c->font.pointSize = printing ? 4 : 6;
+  d.SetFontColour(fore);
   d.SetPen(kBlue, psSolid, 1);
   d.SetBackgroundMode(BK_TRANSPARENT);
   for (int r = 0; r < rows; ++r) {

@@ -497,3 +497,40 @@ TEST(GridRender, ShadedCellsInThreeDimensionsPaintTheNearerOverTheFarther) {
 }
 
 }  // namespace
+
+// Printed, the banded axis comes out on paper as it shows on screen: the
+// bands a fifth of the way from the paper's white to black (204 grey) and
+// the row and column numbers in black, not in the screen's white text.
+TEST(GridRender, APrintedBandedAxisShowsItsBandsAndNumbers) {
+  Scene s;
+  BaseGridClass& g = s.t.grid;
+  s.FillHill();
+  g.foregroundColour = 0xFFFFFF;  // the screen's white on black
+  g.backgroundColour = 0x000000;
+  g.header.displayFlags = kGridShowAxis;
+  g.AutoRange(1.0f);
+  g.hideLegendLabels = 1;
+  s.d.printing = 1;
+  g.Draw();
+  const QImage picture = s.Picture();
+  // Within the first band (rows 0 to 5, all columns) and the number cell of
+  // row 2 (between nodes (0, 2) and (1, 3)).
+  auto rect = [&](float c0, float r0, float c1, float r1) {
+    Vector3D a, b;
+    g.GridToDisplayPoint(c0, r0, &a);
+    g.GridToDisplayPoint(c1, r1, &b);
+    return QRect(Screen(s.d, a), Screen(s.d, b)).normalized();
+  };
+  int grey = 0;
+  for (const QRect r = rect(2.2f, 0.2f, 8.8f, 4.8f); const QPoint p : {r.topLeft(), r.center(), r.bottomRight()})
+    grey += picture.pixelColor(p) == QColor(204, 204, 204) ? 1 : 0;
+  EXPECT_EQ(grey, 3) << "the band is not the printed grey";
+  int dark = 0;
+  const QRect number = rect(0.0f, 2.0f, 1.0f, 3.0f).adjusted(2, 2, -2, -2);
+  for (int y = number.top(); y <= number.bottom(); ++y)
+    for (int x = number.left(); x <= number.right(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() < 120 && c.green() < 120 && c.blue() < 120) ++dark;
+    }
+  EXPECT_GT(dark, 0) << "no black figure in the cell of row 2's number";
+}

@@ -240,6 +240,9 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   program_.Undo().PartHooks().writeGridSettings = [](std::vector<uint8_t>& out) { return WriteGridUndoBlock(TheGrid, out); };
   program_.Undo().PartHooks().readGridSettings = [this](const std::vector<uint8_t>& in) {
     if (!ReadGridUndoBlock(TheGrid, in)) return false;
+    // The legend's titles and range are filled again at the next draw from
+    // the grid put back, as after a load.
+    TheModelLegend.Invalidate();
     panel_->UpdateFromGrid();
     return true;
   };

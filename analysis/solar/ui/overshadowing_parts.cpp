@@ -27,6 +27,7 @@
 #include "common/length_units.h"
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
+#include "common/widgets/dialog_owner.h"
 #include "common/widgets/window_place_widget.h"
 #include "model/model3d.h"
 #include "model/analysis.h"
@@ -79,11 +80,16 @@ int OvershadowingParts::ShowWindow() {
     h.stepTime = [&p](int direction) { p.Dispatcher().DoCommand(cmd::kTimeStep, direction); };
     h.stepDate = [&p](int direction) { p.Dispatcher().DoCommand(cmd::kDateStep, direction); };
     h.solarStress = [this](SunPathDiagram& d, int object) { return solarStress ? solarStress(d, object) : 0; };
-    h.ask = [&p](const std::string& text) {
+    // The window's questions and messages belong to it while shown: a window
+    // manager keeps a dialog's owner just under it, and the main window
+    // would otherwise come over the diagram until the box is answered.
+    h.ask = [this, &p](const std::string& text) {
+      const ScopedDialogOwner owner(window_);
       return p.Model().ShowMessage(text, MessageSink::kButtonsYesNo, MessageSink::kIconQuestion,
                                    MessageSink::kResultNo) == MessageSink::kResultYes;
     };
-    h.message = [&p](const std::string& text) {
+    h.message = [this, &p](const std::string& text) {
+      const ScopedDialogOwner owner(window_);
       p.Model().ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconInformation);
     };
     h.openFile = [](const std::string& path) {

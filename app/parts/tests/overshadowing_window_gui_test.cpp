@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +24,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/message_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "analysis/solar/ui/overshadowing_parts.h"
 #include "common/orielux_settings_keys.h"
@@ -122,6 +124,44 @@ TEST_F(SunPathWindowTest, ShadingOfSeveralObjectsIsRefusedAndTheOldResultGoes) {
   EXPECT_EQ(window->PanelText(2), "ERROR: Can only generate shading for single objects.");
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0], "Select a single surface to calculate its shading.");
+}
+
+// The box that says so belongs to the overshadowing window, not to the main
+// window: a window manager keeps a dialog's owner just under it, so the main
+// window came over the diagram until OK.
+TEST_F(SunPathWindowTest, TheSingleSurfaceMessageBelongsToTheOvershadowingWindow) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  Model3DClass& m = program.Model();
+  m.SetObjectSelection(southWindow == 0 ? 1 : 0, kSelected);
+  m.selectedCount = 2;
+  MessageDialogPresenter form(window.get());
+  program.Messages().SetPresenter(&form);
+  bool seen = false;
+  QWidget* owner = nullptr;
+  QString text;
+  QTimer look;
+  int looks = 0;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (++looks > 400) look.stop();  // never waits for a person
+      return;
+    }
+    look.stop();
+    seen = true;
+    owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) text += label->text();
+    dialog->reject();
+  });
+  look.start(50);
+  w->findChild<QToolButton*>("SpeedButtonShading")->click();
+  look.stop();
+  program.Messages().SetPresenter(&boxes);
+  ASSERT_TRUE(seen) << "no message was shown";
+  EXPECT_EQ(text.toStdString(), "Select a single surface to calculate its shading.");
+  EXPECT_EQ(owner, w) << "the box belongs to " << (owner ? owner->objectName().toStdString() : "nothing");
 }
 
 TEST_F(SunPathWindowTest, SubdivisionDialogKeepsItsSettings) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
 #include "commands/command_ids.h"
 #include "app/window/model_settings_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -87,6 +88,24 @@ TEST_F(ModelSettingsToolsTest, EachImportItemCombinesTheFileWithItsMode) {
     EXPECT_FLOAT_EQ(TheGrid.GetValue(1, 1, 0), c.expected);
   }
   EXPECT_TRUE(boxes.asked.empty());
+}
+
+// Undo of a combining import brings the channel's own name back, and the
+// legend's title line follows it at the next draw, not the name the import
+// had appended.
+TEST_F(ModelSettingsToolsTest, UndoneImportLeavesTheLegendNamingTheRestoredChannel) {
+  TheGrid.SetChannelName(0, "Daylight Factor", "%", 0);
+  TheModelLegend.Invalidate();
+  TheGrid.SetUpLegend();  // as the canvas does when it draws the grid
+  WithAnalysisPage([&](ModelSettingsDialog& d) { Item(d, "MenuItemImportDivide")->trigger(); });
+  ASSERT_EQ(TheGrid.ChannelName(0), "Daylight Factor [/]");
+  TheGrid.SetUpLegend();
+  ASSERT_STREQ(TheModelLegend.titleLine[1], "Daylight Factor [/]");
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
+  EXPECT_EQ(TheGrid.ChannelName(0), "Daylight Factor");
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(1, 1, 0), 7.0f);
+  TheGrid.SetUpLegend();
+  EXPECT_STREQ(TheModelLegend.titleLine[1], "Daylight Factor");
 }
 
 TEST_F(ModelSettingsToolsTest, LoadAsAFrameAsksForTheFrameAndACancelledQuestionStillImports) {
