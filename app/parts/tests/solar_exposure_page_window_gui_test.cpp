@@ -423,6 +423,27 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
     ++rows;
   }
   EXPECT_EQ(rows, int(hours.size()));
+  // Before sunrise and after sunset the roof receives nothing and the beam
+  // is wholly shaded: the exposure record's 100 %, not 0 % (which would
+  // read as an unshaded sun at night).
+  int dark = 0;
+  for (int h = 0; h < 24; ++h) {
+    if (h + 1 > sun.Sunrise(45.0) && h < sun.Sunset(45.0)) continue;
+    SCOPED_TRACE(h);
+    char key[8];
+    std::snprintf(key, sizeof key, "\n%02d, ", h);
+    const std::size_t line = saved.find(key);
+    ASSERT_NE(line, std::string::npos) << saved;
+    double received = -1, available = -1, reflected = -1, shading = -1;
+    ASSERT_EQ(std::sscanf(saved.c_str() + line + 5, "%lf, %lf, %lf, %lf%%", &received, &available, &reflected,
+                          &shading),
+              4);
+    EXPECT_EQ(received, 0.0);
+    EXPECT_EQ(available, 0.0);
+    EXPECT_EQ(shading, 100.0);
+    ++dark;
+  }
+  EXPECT_GE(dark, 6);  // 21 June at 45 N: about 8.6 hours of night
 }
 
 }  // namespace
