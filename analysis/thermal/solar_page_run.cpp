@@ -147,11 +147,12 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     lines.push_back("       \t GLOBAL\t   SUN \t  SOLAR\tREFLECT\t      COLLECTED");
     lines.push_back(FormatInCLocale("HOUR   \t (W/m%s)\t  ANGLE\t  SHADE\t (W/m%s)\t (W/m%s)\t       (W)", sq, sq, sq));
     lines.push_back("-------\t-------\t-------\t-------\t-------\t-------\t----------");
-    // The graph draws the record: hours without a row are zero, not the
-    // last object's.
+    // The engine's record: hours without a row keep the last object's
+    // values, which before sunrise and after sunset are nothing received
+    // and the beam wholly shaded (the hourly graph's shading area and the
+    // results file's shading column read them).
     SolarExposureResult& shown = e.solar;
-    for (float* a : {shown.reflected, shown.available, shown.shading, shown.received, shown.angle})
-      std::fill(a, a + kHoursInDay, 0.0f);
+    shown = r;
     shown.area = areaSum;
     double available = 0, reflected = 0, received = 0;
     for (int h = 0; h < kHoursInDay; ++h) {

@@ -88,13 +88,13 @@ int MessageDialogPresenter::ShowForm(const std::string& title, const std::string
   dialog.adjustSize();
   if (parent) CentreControlOn(parent, &dialog);
   QApplication::alert(parent);
-  // Closing the box activates its parent, the main window, which comes over
-  // another window of the program the user was working in (the results
-  // window's Recalculate asks): that window gets the keyboard back.
+  // Closing the box may leave the keyboard with no window, or with its
+  // parent when that is the main window and the user was working in another
+  // window of the program: the window that was active gets it back.
   const QPointer<QWidget> before = QApplication::activeWindow();
   dialog.exec();
   if (dontShow) *checked = dontShow->isChecked();
-  if (before && before != parent && before->isVisible()) {
+  if (before && before->isVisible()) {
     before->raise();
     before->activateWindow();
   }

@@ -534,3 +534,33 @@ TEST(GridRender, APrintedBandedAxisShowsItsBandsAndNumbers) {
     }
   EXPECT_GT(dark, 0) << "no black figure in the cell of row 2's number";
 }
+
+// Banded shading says "Updating Grid..." only when more than 50 bands are
+// possible, and Esc between rows ends it with nothing further drawn: rows
+// after the Esc keep the background.
+TEST(GridRender, ManyBandsShowTheStatusAndEscStopsTheShadingBetweenRows) {
+  Scene s;
+  s.FillHill();
+  BaseGridClass& g = s.t.grid;
+  g.header.displayFlags = kGridShowShading | kGridShowContours;
+  g.header.displayMin = 0;
+  g.header.displayMax = 10;
+  g.header.contourStep = 0.25f;  // 40 bands
+  EXPECT_EQ(g.DrawShaded(), 1);
+  EXPECT_TRUE(s.t.hooks.statuses.empty());
+  g.header.contourStep = 0.1f;  // 100 bands
+  EXPECT_EQ(g.DrawShaded(), 1);
+  ASSERT_EQ(s.t.hooks.statuses.size(), 1u);
+  EXPECT_EQ(s.t.hooks.statuses[0], "Updating Grid...");
+
+  s.canvas.Image()->fill(Qt::white);
+  s.t.hooks.escapeAfter = 2;  // Esc seen before the third row
+  s.t.hooks.escapeCalls = 0;
+  EXPECT_EQ(g.DrawShaded(), 0);
+  const QImage image = s.Picture();
+  Vector3D drawn, left;
+  g.GridToModelPoint(0.5f, 1.5f, &drawn);  // second row of cells: shaded
+  g.GridToModelPoint(0.5f, float(g.header.rows) - 1.5f, &left);  // the last row: not reached
+  EXPECT_NE(FromQRgb(image.pixel(Screen(s.d, drawn))), clWhite);
+  EXPECT_EQ(FromQRgb(image.pixel(Screen(s.d, left))), clWhite);
+}

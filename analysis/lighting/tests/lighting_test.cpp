@@ -720,3 +720,27 @@ TEST(DaylightAutonomy, TheThresholdSplitsTheHours) {
   EXPECT_LT(low, high);
   EXPECT_LE(high, 1.0f);
 }
+
+// While autonomy is worked out over the grid the status line says
+// "Calculating Illuminance" / "Please wait...", the progress bar steps
+// through the rows to 1 and is hidden at the end, and the detail is cleared.
+TEST(DaylightAutonomy, TheGridRunShowsItsStatusAndARowByRowProgress) {
+  GridRun g(0);
+  g.Run(false, CandidateSearch::kIndexed, 0);
+  std::vector<std::pair<std::string, std::string>> statuses;
+  std::vector<float> steps;
+  g.feedback.status = [&](const char* message, const char* detail) {
+    statuses.emplace_back(message ? message : "(kept)", detail ? detail : "(kept)");
+  };
+  g.feedback.progress = [&](float f) { steps.push_back(f); };
+  AutonomySettings a;
+  SunPositionClass site;
+  ASSERT_EQ(CalcDaylightAutonomy(g.c, a, site), 1);
+  ASSERT_EQ(statuses.size(), 2u);
+  EXPECT_EQ(statuses[0], std::make_pair(std::string("Calculating Illuminance"), std::string("Please wait...")));
+  EXPECT_EQ(statuses[1].second, "");
+  const int rows = g.t.grid.header.rows;
+  ASSERT_EQ(int(steps.size()), rows + 1);
+  for (int r = 0; r < rows; ++r) EXPECT_FLOAT_EQ(steps[std::size_t(r)], float(r + 1) / float(rows));
+  EXPECT_LT(steps.back(), 0.0f);
+}

@@ -513,7 +513,9 @@ TEST_F(SolarExposurePage, HoursWithoutARowShowNoRadiationOfAnEarlierObject) {
   ASSERT_TRUE(Run(0).written);
   EXPECT_EQ(s.engine.solar.received[0], 0.0f);
   EXPECT_EQ(s.engine.solar.received[23], 0.0f);
-  EXPECT_EQ(s.engine.solar.shading[2], 0.0f);
+  // Before sunrise the beam is wholly shaded: the calculation's 1.0, not
+  // the earlier object's 0.5.
+  EXPECT_EQ(s.engine.solar.shading[2], 1.0f);
 }
 
 TEST_F(SolarExposurePage, ObjectsWithoutExposedAreaAreWarnedAboutOnceAndCancelChangesNothing) {

@@ -24,6 +24,7 @@
 #include "common/evaluator.h"
 #include "common/file_helpers.h"
 #include "common/time_text.h"
+#include "common/widgets/dialog_owner.h"
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -89,6 +90,7 @@ void CostsPage::PageShown() {
 }
 
 void CostsPage::Recalculate() {
+  const ScopedDialogOwner owner(window());  // its boxes stand over the results window
   ThermalAnalysisClass& e = ctx_.engine();
   if (!e.CheckAdjacencies(1)) return;
   if (!e.CalcMaterialCosts(-1)) return;
@@ -255,6 +257,7 @@ void ResourcePage::PageShown() {
 }
 
 bool ResourcePage::Recalculate() {
+  const ScopedDialogOwner owner(window());  // its boxes stand over the results window
   ThermalAnalysisClass& e = ctx_.engine();
   ResultsGraph& g = Graph();
   ResourceInput in;

@@ -23,6 +23,7 @@
 #include "commands/program_interface.h"
 #include "common/escape.h"
 #include "common/sun_position.h"
+#include "common/widgets/dialog_owner.h"
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -172,10 +173,12 @@ void SolarPage::DateMoved(int position) {
 }
 
 bool SolarPage::Recalculate() {
-  // The run's warning box, climate question and weather file dialog belong
-  // to the main window, which then covers this one: the results window the
-  // user pressed the button in comes back in front when the run is done.
+  // The run's warning box, climate question and weather file dialog stand
+  // over the results window the user pressed the button in (the main
+  // window is not brought over it while they are up), and the window is in
+  // front and active when the run is done.
   const QPointer<QWidget> form = window();
+  const ScopedDialogOwner owner(form);
   const bool wasActive = form->isActiveWindow();
   const auto backInFront = qScopeGuard([form, wasActive] {
     if (!wasActive || !form || !form->isVisible()) return;

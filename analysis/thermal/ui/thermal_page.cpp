@@ -23,6 +23,7 @@
 #include "commands/program_interface.h"
 #include "common/escape.h"
 #include "common/sun_position.h"
+#include "common/widgets/dialog_owner.h"
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -335,6 +336,9 @@ void ThermalPage::DateMoved(int position) {
 }
 
 bool ThermalPage::Recalculate() {
+  // Its questions (the adjacencies, the climate) stand over the results
+  // window, not over the main window brought in front of it.
+  const ScopedDialogOwner owner(window());
   ThermalAnalysisClass& e = ctx_.engine();
   Model3DClass& m = e.Model();
   ResultsGraph& g = Graph();

@@ -32,6 +32,7 @@
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
+#include "app/window/message_dialog.h"
 #include "app/parts/tests/spencer_sun.h"
 #include "app/parts/tests/weather_file_hours.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -423,6 +424,27 @@ TEST_F(SolarExposurePageTest, AFlatRoofReceivesTheFilesBeamAtTheSunsAltitudeAndT
     ++rows;
   }
   EXPECT_EQ(rows, int(hours.size()));
+  // Before sunrise and after sunset the roof receives nothing and the beam
+  // is wholly shaded: the exposure record's 100 %, not 0 % (which would
+  // read as an unshaded sun at night).
+  int dark = 0;
+  for (int h = 0; h < 24; ++h) {
+    if (h + 1 > sun.Sunrise(45.0) && h < sun.Sunset(45.0)) continue;
+    SCOPED_TRACE(h);
+    char key[8];
+    std::snprintf(key, sizeof key, "\n%02d, ", h);
+    const std::size_t line = saved.find(key);
+    ASSERT_NE(line, std::string::npos) << saved;
+    double received = -1, available = -1, reflected = -1, shading = -1;
+    ASSERT_EQ(std::sscanf(saved.c_str() + line + 5, "%lf, %lf, %lf, %lf%%", &received, &available, &reflected,
+                          &shading),
+              4);
+    EXPECT_EQ(received, 0.0);
+    EXPECT_EQ(available, 0.0);
+    EXPECT_EQ(shading, 100.0);
+    ++dark;
+  }
+  EXPECT_GE(dark, 6);  // 21 June at 45 N: about 8.6 hours of night
 }
 
 }  // namespace
@@ -702,6 +724,50 @@ TEST_F(SolarExposurePageTest, WithoutGroundReflectionASouthWallTakesTheBeamAndHa
       });
   EXPECT_GE(rows, 7);
   EXPECT_GT(ground, 20.0);  // the ground's share would show
+}
+
+}  // namespace
+
+namespace {
+
+// The boxes that the results window's Recalculate buttons bring up (the
+// solar page's warning about an object without exposed area, the thermal
+// calculation's question about the adjacencies) stand over the results
+// window, so that the main window is not brought over it while they are up;
+// the results window is the active one again once each is answered.
+TEST_F(SolarExposurePageTest, TheRecalculateQuestionsStandOverTheResultsWindow) {
+  ASSERT_GE(ChooseSouthWall(), 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  TFormGraph& results = Results().Window();
+  ASSERT_TRUE(results.isVisible());
+  results.raise();
+  results.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&results, 20000));
+  MessageDialogPresenter real(window.get());
+  program.Messages().SetPresenter(&real);
+  struct Seen {
+    std::string text;
+    QWidget* owner;
+  };
+  std::vector<Seen> seen;
+  std::function<void(QDialog*)> answer = [&](QDialog* d) {
+    if (d->objectName() != "MessageForm") return WhenShown<QDialog>(answer, 20);
+    auto* memo = d->findChild<QLabel*>("MemoMessage");
+    seen.push_back({memo ? memo->text().toStdString() : std::string(), d->parentWidget()});
+    d->reject();  // Esc: the safe answer
+  };
+  WhenShown<QDialog>(answer, 20);
+  Page().Recalculate();
+  // The user presses the next button in the results window, active again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &results; }, 20000));
+  WhenShown<QDialog>(answer, 20);
+  Results().Thermal().Recalculate();
+  program.Messages().SetPresenter(&boxes);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].text.find("has no exposed surface area"), std::string::npos) << seen[0].text;
+  EXPECT_NE(seen[1].text.find("Inter-zonal adjacencies and overshadowing"), std::string::npos) << seen[1].text;
+  for (const Seen& s : seen) EXPECT_EQ(s.owner, &results) << s.text;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &results; }, 20000));
 }
 
 }  // namespace
