@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,11 +21,13 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/sun_position.h"
+#include "common/work_feedback.h"
 #include "opengl/gl_stencil_shadows.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/gl_settings_panel.h"
@@ -157,6 +161,81 @@ TEST_F(GLShadowEscapeTest, EscInTheShadowPassSwitchesShadowsOffAndSkipsTheRestOf
     stopped.save(QString::fromLocal8Bit(dir) + "/gl-shadows-escaped.png");
   }
   // The next frame is whole again, without shadows.
+  EXPECT_EQ(gl.Redraw(1), 1);
+}
+
+// Esc in the second pass of a frame, the one for windows ("Windows Cast
+// Shadow" on): the opaque volumes are all counted, the windows' volumes are
+// being counted when the key comes. That pass stops as the first does: the
+// frame is abandoned, shadows are switched off with the button released and
+// the status line cleared, and the next frame is whole.
+TEST_F(GLShadowEscapeTest, EscInTheWindowsPassStopsItAsInTheFirst) {
+  // 29 objects doubled eight times: 256 houses with all their windows.
+  const char* offsets[8][2] = {{"14000", "0"}, {"28000", "0"}, {"0", "14000"},  {"0", "28000"},
+                               {"56000", "0"}, {"0", "56000"}, {"112000", "0"}, {"0", "112000"}};
+  for (const auto& o : offsets) DuplicateAll(o[0], o[1]);
+  ASSERT_EQ(M().GetObjectCount(), 29 * 256);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);
+  SunPosition.SetLocation(0.9f, 0.0f, 0.0f);
+  SunPosition.SetDayAndHour(172, 15.0f);
+
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  QTest::keyClick(w.Panel(), Qt::Key_F8);
+  gl.view.altitude = 0.6f;
+  for (QToolButton* b : w.findChildren<QToolButton*>())
+    if (b->text() == "Fit") QTest::mouseClick(b, Qt::LeftButton);
+  w.Pages()->setCurrentIndex(1);
+  auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
+  ASSERT_NE(shadows, nullptr);
+  shadows->click();
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLShadows));
+  int done = -1;
+  Frame(w, &done);
+  ASSERT_EQ(done, 1);
+  const int opaqueDraws = w.Shadows().volumeDraws;  // the opaque objects' volumes, up and down
+  ASSERT_GT(opaqueDraws, 1000);
+  auto* windowsCast = w.findChild<QCheckBox*>("CheckBoxShadowFull");
+  ASSERT_NE(windowsCast, nullptr);
+  windowsCast->click();  // "Windows Cast Shadow"
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLWindowsCastShadows));
+  Frame(w, &done);
+  ASSERT_EQ(done, 1);
+  const int everyDraw = w.Shadows().volumeDraws;
+  ASSERT_GT(everyDraw, opaqueDraws) << "the windows' volumes are counted in a pass of their own";
+
+  // Esc at a poll inside the windows' pass: every opaque volume counted and
+  // some of the windows'. The windows' pass is short and the pass pumps
+  // events at most every few tens of milliseconds, so a timer could miss it:
+  // the key is queued from the pass's own poll, as the window system queues
+  // a user's key, and that poll waits for the pump that reads it.
+  int pressed = 0;
+  WorkFeedback& feedback = program.Feedback();
+  const std::function<bool()> poll = feedback.escape;
+  feedback.escape = [&] {
+    if (pressed || w.StatusText() != " Generating shadows - press ESC to abort." ||
+        w.Shadows().volumeDraws <= opaqueDraws)
+      return poll ? poll() : false;
+    ++pressed;
+    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    bool read = false;
+    QElapsedTimer guard;
+    guard.start();
+    while (poll && !(read = poll()) && guard.elapsed() < 20000) {
+    }
+    return read;
+  };
+  Frame(w, &done);
+  feedback.escape = poll;
+  ASSERT_EQ(pressed, 1) << "the windows' pass was never polled; volumes " << opaqueDraws << " / " << everyDraw;
+  EXPECT_EQ(done, 0);
+  EXPECT_GT(w.Shadows().volumeDraws, opaqueDraws);
+  EXPECT_LT(w.Shadows().volumeDraws, everyDraw);
+  EXPECT_FALSE(gl.HasDisplayFlag(kGLShadows));
+  EXPECT_FALSE(shadows->isChecked());
+  EXPECT_EQ(w.StatusText(), "");
   EXPECT_EQ(gl.Redraw(1), 1);
 }
 
