@@ -60,6 +60,30 @@ struct GLShadowEscapeTest : test_support::MainWindowTest {
     });
     ASSERT_EQ(Do(cmd::kDuplicate), 1);
   }
+  // 29 objects doubled eight times: an estate of 256 houses, 7424 objects
+  // (1280 of them windows), under a summer afternoon's sun: long shadows.
+  void MakeEstate() {
+    const char* offsets[8][2] = {{"14000", "0"}, {"28000", "0"}, {"0", "14000"},  {"0", "28000"},
+                                 {"56000", "0"}, {"0", "56000"}, {"112000", "0"}, {"0", "112000"}};
+    for (const auto& o : offsets) DuplicateAll(o[0], o[1]);
+    ASSERT_EQ(M().GetObjectCount(), 29 * 256);
+    ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);
+    SunPosition.SetLocation(0.9f, 0.0f, 0.0f);
+    SunPosition.SetDayAndHour(172, 15.0f);
+  }
+  // The OpenGL view in perspective looking down on the whole estate, its
+  // Analysis page shown.
+  OpenGLWindow& EstateView() {
+    OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+    DrawGLClass& gl = w.Renderer();
+    gl.SetOption(kGLOptAnimated, false);
+    QTest::keyClick(w.Panel(), Qt::Key_F8);
+    gl.view.altitude = 0.6f;
+    for (QToolButton* b : w.findChildren<QToolButton*>())
+      if (b->text() == "Fit") QTest::mouseClick(b, Qt::LeftButton);
+    w.Pages()->setCurrentIndex(1);
+    return w;
+  }
   // The picture of one frame, taken as soon as it is drawn: a frame stopped
   // by Esc is followed, a quarter second after the key, by the redraw that
   // the released "Display Shadows" button asked for inside it, and on a
@@ -81,23 +105,10 @@ struct GLShadowEscapeTest : test_support::MainWindowTest {
 };
 
 TEST_F(GLShadowEscapeTest, EscInTheShadowPassSwitchesShadowsOffAndSkipsTheRestOfTheFrame) {
-  // 29 objects doubled eight times: an estate of 256 houses, 7424 objects.
-  const char* offsets[8][2] = {{"14000", "0"}, {"28000", "0"}, {"0", "14000"},  {"0", "28000"},
-                               {"56000", "0"}, {"0", "56000"}, {"112000", "0"}, {"0", "112000"}};
-  for (const auto& o : offsets) DuplicateAll(o[0], o[1]);
-  ASSERT_EQ(M().GetObjectCount(), 29 * 256);
-  ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);
-  SunPosition.SetLocation(0.9f, 0.0f, 0.0f);
-  SunPosition.SetDayAndHour(172, 15.0f);  // a summer afternoon: long shadows
-
-  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  MakeEstate();
+  if (HasFatalFailure()) return;
+  OpenGLWindow& w = EstateView();
   DrawGLClass& gl = w.Renderer();
-  gl.SetOption(kGLOptAnimated, false);
-  QTest::keyClick(w.Panel(), Qt::Key_F8);  // perspective, looking down on the estate
-  gl.view.altitude = 0.6f;
-  for (QToolButton* b : w.findChildren<QToolButton*>())
-    if (b->text() == "Fit") QTest::mouseClick(b, Qt::LeftButton);
-  w.Pages()->setCurrentIndex(1);
   auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
   ASSERT_NE(shadows, nullptr);
   const QImage plain = Frame(w);
@@ -170,23 +181,10 @@ TEST_F(GLShadowEscapeTest, EscInTheShadowPassSwitchesShadowsOffAndSkipsTheRestOf
 // frame is abandoned, shadows are switched off with the button released and
 // the status line cleared, and the next frame is whole.
 TEST_F(GLShadowEscapeTest, EscInTheWindowsPassStopsItAsInTheFirst) {
-  // 29 objects doubled eight times: 256 houses with all their windows.
-  const char* offsets[8][2] = {{"14000", "0"}, {"28000", "0"}, {"0", "14000"},  {"0", "28000"},
-                               {"56000", "0"}, {"0", "56000"}, {"112000", "0"}, {"0", "112000"}};
-  for (const auto& o : offsets) DuplicateAll(o[0], o[1]);
-  ASSERT_EQ(M().GetObjectCount(), 29 * 256);
-  ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);
-  SunPosition.SetLocation(0.9f, 0.0f, 0.0f);
-  SunPosition.SetDayAndHour(172, 15.0f);
-
-  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  MakeEstate();
+  if (HasFatalFailure()) return;
+  OpenGLWindow& w = EstateView();
   DrawGLClass& gl = w.Renderer();
-  gl.SetOption(kGLOptAnimated, false);
-  QTest::keyClick(w.Panel(), Qt::Key_F8);
-  gl.view.altitude = 0.6f;
-  for (QToolButton* b : w.findChildren<QToolButton*>())
-    if (b->text() == "Fit") QTest::mouseClick(b, Qt::LeftButton);
-  w.Pages()->setCurrentIndex(1);
   auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
   ASSERT_NE(shadows, nullptr);
   shadows->click();
