@@ -84,6 +84,29 @@ struct GLShadowEscapeTest : test_support::MainWindowTest {
     w.Pages()->setCurrentIndex(1);
     return w;
   }
+  // Esc queued to the view as the window system queues a user's key, then
+  // the pass's own poll run until its event pump has read it (the pump is
+  // spaced in time, so a short pass could end before a timer's key).
+  static bool QueueEscAndRead(OpenGLWindow& w, const std::function<bool()>& poll) {
+    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    bool read = false;
+    QElapsedTimer guard;
+    guard.start();
+    while (poll && !(read = poll()) && guard.elapsed() < 20000) {
+    }
+    return read;
+  }
+  // A frame stopped by Esc in a shadow pass: abandoned (0), shadows off
+  // with "Display Shadows" released, the status line cleared, and the next
+  // frame whole.
+  static void ExpectStopped(OpenGLWindow& w, const QAbstractButton& shadows, int done) {
+    EXPECT_EQ(done, 0);
+    EXPECT_FALSE(w.Renderer().HasDisplayFlag(kGLShadows));
+    EXPECT_FALSE(shadows.isChecked());
+    EXPECT_EQ(w.StatusText(), "");
+    EXPECT_EQ(w.Renderer().Redraw(1), 1);
+  }
   // The picture of one frame, taken as soon as it is drawn: a frame stopped
   // by Esc is followed, a quarter second after the key, by the redraw that
   // the released "Display Shadows" button asked for inside it, and on a
@@ -204,10 +227,7 @@ TEST_F(GLShadowEscapeTest, EscInTheWindowsPassStopsItAsInTheFirst) {
   ASSERT_GT(everyDraw, opaqueDraws) << "the windows' volumes are counted in a pass of their own";
 
   // Esc at a poll inside the windows' pass: every opaque volume counted and
-  // some of the windows'. The windows' pass is short and the pass pumps
-  // events at most every few tens of milliseconds, so a timer could miss it:
-  // the key is queued from the pass's own poll, as the window system queues
-  // a user's key, and that poll waits for the pump that reads it.
+  // some of the windows'.
   int pressed = 0;
   WorkFeedback& feedback = program.Feedback();
   const std::function<bool()> poll = feedback.escape;
@@ -216,25 +236,56 @@ TEST_F(GLShadowEscapeTest, EscInTheWindowsPassStopsItAsInTheFirst) {
         w.Shadows().volumeDraws <= opaqueDraws)
       return poll ? poll() : false;
     ++pressed;
-    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
-    bool read = false;
-    QElapsedTimer guard;
-    guard.start();
-    while (poll && !(read = poll()) && guard.elapsed() < 20000) {
-    }
-    return read;
+    return QueueEscAndRead(w, poll);
   };
   Frame(w, &done);
   feedback.escape = poll;
   ASSERT_EQ(pressed, 1) << "the windows' pass was never polled; volumes " << opaqueDraws << " / " << everyDraw;
-  EXPECT_EQ(done, 0);
   EXPECT_GT(w.Shadows().volumeDraws, opaqueDraws);
   EXPECT_LT(w.Shadows().volumeDraws, everyDraw);
-  EXPECT_FALSE(gl.HasDisplayFlag(kGLShadows));
-  EXPECT_FALSE(shadows->isChecked());
-  EXPECT_EQ(w.StatusText(), "");
-  EXPECT_EQ(gl.Redraw(1), 1);
+  ExpectStopped(w, *shadows, done);
+}
+
+// "Project onto Windows" draws the shadows a second time, after the
+// windows: Esc read while that second pass counts its volumes ends the frame
+// there, and the shadows are switched off as from the first pass.
+TEST_F(GLShadowEscapeTest, EscInTheShadowsProjectedOntoWindowsStopsTheFrame) {
+  MakeEstate();
+  if (HasFatalFailure()) return;
+  OpenGLWindow& w = EstateView();
+  DrawGLClass& gl = w.Renderer();
+  auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
+  auto* ontoWindows = w.findChild<QCheckBox*>("CheckBoxSilhouette");
+  ASSERT_NE(shadows, nullptr);
+  ASSERT_NE(ontoWindows, nullptr);
+  shadows->click();
+  ontoWindows->click();  // "Project onto Windows"
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLShadows));
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLShadowsOnWindows));
+  int done = -1;
+  Frame(w, &done);
+  ASSERT_EQ(done, 1);
+  const int everyDraw = w.Shadows().volumeDraws;  // of the second pass, the last drawn
+  ASSERT_GT(everyDraw, 1000);
+
+  // The pass counts from 0 again when the second one starts: the key is
+  // queued at a poll of that one, once some volumes are counted.
+  int pressed = 0, passes = 0, last = -1;
+  WorkFeedback& feedback = program.Feedback();
+  const std::function<bool()> poll = feedback.escape;
+  feedback.escape = [&] {
+    const int now = w.Shadows().volumeDraws;
+    if (w.StatusText() == " Generating shadows - press ESC to abort." && now < last) ++passes;
+    last = now;
+    if (pressed || passes < 1 || now == 0) return poll ? poll() : false;
+    ++pressed;
+    return QueueEscAndRead(w, poll);
+  };
+  Frame(w, &done);
+  feedback.escape = poll;
+  ASSERT_EQ(pressed, 1) << "the second pass was never polled";
+  EXPECT_LT(w.Shadows().volumeDraws, everyDraw);
+  ExpectStopped(w, *shadows, done);
 }
 
 }  // namespace
