@@ -161,6 +161,31 @@ TEST_F(GLAnimationControlsTest, TheSliderStepsThroughAVolumeStoredSliceBySlice) 
   EXPECT_EQ(base->text().toStdString(), length.toStdString()) << "a line index is no length";
 }
 
+// A slice is shown where it was calculated: moving the slider of a volume
+// stored slice by slice takes the plane (and with it the drawn nodes and the
+// clip plane of the cubes) to the grid line of the slice it shows, as the
+// animation does; before, the plane stayed at the last line's height and
+// showed the lower slices' values there.
+TEST_F(GLAnimationControlsTest, TheSliderTakesThePlaneToTheLineOfTheSliceItShows) {
+  OpenGLWindow& w = OpenView();
+  MakeSliceVolume(w);
+  if (HasFatalFailure()) return;
+  TheGrid.SetPlaneToGridLine(3);  // where a 3-D run leaves it: its last line
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  a.SetMenuTag(GLAnalysisAnimation::kGrid);
+  a.ToggleSlider();
+  QSlider* slider = a.Slider();
+  // Four lines over 0 .. 3000 mm: 0, 1000, 2000 and 3000 mm.
+  for (auto [value, height] : {std::pair{0, 0.0f}, std::pair{333, 1000.0f}, std::pair{667, 2000.0f},
+                               std::pair{1000, 3000.0f}}) {
+    slider->setValue(value);
+    EXPECT_NEAR(TheGrid.planePosition, height, 0.5f) << value;
+    Vector3D p;
+    ASSERT_EQ(TheGrid.GetDisplayNodePoint(0, 0, &p), 1);
+    EXPECT_NEAR(p.z, height, 0.5f) << value;
+  }
+}
+
 // "Save to Disk..." over a volume stored slice by slice: the base edit
 // holds a length (2000 mm), the steps are line indices, and the frames are
 // one per grid line, the first line to the last.

@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,11 +21,13 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/sun_position.h"
+#include "common/work_feedback.h"
 #include "opengl/gl_stencil_shadows.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/gl_settings_panel.h"
@@ -56,6 +60,53 @@ struct GLShadowEscapeTest : test_support::MainWindowTest {
     });
     ASSERT_EQ(Do(cmd::kDuplicate), 1);
   }
+  // 29 objects doubled eight times: an estate of 256 houses, 7424 objects
+  // (1280 of them windows), under a summer afternoon's sun: long shadows.
+  void MakeEstate() {
+    const char* offsets[8][2] = {{"14000", "0"}, {"28000", "0"}, {"0", "14000"},  {"0", "28000"},
+                                 {"56000", "0"}, {"0", "56000"}, {"112000", "0"}, {"0", "112000"}};
+    for (const auto& o : offsets) DuplicateAll(o[0], o[1]);
+    ASSERT_EQ(M().GetObjectCount(), 29 * 256);
+    ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);
+    SunPosition.SetLocation(0.9f, 0.0f, 0.0f);
+    SunPosition.SetDayAndHour(172, 15.0f);
+  }
+  // The OpenGL view in perspective looking down on the whole estate, its
+  // Analysis page shown.
+  OpenGLWindow& EstateView() {
+    OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+    DrawGLClass& gl = w.Renderer();
+    gl.SetOption(kGLOptAnimated, false);
+    QTest::keyClick(w.Panel(), Qt::Key_F8);
+    gl.view.altitude = 0.6f;
+    for (QToolButton* b : w.findChildren<QToolButton*>())
+      if (b->text() == "Fit") QTest::mouseClick(b, Qt::LeftButton);
+    w.Pages()->setCurrentIndex(1);
+    return w;
+  }
+  // Esc queued to the view as the window system queues a user's key, then
+  // the pass's own poll run until its event pump has read it (the pump is
+  // spaced in time, so a short pass could end before a timer's key).
+  static bool QueueEscAndRead(OpenGLWindow& w, const std::function<bool()>& poll) {
+    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(w.Panel(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    bool read = false;
+    QElapsedTimer guard;
+    guard.start();
+    while (poll && !(read = poll()) && guard.elapsed() < 20000) {
+    }
+    return read;
+  }
+  // A frame stopped by Esc in a shadow pass: abandoned (0), shadows off
+  // with "Display Shadows" released, the status line cleared, and the next
+  // frame whole.
+  static void ExpectStopped(OpenGLWindow& w, const QAbstractButton& shadows, int done) {
+    EXPECT_EQ(done, 0);
+    EXPECT_FALSE(w.Renderer().HasDisplayFlag(kGLShadows));
+    EXPECT_FALSE(shadows.isChecked());
+    EXPECT_EQ(w.StatusText(), "");
+    EXPECT_EQ(w.Renderer().Redraw(1), 1);
+  }
   // The picture of one frame, taken as soon as it is drawn: a frame stopped
   // by Esc is followed, a quarter second after the key, by the redraw that
   // the released "Display Shadows" button asked for inside it, and on a
@@ -77,23 +128,10 @@ struct GLShadowEscapeTest : test_support::MainWindowTest {
 };
 
 TEST_F(GLShadowEscapeTest, EscInTheShadowPassSwitchesShadowsOffAndSkipsTheRestOfTheFrame) {
-  // 29 objects doubled eight times: an estate of 256 houses, 7424 objects.
-  const char* offsets[8][2] = {{"14000", "0"}, {"28000", "0"}, {"0", "14000"},  {"0", "28000"},
-                               {"56000", "0"}, {"0", "56000"}, {"112000", "0"}, {"0", "112000"}};
-  for (const auto& o : offsets) DuplicateAll(o[0], o[1]);
-  ASSERT_EQ(M().GetObjectCount(), 29 * 256);
-  ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);
-  SunPosition.SetLocation(0.9f, 0.0f, 0.0f);
-  SunPosition.SetDayAndHour(172, 15.0f);  // a summer afternoon: long shadows
-
-  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  MakeEstate();
+  if (HasFatalFailure()) return;
+  OpenGLWindow& w = EstateView();
   DrawGLClass& gl = w.Renderer();
-  gl.SetOption(kGLOptAnimated, false);
-  QTest::keyClick(w.Panel(), Qt::Key_F8);  // perspective, looking down on the estate
-  gl.view.altitude = 0.6f;
-  for (QToolButton* b : w.findChildren<QToolButton*>())
-    if (b->text() == "Fit") QTest::mouseClick(b, Qt::LeftButton);
-  w.Pages()->setCurrentIndex(1);
   auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
   ASSERT_NE(shadows, nullptr);
   const QImage plain = Frame(w);
@@ -158,6 +196,96 @@ TEST_F(GLShadowEscapeTest, EscInTheShadowPassSwitchesShadowsOffAndSkipsTheRestOf
   }
   // The next frame is whole again, without shadows.
   EXPECT_EQ(gl.Redraw(1), 1);
+}
+
+// Esc in the second pass of a frame, the one for windows ("Windows Cast
+// Shadow" on): the opaque volumes are all counted, the windows' volumes are
+// being counted when the key comes. That pass stops as the first does: the
+// frame is abandoned, shadows are switched off with the button released and
+// the status line cleared, and the next frame is whole.
+TEST_F(GLShadowEscapeTest, EscInTheWindowsPassStopsItAsInTheFirst) {
+  MakeEstate();
+  if (HasFatalFailure()) return;
+  OpenGLWindow& w = EstateView();
+  DrawGLClass& gl = w.Renderer();
+  auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
+  ASSERT_NE(shadows, nullptr);
+  shadows->click();
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLShadows));
+  int done = -1;
+  Frame(w, &done);
+  ASSERT_EQ(done, 1);
+  const int opaqueDraws = w.Shadows().volumeDraws;  // the opaque objects' volumes, up and down
+  ASSERT_GT(opaqueDraws, 1000);
+  auto* windowsCast = w.findChild<QCheckBox*>("CheckBoxShadowFull");
+  ASSERT_NE(windowsCast, nullptr);
+  windowsCast->click();  // "Windows Cast Shadow"
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLWindowsCastShadows));
+  Frame(w, &done);
+  ASSERT_EQ(done, 1);
+  const int everyDraw = w.Shadows().volumeDraws;
+  ASSERT_GT(everyDraw, opaqueDraws) << "the windows' volumes are counted in a pass of their own";
+
+  // Esc at a poll inside the windows' pass: every opaque volume counted and
+  // some of the windows'.
+  int pressed = 0;
+  WorkFeedback& feedback = program.Feedback();
+  const std::function<bool()> poll = feedback.escape;
+  feedback.escape = [&] {
+    if (pressed || w.StatusText() != " Generating shadows - press ESC to abort." ||
+        w.Shadows().volumeDraws <= opaqueDraws)
+      return poll ? poll() : false;
+    ++pressed;
+    return QueueEscAndRead(w, poll);
+  };
+  Frame(w, &done);
+  feedback.escape = poll;
+  ASSERT_EQ(pressed, 1) << "the windows' pass was never polled; volumes " << opaqueDraws << " / " << everyDraw;
+  EXPECT_GT(w.Shadows().volumeDraws, opaqueDraws);
+  EXPECT_LT(w.Shadows().volumeDraws, everyDraw);
+  ExpectStopped(w, *shadows, done);
+}
+
+// "Project onto Windows" draws the shadows a second time, after the
+// windows: Esc read while that second pass counts its volumes ends the frame
+// there, and the shadows are switched off as from the first pass.
+TEST_F(GLShadowEscapeTest, EscInTheShadowsProjectedOntoWindowsStopsTheFrame) {
+  MakeEstate();
+  if (HasFatalFailure()) return;
+  OpenGLWindow& w = EstateView();
+  DrawGLClass& gl = w.Renderer();
+  auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
+  auto* ontoWindows = w.findChild<QCheckBox*>("CheckBoxSilhouette");
+  ASSERT_NE(shadows, nullptr);
+  ASSERT_NE(ontoWindows, nullptr);
+  shadows->click();
+  ontoWindows->click();  // "Project onto Windows"
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLShadows));
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLShadowsOnWindows));
+  int done = -1;
+  Frame(w, &done);
+  ASSERT_EQ(done, 1);
+  const int everyDraw = w.Shadows().volumeDraws;  // of the second pass, the last drawn
+  ASSERT_GT(everyDraw, 1000);
+
+  // The pass counts from 0 again when the second one starts: the key is
+  // queued at a poll of that one, once some volumes are counted.
+  int pressed = 0, passes = 0, last = -1;
+  WorkFeedback& feedback = program.Feedback();
+  const std::function<bool()> poll = feedback.escape;
+  feedback.escape = [&] {
+    const int now = w.Shadows().volumeDraws;
+    if (w.StatusText() == " Generating shadows - press ESC to abort." && now < last) ++passes;
+    last = now;
+    if (pressed || passes < 1 || now == 0) return poll ? poll() : false;
+    ++pressed;
+    return QueueEscAndRead(w, poll);
+  };
+  Frame(w, &done);
+  feedback.escape = poll;
+  ASSERT_EQ(pressed, 1) << "the second pass was never polled";
+  EXPECT_LT(w.Shadows().volumeDraws, everyDraw);
+  ExpectStopped(w, *shadows, done);
 }
 
 }  // namespace
