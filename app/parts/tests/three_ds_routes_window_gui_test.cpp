@@ -147,6 +147,28 @@ TEST_F(ThreeDsRoutesWindowTest, AColourOfAnUnknownKindIsSaidAndEndsTheReadingKee
   EXPECT_EQ(program.Library().GetElementColour(fine, 1), 0x0080FF);  // red in the low byte
 }
 
+// A light's colour of an unknown kind is said as a material's is, and ends
+// the reading: a mesh after it is not converted (it was read on, the lamp
+// taken as white, with nothing said).
+TEST_F(ThreeDsRoutesWindowTest, ALightColourOfAnUnknownKindIsSaidAndEndsTheReading) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  const std::string lamp =
+      ChunkOf(0x4000, ZeroEnded("Odd") + ChunkOf(0x4600, FloatRun({1, 2, 3}) + ChunkOf(0x0099, FloatRun({1, 0, 0}))));
+  const std::string later = olx::testing::TestFolder() + "/odd_lamp.3ds";
+  const std::string mesh = SlabMesh();
+  std::string second = mesh;
+  second.replace(second.find("Slab"), 4, "Late");
+  olx::testing::WriteText(later, ChunkOf(0x4D4D, ChunkOf(0x3D3D, mesh + lamp + second)));
+  typedScale = "1";
+  ImportUnder("*.3ds", later);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown.front(), "Error parsing colour");
+  EXPECT_NE(FirstIn("3DS_Slab"), nullptr);
+  EXPECT_EQ(M().FindZone("3DS_Late"), -1);
+  EXPECT_LE(M().GetObjectCount(), before + 2);
+}
+
 // The reader's messages come in its own box: captioned "3DS Error", with
 // the warning icon and OK, not under the program's general caption.
 TEST_F(ThreeDsRoutesWindowTest, TheReadersMessagesAreCaptionedThreeDsError) {
