@@ -244,7 +244,10 @@ void ThreeDsReader::MeshChunk(const Chunk& m, Mesh& mesh) {
 int ThreeDsReader::ZoneNamed(const std::string& name) {
   Model3DClass& m = *io_.Model();
   // Looked up at each import: a zone of that name from an earlier one is
-  // used, a missing one made.
+  // used, a missing one made. Not only for the first light or camera of a
+  // run: a scene read into a model opened later keeps its lights and
+  // cameras together too, instead of leaving them in whichever zone is
+  // current.
   int zone = m.FindZone(name.c_str());
   if (zone < 0) {
     const int kept = m.currentZone;

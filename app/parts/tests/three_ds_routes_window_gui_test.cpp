@@ -169,6 +169,29 @@ TEST_F(ThreeDsRoutesWindowTest, ALightColourOfAnUnknownKindIsSaidAndEndsTheReadi
   EXPECT_LE(M().GetObjectCount(), before + 2);
 }
 
+// The lamps' zone is looked up at each import: a lamp read into another
+// model opened since gets a "3DS_OmniLights" zone of that model too, not
+// whichever zone was current.
+TEST_F(ThreeDsRoutesWindowTest, ALampReadIntoAnotherModelGetsTheLampsZoneThereToo) {
+  typedScale = "1";
+  const std::string path = olx::testing::TestFolder() + "/lamp.3ds";
+  olx::testing::WriteText(path, ChunkOf(0x4D4D, ChunkOf(0x3D3D, OmniLamp())));
+  OpenSample("box_room");
+  ImportUnder("*.3ds", path);
+  ASSERT_GE(M().FindZone("3DS_OmniLights"), 0);
+  M().SetModified(0);  // not kept
+  OpenSample("small_house");
+  const int before = M().GetObjectCount();
+  ImportUnder("*.3ds", path);
+  for (const std::string& s : boxes.shown) ADD_FAILURE() << "message: " << s;
+  ASSERT_EQ(M().GetObjectCount(), before + 1);
+  const ObjectData& lamp = M().objects[before];
+  const int zone = M().FindZone("3DS_OmniLights");
+  ASSERT_GT(zone, 0);
+  EXPECT_EQ(lamp.zone, zone);
+  EXPECT_EQ(lamp.type, kLight);
+}
+
 // The reader's messages come in its own box: captioned "3DS Error", with
 // the warning icon and OK, not under the program's general caption.
 TEST_F(ThreeDsRoutesWindowTest, TheReadersMessagesAreCaptionedThreeDsError) {
