@@ -244,7 +244,10 @@ void ThreeDsReader::MeshChunk(const Chunk& m, Mesh& mesh) {
 int ThreeDsReader::ZoneNamed(const std::string& name) {
   Model3DClass& m = *io_.Model();
   // Looked up at each import: a zone of that name from an earlier one is
-  // used, a missing one made.
+  // used, a missing one made. Not only for the first light or camera of a
+  // run: a scene read into a model opened later keeps its lights and
+  // cameras together too, instead of leaving them in whichever zone is
+  // current.
   int zone = m.FindZone(name.c_str());
   if (zone < 0) {
     const int kept = m.currentZone;
@@ -293,17 +296,19 @@ void ThreeDsReader::Light(const Chunk& c, const std::string& name, size_t at) {
     Damaged("a light has no position");
     return;
   }
+  // The position is followed by the light's colour chunk, read as a
+  // material's colours are: one of another kind is said and ends the walk
+  // (the light keeps white and is made, as a material is).
   Colour colour{1.0f, 1.0f, 1.0f};
+  ReadColour(Chunk{c.id, at, c.end}, colour);
   bool spot = false, off = false;
   float hotspot = 0.0f, falloff = 0.0f;
   Chunk s;
-  for (size_t p = at; ChunkAt(p, c.end, s); p = s.end) {
+  size_t p = at;
+  if (ChunkAt(p, c.end, s)) p = s.end;
+  for (; !stopped_ && ChunkAt(p, c.end, s); p = s.end) {
     size_t q = s.data;
-    if (s.id == 0x0010 || s.id == 0x0013) {
-      F32(q, s.end, colour.r), F32(q, s.end, colour.g), F32(q, s.end, colour.b);
-    } else if (s.id == 0x0011 || s.id == 0x0012) {
-      if (q + 3 <= s.end) colour = {d_[q] / 255.0f, d_[q + 1] / 255.0f, d_[q + 2] / 255.0f};
-    } else if (s.id == 0x4610) {
+    if (s.id == 0x4610) {
       spot = Point(q, s.end, target);
       F32(q, s.end, hotspot);
       F32(q, s.end, falloff);

@@ -57,11 +57,20 @@ namespace {
 bool IsBlankText(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 }  // namespace
 
-int ScriptInterpreter::Calc(const Command& c) {
-  const CommandWord* w = FindCommandWord(words::CalcSubjects(), c.verb);
+namespace {
+const CommandWord* FindCalcSubject(std::string_view verb) {
+  const CommandWord* w = FindCommandWord(words::CalcSubjects(), verb);
   // "calc.thermal" without a kind is the first kind, hourly temperatures.
-  if (!w && c.verb.size() == 7 && MatchesWord(c.verb, "thermal", 7))
+  if (!w && verb.size() == 7 && MatchesWord(verb, "thermal", 7))
     w = FindCommandWord(words::CalcSubjects(), "thermal.");
+  return w;
+}
+}  // namespace
+
+bool ScriptInterpreter::IsCalcSubject(std::string_view verb) { return FindCalcSubject(verb) != nullptr; }
+
+int ScriptInterpreter::Calc(const Command& c) {
+  const CommandWord* w = FindCalcSubject(c.verb);
   if (!w) return 0;
   Model3DClass& m = program_.Model();
   const CalcSubject subject = CalcSubject(w->id);

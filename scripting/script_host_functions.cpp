@@ -466,6 +466,9 @@ int RunCommand(lua_State* L, const char* prefix, const char* warning) {
     if (command.size() > kArgumentText && command.find_last_not_of(" \t\r\n\v\f") >= kArgumentText)
       h.Output().AddLine("warning: command not run: it is longer than 511 characters.");
     result = h.RunScriptCommand(command);
+    // A known word that had nothing to work on (its reason is in the error
+    // log) is no unknown command: the script goes on as after a failure.
+    if (result == 0 && h.Language().LastCommandRefused()) result = -1;
   });
   if (result == 0) Raise(L, "script aborted - unknown command.\n" + command);
   return 0;

@@ -105,6 +105,7 @@ int ScriptInterpreter::ExecuteScriptCommand(std::string_view text) {
   const std::size_t n = text.size();
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
+  lastRefused_ = false;
   Command c;
   c.text = std::string_view(buffer, n);
   c.args = NextWord(c.text);
@@ -195,7 +196,11 @@ int ScriptInterpreter::Families(const Command& c) {
     case Family::kDisplay: return Display(f);
     case Family::kSelection: return Selection(f);
     case Family::kRedraw: return Redraw();
-    case Family::kCalc: return Calc(f);
+    case Family::kCalc: {
+      const int result = Calc(f);
+      lastRefused_ = result == 0 && IsCalcSubject(f.verb);
+      return result;
+    }
     case Family::kOpenGL: return OpenGL(f);
     case Family::kGrid: return Grid(f);
     case Family::kGrid3D: return Grid3D(f);

@@ -182,6 +182,10 @@ class ScriptInterpreter {
   std::int32_t viewLineColour = 0xFFFFFF;  // set.view.pen; white shows on the view's black
   // How deep remote runs are nested now.
   int RemoteDepth() const { return remoteDepth_; }
+  // Whether the last command's 0 was a known calculation word that had
+  // nothing to work on (its reason in the error log), not an unknown word:
+  // a script goes on after it.
+  bool LastCommandRefused() const { return lastRefused_; }
 
   // Keeps the program responsive for the time given (events dispatched,
   // nothing spun); false when an Esc taken as a stop ended it before.
@@ -242,6 +246,7 @@ class ScriptInterpreter {
   int ReorientSelected(int useAngles, float azimuth, float altitude, float spin);
   // calc. (calc_commands.cpp)
   int Calc(const Command& c);
+  static bool IsCalcSubject(std::string_view verb);
   // opengl. (opengl_family.cpp)
   int OpenGL(const Command& c);
   // grid., grid3d., ray. and rays. (grid_commands.cpp)
@@ -269,6 +274,7 @@ class ScriptInterpreter {
   // The folder relative paths resolve against ("" the working folder).
   std::string baseFolder_;
   int remoteDepth_ = 0;
+  bool lastRefused_ = false;
   int savedAutomation_ = 0;
   // The pen point of the model view's sketch words (model coordinates).
   Vector3D viewPen_;

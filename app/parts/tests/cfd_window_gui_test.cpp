@@ -333,3 +333,34 @@ TEST_F(CfdWindowTest, TheFullFormAfterAGridFitFindsTheCellsAgain) {
 }
 
 }  // namespace
+
+// The shipped box room (5 x 4 x 3 m) on cells of 1 m x 1 m x 0.5 m whose
+// lines start 1.5 m west and south of it and 0.25 m below it: its walls lie
+// in cells 1 and 6 across x, 1 and 5 across y, its floor and roof in layers
+// 0 and 6. Inside blocks the 6 x 5 x 7 = 210 cells of the room and its
+// shell; Outside frees the 4 x 3 x 5 = 60 cells within the shell and blocks
+// the other 504 - 60 = 444.
+TEST_F(CfdWindowTest, InsideAndOutsideFillsBlockTheCellsCountedByHand) {
+  OpenSample("box_room");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  ASSERT_EQ(TheGrid.LineCount(0), 9);
+  ASSERT_EQ(TheGrid.LineCount(1), 8);
+  ASSERT_EQ(TheGrid.LineCount(2), 10);
+  for (const auto& [fill, blocked] : {std::pair{1, 210u}, std::pair{2, 444u}}) {
+    WhenShown<CfdDialog>([fill = fill](CfdDialog* d) {
+      d->Fill(fill)->setChecked(true);
+      d->StoreControls(false);
+      d->accept();
+    });
+    program.Dispatcher().DoCommand(cmd::kCfdGrid, 0);
+    size_t count = 0;
+    for (int k = 0; k < 9; ++k)
+      for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 8; ++i)
+          count += (TheGrid.cells[size_t(TheGrid.Cell3DIndex(i, j, k))].cellFlags & kCellBlocked) != 0;
+    EXPECT_EQ(count, blocked) << "fill " << fill;
+    // A cell in the middle of the room: blocked Inside, free Outside.
+    const GridCell3D& middle = TheGrid.cells[size_t(TheGrid.Cell3DIndex(3, 3, 3))];
+    EXPECT_EQ((middle.cellFlags & kCellBlocked) != 0, fill == 1) << "fill " << fill;
+  }
+}

@@ -28,8 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solar/climate.h"
 #include "analysis/solar/ui/shading_dialogs.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/thermal_parts.h"
 #include "app/tool_programs.h"
+#include "app/window/error_log_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/escape.h"
@@ -385,4 +389,29 @@ TEST_F(ScriptWindowTest, UngroupThenGroupWithRestoreGivesEachObjectItsGroupBack)
   for (int i = 0; i < n; ++i) EXPECT_EQ(m.objects[i].group, before[i]) << i;
   Drop(Script("group.scr", "cmd('select.all')\ncmd('selection.group')"));
   for (int i = 0; i < n; ++i) EXPECT_EQ(m.objects[i].group, 0) << i;
+}
+
+// A calculation that has nothing to work on (no weather, loads without a
+// thermal zone, the exposure with nothing selected) says why in the error
+// log and the script goes on: the command was known, not an unknown one. A
+// word the language does not know still ends the script.
+TEST_F(ScriptWindowTest, ACalculationWithNothingToWorkOnLetsTheScriptGoOn) {
+  Model3DClass& m = M();
+  for (int z = 1; z < m.GetZoneCount(); ++z) m.zones[z].flags &= ~kZoneThermal;
+  TheCurrentClimate() = CurrentClimate();
+  window->Part<ThermalParts>()->Engine().weatherFile.clear();
+  const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  Drop(Script("loads.scr", "cmd('select.none')\ncmd('calc.thermal.load 1')\nprint('without weather')\n"
+                           "cmd('weather.load " + wea + "')\ncmd('calc.thermal.load 1')\nprint('after loads')\n"
+                           "cmd('calc.solar.tot')\nprint('after exposure')"));
+  EXPECT_EQ(Memo(), "without weather\nafter loads\nafter exposure");
+  EXPECT_EQ(window->PanelText(3), "Script completed successfully.");
+  const std::string log = window->ErrorLogView()->Text().toStdString();
+  for (const char* why : {"The thermal analysis was not calculated: no climate data is loaded",
+                          "The thermal loads were not calculated: no zone of the model is a thermal zone",
+                          "The solar exposure was not calculated: no object is selected."})
+    EXPECT_NE(log.find(why), std::string::npos) << why << "\n" << log;
+  Drop(Script("unknown.scr", "cmd('calc.nothing')\nprint('not reached')"));
+  EXPECT_EQ(Memo(), "unknown.scr:1: script aborted - unknown command.\ncalc.nothing");
+  TheCurrentClimate() = CurrentClimate();
 }

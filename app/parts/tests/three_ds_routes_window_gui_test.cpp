@@ -156,6 +156,51 @@ TEST_F(ThreeDsRoutesWindowTest, AColourOfAnUnknownKindIsSaidAndEndsTheReadingKee
   EXPECT_EQ(program.Library().GetElementColour(fine, 1), 0x0080FF);  // red in the low byte
 }
 
+// A light's colour of an unknown kind is said as a material's is, and ends
+// the reading: a mesh after it is not converted (it was read on, the lamp
+// taken as white, with nothing said).
+TEST_F(ThreeDsRoutesWindowTest, ALightColourOfAnUnknownKindIsSaidAndEndsTheReading) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  const std::string lamp =
+      ChunkOf(0x4000, ZeroEnded("Odd") + ChunkOf(0x4600, FloatRun({1, 2, 3}) + ChunkOf(0x0099, FloatRun({1, 0, 0}))));
+  const std::string later = olx::testing::TestFolder() + "/odd_lamp.3ds";
+  const std::string mesh = SlabMesh();
+  std::string second = mesh;
+  second.replace(second.find("Slab"), 4, "Late");
+  olx::testing::WriteText(later, ChunkOf(0x4D4D, ChunkOf(0x3D3D, mesh + lamp + second)));
+  typedScale = "1";
+  ImportUnder("*.3ds", later);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown.front(), "Error parsing colour");
+  EXPECT_NE(FirstIn("3DS_Slab"), nullptr);
+  EXPECT_EQ(M().FindZone("3DS_Late"), -1);
+  EXPECT_LE(M().GetObjectCount(), before + 2);
+}
+
+// The lamps' zone is looked up at each import: a lamp read into another
+// model opened since gets a "3DS_OmniLights" zone of that model too, not
+// whichever zone was current.
+TEST_F(ThreeDsRoutesWindowTest, ALampReadIntoAnotherModelGetsTheLampsZoneThereToo) {
+  typedScale = "1";
+  const std::string path = olx::testing::TestFolder() + "/lamp.3ds";
+  olx::testing::WriteText(path, ChunkOf(0x4D4D, ChunkOf(0x3D3D, OmniLamp())));
+  OpenSample("box_room");
+  ImportUnder("*.3ds", path);
+  ASSERT_GE(M().FindZone("3DS_OmniLights"), 0);
+  M().SetModified(0);  // not kept
+  OpenSample("small_house");
+  const int before = M().GetObjectCount();
+  ImportUnder("*.3ds", path);
+  for (const std::string& s : boxes.shown) ADD_FAILURE() << "message: " << s;
+  ASSERT_EQ(M().GetObjectCount(), before + 1);
+  const ObjectData& lamp = M().objects[before];
+  const int zone = M().FindZone("3DS_OmniLights");
+  ASSERT_GT(zone, 0);
+  EXPECT_EQ(lamp.zone, zone);
+  EXPECT_EQ(lamp.type, kLight);
+}
+
 // The reader's messages come in its own box: captioned "3DS Error", with
 // the warning icon and OK, not under the program's general caption.
 TEST_F(ThreeDsRoutesWindowTest, TheReadersMessagesAreCaptionedThreeDsError) {
