@@ -1,8 +1,8 @@
 #include "app/window/transform_button_glyph.h"
 
+#include "app/window/child_button_glyph.h"
+
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QPolygon>
 
 namespace olx::app {
@@ -99,19 +99,10 @@ QImage TransformButtonPicture(int kind) {
       break;
   }
   // The triangle: the button opens the menu of the other transforms too.
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(Qt::black);
-  p.drawLine(21, 19, 23, 21);
-  p.drawLine(23, 21, 21, 23);
-  p.drawLine(21, 23, 21, 19);
-  p.drawLine(21, 21, 23, 21);
+  DrawMenuTriangle(p, 19);
   return picture;
 }
 
-QIcon TransformButtonGlyph(int kind) {
-  const QImage picture = TransformButtonPicture(kind);
-  return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
-}
+QIcon TransformButtonGlyph(int kind) { return GlyphIcon(TransformButtonPicture(kind)); }
 
 }  // namespace olx::app
