@@ -39,16 +39,23 @@ QImage ChildButtonPicture(int index) {
       break;
   }
   // The triangle: the button opens the menu of the other kinds too.
-  p.setPen(Qt::black);
-  p.drawLine(21, 15, 23, 17);
-  p.drawLine(23, 17, 21, 19);
-  p.drawLine(21, 19, 21, 15);
-  p.drawLine(21, 17, 23, 17);
+  DrawMenuTriangle(p, 15);
   return picture;
 }
 
-QIcon ChildButtonGlyph(int index) {
-  const QImage picture = ChildButtonPicture(index);
+QIcon ChildButtonGlyph(int index) { return GlyphIcon(ChildButtonPicture(index)); }
+
+void DrawMenuTriangle(QPainter& p, int top) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(Qt::black);
+  p.drawLine(21, top, 23, top + 2);
+  p.drawLine(23, top + 2, 21, top + 4);
+  p.drawLine(21, top + 4, 21, top);
+  p.drawLine(21, top + 2, 23, top + 2);
+}
+
+QIcon GlyphIcon(const QImage& picture) {
   return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
 }
 

@@ -99,6 +99,21 @@ ErrorLogWindow::ErrorLogWindow(QWidget* parent) : QDialog(parent) {
   h.changed = [this] { Changed(); };
 }
 
+namespace {
+
+// A row is one line high: a message of several lines (a catalogue text
+// with its advice under it) reads as one line, its breaks as blanks, so
+// that the row does not cut off what follows the first break.
+QString RowText(const std::string& line) {
+  if (line.find('\n') == std::string::npos) return QString::fromLatin1(line.c_str());
+  QStringList parts = QString::fromLatin1(line.c_str()).split(QChar('\n'), Qt::SkipEmptyParts);
+  for (QString& part : parts) part = part.trimmed();
+  parts.removeAll(QString());
+  return parts.join(QChar(' '));
+}
+
+}  // namespace
+
 void ErrorLogWindow::AddMessage(const std::string& text) {
   log_.Connections().model = model_;
   log_.AddMessage(text.c_str());
@@ -138,7 +153,7 @@ void ErrorLogWindow::Sync() {
   const QFontMetrics metrics(list_->font());
   const int height = metrics.height() + 2;
   for (std::size_t i = std::size_t(list_->count()); i < lines.size(); ++i) {
-    auto* item = new QListWidgetItem(QString::fromLatin1(lines[i].c_str()));
+    auto* item = new QListWidgetItem(RowText(lines[i]));
     // Rows are uniform, sized as the last: it carries the widest so far.
     widest_ = std::max(widest_, metrics.horizontalAdvance(item->text()) + 8);
     item->setSizeHint(QSize(widest_, height));

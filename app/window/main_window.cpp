@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/window/child_button_glyph.h"
+#include "app/window/transform_button_glyph.h"
 #include "app/window/editor_commands.h"
 #include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/acoustics/ray_store.h"
@@ -748,7 +749,11 @@ void MainWindow::ToolStarted(int command, int started) {
   }
   if (transform) {
     lastTransformKind_ = command - cmd::kTransformTool;
-    if (transformButton_) transformButton_->setText(TransformKindCaption(lastTransformKind_));
+    if (transformButton_) {
+      // The kind's picture with the menu triangle; the name stays its text.
+      transformButton_->setText(TransformKindCaption(lastTransformKind_));
+      transformButton_->setIcon(TransformButtonGlyph(lastTransformKind_));
+    }
     if (aspectBox_ && editing_) {
       const bool rotate = lastTransformKind_ == kTransformRotate;
       aspectBox_->setText(rotate ? "Rotate Vector" : "Proportional");

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <fstream>
 #include <memory>
 
 #include "analysis/solar/ui/overshadowing_parts.h"
@@ -22,6 +23,7 @@
 #include "commands/command_ids.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
+#include "scripting/script_host.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -127,4 +129,27 @@ TEST_F(ErrorLogWindowTest, CtrlTabBringsTheSunPathThenTheResultsThenTheMainWindo
                     Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitForWindowActive(c.front));
   }
+}
+
+// A script that asks for commands needing a selection with none gets no
+// boxes: each refusal goes to the log as a row of its own that reads the
+// whole message on one line, so that the user sees which command refused.
+TEST_F(ErrorLogWindowTest, AScriptsRefusalsShowTheirWholeMessageOnOneRow) {
+  const std::string script = olx::testing::TestFolder() + "/refusals.scr";
+  std::ofstream(script) << "cmd(\"menu.5030\")\ncmd(\"menu.4050\")\n";
+  boxes.asked.clear();
+  ASSERT_EQ(olx::scripting::RunDroppedScript(script), 1);
+  EXPECT_TRUE(boxes.asked.empty());
+  ErrorLogWindow* view = window->ErrorLogView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->List()->count() == 2; }, 20000));
+  const std::pair<int, const char*> rows[] = {{0, "reverse"}, {1, "ungroup"}};
+  for (const auto& [row, verb] : rows)
+    EXPECT_EQ(view->List()->item(row)->text().toStdString(),
+              std::string("script error: Nothing currently selected. Please select the object(s) you wish to ") + verb +
+                  " and try again.");
+  // The log's own text keeps the message as it came.
+  EXPECT_NE(view->Text().toStdString().find("selected.\nPlease select the object(s) you wish to reverse"),
+            std::string::npos);
 }

@@ -178,6 +178,60 @@ TEST_F(ToolButtonsWindow, TheChildButtonShowsTheChosenKindsPictureWithItsMenuTri
   }
 }
 
+// The transform button, once a transform was started, shows that kind's
+// picture (a different one per kind) with a small triangle at its lower
+// right corner for the transform menu behind it; its name stays its text.
+// Before any transform it reads "Transform" and has no picture.
+TEST_F(ToolButtonsWindow, TheTransformButtonShowsTheStartedKindsPictureWithItsMenuTriangle) {
+  auto* bar = window->findChild<QToolBar*>("ToolBarTransform");
+  ASSERT_NE(bar, nullptr);
+  bar->show();
+  QAction* transform = Named("ToolButtonTransform");
+  ASSERT_NE(transform, nullptr);
+  auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(transform));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(transform->icon().isNull());
+  EXPECT_EQ(transform->text(), "Transform");
+  const int floor = Floor();
+  std::vector<QImage> seen;
+  const std::pair<int, const char*> kinds[] = {
+      {cmd::kTransformSetOrigin, "Origin"}, {cmd::kTransformTool, "Move"},   {cmd::kTransformRotate, "Rotate"},
+      {cmd::kTransformScale, "Scale"},     {cmd::kTransformMirror, "Mirror"}, {cmd::kTransformExtrude, "Extrude"},
+      {cmd::kTransformRevolve, "Revolve"}};
+  for (const auto& [command, name] : kinds) {
+    SCOPED_TRACE(name);
+    Named("ToolButtonSelect")->trigger();
+    Select(floor);
+    if (command == cmd::kTransformRevolve) {
+      Do(command);  // no bar button of its own
+    } else {
+      QAction* a = Button("ToolBarTransform", command);
+      ASSERT_NE(a, nullptr);
+      a->trigger();
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(Tool(), kToolTransform);
+    EXPECT_TRUE(transform->isChecked());
+    EXPECT_EQ(transform->text(), name);
+    ASSERT_FALSE(transform->icon().isNull());
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << "the picture, not the name";
+    const QImage picture = transform->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(24, 24));
+    // The triangle: (21,19) to (23,21) to (21,23) and back, with its middle
+    // line from (21,21) to (23,21).
+    for (QPoint p : {QPoint(21, 19), QPoint(22, 20), QPoint(23, 21), QPoint(22, 22), QPoint(21, 23), QPoint(21, 20),
+                     QPoint(21, 21), QPoint(22, 21)})
+      EXPECT_EQ(QColor(picture.pixel(p)), QColor(Qt::black)) << "at " << p.x() << "," << p.y();
+    EXPECT_EQ(qAlpha(picture.pixel(22, 12)), 0) << "nothing above the triangle";
+    int drawn = 0;
+    for (int y = 0; y < 19; ++y)
+      for (int x = 0; x < 20; ++x) drawn += qAlpha(picture.pixel(x, y)) != 0;
+    EXPECT_GT(drawn, 20) << "the kind's picture beside the triangle";
+    for (const QImage& before : seen) EXPECT_NE(before, picture) << "each kind its own picture";
+    seen.push_back(picture);
+  }
+}
+
 // With nothing selected, the commands that work on the selection refuse
 // with the catalogue's message, titled and marked as every catalogue
 // message is ("Aborting Command"), whichever part of the program holds the

@@ -36,6 +36,7 @@
 #include "analysis/acoustics/ui/rays_page.h"
 #include "app/window/side_panel_parts.h"
 #include "commands/widgets/tag_menu.h"
+#include "analysis/solar/shadow_projection.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/tests/wheel_turn.h"
 #include "canvas/edit_cursor.h"
@@ -319,6 +320,19 @@ TEST_F(PanelPagesWindow, AGroupSwitchRedrawsTheSunPathOnlyWhenAZoneChangedShowin
   click(3);  // thermal
   EXPECT_TRUE(M().IsZoneFlagSet(za, kZoneThermal));
   EXPECT_EQ(count.updates, 1);
+  // With the shadows shown and hidden zones casting them, any switch of the
+  // hidden column changes the shadows: hiding an all-hidden group asks too.
+  click(1);  // hide both
+  EXPECT_EQ(count.updates, 2);
+  const int mode = M().displayMode;
+  const std::int32_t flags = TheShadowSettings().displayFlags;
+  M().displayMode = 1;
+  TheShadowSettings().displayFlags |= kShadeHiddenCast;
+  M().groups[0].flags &= ~kZoneHidden;  // the group reads shown, its zones stay hidden
+  click(1);  // hide: nothing changed showing, the shadows still follow
+  EXPECT_EQ(count.updates, 3);
+  M().displayMode = mode;
+  TheShadowSettings().displayFlags = flags;
   program.Interface().RemoveListener(&count);
 }
 
