@@ -598,3 +598,34 @@ TEST_F(SolarResourceGraphsTest, TheHourlyGraphSavedAsAMetafileTakesThePrintingCo
 }
 
 }  // namespace
+
+namespace {
+
+// The month-by-hour grid of a year's exposure saved as a metafile (an SVG
+// file) is drawn as for a printer: its eleven legend boxes, and nothing
+// else, are outlined in white (the screen outlines them in its background).
+TEST_F(SolarResourceGraphsTest, TheMonthGridsLegendBoxesAreOutlinedInWhiteWhenSaved) {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  solar.ComboBoxSolarPeriod->setCurrentIndex(1);
+  solar.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
+  const std::string path = olx::testing::TestFolder() + "/grid.svg";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  ASSERT_EQ(Form().SaveGraphImage(), 1);
+  SetFileDialogFunction({});
+  std::ifstream in(path);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(svg.empty());
+  std::size_t white = 0;
+  for (std::size_t at = svg.find("stroke=\"#ffffff\""); at != std::string::npos;
+       at = svg.find("stroke=\"#ffffff\"", at + 1))
+    ++white;
+  EXPECT_EQ(white, 11u);
+}
+
+}  // namespace
