@@ -1094,7 +1094,8 @@ namespace {
 // 50 occupants at 100 W each (activity 2) present while its system runs
 // (start 9, stop 17 every day: the hours 10 to 17), and 5 W/m2 of sensible
 // gains all day: each month-by-hour cell is 50 x 100 + 5 x floor area in
-// those hours and 5 x floor area outside them, in every month.
+// those hours and 5 x floor area outside them, in every month ("Show As
+// Loads"); "Show As Factors" shows each less the day's mean.
 TEST_F(SampleHallTest, TheInternalProfileIsTheOccupantsAndSensibleGainsByTheHour) {
   LoadSampleWeather();
   for (int o = 0; o < M().GetObjectCount(); ++o)
@@ -1114,23 +1115,30 @@ TEST_F(SampleHallTest, TheInternalProfileIsTheOccupantsAndSensibleGainsByTheHour
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ThermalPage& page = Results().Thermal();
   page.ComboBoxType->setCurrentIndex(8);   // "Internal Gains - sQi"
-  page.ComboBoxGains->setCurrentIndex(0);  // "Show As Loads"
   ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
-  page.Recalculate();
-  const std::string memo = Memo(kPageThermal);
-  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
-  for (int h : {3, 9, 10, 12, 17, 18, 20}) {
-    SCOPED_TRACE(h);
-    char head[8];
-    std::snprintf(head, sizeof head, "\n%02d\t", h);
-    const std::size_t at = memo.find(head);
-    ASSERT_NE(at, std::string::npos) << memo;
-    std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
-    const double expected = (h > 9 && h <= 17 ? 50.0 * 100.0 : 0.0) + 5.0 * floor;
-    for (int m = 0; m < 12; ++m) {
-      double shown = 0.0;
-      ASSERT_TRUE(cells >> shown) << memo;
-      EXPECT_NEAR(shown, expected, 0.6) << "month " << m + 1;
+  // As factors the gains are the admittance method's swing about the
+  // day's mean, (8 x 5000) / 24 + 5 x floor area.
+  const double mean = 8.0 * 5000.0 / 24.0 + 5.0 * floor;
+  for (int display : {0, 1}) {
+    SCOPED_TRACE(display);
+    page.ComboBoxGains->setCurrentIndex(display);
+    page.Recalculate();
+    const std::string memo = Memo(kPageThermal);
+    ASSERT_EQ(memo.rfind(display == 0 ? "ANNUAL LOADS TABLE" : "ADMITTANCE FACTOR TABLE", 0), 0u) << memo;
+    for (int h : {3, 9, 10, 12, 17, 18, 20}) {
+      SCOPED_TRACE(h);
+      char head[8];
+      std::snprintf(head, sizeof head, "\n%02d\t", h);
+      const std::size_t at = memo.find(head);
+      ASSERT_NE(at, std::string::npos) << memo;
+      std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+      const double load = (h > 9 && h <= 17 ? 50.0 * 100.0 : 0.0) + 5.0 * floor;
+      const double expected = display == 0 ? load : load - mean;
+      for (int m = 0; m < 12; ++m) {
+        double shown = 0.0;
+        ASSERT_TRUE(cells >> shown) << memo;
+        EXPECT_NEAR(shown, expected, 0.6) << "month " << m + 1;
+      }
     }
   }
 }
