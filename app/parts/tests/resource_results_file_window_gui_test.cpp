@@ -313,3 +313,76 @@ TEST_F(ResourceResultsFileTest, AStoredLoadMatchingYearShowsAsRedCrossesAtItsUse
 }
 
 }  // namespace
+
+namespace {
+
+// The time axis follows the length of the period: its vertical grid lines
+// stand at every hour of a two-day period, at every day of a month, at the
+// 1st, 7th, 14th, 21st and 28th over a quarter and at the 1st, 14th and 28th
+// over a year, and not in between. Read off the picture: the column of
+// pixels over a band of the graph that no curve and no value line crosses
+// (42..48 % of the scale for an hourly curve at 0 or 50 of 60 Wh, away
+// from its rises and falls, 35..38 %
+// for a load matching year at 500 of 600 Wh) has lit pixels only where a
+// line stands.
+TEST_F(ResourceResultsFileTest, TheTimeAxisLinesFollowTheLengthOfThePeriod) {
+  ASSERT_NO_FATAL_FAILURE(SpeakerFrom8To18());
+  struct Case {
+    const char* name;
+    int kind, fromMonth, fromDay, toMonth, toDay;
+    std::vector<float> lines, gaps;  // hours from the start of the period
+    float bandLow, bandHigh;         // fractions of the value scale
+  };
+  std::vector<float> everyHour, halfHours, everyDay, halfDays;
+  for (int h = 1; h < 48; ++h) {
+    everyHour.push_back(float(h));
+    if (h % 24 != 8 && h % 24 != 18) halfHours.push_back(float(h) - 0.5f);  // not on the ramps
+  }
+  for (int n = 1; n < 31; ++n) everyDay.push_back(24.0f * float(n)), halfDays.push_back(24.0f * (float(n) + 0.5f));
+  auto days = [](std::vector<int> ns) {
+    std::vector<float> hours;
+    for (int n : ns) hours.push_back(24.0f * float(n));
+    return hours;
+  };
+  const std::vector<Case> cases{
+      {"two days", 3, 2, 1, 2, 2, everyHour, halfHours, 0.42f, 0.48f},
+      {"a month", 3, 2, 1, 2, 31, everyDay, halfDays, 0.42f, 0.48f},
+      // 1st January to 31st March: 7th Jan is day 6, 1st Feb day 31.
+      {"a quarter", 1, 0, 1, 2, 31, days({6, 13, 20, 27, 31, 37, 44, 51, 58, 65, 72, 86}), days({2, 9, 16, 24, 40, 62, 80}),
+       0.35f, 0.38f},
+      {"a year", 1, 0, 1, 11, 31, days({13, 27, 31, 59, 90, 120, 151, 181, 194, 208, 212, 334, 347}),
+       days({6, 20, 37, 51, 100, 200, 340, 355}), 0.35f, 0.38f},
+  };
+  ResourcePage& page = Page();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.ComboBoxResource->setCurrentIndex(c.kind);
+    page.ComboBoxFrom->setCurrentIndex(c.fromMonth);
+    page.EditFrom->setText(QString::number(c.fromDay));
+    page.FromChanged(0);
+    page.ComboBoxTo->setCurrentIndex(c.toMonth);
+    page.EditTo->setText(QString::number(c.toDay));
+    page.ToChanged(0);
+    page.CheckBoxSpeakers->setChecked(true);
+    page.CheckBoxCumulative->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(RunToGraph(c.kind));
+    const ThermalAnalysisClass& e = Results().Engine();
+    Draw3DClass& d = Results().Graph().drawing;
+    const QImage image = GraphPicture();
+    const float minX = d.view.modelMin.x, maxX = d.view.modelMax.x, maxY = d.view.modelMax.y;
+    const float hour = (maxX - minX) / (float(e.endDay - e.startDay + 1 + (e.endDay < e.startDay ? 365 : 0)) * 24.0f);
+    const QColor background = image.pixelColor(2, 2);
+    auto lit = [&](float h) {
+      float top[2], bottom[2];
+      d.ModelToScreen(top, minX + h * hour, c.bandHigh * maxY, 0.0f);
+      d.ModelToScreen(bottom, minX + h * hour, c.bandLow * maxY, 0.0f);
+      int n = 0;
+      for (int y = int(top[1] + 1.0f); y < int(bottom[1]); ++y) n += image.pixelColor(int(top[0] + 0.5f), y) != background;
+      return n;
+    };
+    for (float h : c.lines) EXPECT_GE(lit(h), 2) << "a line at hour " << h;
+    for (float h : c.gaps) EXPECT_EQ(lit(h), 0) << "no line at hour " << h;
+  }
+}
+
+}  // namespace

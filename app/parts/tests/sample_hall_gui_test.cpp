@@ -1087,3 +1087,60 @@ TEST_F(SampleHallTest, StoredMonthlyLoadsShowAsHatchedBarsBehindTheNewOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Internal Gains - sQi" as loads for the hall alone, its speaker moved out,
+// 50 occupants at 100 W each (activity 2) present while its system runs
+// (start 9, stop 17 every day: the hours 10 to 17), and 5 W/m2 of sensible
+// gains all day: each month-by-hour cell is 50 x 100 + 5 x floor area in
+// those hours and 5 x floor area outside them, in every month ("Show As
+// Loads"); "Show As Factors" shows each less the day's mean.
+TEST_F(SampleHallTest, TheInternalProfileIsTheOccupantsAndSensibleGainsByTheHour) {
+  LoadSampleWeather();
+  for (int o = 0; o < M().GetObjectCount(); ++o)
+    if (M().objects[o].zone == hall &&
+        (M().objects[o].type == kSpeaker || M().objects[o].type == kLight || M().objects[o].type == kAppliance))
+      M().objects[o].zone = 0;
+  ZoneData& z = M().zones[hall];
+  z.occupants = 50;
+  z.occupantActivity = 2;
+  z.occupantSchedule = -1;
+  z.sensibleSchedule = -1;
+  z.values[kZoneSensibleGains] = 5.0f;
+  z.systemWeekdayStart = z.systemWeekendStart = 9;
+  z.systemWeekdayStop = z.systemWeekendStop = 17;
+  const double floor = z.values[kZoneFloorArea];
+  ASSERT_GT(floor, 0.0);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(8);   // "Internal Gains - sQi"
+  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
+  // As factors the gains are the admittance method's swing about the
+  // day's mean, (8 x 5000) / 24 + 5 x floor area.
+  const double mean = 8.0 * 5000.0 / 24.0 + 5.0 * floor;
+  for (int display : {0, 1}) {
+    SCOPED_TRACE(display);
+    page.ComboBoxGains->setCurrentIndex(display);
+    page.Recalculate();
+    const std::string memo = Memo(kPageThermal);
+    ASSERT_EQ(memo.rfind(display == 0 ? "ANNUAL LOADS TABLE" : "ADMITTANCE FACTOR TABLE", 0), 0u) << memo;
+    for (int h : {3, 9, 10, 12, 17, 18, 20}) {
+      SCOPED_TRACE(h);
+      char head[8];
+      std::snprintf(head, sizeof head, "\n%02d\t", h);
+      const std::size_t at = memo.find(head);
+      ASSERT_NE(at, std::string::npos) << memo;
+      std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+      const double load = (h > 9 && h <= 17 ? 50.0 * 100.0 : 0.0) + 5.0 * floor;
+      const double expected = display == 0 ? load : load - mean;
+      for (int m = 0; m < 12; ++m) {
+        double shown = 0.0;
+        ASSERT_TRUE(cells >> shown) << memo;
+        EXPECT_NEAR(shown, expected, 0.6) << "month " << m + 1;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -32,6 +32,7 @@
 #include "common/file_dialog.h"
 #include "common/work_feedback.h"
 #include "libraries/element_library.h"
+#include "libraries/schedule_library.h"
 #include "model/model_records.h"
 #include "common/widgets/drawing_panel.h"
 #include "testing/test_folder.h"
@@ -595,6 +596,109 @@ TEST_F(SolarResourceGraphsTest, TheHourlyGraphSavedAsAMetafileTakesThePrintingCo
                                                     std::max(0, b / 2 + dr)) + "\"") != std::string::npos;
   EXPECT_TRUE(blended) << hex(r, g, b);
   EXPECT_EQ(svg.find("stroke=\"" + hex(r, g, b) + "\""), std::string::npos) << "the screen's colour";
+}
+
+}  // namespace
+
+namespace {
+
+// The month-by-hour grid of a year's exposure saved as a metafile (an SVG
+// file) is drawn as for a printer: its eleven legend boxes, and nothing
+// else, are outlined in white (the screen outlines them in its background).
+TEST_F(SolarResourceGraphsTest, TheMonthGridsLegendBoxesAreOutlinedInWhiteWhenSaved) {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  solar.ComboBoxSolarPeriod->setCurrentIndex(1);
+  solar.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
+  const std::string path = olx::testing::TestFolder() + "/grid.svg";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  ASSERT_EQ(Form().SaveGraphImage(), 1);
+  SetFileDialogFunction({});
+  std::ifstream in(path);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(svg.empty());
+  std::size_t white = 0;
+  for (std::size_t at = svg.find("stroke=\"#ffffff\""); at != std::string::npos;
+       at = svg.find("stroke=\"#ffffff\"", at + 1))
+    ++white;
+  EXPECT_EQ(white, 11u);
+}
+
+}  // namespace
+
+namespace {
+
+// An appliance by item using 300 W and making 200 W from 8:00 to 18:00 in
+// the hall, over January, with a tariff schedule as both the base-cost and
+// the buy-back schedule: 0.1 a kWh before noon, 0.3 after. By hand, a day's
+// scheduled money is 0.001 x W x (4 h x 0.1 + 6 h x 0.3) = W x 0.0022:
+// "Hourly Electricity Use" 31 x 300 x 0.0022 = 20.46 scheduled beside the
+// flat rate, "Hourly Solar Collection" 31 x 200 x 0.0022 = 13.64, and
+// "Daily Load Matching" costs the use and values the collection at those.
+TEST_F(HallResourcesTest, AnAppliancesElectricityIsPricedByTheTariffSchedules) {
+  LibraryClass& library = program.Library();
+  const int e = library.AddElementSlot();
+  ElementRecord* el = library.GetElement(e);
+  el->type = kAppliance;
+  std::snprintf(el->name, sizeof el->name, "%s", "Kiln");
+  el->costMeasure = 2;  // counted by item
+  el->properties[11] = 300.0f;
+  el->properties[12] = 200.0f;
+  int hall = -1;
+  for (int z = 1; z < M().GetZoneCount(); ++z)
+    if (M().GetZoneName(z, 0) == std::string("Hall")) hall = z;
+  ASSERT_GT(hall, 0);
+  const int kiln = AddObject(kAppliance, kObjPoint, {{2000, 2000, 500}});
+  M().objects[kiln].material = e;
+  M().objects[kiln].zone = hall;
+  M().objects[kiln].schedule = -1;
+  M().objects[kiln].startTime = 8;
+  M().objects[kiln].stopTime = 18;
+  ScheduleRecord tariff = NewScheduleRecord(0);
+  for (int h = 0; h < 24; ++h) tariff.dayTypes[0].values[h] = std::uint16_t(h < 12 ? 1000 : 3000);
+  const int schedule = program.Schedules().AddSchedule(tariff);
+  ASSERT_GE(schedule, 0);
+
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ThermalAnalysisClass& en = Engine();
+  en.baseRateSchedule = schedule;
+  en.buyBackSchedule = schedule;
+  ResourcePage& res = Results().Resources();
+  const double days = 31, hours = days * 10;
+  char row[160];
+  auto run = [&](int kind) {
+    res.ComboBoxResource->setCurrentIndex(kind);
+    res.ComboBoxFrom->setCurrentIndex(0);
+    res.EditFrom->setText("1");
+    res.FromChanged(0);
+    res.ComboBoxTo->setCurrentIndex(0);
+    res.EditTo->setText("31");
+    res.ToChanged(0);
+    res.CheckBoxHVAC->setChecked(false);
+    res.CheckBoxSpeakers->setChecked(false);
+    res.CheckBoxLights->setChecked(false);
+    res.CheckBoxAppliances->setChecked(true);
+    res.CheckBoxCumulative->setChecked(false);
+    res.Recalculate();
+    return Memo(kPageResources);
+  };
+  std::string memo = run(3);
+  std::snprintf(row, sizeof row, "\nJan\t%14.1f\t%14.2f\t%14.2f", 300.0 * hours * 0.001, 20.46,
+                300.0 * hours * 0.001 * en.electricityBaseRate);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+  memo = run(2);
+  std::snprintf(row, sizeof row, "\nJan\t%14.1f\t%14.2f\t%14.2f", 200.0 * hours * 0.001, 13.64,
+                200.0 * hours * 0.001 * en.electricityBuyBackRate);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+  memo = run(1);
+  std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", 300.0 * hours * 0.001, 20.46,
+                200.0 * hours * 0.001, 13.64);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
 }
 
 }  // namespace
