@@ -319,6 +319,37 @@ TEST_F(GridFitWindowTest, WithVolumeResultsTheFormFitAsksAndNoKeepsTheExtents) {
   EXPECT_EQ(TheGrid.header.maxExtent[1], 45750.0f);
 }
 
+// With 3-D results in the grid the plain fit asks whether to reset the grid:
+// Cancel changes nothing; No fits the extents and keeps the volume; Yes fits
+// them and frees it.
+TEST_F(GridFitWindowTest, WithVolumeResultsThePlainFitAsksAndNoStillFitsTheExtents) {
+  ASSERT_EQ(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 1);
+  const int floor = Floor(30000, 40000, 40000, 46000, 0);
+  SelectAll({floor});
+  const float minX = TheGrid.header.minExtent[0];
+  ASSERT_NE(minX, 30250.0f);
+
+  boxes.answers = {GridHooks::kAnswerCancel};
+  ChooseFit("Fit Grid in &Current Axis (2D)");
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(),
+            "Changing the grid will likely invalidate your current analysis results.  You should really reset grid "
+            "values.\n\nWould you like to reset the grid ?");
+  EXPECT_EQ(TheGrid.header.minExtent[0], minX);
+  EXPECT_FALSE(TheGrid.cells.empty());
+
+  boxes.answers = {GridHooks::kAnswerNo};
+  ChooseFit("Fit Grid in &Current Axis (2D)");
+  EXPECT_EQ(TheGrid.header.minExtent[0], 30250.0f);
+  EXPECT_EQ(TheGrid.header.maxExtent[1], 45750.0f);
+  EXPECT_FALSE(TheGrid.cells.empty()) << "No keeps the volume";
+
+  boxes.answers = {GridHooks::kAnswerYes};
+  ChooseFit("Fit Grid in &Current Axis (2D)");
+  EXPECT_TRUE(TheGrid.cells.empty()) << "Yes frees it";
+  EXPECT_EQ(TheGrid.header.minExtent[0], 30250.0f);
+}
+
 // Esc pressed while the nodes are being marked (a 20 x 20 grid over one
 // floor: 400 tests, so "Fitting Grid..." and the bar are shown row by row,
 // the status staying through the marking):

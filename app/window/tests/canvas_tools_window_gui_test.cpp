@@ -1299,6 +1299,18 @@ TEST_F(CanvasToolsTest, AnAltClickTakesOneMemberOfAGroup) {
   ASSERT_TRUE(Selected().empty());
   Click(atA, Qt::AltModifier);
   EXPECT_EQ(Selected(), std::vector<int>{a}) << "the member alone";
+
+  // Ctrl takes the whole group off. With Alt held too, Alt is the key the
+  // click sees: it adds, so the group stays as it was.
+  Click(empty);
+  Click(atA);
+  ASSERT_EQ(Selected().size(), 2u);
+  Click(atA, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(Selected(), (std::vector<int>{std::min(a, b), std::max(a, b)}));
+  Click(empty);
+  Click(atA);
+  Click(atA, Qt::ControlModifier);
+  EXPECT_TRUE(Selected().empty()) << "the whole group goes";
 }
 
 // Esc pressed while Edit > Delete walks the selection stops it between

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,27 @@ TEST_F(ModelDrop, TwoModelsAskOnceAndOpenTheFirstOrNone) {
     } else {
       EXPECT_EQ(window->Files().CurrentPath(), c.opened) << "the first file only";
     }
+  }
+}
+
+// A file of a kind the window does not know asks, naming the file, whether to
+// read it anyway; Cancel reads nothing, and OK on a file that is no model
+// keeps the model that was open.
+TEST_F(ModelDrop, AnUnknownExtensionAsksWhetherToLoadTheFileAnyway) {
+  const std::string house = window->Files().CurrentPath();
+  const int houseObjects = program.Model().GetObjectCount();
+  const std::string path = olx::testing::TestFolder() + "/survey points.xyz";
+  std::ofstream(path) << "12.5 3.0 0.0\n13.5 3.0 0.0\n";
+  for (const int answer : {kResultCancel, kResultOk}) {
+    boxes.shown.clear();
+    boxes.answers = {answer, kResultOk};
+    DropOnWindow({path});
+    ASSERT_FALSE(boxes.shown.empty()) << answer;
+    EXPECT_EQ(boxes.shown.front(),
+              "survey points.xyz\n\nThe extension of this file was not recognised by ORIELUX.\n\n"
+              "Attempt to load it anyway?");
+    EXPECT_EQ(window->Files().CurrentPath(), house) << answer;
+    EXPECT_EQ(program.Model().GetObjectCount(), houseObjects) << answer;
   }
 }
 
