@@ -109,7 +109,7 @@ void RouteDroppedFiles(const std::vector<std::string>& dropped, bool ctrlHeld, D
     std::string name = path;
     StripPath(name);
     if (Ask(a,
-            name + "\n\nThe extension of this file was not recognised by ORIELUX.\n\nAttempt to load it anyway?",
+            name + "\n\nThe extension of this file was not recognised by ORIELUX.\n\nsAttempt to load it anyway?",
             kSetOkCancel, kKindWarning) == kResultOk) {
       if (a.readTextModel && a.readTextModel(path)) mode = 1;
     }

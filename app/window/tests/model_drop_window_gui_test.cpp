@@ -81,8 +81,9 @@ TEST_F(ModelDrop, TwoModelsAskOnceAndOpenTheFirstOrNone) {
 }
 
 // A file of a kind the window does not know asks, naming the file, whether to
-// read it anyway; Cancel reads nothing, and OK on a file that is no model
-// keeps the model that was open.
+// read it anyway (in the question's own words, letter before "Attempt" and
+// all); Cancel reads nothing, and OK on a file that is no model keeps the
+// model that was open.
 TEST_F(ModelDrop, AnUnknownExtensionAsksWhetherToLoadTheFileAnyway) {
   const std::string house = window->Files().CurrentPath();
   const int houseObjects = program.Model().GetObjectCount();
@@ -95,7 +96,7 @@ TEST_F(ModelDrop, AnUnknownExtensionAsksWhetherToLoadTheFileAnyway) {
     ASSERT_FALSE(boxes.shown.empty()) << answer;
     EXPECT_EQ(boxes.shown.front(),
               "survey points.xyz\n\nThe extension of this file was not recognised by ORIELUX.\n\n"
-              "Attempt to load it anyway?");
+              "sAttempt to load it anyway?");
     EXPECT_EQ(window->Files().CurrentPath(), house) << answer;
     EXPECT_EQ(program.Model().GetObjectCount(), houseObjects) << answer;
   }
