@@ -373,3 +373,66 @@ TEST_F(SecondReadingTest, FacetSkinFromTheMenuCoversTheStripsWithTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fresh model seen from the side, the grid snap on and no tool having
+// chosen a work plane yet: the press that starts a move lands on the grid in
+// height as well as along y, so a floor carried from a height of about
+// 437 to about 1237 rises by 800 (both snapped to 100), not by 763.
+TEST_F(SecondReadingTest, TheFirstPressOfAMoveInASideViewIsSnappedInHeight) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  ASSERT_EQ(Do(cmd::kViewKind, kSideElevation), 1);
+  QApplication::processEvents();
+  SrFit();
+  ASSERT_TRUE(Cursor().snapFlags & 1) << "the grid snap is on by default";
+  ASSERT_GT(window->Canvas().canvas.view.snapStep, 0.0f);
+  const float step = window->Canvas().canvas.view.snapStep;
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+  SrClick(SrPixel({0, 1500, 437}));
+  const float startZ = Cursor().startPoint.z;
+  EXPECT_NEAR(std::remainder(startZ, step), 0.0f, 0.01f) << startZ;
+  SrClick(SrPixel({0, 1500, 1237}));
+  const float risen = M().objects[floor].center.z;
+  EXPECT_NEAR(std::remainder(risen, step), 0.0f, 0.01f) << risen;
+  EXPECT_NEAR(risen, 800.0f, 0.01f);
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+}  // namespace
+
+namespace {
+
+// A move dragged with the button held in plan: the cursor follows the mouse
+// in both x and y from the press on, and the next press puts the floor down
+// moved by the whole drag.
+TEST_F(SecondReadingTest, AMoveDraggedWithTheButtonHeldFollowsTheMouseInBothAxes) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  SrFit();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  const Vector3D centre = M().objects[floor].center;
+  const QPoint press = SrPixel({1700, 1300, 0});
+  SrHover(press);
+  SrSend(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+  QApplication::processEvents();
+  const Vector3D start = Cursor().cursorPoint;
+  const QPoint to = SrPixel({2300, 2100, 0});
+  for (int k = 1; k <= 4; ++k) {
+    SrSend(QEvent::MouseMove, press + (to - press) * k / 4, Qt::NoButton, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  const Vector3D dragged = Cursor().cursorPoint;
+  EXPECT_NEAR(dragged.x - start.x, 600.0f, 0.01f);
+  EXPECT_NEAR(dragged.y - start.y, 800.0f, 0.01f);
+  SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  QApplication::processEvents();
+  SrClick(to);
+  EXPECT_NEAR(M().objects[floor].center.x - centre.x, 600.0f, 0.01f);
+  EXPECT_NEAR(M().objects[floor].center.y - centre.y, 800.0f, 0.01f);
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+}  // namespace
