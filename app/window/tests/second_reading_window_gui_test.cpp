@@ -436,3 +436,70 @@ TEST_F(SecondReadingTest, AMoveDraggedWithTheButtonHeldFollowsTheMouseInBothAxes
 }
 
 }  // namespace
+
+namespace {
+
+// A floor extruded by mouse in the side view, then one of its corners taken
+// out in node mode: the floor keeps three corners, the wall over the edge
+// before the corner now spans to the corner after it, the wall over the
+// edge after it goes, and the extrusion is as high as it was dragged
+// (the cap on top is an object of its own).
+TEST_F(SecondReadingTest, DeletingACornerOfAnExtrudedFloorKeepsItsWallsInStep) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  ASSERT_EQ(Do(cmd::kViewKind, kSideElevation), 1);
+  SrFit();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kTransformTool + 5, 0), 1);  // extrude
+  SrClick(SrPixel({0, 1500, 500}));
+  SrClick(SrPixel({0, 1500, 2900}));
+  QTest::keyClick(View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  auto walls = [this, floor] {
+    std::vector<int> w;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (i != floor && M().objects[i].link == floor) w.push_back(i);
+    return w;
+  };
+  ASSERT_EQ(walls().size(), 4u) << "a wall over each edge (the cap is not linked)";
+  for (int i : walls()) {
+    float top = -1e9f;
+    const ObjectData& o = M().objects[i];
+    for (int n = o.firstNode; n < o.lastNode; ++n) top = std::max(top, M().nodes[n].position.z);
+    EXPECT_NEAR(top, 2400.0f, 0.01f) << i;
+  }
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  SrFit();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  const int corner = M().objects[floor].firstNode + 1;  // (4000, 0)
+  M().PickNode(corner, 0);
+  Cursor().CommitNodeSelection(0);
+  ASSERT_EQ(Do(cmd::kDeleteNodes, 0), 1);
+  QApplication::processEvents();
+  const ObjectData& base = M().objects[floor];
+  ASSERT_EQ(base.NodeCount(), 3);
+  ASSERT_EQ(walls().size(), 3u) << "three walls left";
+  // Each wall stands over one edge of the three-cornered floor.
+  std::vector<std::pair<float, float>> spans;
+  for (int i : walls()) {
+    const ObjectData& w = M().objects[i];
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (int n = w.firstNode; n < w.lastNode; ++n) {
+      const Vector3D p = M().nodes[n].position;
+      lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y);
+      hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y);
+      EXPECT_TRUE(std::fabs(p.z) < 0.01f || std::fabs(p.z - 2400.0f) < 0.01f) << i << " " << p.z;
+    }
+    spans.push_back({hi[0] - lo[0], hi[1] - lo[1]});
+  }
+  std::sort(spans.begin(), spans.end());
+  // Edges (0,0)-(4000,3000), (4000,3000)-(0,3000), (0,3000)-(0,0).
+  const std::vector<std::pair<float, float>> want{{0, 3000}, {4000, 0}, {4000, 3000}};
+  ASSERT_EQ(spans.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(spans[k].first, want[k].first, 0.01f) << k;
+    EXPECT_NEAR(spans[k].second, want[k].second, 0.01f) << k;
+  }
+}
+
+}  // namespace
