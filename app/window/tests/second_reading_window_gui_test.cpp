@@ -503,3 +503,52 @@ TEST_F(SecondReadingTest, DeletingACornerOfAnExtrudedFloorKeepsItsWallsInStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl held while the drawing cursor moves in the perspective view: the
+// cursor keeps its x and y and rises with the mouse, on an upright plane
+// chosen by the view's azimuth (across x when the view looks mostly along
+// x, i.e. |cos azimuth| of 0.5 or more, else across y).
+TEST_F(SecondReadingTest, CtrlRaisesTheCursorOnAnUprightPlaneChosenByTheAzimuth) {
+  SrFloor(0, 0, 4000, 3000, 0);
+  ASSERT_EQ(Do(cmd::kViewKind, kPerspective), 1);
+  // No snap, so that the floor's own points do not pull the rising cursor
+  // back to their height.
+  ASSERT_EQ(Do(cmd::kSnapsOff, 0), 1);
+  ASSERT_EQ(Cursor().snapFlags, 0);
+  auto& canvas = window->Canvas().canvas;
+  const struct {
+    float degrees;
+    int axis;
+  } cases[] = {{0.0f, 1}, {60.0f, 1}, {90.0f, 2}, {150.0f, 1}, {120.0f, 1}, {110.0f, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.degrees);
+    canvas.view.azimuth = k.degrees * 3.14159265f / 180.0f;
+    canvas.SetViewRotation();
+    SrFit();
+    ASSERT_EQ(Do(cmd::kDrawPoint, 0), 1);
+    const QPoint at = SrPixel({2000, 1500, 0});
+    SrHover(at);
+    const Vector3D flat = Cursor().cursorPoint;
+    EXPECT_NEAR(flat.z, 0.0f, 0.01f);
+    float last = flat.z;
+    for (int step = 1; step <= 3; ++step) {
+      SrSend(QEvent::MouseMove, at - QPoint(0, 15 * step), Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
+      QApplication::processEvents();
+      EXPECT_GT(Cursor().cursorPoint.z, last) << step;
+      last = Cursor().cursorPoint.z;
+    }
+    const Vector3D raised = Cursor().cursorPoint;
+    EXPECT_EQ(canvas.workPlane.axis, k.axis);
+    EXPECT_EQ(canvas.verticalPick, 1);
+    EXPECT_NEAR(raised.x, flat.x, 0.01f);
+    EXPECT_NEAR(raised.y, flat.y, 0.01f);
+    EXPECT_GT(raised.z, 99.0f) << "the cursor rose with the mouse";
+    QTest::keyClick(View(), Qt::Key_Escape);
+    QTest::keyClick(View(), Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
