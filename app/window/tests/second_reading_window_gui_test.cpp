@@ -25,6 +25,7 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/escape.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
 
@@ -549,6 +550,32 @@ TEST_F(SecondReadingTest, CtrlRaisesTheCursorOnAnUprightPlaneChosenByTheAzimuth)
     QTest::keyClick(View(), Qt::Key_Escape);
     QApplication::processEvents();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Esc while Float Nodes runs: the pass stops before it moves anything, the
+// request is taken and the status line is cleared; asked again, it floats.
+TEST_F(SecondReadingTest, EscDuringFloatNodesLeavesEveryNodeWhereItWas) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  SrFloor(-500, -500, 4500, 3500, 3000);
+  SrFit();
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
+  AnswerPrompts();
+  typed = "100";
+  AbortRequested = 1;  // as Esc sets it while the pass runs
+  Do(cmd::kFloatNodes, 0);
+  EXPECT_EQ(AbortRequested.load(), 0) << "the request was taken";
+  for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
+    EXPECT_FLOAT_EQ(M().nodes[n].position.z, 0.0f) << n;
+  EXPECT_EQ(window->PanelText(3).find("Floating Nodes"), std::string::npos) << window->PanelText(3);
+
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
+  ASSERT_EQ(Do(cmd::kFloatNodes, 0), 1);
+  for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
+    EXPECT_FLOAT_EQ(M().nodes[n].position.z, 2900.0f) << n;
 }
 
 }  // namespace
