@@ -579,3 +579,37 @@ TEST_F(SecondReadingTest, EscDuringFloatNodesLeavesEveryNodeWhereItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rubber band dragged in the window over 300 small squares: all are
+// taken; with Esc already pressed the pass stops at its first look, so only
+// objects up to that point are taken, and the status line is cleared.
+TEST_F(SecondReadingTest, EscStopsARubberBandOverABigModelInTheWindow) {
+  for (int k = 0; k < 300; ++k) SrFloor(100.0f + 12 * k, 2500, 106.0f + 12 * k, 2550, 0);
+  SrFit();
+  auto band = [this] {
+    const QPoint from = SrPixel({-200, 3000, 0}), to = SrPixel({3900, 2000, 0});
+    SrHover(from);
+    SrSend(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 4; ++k) SrSend(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
+    SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  band();
+  ASSERT_EQ(SrSelected().size(), 300u);
+  EXPECT_EQ(window->PanelText(3).find("Updating Selection"), std::string::npos) << window->PanelText(3);
+
+  SrKey(Qt::Key_Escape);
+  Do(cmd::kSelectByRule, -1);  // none
+  ASSERT_TRUE(SrSelected().empty());
+  AbortRequested = 1;  // Esc pressed while the band is worked out
+  band();
+  EXPECT_EQ(AbortRequested.load(), 0) << "the request was taken";
+  const std::vector<int> taken = SrSelected();
+  EXPECT_LT(taken.size(), 300u);
+  for (int i : taken) EXPECT_LE(i, 255) << "taken after Esc was seen";
+  EXPECT_EQ(window->PanelText(3).find("Updating Selection"), std::string::npos) << window->PanelText(3);
+}
+
+}  // namespace
