@@ -155,7 +155,7 @@ int EditCursorClass::MouseDown(int x, int y) {
   }
 
   if (toolMode == kToolTransform && modifier != 16) {
-    SnapToObjects(0, x, y, 0);
+    const int snapped = SnapToObjects(0, x, y, 0);
     if ((transform.kind == -1 || TransformNeedsOrigin()) && IsOverOriginMarker(x, y)) {
       dragState = kDragOrigin;
       canvas.SetCursorMode(2);
@@ -173,6 +173,11 @@ int EditCursorClass::MouseDown(int x, int y) {
     }
     canvas.SetCursorMode(2);
     canvas.SetWorkPlaneThrough(cursorPoint.x, cursorPoint.y, cursorPoint.z, 0);
+    // The point was picked on the plane left by the last tool, which need not
+    // lie across this view (a fresh model seen from the side): taken again on
+    // the plane just set, it is on the grid in both of the view's axes, as
+    // every later point of the drag is.
+    if (snapped == kSnapToNothing) cursorPoint = PlainPoint(x, y);
     SetAnchor(transform.kind == 4 ? transform.origin : cursorPoint);
     canvas.ShowCursorAt(cursorPoint.x, cursorPoint.y, cursorPoint.z, 0);
     startPoint = cursorPoint;

@@ -388,10 +388,10 @@ void AttributeKeys(ScriptInterpreter& s, std::string_view key, std::string_view 
   } else if (Is(key, "scale", 5)) {
     a.Put("%g, %g", D(d.scale[0]), D(d.scale[1]));
   } else if (Is(key, "flags", 5)) {
-    a.Put("%d", d.flags);
+    a.Put("%d", int(s.Program().Model().calcOptions));
   } else if (Is(key, "flag", 4)) {
     const int bit = LookupKeyword(FirstWord(args), words::kAttributeFlags);
-    if (bit >= 1) a.Put("%d", (d.flags & bit) ? 1 : 0);
+    if (bit >= 1) a.Put("%d", (s.Program().Model().calcOptions & bit) ? 1 : 0);
   }
 }
 

@@ -123,11 +123,12 @@ struct TransformSettings {
   int morphSteps = 0;  // 0: the model's own count
 };
 
-// The attribute display of the model view (set.attribute.).
+// The attribute display of the model view (set.attribute.). Its flags
+// word (text, vectors, colours) is the model's own, which the canvas draws
+// by and the Display menu ticks.
 struct AttributeDisplay {
   int types[3] = {0, 0, 0};
   float scale[2] = {0.0f, 1.0f};
-  int32_t flags = 0;
   bool legendShown = false;
 };
 

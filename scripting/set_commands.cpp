@@ -587,16 +587,22 @@ int ScriptInterpreter::SetAttribute(const Command& c, std::string_view key) {
       return 2;
     }
     case AttributeKey::kFlags:
-      a.flags = ReadWhole(c.args, a.flags);
-      return 2;
     case AttributeKey::kFlag: {
-      const int bit = LookupKeyword(c.args, words::kAttributeFlags);
-      if (bit >= 0) {
-        if (ParseFlag(NextWord(c.args), 1))
-          a.flags |= bit;
-        else
-          a.flags &= ~bit;
+      Model3DClass& m = program_.Model();
+      const int32_t was = m.calcOptions;
+      if (AttributeKey(w->id) == AttributeKey::kFlags) {
+        m.calcOptions = ReadWhole(c.args, m.calcOptions);
+      } else {
+        const int bit = LookupKeyword(c.args, words::kAttributeFlags);
+        if (bit >= 0) {
+          if (ParseFlag(NextWord(c.args), 1))
+            m.calcOptions |= bit;
+          else
+            m.calcOptions &= ~bit;
+        }
       }
+      // The values drawn on the canvas follow the word at once.
+      if (m.calcOptions != was && window_.redrawView) window_.redrawView();
       return 2;
     }
   }

@@ -506,11 +506,12 @@ TEST_F(InterpreterTest, ProjectAndAttributeWords) {
   EXPECT_EQ(Run("set.attribute.type 3 1"), 0);
   EXPECT_EQ(Run("set.attribute.type 2 5"), 2);
   EXPECT_EQ(language.attributes.types[2], 5);
+  model.calcOptions = 0;
   EXPECT_EQ(Run("set.attribute.flag vectors"), 2);
   EXPECT_EQ(Run("set.attribute.flag col true"), 2);
-  EXPECT_EQ(language.attributes.flags, 6);
+  EXPECT_EQ(model.calcOptions, 6);
   EXPECT_EQ(Run("set.attribute.flag vec false"), 2);
-  EXPECT_EQ(language.attributes.flags, 4);
+  EXPECT_EQ(model.calcOptions, 4);
 }
 
 // A remote command runs under the automation state (message boxes go to the

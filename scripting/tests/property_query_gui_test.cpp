@@ -218,7 +218,7 @@ TEST_F(PropertyQuery, SelectionKeysAnswerMinusOneForAMixedSelection) {
 
 TEST_F(PropertyQuery, NodeAndAttributeKeys) {
   language.attributes.scale[0] = 2.5f, language.attributes.scale[1] = 10.0f;
-  language.attributes.flags = 4;
+  model.calcOptions = 4;
   Check({{"get.node.pos 5", "3000.000, 0.000, 0.000"},
          {"get.node.type 5", "0"},
          {"get.node.pos 24", "nil"},

@@ -28,6 +28,7 @@
 #include "common/escape.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
+#include "scripting/script_interpreter.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -360,6 +361,48 @@ TEST_F(MenuItemsWindow, SunPathsFromAnOriginThatSeesNoneSayWhy) {
     EXPECT_EQ(M().GetObjectCount(), before);
     EXPECT_TRUE(Told("put the origin where the eye is, behind the surface"));
   }
+}
+
+// A script switching the attribute vectors and colours: the Display menu
+// ticks them as if they were picked there, the query reads the same word,
+// and the values on the canvas are drawn again with them.
+TEST_F(MenuItemsWindow, ScriptedAttributeFlagsReachTheMenuAndTheCanvas) {
+  const int a = Room("Hall", 0);
+  M().SetObjectValue(a, 1, 12.0f);
+  M().objects[a].tags |= kTagValueSet;
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  Pick("MenuDisplay", cmd::kObjectValues, 1);
+  ASSERT_EQ(M().displayMode, 8);
+  QAction* vectors = window->findChild<QAction*>("MenuDisplayVectors");
+  QAction* colours = window->findChild<QAction*>("MenuDisplayColours");
+  ASSERT_NE(vectors, nullptr);
+  ASSERT_NE(colours, nullptr);
+  Item("MenuDisplay", cmd::kObjectValues, -2);
+  ASSERT_FALSE(vectors->isChecked());
+  ASSERT_FALSE(colours->isChecked());
+  auto& language = program.CommandLanguage();
+  auto picture = [this] {
+    QApplication::processEvents();
+    return window->View()->grab().toImage();
+  };
+  const QImage before = picture();
+
+  EXPECT_EQ(language.ExecuteScriptCommand("set.attribute.flag vec true"), 2);
+  EXPECT_TRUE(M().calcOptions & kValueVectors);
+  Item("MenuDisplay", cmd::kObjectValues, -2);
+  EXPECT_TRUE(vectors->isChecked());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picture() != before; }, 10000)) << "vectors drawn";
+
+  const QImage withVectors = picture();
+  EXPECT_EQ(language.ExecuteScriptCommand("set.attribute.flag col true"), 2);
+  Item("MenuDisplay", cmd::kObjectValues, -4);
+  EXPECT_TRUE(colours->isChecked());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picture() != withVectors; }, 10000)) << "colour fill drawn";
+  EXPECT_EQ(language.ExecuteScriptCommand("set.attribute.flag vec false"), 2);
+  Item("MenuDisplay", cmd::kObjectValues, -2);
+  EXPECT_FALSE(vectors->isChecked());
+  EXPECT_TRUE(colours->isChecked());
 }
 
 }  // namespace

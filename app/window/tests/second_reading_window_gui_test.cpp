@@ -25,6 +25,7 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/escape.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
 
@@ -370,6 +371,245 @@ TEST_F(SecondReadingTest, FacetSkinFromTheMenuCoversTheStripsWithTriangles) {
     ASSERT_EQ(Do(cmd::kUndo, 0), 1);
     EXPECT_EQ(M().objects.Count(), 2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh model seen from the side, the grid snap on and no tool having
+// chosen a work plane yet: the press that starts a move lands on the grid in
+// height as well as along y, so a floor carried from a height of about
+// 437 to about 1237 rises by 800 (both snapped to 100), not by 763.
+TEST_F(SecondReadingTest, TheFirstPressOfAMoveInASideViewIsSnappedInHeight) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  ASSERT_EQ(Do(cmd::kViewKind, kSideElevation), 1);
+  QApplication::processEvents();
+  SrFit();
+  ASSERT_TRUE(Cursor().snapFlags & 1) << "the grid snap is on by default";
+  ASSERT_GT(window->Canvas().canvas.view.snapStep, 0.0f);
+  const float step = window->Canvas().canvas.view.snapStep;
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+  SrClick(SrPixel({0, 1500, 437}));
+  const float startZ = Cursor().startPoint.z;
+  EXPECT_NEAR(std::remainder(startZ, step), 0.0f, 0.01f) << startZ;
+  SrClick(SrPixel({0, 1500, 1237}));
+  const float risen = M().objects[floor].center.z;
+  EXPECT_NEAR(std::remainder(risen, step), 0.0f, 0.01f) << risen;
+  EXPECT_NEAR(risen, 800.0f, 0.01f);
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+}  // namespace
+
+namespace {
+
+// A move dragged with the button held in plan: the cursor follows the mouse
+// in both x and y from the press on, and the next press puts the floor down
+// moved by the whole drag.
+TEST_F(SecondReadingTest, AMoveDraggedWithTheButtonHeldFollowsTheMouseInBothAxes) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  SrFit();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  const Vector3D centre = M().objects[floor].center;
+  const QPoint press = SrPixel({1700, 1300, 0});
+  SrHover(press);
+  SrSend(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+  QApplication::processEvents();
+  const Vector3D start = Cursor().cursorPoint;
+  const QPoint to = SrPixel({2300, 2100, 0});
+  for (int k = 1; k <= 4; ++k) {
+    SrSend(QEvent::MouseMove, press + (to - press) * k / 4, Qt::NoButton, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  const Vector3D dragged = Cursor().cursorPoint;
+  EXPECT_NEAR(dragged.x - start.x, 600.0f, 0.01f);
+  EXPECT_NEAR(dragged.y - start.y, 800.0f, 0.01f);
+  SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  QApplication::processEvents();
+  SrClick(to);
+  EXPECT_NEAR(M().objects[floor].center.x - centre.x, 600.0f, 0.01f);
+  EXPECT_NEAR(M().objects[floor].center.y - centre.y, 800.0f, 0.01f);
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+}  // namespace
+
+namespace {
+
+// A floor extruded by mouse in the side view, then one of its corners taken
+// out in node mode: the floor keeps three corners, the wall over the edge
+// before the corner now spans to the corner after it, the wall over the
+// edge after it goes, and the extrusion is as high as it was dragged
+// (the cap on top is an object of its own).
+TEST_F(SecondReadingTest, DeletingACornerOfAnExtrudedFloorKeepsItsWallsInStep) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  ASSERT_EQ(Do(cmd::kViewKind, kSideElevation), 1);
+  SrFit();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kTransformTool + 5, 0), 1);  // extrude
+  SrClick(SrPixel({0, 1500, 500}));
+  SrClick(SrPixel({0, 1500, 2900}));
+  QTest::keyClick(View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  auto walls = [this, floor] {
+    std::vector<int> w;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (i != floor && M().objects[i].link == floor) w.push_back(i);
+    return w;
+  };
+  ASSERT_EQ(walls().size(), 4u) << "a wall over each edge (the cap is not linked)";
+  for (int i : walls()) {
+    float top = -1e9f;
+    const ObjectData& o = M().objects[i];
+    for (int n = o.firstNode; n < o.lastNode; ++n) top = std::max(top, M().nodes[n].position.z);
+    EXPECT_NEAR(top, 2400.0f, 0.01f) << i;
+  }
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  SrFit();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  const int corner = M().objects[floor].firstNode + 1;  // (4000, 0)
+  M().PickNode(corner, 0);
+  Cursor().CommitNodeSelection(0);
+  ASSERT_EQ(Do(cmd::kDeleteNodes, 0), 1);
+  QApplication::processEvents();
+  const ObjectData& base = M().objects[floor];
+  ASSERT_EQ(base.NodeCount(), 3);
+  ASSERT_EQ(walls().size(), 3u) << "three walls left";
+  // Each wall stands over one edge of the three-cornered floor.
+  std::vector<std::pair<float, float>> spans;
+  for (int i : walls()) {
+    const ObjectData& w = M().objects[i];
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (int n = w.firstNode; n < w.lastNode; ++n) {
+      const Vector3D p = M().nodes[n].position;
+      lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y);
+      hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y);
+      EXPECT_TRUE(std::fabs(p.z) < 0.01f || std::fabs(p.z - 2400.0f) < 0.01f) << i << " " << p.z;
+    }
+    spans.push_back({hi[0] - lo[0], hi[1] - lo[1]});
+  }
+  std::sort(spans.begin(), spans.end());
+  // Edges (0,0)-(4000,3000), (4000,3000)-(0,3000), (0,3000)-(0,0).
+  const std::vector<std::pair<float, float>> want{{0, 3000}, {4000, 0}, {4000, 3000}};
+  ASSERT_EQ(spans.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(spans[k].first, want[k].first, 0.01f) << k;
+    EXPECT_NEAR(spans[k].second, want[k].second, 0.01f) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl held while the drawing cursor moves in the perspective view: the
+// cursor keeps its x and y and rises with the mouse, on an upright plane
+// chosen by the view's azimuth (across x when the view looks mostly along
+// x, i.e. |cos azimuth| of 0.5 or more, else across y).
+TEST_F(SecondReadingTest, CtrlRaisesTheCursorOnAnUprightPlaneChosenByTheAzimuth) {
+  SrFloor(0, 0, 4000, 3000, 0);
+  ASSERT_EQ(Do(cmd::kViewKind, kPerspective), 1);
+  // No snap, so that the floor's own points do not pull the rising cursor
+  // back to their height.
+  ASSERT_EQ(Do(cmd::kSnapsOff, 0), 1);
+  ASSERT_EQ(Cursor().snapFlags, 0);
+  auto& canvas = window->Canvas().canvas;
+  const struct {
+    float degrees;
+    int axis;
+  } cases[] = {{0.0f, 1}, {60.0f, 1}, {90.0f, 2}, {150.0f, 1}, {120.0f, 1}, {110.0f, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.degrees);
+    canvas.view.azimuth = k.degrees * 3.14159265f / 180.0f;
+    canvas.SetViewRotation();
+    SrFit();
+    ASSERT_EQ(Do(cmd::kDrawPoint, 0), 1);
+    const QPoint at = SrPixel({2000, 1500, 0});
+    SrHover(at);
+    const Vector3D flat = Cursor().cursorPoint;
+    EXPECT_NEAR(flat.z, 0.0f, 0.01f);
+    float last = flat.z;
+    for (int step = 1; step <= 3; ++step) {
+      SrSend(QEvent::MouseMove, at - QPoint(0, 15 * step), Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
+      QApplication::processEvents();
+      EXPECT_GT(Cursor().cursorPoint.z, last) << step;
+      last = Cursor().cursorPoint.z;
+    }
+    const Vector3D raised = Cursor().cursorPoint;
+    EXPECT_EQ(canvas.workPlane.axis, k.axis);
+    EXPECT_EQ(canvas.verticalPick, 1);
+    EXPECT_NEAR(raised.x, flat.x, 0.01f);
+    EXPECT_NEAR(raised.y, flat.y, 0.01f);
+    EXPECT_GT(raised.z, 99.0f) << "the cursor rose with the mouse";
+    QTest::keyClick(View(), Qt::Key_Escape);
+    QTest::keyClick(View(), Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Esc while Float Nodes runs: the pass stops before it moves anything, the
+// request is taken and the status line is cleared; asked again, it floats.
+TEST_F(SecondReadingTest, EscDuringFloatNodesLeavesEveryNodeWhereItWas) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  SrFloor(-500, -500, 4500, 3500, 3000);
+  SrFit();
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
+  AnswerPrompts();
+  typed = "100";
+  AbortRequested = 1;  // as Esc sets it while the pass runs
+  Do(cmd::kFloatNodes, 0);
+  EXPECT_EQ(AbortRequested.load(), 0) << "the request was taken";
+  for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
+    EXPECT_FLOAT_EQ(M().nodes[n].position.z, 0.0f) << n;
+  EXPECT_EQ(window->PanelText(3).find("Floating Nodes"), std::string::npos) << window->PanelText(3);
+
+  ASSERT_NO_FATAL_FAILURE(SelectAllNodesOf(floor));
+  ASSERT_EQ(Do(cmd::kFloatNodes, 0), 1);
+  for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
+    EXPECT_FLOAT_EQ(M().nodes[n].position.z, 2900.0f) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// A rubber band dragged in the window over 300 small squares: all are
+// taken; with Esc already pressed the pass stops at its first look, so only
+// objects up to that point are taken, and the status line is cleared.
+TEST_F(SecondReadingTest, EscStopsARubberBandOverABigModelInTheWindow) {
+  for (int k = 0; k < 300; ++k) SrFloor(100.0f + 12 * k, 2500, 106.0f + 12 * k, 2550, 0);
+  SrFit();
+  auto band = [this] {
+    const QPoint from = SrPixel({-200, 3000, 0}), to = SrPixel({3900, 2000, 0});
+    SrHover(from);
+    SrSend(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 4; ++k) SrSend(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
+    SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  band();
+  ASSERT_EQ(SrSelected().size(), 300u);
+  EXPECT_EQ(window->PanelText(3).find("Updating Selection"), std::string::npos) << window->PanelText(3);
+
+  SrKey(Qt::Key_Escape);
+  Do(cmd::kSelectByRule, -1);  // none
+  ASSERT_TRUE(SrSelected().empty());
+  AbortRequested = 1;  // Esc pressed while the band is worked out
+  band();
+  EXPECT_EQ(AbortRequested.load(), 0) << "the request was taken";
+  const std::vector<int> taken = SrSelected();
+  EXPECT_LT(taken.size(), 300u);
+  for (int i : taken) EXPECT_LE(i, 255) << "taken after Esc was seen";
+  EXPECT_EQ(window->PanelText(3).find("Updating Selection"), std::string::npos) << window->PanelText(3);
 }
 
 }  // namespace
