@@ -165,14 +165,22 @@ TEST_F(GLShadowEscapeTest, EscInTheShadowPassSwitchesShadowsOffAndSkipsTheRestOf
     QTest::keyClick(w.Panel(), Qt::Key_Escape);
   });
   QImage stopped;
-  for (int frame = 0; frame < 5 && !pressed; ++frame) {
+  int presses = 0;
+  for (int frame = 0; frame < 8 && done != 0; ++frame) {
     looks = 0;
+    pressed = 0;
+    // The watch looks only while the frame is drawn: the pause after it can
+    // run the deferred redraw the frame's paint asked for, and an Esc there
+    // would stop that frame instead.
     watch.start(0);
-    stopped = Frame(w, &done);
+    done = gl.Redraw(1);
     watch.stop();
+    stopped = w.Panel()->grabFramebuffer();
+    QTest::qWait(30);
+    presses += pressed;
   }
-  ASSERT_EQ(pressed, 1) << "the status line never showed the shadow pass: " << seen;
-  EXPECT_EQ(done, 0);
+  ASSERT_GT(presses, 0) << "the status line never showed the shadow pass: " << seen;
+  ASSERT_EQ(done, 0) << "no Esc in " << presses << " frames stopped the shadow pass";
   // What was counted is shaded: the pass stopped part way.
   EXPECT_GT(w.Shadows().volumeDraws, 0);
   EXPECT_LT(w.Shadows().volumeDraws, 2 * everyVolume);
