@@ -93,6 +93,17 @@ struct GridWindowTest : MainWindowTest {
     });
     ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
   }
+  // Lighting Levels at Low precision with "Full 3D Grid Calculation" on the
+  // grid as it stands: a volume stored slice by slice.
+  void RunLighting3D() {
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);  // Low
+    d.calc3D->setChecked(true);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  }
   // Lighting Levels at Full precision with Esc pressed every 20 ms from the
   // dialog's close on, so that it reaches the run's first polls however fast
   // the machine finishes a batch (a single press after a fixed delay came
@@ -1245,13 +1256,8 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   TheGrid.SetPlanePosition(850.0f);
   TheGrid.Resize(3, 3, 3);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(4);  // Low
-    d.calc3D->setChecked(true);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  RunLighting3D();
+  if (HasFatalFailure()) return;
   const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
   ASSERT_EQ(lines, 3);
   GridPanel& panel = window->Grid().Panel();
@@ -1275,13 +1281,8 @@ TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   TheGrid.SetPlanePosition(850.0f);
   TheGrid.Resize(3, 3, 3);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(4);  // Low
-    d.calc3D->setChecked(true);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  RunLighting3D();
+  if (HasFatalFailure()) return;
   const int axis = TheGrid.NormalAxis();
   ASSERT_EQ(TheGrid.LineCount(axis), 3);
   // Three lines evenly over the extents along the normal.
@@ -1764,13 +1765,8 @@ TEST_F(GridWindowTest, AnUprightThreeDimensionalRunKeepsDaylightFactorsAtMostOne
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   TheGrid.header.planeAxis = kPlaneXZ;
   TheGrid.Resize(TheGrid.nx, TheGrid.ny, TheGrid.nz);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(4);  // Low
-    d.calc3D->setChecked(true);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  RunLighting3D();
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(TheGrid.cells.empty());
   float top = 0.0f;
   for (const GridCell3D& cell : TheGrid.cells) {
