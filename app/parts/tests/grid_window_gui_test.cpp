@@ -96,13 +96,13 @@ struct GridWindowTest : MainWindowTest {
   // Lighting Levels at Low precision with "Full 3D Grid Calculation" on the
   // grid as it stands: a volume stored slice by slice.
   void RunLighting3D() {
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(4);  // Low
-    d.calc3D->setChecked(true);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+    AnswerDialog<LightingDialog>([](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);  // Low
+      d.calc3D->setChecked(true);
+    });
+    ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
   }
   // Lighting Levels at Full precision with Esc pressed every 20 ms from the
   // dialog's close on, so that it reaches the run's first polls however fast
