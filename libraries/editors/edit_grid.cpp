@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <algorithm>
 
 EditGrid::EditGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
@@ -50,7 +51,17 @@ bool EditGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
   // editor's own Cut/Copy menu would stand in for the owner's).
   const bool byMouse = trigger == CurrentChanged || trigger == SelectedClicked || trigger == DoubleClicked;
   if (byMouse && (rightPress_ || pressedRow_ >= 0 || (clickOpensMenu && clickOpensMenu(index.column())))) return false;
-  return QTableWidget::edit(index, trigger, event);
+  if (!QTableWidget::edit(index, trigger, event)) return false;
+  // An editor is told once (edit() also runs for an editor already open).
+  auto* line = qobject_cast<QLineEdit*>(indexWidget(index));
+  if (line && !line->property("typingReported").toBool()) {
+    line->setProperty("typingReported", true);
+    const int row = index.row(), column = index.column();
+    connect(line, &QLineEdit::textEdited, this, [this, row, column] {
+      if (onTyping) onTyping(row, column);
+    });
+  }
+  return true;
 }
 
 void EditGrid::mousePressEvent(QMouseEvent* e) {

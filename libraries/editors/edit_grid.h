@@ -17,6 +17,9 @@ class EditGrid : public QTableWidget {
   void CommitEdit();
   // Typed text of a cell (after the editor closes).
   std::function<void(int row, int column)> onEdited;
+  // Each key that changes the text of an open cell editor (the cell itself
+  // takes the text when the editor closes).
+  std::function<void(int row, int column)> onTyping;
   // Keys first to the owner; true when used.
   std::function<bool(QKeyEvent*)> onKey;
   // Drops from another widget: accepted when the owner says so; the row

@@ -227,6 +227,8 @@ class TFormMaterials : public QDialog {
   void SetupProfile();
   void GridSetEditText(EditGrid* grid, int row, int column);
   void SurfaceSetEditText(int row, int column);
+  // A key typed into a cell of the property page's grids.
+  void CellTyped(EditGrid* grid, int row, int column);
   void LayersSetEditText(int row, int column);
   void ProfileSetEditText(int column);
   // A right click on an internal (1) or external (2) colour cell: that one

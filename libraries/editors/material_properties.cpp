@@ -237,6 +237,14 @@ void TFormMaterials::BuildPropertiesPage() {
   StringGridProperties->onEdited = [this](int r, int c) { GridSetEditText(StringGridProperties, r, c); };
   StringGridCosts->onEdited = [this](int r, int c) { GridSetEditText(StringGridCosts, r, c); };
   StringGridSurface->onEdited = [this](int r, int c) { SurfaceSetEditText(r, c); };
+  // A key typed into a value cell marks the element changed at once, before
+  // the cell takes the text; a cell whose row holds no value takes none.
+  StringGridProperties->onTyping = [this](int r, int c) { CellTyped(StringGridProperties, r, c); };
+  StringGridCosts->onTyping = [this](int r, int c) { CellTyped(StringGridCosts, r, c); };
+  StringGridSurface->onTyping = [this](int r, int c) {
+    if (c >= 1 && c <= 2 && (r == 1 || (r >= 2 && r <= 4 && StringGridSurface->Cell(r, 0).size() >= 2)))
+      CellTyped(StringGridSurface, r, c);
+  };
   StringGridCosts->onKey = [this](QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
       StringGridCosts->CommitEdit();
@@ -364,6 +372,12 @@ void TFormMaterials::GridSetEditText(EditGrid* grid, int row, int column) {
   else if (tag == 0 && IsMassRow(row) && ctx_.units->IsImperial()) value = float(EvaluateNumber(text) * kKilogramsPerPound);
   else value = EvaluateNumber(text);
   EditElement.properties[row + tag] = value;
+  SetChanged(1, 0);
+}
+
+void TFormMaterials::CellTyped(EditGrid* grid, int row, int column) {
+  if (Filling) return;
+  if (grid != StringGridSurface && (column != 1 || grid->Cell(row, 0).size() < 2)) return;
   SetChanged(1, 0);
 }
 

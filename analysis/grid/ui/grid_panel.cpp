@@ -323,9 +323,24 @@ void GridPanel::StepOffset(int direction) {
 
 void GridPanel::SpinBase(int direction) {
   if (direction == 0) return;
-  if (grid_.volumeMode == kVolumeSlice) grid_.currentSlice += direction;
-  else SpinLengthEdit(GlobalLengthUnits, editBase, float(direction), -std::numeric_limits<float>::max());
+  if (grid_.volumeMode != kVolumeSlice) {
+    SpinLengthEdit(GlobalLengthUnits, editBase, float(direction), -std::numeric_limits<float>::max());
+    AxisChanged(false);
+    return;
+  }
+  // A volume stored slice by slice: the next line's slice, wrapping as the
+  // shown slice does, drawn at that line where its values were calculated,
+  // as the animation draws it. The offset box, a length this mode does not
+  // read, keeps what it holds.
+  const int count = grid_.LineCount(grid_.NormalAxis());
+  int slice = grid_.currentSlice + direction;
+  if (slice < 0) slice = count - 1;
+  if (slice >= count) slice = 0;
+  grid_.currentSlice = slice;
+  grid_.SetPlaneToGridLine(slice);
+  const QString offset = editBase->text();
   AxisChanged(false);
+  editBase->setText(offset);
 }
 
 void GridPanel::FitScale() {

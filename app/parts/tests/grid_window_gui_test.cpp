@@ -50,6 +50,7 @@
 #include "common/settings.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
+#include "common/widgets/spin_box.h"
 #include "common/vrml_settings_keys.h"
 #include "exchange/vrml_settings.h"
 #include "exchange/widgets/vrml_options_dialog.h"
@@ -91,6 +92,17 @@ struct GridWindowTest : MainWindowTest {
       d.precision->setCurrentIndex(precision);
     });
     ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  }
+  // Lighting Levels at Low precision with "Full 3D Grid Calculation" on the
+  // grid as it stands: a volume stored slice by slice.
+  void RunLighting3D() {
+    AnswerDialog<LightingDialog>([](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);  // Low
+      d.calc3D->setChecked(true);
+    });
+    ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
   }
   // Lighting Levels at Full precision with Esc pressed every 20 ms from the
   // dialog's close on, so that it reaches the run's first polls however fast
@@ -1244,13 +1256,8 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   TheGrid.SetPlanePosition(850.0f);
   TheGrid.Resize(3, 3, 3);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(4);  // Low
-    d.calc3D->setChecked(true);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  RunLighting3D();
+  if (HasFatalFailure()) return;
   const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
   ASSERT_EQ(lines, 3);
   GridPanel& panel = window->Grid().Panel();
@@ -1264,6 +1271,49 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
   SetFileDialogFunction({});
   for (const char* name : {"cut_000.bmp", "cut_001.bmp", "cut_002.bmp"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
   EXPECT_FALSE(fs::exists(dir / "cut_003.bmp"));
+}
+
+// The grid page's spin box over the volume of a 3-D run: each press shows
+// the next line's slice and draws it at that line, where its values were
+// calculated (as the animation does), wrapping past the bottom and the top
+// line; the position box keeps the length it held.
+TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(3, 3, 3);
+  RunLighting3D();
+  if (HasFatalFailure()) return;
+  const int axis = TheGrid.NormalAxis();
+  ASSERT_EQ(TheGrid.LineCount(axis), 3);
+  // Three lines evenly over the extents along the normal.
+  const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
+  const float line[3] = {bottom, (bottom + top) / 2.0f, top};
+  ASSERT_GT(top - bottom, 100.0f);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  SpinBox* spin = window->findChild<SpinBox*>("PaintBoxGridBase");
+  ASSERT_NE(spin, nullptr);
+  const QString offset = panel.editBase->text();
+  auto press = [spin](bool upper) {
+    const QPoint at(7, upper ? 3 : spin->height() - 3);
+    QTest::mousePress(spin, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(spin, Qt::LeftButton, Qt::NoModifier, at);
+  };
+  // The run leaves the top line's slice shown; down twice, down past the
+  // bottom to the top again, then up past the top to the bottom.
+  const struct {
+    bool upper;
+    int slice;
+  } steps[] = {{false, 1}, {false, 0}, {false, 2}, {true, 0}, {true, 1}};
+  for (const auto& s : steps) {
+    press(s.upper);
+    ASSERT_EQ(TheGrid.currentSlice, s.slice);
+    EXPECT_NEAR(TheGrid.planePosition, line[s.slice], 0.5f) << s.slice;
+    Vector3D p;
+    ASSERT_EQ(TheGrid.GetDisplayNodePoint(0, 0, &p), 1);
+    EXPECT_NEAR(axis == 0 ? p.x : axis == 1 ? p.y : p.z, line[s.slice], 0.5f) << s.slice;
+    EXPECT_EQ(panel.editBase->text(), offset);
+  }
 }
 
 // While the plane steps through the volume the position box shows each
@@ -1715,13 +1765,8 @@ TEST_F(GridWindowTest, AnUprightThreeDimensionalRunKeepsDaylightFactorsAtMostOne
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   TheGrid.header.planeAxis = kPlaneXZ;
   TheGrid.Resize(TheGrid.nx, TheGrid.ny, TheGrid.nz);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(4);  // Low
-    d.calc3D->setChecked(true);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  RunLighting3D();
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(TheGrid.cells.empty());
   float top = 0.0f;
   for (const GridCell3D& cell : TheGrid.cells) {

@@ -147,4 +147,30 @@ TEST_F(MaterialEditorPagesWindow, TheCamerasLensListCoversItsValueCell) {
   });
 }
 
+// A camera's view angle typed over (to 30) marks the element changed
+// from the first key, as every edit of the page does: "Apply Changes"
+// lights while the cell is still being typed in, and Apply then stores 30.
+TEST_F(MaterialEditorPagesWindow, TypingACamerasViewAngleLightsApplyChanges) {
+  const int element = program.Library().FindElement("Perspective_Camera");
+  OnElement("Perspective_Camera", &TFormMaterials::PageProperties, [this, element](TFormMaterials* form) {
+    EditGrid* g = form->StringGridProperties;
+    ASSERT_TRUE(g->Cell(3, 0).startsWith("Horizontal View Angle")) << g->Cell(3, 0).toStdString();
+    ASSERT_NE(g->Cell(3, 1).toStdString(), "30");
+    ASSERT_FALSE(form->ButtonApply->isEnabled());
+    const QRect cell = g->visualItemRect(g->item(3, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    ASSERT_EQ(g->currentRow(), 3);
+    QTest::keyClicks(g->focusWidget() && g->focusWidget() != g ? g->focusWidget() : static_cast<QWidget*>(g), "30");
+    QApplication::processEvents();
+    ASSERT_NE(g->indexWidget(g->model()->index(3, 1)), nullptr) << "the cell is still being typed in";
+    EXPECT_TRUE(form->ButtonApply->isEnabled());
+    EXPECT_TRUE(form->HasPendingEdits());
+    QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(program.Library().GetElementProperty(element, 3), 30.0f);
+    EXPECT_FALSE(form->ButtonApply->isEnabled());
+  });
+}
+
 }  // namespace
