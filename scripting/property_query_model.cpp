@@ -376,22 +376,22 @@ void ResultsKeys(ScriptInterpreter& s, std::string_view key, std::string_view ar
 
 // ---- attribute.
 void AttributeKeys(ScriptInterpreter& s, std::string_view key, std::string_view args, Answer& a) {
-  const AttributeDisplay& d = s.attributes;
+  const Model3DClass& m = s.Program().Model();
   if (Is(key, "name", 4)) {
     const int slot = Whole(args);
     if (slot < 0 || slot > 2) {
       a.Quoted("[Bad Index]");
     } else {
-      const char* name = s.Program().Model().GetValueChannelName(d.types[slot]);
+      const char* name = m.GetValueChannelName(slot);
       a.Quoted(name ? name : "");
     }
   } else if (Is(key, "scale", 5)) {
-    a.Put("%g, %g", D(d.scale[0]), D(d.scale[1]));
+    a.Put("%g, %g", D(m.valueRangeMin), D(m.valueRangeMax));
   } else if (Is(key, "flags", 5)) {
-    a.Put("%d", int(s.Program().Model().calcOptions));
+    a.Put("%d", int(m.calcOptions));
   } else if (Is(key, "flag", 4)) {
     const int bit = LookupKeyword(FirstWord(args), words::kAttributeFlags);
-    if (bit >= 1) a.Put("%d", (s.Program().Model().calcOptions & bit) ? 1 : 0);
+    if (bit >= 1) a.Put("%d", (m.calcOptions & bit) ? 1 : 0);
   }
 }
 

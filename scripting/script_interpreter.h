@@ -123,12 +123,10 @@ struct TransformSettings {
   int morphSteps = 0;  // 0: the model's own count
 };
 
-// The attribute display of the model view (set.attribute.). Its flags
-// word (text, vectors, colours) is the model's own, which the canvas draws
-// by and the Display menu ticks.
+// The attribute display of the model view (set.attribute.). Its value
+// channels, range and flags word (text, vectors, colours) are the model's
+// own, which the canvas draws by and the Display menu names and ticks.
 struct AttributeDisplay {
-  int types[3] = {0, 0, 0};
-  float scale[2] = {0.0f, 1.0f};
   bool legendShown = false;
 };
 

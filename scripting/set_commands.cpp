@@ -571,19 +571,24 @@ int ScriptInterpreter::SetAttribute(const Command& c, std::string_view key) {
   if (!w) return 0;
   AttributeDisplay& a = attributes;
   switch (AttributeKey(w->id)) {
-    case AttributeKey::kType: {
-      int v[2] = {-1, 0};
-      if (ReadInts(c.args, v, 2) < 1 || v[0] < 0 || v[0] > 2) return 0;
-      a.types[v[0]] = v[1];
-      a.legendShown = false;
-      return 2;
-    }
+    case AttributeKey::kType:
     case AttributeKey::kScale: {
-      float v[2] = {a.scale[1], a.scale[0]};
-      ReadFloats(c.args, v, 2);
-      a.scale[0] = v[1];
-      a.scale[1] = v[0];
+      // The model's value channels and range are what the canvas colours by
+      // and the Display menu names, so a script changes those.
+      Model3DClass& m = program_.Model();
+      if (AttributeKey(w->id) == AttributeKey::kType) {
+        int v[2] = {-1, 0};
+        if (ReadInts(c.args, v, 2) < 1 || v[0] < 0 || v[0] > 2) return 0;
+        m.valueChannelCodes[v[0]] = v[1];
+      } else {
+        float v[2] = {m.valueRangeMin, m.valueRangeMax};
+        ReadFloats(c.args, v, 2);
+        m.valueRangeMin = v[0];
+        m.valueRangeMax = v[1];
+      }
       a.legendShown = false;
+      if (m.View()) m.View()->HideValueLegend();
+      if (window_.redrawView) window_.redrawView();
       return 2;
     }
     case AttributeKey::kFlags:

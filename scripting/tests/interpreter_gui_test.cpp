@@ -505,7 +505,7 @@ TEST_F(InterpreterTest, ProjectAndAttributeWords) {
 
   EXPECT_EQ(Run("set.attribute.type 3 1"), 0);
   EXPECT_EQ(Run("set.attribute.type 2 5"), 2);
-  EXPECT_EQ(language.attributes.types[2], 5);
+  EXPECT_EQ(model.valueChannelCodes[2], 5);
   model.calcOptions = 0;
   EXPECT_EQ(Run("set.attribute.flag vectors"), 2);
   EXPECT_EQ(Run("set.attribute.flag col true"), 2);

@@ -217,7 +217,8 @@ TEST_F(PropertyQuery, SelectionKeysAnswerMinusOneForAMixedSelection) {
 }
 
 TEST_F(PropertyQuery, NodeAndAttributeKeys) {
-  language.attributes.scale[0] = 2.5f, language.attributes.scale[1] = 10.0f;
+  model.valueRangeMin = 2.5f, model.valueRangeMax = 10.0f;
+  model.valueChannelCodes[2] = 20;
   model.calcOptions = 4;
   Check({{"get.node.pos 5", "3000.000, 0.000, 0.000"},
          {"get.node.type 5", "0"},
@@ -227,6 +228,8 @@ TEST_F(PropertyQuery, NodeAndAttributeKeys) {
          {"get.attribute.flags", "4"},
          {"get.attribute.flag col", "1"},
          {"get.attribute.flag tex", "0"},
+         {"get.attribute.name 2", "\"Daylight Factor (%)\""},
+         {"get.attribute.name 1", "\"[No Data]\""},
          {"get.attribute.name 3", "\"[Bad Index]\""}});
 }
 

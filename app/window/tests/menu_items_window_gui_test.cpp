@@ -405,4 +405,41 @@ TEST_F(MenuItemsWindow, ScriptedAttributeFlagsReachTheMenuAndTheCanvas) {
   EXPECT_TRUE(colours->isChecked());
 }
 
+// A script naming what a value channel holds and fixing the range the
+// values are coloured over: the Display menu names the channel, and the
+// canvas colours the values again over the new range.
+TEST_F(MenuItemsWindow, ScriptedAttributeTypeAndScaleReachTheMenuAndTheCanvas) {
+  const int a = Room("Hall", 0);
+  M().objects[a].attributes[1] = 12.0f;
+  M().objects[a].tags |= kTagValueSet;
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  auto& language = program.CommandLanguage();
+  ASSERT_EQ(language.ExecuteScriptCommand("set.attribute.flag col true"), 2);
+  Pick("MenuDisplay", cmd::kObjectValues, 1);
+  ASSERT_EQ(M().displayMode, 8);
+  ASSERT_EQ(M().valueChannel, 1);
+  // The range the menu item worked out from the one value, 12, in whole steps.
+  ASSERT_LE(M().valueRangeMin, 12.0f);
+  ASSERT_GT(M().valueRangeMax, 12.0f);
+  auto picture = [this] {
+    QApplication::processEvents();
+    return window->View()->grab().toImage();
+  };
+
+  EXPECT_EQ(language.ExecuteScriptCommand("set.attribute.type 1 20"), 2);
+  EXPECT_EQ(Item("MenuDisplay", cmd::kObjectValues, 1)->text(), QStringLiteral("Attrib &2: Daylight Factor (%)"));
+  EXPECT_EQ(language.ExecuteScriptCommand("set.attribute.type 3 20"), 0);
+
+  const QImage before = picture();
+  // The first number is the bottom of the range, the second its top.
+  EXPECT_EQ(language.ExecuteScriptCommand("set.attribute.scale 0 1000"), 2);
+  EXPECT_FLOAT_EQ(M().valueRangeMin, 0.0f);
+  EXPECT_FLOAT_EQ(M().valueRangeMax, 1000.0f);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picture() != before; }, 10000)) << "values coloured over the new range";
+  // Picking the channel again works the range out from the values once more.
+  Pick("MenuDisplay", cmd::kObjectValues, 1);
+  EXPECT_LT(M().valueRangeMax, 1000.0f);
+}
+
 }  // namespace
