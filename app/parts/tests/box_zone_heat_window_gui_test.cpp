@@ -104,12 +104,16 @@ struct BoxZoneHeatTest : MainWindowTest {
     M().UpdateObjectGeometry(w);
     M().UpdateObjectGeometry(south);
   }
-  void ExpectFabricColumn(double ua);
+  void ExpectFabricColumn(double ua, double decrement = 1.0, int lag = 0);
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   int zone = 0;
 };
 
-void BoxZoneHeatTest::ExpectFabricColumn(double ua) {
+// With a decrement `decrement` below 1 and a lag of `lag` hours, hour h
+// sees the outdoor temperature of hour h - lag (of the day before for the
+// first hours) damped about the mean R of the day and the two before it:
+// R + decrement x (outdoor(h - lag) - R), against the band with the full U.
+void BoxZoneHeatTest::ExpectFabricColumn(double ua, double decrement, int lag) {
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ResultsParts& results = *window->Part<ResultsParts>();
   ThermalPage& page = results.Thermal();
@@ -126,6 +130,9 @@ void BoxZoneHeatTest::ExpectFabricColumn(double ua) {
   ASSERT_NE(text.find("Zone: Box"), std::string::npos) << text;
 
   const LocationData& climate = Engine().ClimateData();
+  double mean = 0;
+  for (int d = kDay - 2; d <= kDay; ++d)
+    for (int h = 0; h < 24; ++h) mean += climate.GetTemperature(d, h) / 72.0;
   std::istringstream lines(text);
   std::string line;
   int rows = 0, outside = 0;
@@ -134,7 +141,8 @@ void BoxZoneHeatTest::ExpectFabricColumn(double ua) {
     int h = -1;
     double hvac = 0, fabricGain = 0, solar = 0;
     if (std::sscanf(line.c_str(), "%d %lf %lf %lf", &h, &hvac, &fabricGain, &solar) != 4 || h < 0 || h > 23) continue;
-    const double t = climate.GetTemperature(kDay, h);
+    const double lagged = h >= lag ? climate.GetTemperature(kDay, h - lag) : climate.GetTemperature(kDay - 1, h - lag + 24);
+    const double t = mean + decrement * (lagged - mean);
     const double expected = ua * BandDifference(t);
     EXPECT_NEAR(fabricGain, expected, 0.6) << "hour " << h << ", outdoor " << t << "\n" << text;
     EXPECT_NEAR(solar, 0.0, 0.6) << "hour " << h;
@@ -155,6 +163,21 @@ TEST_F(BoxZoneHeatTest, TheFabricColumnIsUTimesAreaTimesTheHoursDifferenceFromTh
 TEST_F(BoxZoneHeatTest, AWindowAddsItsOwnUTimesAreaAndTakesItsAreaFromTheWall) {
   AddWindow();
   ExpectFabricColumn(kU * (kArea - 4.5) + 2.8 * 4.5);
+}
+
+// Every face given a decrement of 0.4 and a lag of 5.6 h (taken as 5 whole
+// hours): hour h loses U x A against the band at the temperature the inner
+// face sees, the three days' mean plus 0.4 of the swing of hour h - 5, hours
+// 0..4 reading hours 19..23 of the day before.
+TEST_F(BoxZoneHeatTest, ALaggedWallPassesTheMeanAndTheDampedSwingOfTheLaggedHour) {
+  LibraryClass& library = program.Library();
+  int fabric = -1;
+  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
+  ASSERT_GE(fabric, 0);
+  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
+  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.6f);
+  ExpectFabricColumn(kU * kArea, 0.4, 5);
 }
 
 }  // namespace

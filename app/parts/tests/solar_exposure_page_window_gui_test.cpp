@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QAbstractItemView>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cmath>
@@ -32,6 +34,7 @@
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/message_dialog.h"
 #include "app/parts/tests/spencer_sun.h"
 #include "app/parts/tests/weather_file_hours.h"
@@ -41,6 +44,8 @@
 #include "common/escape.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
+#include "panels/widgets/selection_page.h"
+#include "testing/eventually.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -695,6 +700,61 @@ TEST_F(SolarExposurePageTest, ACollectorsBeamLosesItsCoversFresnelReflection) {
   });
   EXPECT_GE(rows, 7);
   EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+}
+
+}  // namespace
+
+namespace {
+
+// The same south wall given the library collector as its material, then made
+// a "Solar Collector" as a user does it: the "Element:" row of the side
+// panel's property list opened and the item picked with the keyboard. The
+// cover's Fresnel reflection then takes its share of the beam on 21
+// December, worked as above: received = direct cos i (1 - F) + (diffuse / 2
+// + 0.2 G / 2) e.
+TEST_F(SolarExposurePageTest, ACollectorChosenInTheElementListLosesItsCoversReflection) {
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  LibraryClass& lib = program.Library();
+  const int collector = lib.FindNextOfType(-1, kSolarCollector);
+  ASSERT_GE(collector, 0);
+  const double n = lib.GetElementProperty(collector, ElementProp::kCoverRefractiveIndex);
+  ASSERT_GT(n, 1.0);
+  M().objects[wall].material = collector;
+  window->SidePanel().Refresh();
+  QTableWidget* table = window->SidePanel().Selection().Table();
+  ASSERT_NE(table, nullptr);
+  int row = -1;
+  for (int r = 0; r < table->rowCount() && row < 0; ++r)
+    if (table->item(r, 0) && table->item(r, 0)->text() == "Element:") row = r;
+  ASSERT_GT(row, 0);
+  ASSERT_EQ(table->item(row, 1)->text().toStdString(), "Wall");
+  table->setCurrentCell(row, 1);
+  table->editItem(table->item(row, 1));
+  QComboBox* list = nullptr;
+  for (QComboBox* c : table->findChildren<QComboBox*>("ComboBoxSelection"))
+    if (c->isVisible()) list = c;
+  ASSERT_NE(list, nullptr);
+  const int item = list->findText("Solar Collector");
+  ASSERT_GE(item, 0);
+  ASSERT_EVENTUALLY(list->view()->isVisible());
+  list->view()->setCurrentIndex(list->model()->index(item, 0));
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  ASSERT_EVENTUALLY_EQ(M().objects[wall].type, int(kSolarCollector));
+  EXPECT_EQ(M().objects[wall].material, collector);
+  double lost = 0;
+  const int rows = EachHourOf21December([&](const WinterHour& r) {
+    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
+    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+    const double G = r.diffuse + r.direct * r.sinAlt;
+    const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+    lost += r.direct * std::max(0.0, r.cosI) * F;
+  });
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(lost, 20.0);
 }
 
 }  // namespace
