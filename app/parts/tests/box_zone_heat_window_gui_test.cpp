@@ -181,3 +181,50 @@ TEST_F(BoxZoneHeatTest, ALaggedWallPassesTheMeanAndTheDampedSwingOfTheLaggedHour
 }
 
 }  // namespace
+
+namespace {
+
+// The box left to float (no plant, no people, no air change, no sun), every
+// face of decrement 0.4 and a lag of 5 h, with a steady 4 W/m2 of sensible
+// gains on its 30 m2 floor: the admittance method by hand. The mean
+// temperature is the mean R of the day and the two before it raised by the
+// mean gain over the conductance, 120 / 63; hour h swings about it by the
+// fabric's gain over the zone's admittance, U x A x 0.4 x (outdoor(h - 5) -
+// R) / (Y x A), with U 0.5 and Y 3.0 over the same 126 m2.
+TEST_F(BoxZoneHeatTest, AFreeFloatingBoxSwingsByTheLaggedFabricGainOverItsAdmittance) {
+  LibraryClass& library = program.Library();
+  int fabric = -1;
+  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
+  ASSERT_GE(fabric, 0);
+  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
+  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.0f);
+  M().zones[zone].values[kValueSensibleGains] = 4.0f;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Hourly Temperature Profile");
+  const int item = page.ComboBoxZone->findData(zone);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.DateMoved(kDay);
+  page.Recalculate();
+  ASSERT_EQ(Engine().GraphDay(), kDay);
+  const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  const LocationData& climate = Engine().ClimateData();
+  double mean = 0;
+  for (int d = kDay - 2; d <= kDay; ++d)
+    for (int h = 0; h < 24; ++h) mean += climate.GetTemperature(d, h) / 72.0;
+  const double swing = kU * kArea * 0.4 / (3.0 * kArea);
+  double spread = 0;
+  for (int h = 0; h < 24; ++h) {
+    const double lagged = h >= 5 ? climate.GetTemperature(kDay, h - 5) : climate.GetTemperature(kDay - 1, h + 19);
+    const double expected = mean + 120.0 / (kU * kArea) + swing * (lagged - mean);
+    EXPECT_NEAR(M().zones[zone].temperature[h], expected, 0.01) << "hour " << h << "\n" << text;
+    spread = std::max(spread, std::fabs(expected - mean));
+  }
+  EXPECT_GT(spread, 0.1);  // the check sees the swing
+}
+
+}  // namespace
