@@ -228,3 +228,67 @@ TEST_F(BoxZoneHeatTest, AFreeFloatingBoxSwingsByTheLaggedFabricGainOverItsAdmitt
 }
 
 }  // namespace
+
+namespace {
+
+// "Fabric Gains - sQc + sQs" shown "Show As Factors" for the box, every face
+// of decrement 0.4 and a lag of 5 h, no sun: each month-by-hour cell is the
+// admittance method's fabric gain U x A x 0.4 x (outdoor(d, h - 5) - R(d))
+// (R the mean of day d and the two before it, hours 0..4 reading the day
+// before) averaged over the days of the calendar month: January days 0..30,
+// February days 31..58.
+TEST_F(BoxZoneHeatTest, TheFabricFactorsAreTheLaggedDampedSwingAveragedOverEachMonth) {
+  LibraryClass& library = program.Library();
+  int fabric = -1;
+  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
+  ASSERT_GE(fabric, 0);
+  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
+  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.0f);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(4);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Fabric Gains - sQc + sQs");
+  page.ComboBoxGains->setCurrentIndex(1);
+  ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Factors");
+  page.Recalculate();
+  const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  ASSERT_EQ(memo.rfind("ADMITTANCE FACTOR TABLE", 0), 0u) << memo;
+  const LocationData& climate = Engine().ClimateData();
+  auto temperature = [&](int d, int h) { return double(climate.GetTemperature((d + 365) % 365, h)); };
+  auto dailyMean = [&](int d) {
+    double s = 0;
+    for (int h = 0; h < 24; ++h) s += temperature(d, h) / 24.0;
+    return s;
+  };
+  struct Month {
+    int first, last;
+  };
+  const Month months[] = {{0, 30}, {31, 58}};
+  double largest = 0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    char head[8];
+    std::snprintf(head, sizeof head, "\n%02d\t", h);
+    const std::size_t at = memo.find(head);
+    ASSERT_NE(at, std::string::npos) << memo;
+    std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+    for (int m = 0; m < 2; ++m) {
+      double sum = 0;
+      for (int d = months[m].first; d <= months[m].last; ++d) {
+        const double r = (dailyMean(d - 2) + dailyMean(d - 1) + dailyMean(d)) / 3.0;
+        const double lagged = h >= 5 ? temperature(d, h - 5) : temperature(d - 1, h + 19);
+        sum += kU * kArea * 0.4 * (lagged - r);
+      }
+      const double expected = sum / (months[m].last - months[m].first + 1);
+      double shown = 0;
+      ASSERT_TRUE(cells >> shown) << memo;
+      EXPECT_NEAR(shown, expected, 0.6) << "month " << m + 1 << "\n" << memo;
+      largest = std::max(largest, std::fabs(expected));
+    }
+  }
+  EXPECT_GT(largest, 10.0);  // the check sees the swing
+}
+
+}  // namespace
