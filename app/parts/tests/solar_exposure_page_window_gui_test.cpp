@@ -761,6 +761,60 @@ TEST_F(SolarExposurePageTest, ACollectorChosenInTheElementListLosesItsCoversRefl
 
 namespace {
 
+// The collector of the south wall overshadowed: a screen 60 m high and
+// 100 m wide stands 3 m in front of it, so that with overshadowing on
+// ("Medium (5x5)") the winter sun never reaches it. Every sunlit hour of
+// 21 December then shows 100 % shade and receives only the sky and the
+// ground it sees, (diffuse / 2 + 0.2 G / 2) e: the screen casts no light.
+TEST_F(SolarExposurePageTest, AnOvershadowedCollectorReceivesTheSkyAndTheGroundOnly) {
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  LibraryClass& lib = program.Library();
+  const int collector = lib.FindNextOfType(-1, kSolarCollector);
+  ASSERT_GE(collector, 0);
+  M().objects[wall].type = kSolarCollector;
+  M().objects[wall].material = collector;
+  const Vector3D Q = M().GetObjectCentre(wall);
+  Vector3D P = Q;
+  M().GetObjectNormalPoint(wall, P, 1000.0f);
+  const double nx = (P.x - Q.x) / 1000.0, ny = (P.y - Q.y) / 1000.0;
+  ASSERT_NEAR(nx * nx + ny * ny, 1.0, 1e-3) << "a vertical wall";
+  const float cx = float(Q.x + 3000.0 * nx), cy = float(Q.y + 3000.0 * ny);
+  const float ax = float(-ny * 50000.0), ay = float(nx * 50000.0);
+  const int screen = AddObject(kWall, kObjSurface | kObjClosed,
+                               {{cx - ax, cy - ay, -1000.0f}, {cx + ax, cy + ay, -1000.0f},
+                                {cx + ax, cy + ay, 60000.0f}, {cx - ax, cy - ay, 60000.0f}});
+  ASSERT_GE(screen, 0);
+  M().objects[screen].zone = 0;
+  SelectOnly(wall);
+  double sky = 0;
+  const int rows = EachHourOf21December(
+      [&](const WinterHour& r) {
+        if (r.cosI <= 0.0) return;
+        const double G = r.diffuse + r.direct * r.sinAlt;
+        const double expected = (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+        EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+        sky += r.direct * r.cosI;
+      },
+      [&] {
+        Page().ComboBoxOvershadowing->setCurrentIndex(2);
+        ASSERT_EQ(Page().ComboBoxOvershadowing->currentText().toStdString(), "Medium (5x5)");
+      });
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(sky, 100.0);  // the beam the screen takes away would show
+  // Each hour row shows the sun fully shaded.
+  const std::string memo = Memo();
+  int shaded = 0;
+  for (std::size_t at = memo.find("100%"); at != std::string::npos; at = memo.find("100%", at + 1)) ++shaded;
+  EXPECT_EQ(shaded, rows) << memo;
+}
+
+}  // namespace
+
+namespace {
+
 // "Ground reflection" unticked on the page: the south wall on 21 December
 // keeps the beam at its incidence and half the sky, and takes nothing from
 // the ground: received = direct cos i + (diffuse / 2) e.
