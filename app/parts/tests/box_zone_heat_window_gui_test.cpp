@@ -292,3 +292,62 @@ TEST_F(BoxZoneHeatTest, TheFabricFactorsAreTheLaggedDampedSwingAveragedOverEachM
 }
 
 }  // namespace
+
+namespace {
+
+// Discomfort in "Degree Hours" of the box left to float with one occupant
+// (70 W, activity 0) present all day and 5 W/m2 of sensible gains on its
+// 30 m2 floor: its temperature by hand is R + 220 / 63 + (outdoor(h) - R) x
+// 63 / 378 (R the mean of the day and the two before it), and with "Flat
+// Comfort  Bands" of 18..26 degC each hour below 18 adds 18 - T to the
+// month's cooling value, each above 26 adds T - 26 to its heating value.
+TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBand) {
+  ZoneData& z = M().zones[zone];
+  z.occupants = 1;
+  z.occupantActivity = 0;
+  z.occupantSchedule = -1;
+  z.sensibleSchedule = -1;
+  z.values[kValueSensibleGains] = 5.0f;
+  z.systemWeekdayStart = z.systemWeekendStart = 0;
+  z.systemWeekdayStop = z.systemWeekendStop = 24;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxComfort->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), "Flat Comfort  Bands");
+  page.ComboBoxComfortValue->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Degree Hours");
+  page.ComboBoxType->setCurrentIndex(2);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Monthly Loads/Discomfort");
+  page.Recalculate();
+  ASSERT_EQ(Engine().resultState, 1);
+  ASSERT_NE(z.flags & kZoneDiscomfort, 0);
+  const LocationData& climate = Engine().ClimateData();
+  auto temperature = [&](int d, int h) { return double(climate.GetTemperature((d + 365) % 365, h)); };
+  auto dailyMean = [&](int d) {
+    double s = 0;
+    for (int h = 0; h < 24; ++h) s += temperature(d, h) / 24.0;
+    return s;
+  };
+  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int first = 0;
+  double any = 0;
+  for (int m = 0; m < 12; ++m) {
+    double above = 0, below = 0;
+    for (int d = first; d < first + kMonthDays[m]; ++d) {
+      const double r = (dailyMean(d - 2) + dailyMean(d - 1) + dailyMean(d)) / 3.0;
+      for (int h = 0; h < 24; ++h) {
+        const double t = r + 220.0 / 63.0 + (temperature(d, h) - r) * 63.0 / 378.0;
+        if (t > kUpper) above += t - kUpper;
+        if (t < kLower) below += kLower - t;
+      }
+    }
+    first += kMonthDays[m];
+    EXPECT_NEAR(z.heating[m], above, 0.5 + 1e-4 * above) << "month " << m + 1;
+    EXPECT_NEAR(z.cooling[m], below, 0.5 + 1e-4 * below) << "month " << m + 1;
+    any += above + below;
+  }
+  EXPECT_GT(any, 100.0);
+}
+
+}  // namespace
