@@ -815,6 +815,61 @@ TEST_F(SolarExposurePageTest, AnOvershadowedCollectorReceivesTheSkyAndTheGroundO
 
 namespace {
 
+// "Average Daily" on the hall's flat roof without overshadowing: each
+// month's row is the 15th's day worked with the month's mean direct and
+// diffuse, taken over the day indexes from the number of the month's first
+// day (counted from 1) up to the one before its last's (January 1..30,
+// June 152..180): received = sum over the sunlit hours of mean direct x sin
+// altitude (the roof faces straight up) + mean diffuse x e, with no ground
+// in its view; the sun of each hour's middle placed by hand at 45 N, 8 E.
+TEST_F(SolarExposurePageTest, TheAverageDayOfAMonthTakesTheMonthsMeanBeamAndSky) {
+  const int roof = FlatRoof();
+  ASSERT_GE(roof, 0);
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  const double e = M().objects[roof].exposed / M().objects[roof].area;
+  ASSERT_GT(e, 0.1);
+  SelectOnly(roof);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(1);
+  ASSERT_EQ(Page().ComboBoxSolarPeriod->currentText().toStdString(), "Average Daily");
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  struct Month {
+    const char* name;
+    int first, length;  // day of year of its 1st, counted from 1
+  };
+  for (const Month& m : {Month{"Jan", 1, 31}, Month{"Jun", 152, 30}}) {
+    SCOPED_TRACE(m.name);
+    const int last = m.first + m.length - 1, days = last - m.first;
+    const SpencerSun sun(m.first + 14, 8.0, 15.0);
+    double expected = 0;
+    for (int h = int(sun.Sunrise(45.0) + 0.5); h < int(sun.Sunset(45.0) + 0.5); ++h) {
+      double direct = 0, diffuse = 0;
+      for (int d = m.first; d < last; ++d) {
+        direct += file.Word(d, h, 5) / days;
+        diffuse += file.Word(d, h, 4) / days;
+      }
+      expected += direct * std::max(0.0, sun.SinAltitude(h + 0.5, 45.0)) + diffuse * e;
+    }
+    const std::size_t at = memo.find(std::string("\n") + m.name + ":\t");
+    ASSERT_NE(at, std::string::npos) << memo;
+    double available = 0, shade = 0, reflected = 0, received = 0;
+    ASSERT_EQ(std::sscanf(memo.c_str() + at + 6, "%lf %lf%% %lf %lf", &available, &shade, &reflected, &received), 4)
+        << memo;
+    EXPECT_NEAR(received, expected, 2.0 + 0.01 * expected) << memo;
+    EXPECT_GT(expected, 500.0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // "Ground reflection" unticked on the page: the south wall on 21 December
 // keeps the beam at its incidence and half the sky, and takes nothing from
 // the ground: received = direct cos i + (diffuse / 2) e.
