@@ -104,12 +104,16 @@ struct BoxZoneHeatTest : MainWindowTest {
     M().UpdateObjectGeometry(w);
     M().UpdateObjectGeometry(south);
   }
-  void ExpectFabricColumn(double ua);
+  void ExpectFabricColumn(double ua, double decrement = 1.0, int lag = 0);
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   int zone = 0;
 };
 
-void BoxZoneHeatTest::ExpectFabricColumn(double ua) {
+// With a decrement `decrement` below 1 and a lag of `lag` hours, hour h
+// sees the outdoor temperature of hour h - lag (of the day before for the
+// first hours) damped about the mean R of the day and the two before it:
+// R + decrement x (outdoor(h - lag) - R), against the band with the full U.
+void BoxZoneHeatTest::ExpectFabricColumn(double ua, double decrement, int lag) {
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ResultsParts& results = *window->Part<ResultsParts>();
   ThermalPage& page = results.Thermal();
@@ -126,6 +130,9 @@ void BoxZoneHeatTest::ExpectFabricColumn(double ua) {
   ASSERT_NE(text.find("Zone: Box"), std::string::npos) << text;
 
   const LocationData& climate = Engine().ClimateData();
+  double mean = 0;
+  for (int d = kDay - 2; d <= kDay; ++d)
+    for (int h = 0; h < 24; ++h) mean += climate.GetTemperature(d, h) / 72.0;
   std::istringstream lines(text);
   std::string line;
   int rows = 0, outside = 0;
@@ -134,7 +141,8 @@ void BoxZoneHeatTest::ExpectFabricColumn(double ua) {
     int h = -1;
     double hvac = 0, fabricGain = 0, solar = 0;
     if (std::sscanf(line.c_str(), "%d %lf %lf %lf", &h, &hvac, &fabricGain, &solar) != 4 || h < 0 || h > 23) continue;
-    const double t = climate.GetTemperature(kDay, h);
+    const double lagged = h >= lag ? climate.GetTemperature(kDay, h - lag) : climate.GetTemperature(kDay - 1, h - lag + 24);
+    const double t = mean + decrement * (lagged - mean);
     const double expected = ua * BandDifference(t);
     EXPECT_NEAR(fabricGain, expected, 0.6) << "hour " << h << ", outdoor " << t << "\n" << text;
     EXPECT_NEAR(solar, 0.0, 0.6) << "hour " << h;
@@ -155,6 +163,191 @@ TEST_F(BoxZoneHeatTest, TheFabricColumnIsUTimesAreaTimesTheHoursDifferenceFromTh
 TEST_F(BoxZoneHeatTest, AWindowAddsItsOwnUTimesAreaAndTakesItsAreaFromTheWall) {
   AddWindow();
   ExpectFabricColumn(kU * (kArea - 4.5) + 2.8 * 4.5);
+}
+
+// Every face given a decrement of 0.4 and a lag of 5.6 h (taken as 5 whole
+// hours): hour h loses U x A against the band at the temperature the inner
+// face sees, the three days' mean plus 0.4 of the swing of hour h - 5, hours
+// 0..4 reading hours 19..23 of the day before.
+TEST_F(BoxZoneHeatTest, ALaggedWallPassesTheMeanAndTheDampedSwingOfTheLaggedHour) {
+  LibraryClass& library = program.Library();
+  int fabric = -1;
+  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
+  ASSERT_GE(fabric, 0);
+  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
+  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.6f);
+  ExpectFabricColumn(kU * kArea, 0.4, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The box left to float (no plant, no people, no air change, no sun), every
+// face of decrement 0.4 and a lag of 5 h, with a steady 4 W/m2 of sensible
+// gains on its 30 m2 floor: the admittance method by hand. The mean
+// temperature is the mean R of the day and the two before it raised by the
+// mean gain over the conductance, 120 / 63; hour h swings about it by the
+// fabric's gain over the zone's admittance, U x A x 0.4 x (outdoor(h - 5) -
+// R) / (Y x A), with U 0.5 and Y 3.0 over the same 126 m2.
+TEST_F(BoxZoneHeatTest, AFreeFloatingBoxSwingsByTheLaggedFabricGainOverItsAdmittance) {
+  LibraryClass& library = program.Library();
+  int fabric = -1;
+  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
+  ASSERT_GE(fabric, 0);
+  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
+  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.0f);
+  M().zones[zone].values[kValueSensibleGains] = 4.0f;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Hourly Temperature Profile");
+  const int item = page.ComboBoxZone->findData(zone);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.DateMoved(kDay);
+  page.Recalculate();
+  ASSERT_EQ(Engine().GraphDay(), kDay);
+  const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  const LocationData& climate = Engine().ClimateData();
+  double mean = 0;
+  for (int d = kDay - 2; d <= kDay; ++d)
+    for (int h = 0; h < 24; ++h) mean += climate.GetTemperature(d, h) / 72.0;
+  const double swing = kU * kArea * 0.4 / (3.0 * kArea);
+  double spread = 0;
+  for (int h = 0; h < 24; ++h) {
+    const double lagged = h >= 5 ? climate.GetTemperature(kDay, h - 5) : climate.GetTemperature(kDay - 1, h + 19);
+    const double expected = mean + 120.0 / (kU * kArea) + swing * (lagged - mean);
+    EXPECT_NEAR(M().zones[zone].temperature[h], expected, 0.01) << "hour " << h << "\n" << text;
+    spread = std::max(spread, std::fabs(expected - mean));
+  }
+  EXPECT_GT(spread, 0.1);  // the check sees the swing
+}
+
+}  // namespace
+
+namespace {
+
+// "Fabric Gains - sQc + sQs" shown "Show As Factors" for the box, every face
+// of decrement 0.4 and a lag of 5 h, no sun: each month-by-hour cell is the
+// admittance method's fabric gain U x A x 0.4 x (outdoor(d, h - 5) - R(d))
+// (R the mean of day d and the two before it, hours 0..4 reading the day
+// before) averaged over the days of the calendar month: January days 0..30,
+// February days 31..58.
+TEST_F(BoxZoneHeatTest, TheFabricFactorsAreTheLaggedDampedSwingAveragedOverEachMonth) {
+  LibraryClass& library = program.Library();
+  int fabric = -1;
+  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
+  ASSERT_GE(fabric, 0);
+  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
+  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.0f);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(4);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Fabric Gains - sQc + sQs");
+  page.ComboBoxGains->setCurrentIndex(1);
+  ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Factors");
+  page.Recalculate();
+  const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  ASSERT_EQ(memo.rfind("ADMITTANCE FACTOR TABLE", 0), 0u) << memo;
+  const LocationData& climate = Engine().ClimateData();
+  auto temperature = [&](int d, int h) { return double(climate.GetTemperature((d + 365) % 365, h)); };
+  auto dailyMean = [&](int d) {
+    double s = 0;
+    for (int h = 0; h < 24; ++h) s += temperature(d, h) / 24.0;
+    return s;
+  };
+  struct Month {
+    int first, last;
+  };
+  const Month months[] = {{0, 30}, {31, 58}};
+  double largest = 0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    char head[8];
+    std::snprintf(head, sizeof head, "\n%02d\t", h);
+    const std::size_t at = memo.find(head);
+    ASSERT_NE(at, std::string::npos) << memo;
+    std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+    for (int m = 0; m < 2; ++m) {
+      double sum = 0;
+      for (int d = months[m].first; d <= months[m].last; ++d) {
+        const double r = (dailyMean(d - 2) + dailyMean(d - 1) + dailyMean(d)) / 3.0;
+        const double lagged = h >= 5 ? temperature(d, h - 5) : temperature(d - 1, h + 19);
+        sum += kU * kArea * 0.4 * (lagged - r);
+      }
+      const double expected = sum / (months[m].last - months[m].first + 1);
+      double shown = 0;
+      ASSERT_TRUE(cells >> shown) << memo;
+      EXPECT_NEAR(shown, expected, 0.6) << "month " << m + 1 << "\n" << memo;
+      largest = std::max(largest, std::fabs(expected));
+    }
+  }
+  EXPECT_GT(largest, 10.0);  // the check sees the swing
+}
+
+}  // namespace
+
+namespace {
+
+// Discomfort in "Degree Hours" of the box left to float with one occupant
+// (70 W, activity 0) present all day and 5 W/m2 of sensible gains on its
+// 30 m2 floor: its temperature by hand is R + 220 / 63 + (outdoor(h) - R) x
+// 63 / 378 (R the mean of the day and the two before it), and with "Flat
+// Comfort  Bands" of 18..26 degC each hour below 18 adds 18 - T to the
+// month's cooling value, each above 26 adds T - 26 to its heating value.
+TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBand) {
+  ZoneData& z = M().zones[zone];
+  z.occupants = 1;
+  z.occupantActivity = 0;
+  z.occupantSchedule = -1;
+  z.sensibleSchedule = -1;
+  z.values[kValueSensibleGains] = 5.0f;
+  z.systemWeekdayStart = z.systemWeekendStart = 0;
+  z.systemWeekdayStop = z.systemWeekendStop = 24;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxComfort->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), "Flat Comfort  Bands");
+  page.ComboBoxComfortValue->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Degree Hours");
+  page.ComboBoxType->setCurrentIndex(2);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Monthly Loads/Discomfort");
+  page.Recalculate();
+  ASSERT_EQ(Engine().resultState, 1);
+  ASSERT_NE(z.flags & kZoneDiscomfort, 0);
+  const LocationData& climate = Engine().ClimateData();
+  auto temperature = [&](int d, int h) { return double(climate.GetTemperature((d + 365) % 365, h)); };
+  auto dailyMean = [&](int d) {
+    double s = 0;
+    for (int h = 0; h < 24; ++h) s += temperature(d, h) / 24.0;
+    return s;
+  };
+  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int first = 0;
+  double any = 0;
+  for (int m = 0; m < 12; ++m) {
+    double above = 0, below = 0;
+    for (int d = first; d < first + kMonthDays[m]; ++d) {
+      const double r = (dailyMean(d - 2) + dailyMean(d - 1) + dailyMean(d)) / 3.0;
+      for (int h = 0; h < 24; ++h) {
+        const double t = r + 220.0 / 63.0 + (temperature(d, h) - r) * 63.0 / 378.0;
+        if (t > kUpper) above += t - kUpper;
+        if (t < kLower) below += kLower - t;
+      }
+    }
+    first += kMonthDays[m];
+    EXPECT_NEAR(z.heating[m], above, 0.5 + 1e-4 * above) << "month " << m + 1;
+    EXPECT_NEAR(z.cooling[m], below, 0.5 + 1e-4 * below) << "month " << m + 1;
+    any += above + below;
+  }
+  EXPECT_GT(any, 100.0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QAbstractItemView>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cmath>
@@ -32,6 +34,7 @@
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/message_dialog.h"
 #include "app/parts/tests/spencer_sun.h"
 #include "app/parts/tests/weather_file_hours.h"
@@ -41,6 +44,8 @@
 #include "common/escape.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
+#include "panels/widgets/selection_page.h"
+#include "testing/eventually.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -695,6 +700,170 @@ TEST_F(SolarExposurePageTest, ACollectorsBeamLosesItsCoversFresnelReflection) {
   });
   EXPECT_GE(rows, 7);
   EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+}
+
+}  // namespace
+
+namespace {
+
+// The same south wall given the library collector as its material, then made
+// a "Solar Collector" as a user does it: the "Element:" row of the side
+// panel's property list opened and the item picked with the keyboard. The
+// cover's Fresnel reflection then takes its share of the beam on 21
+// December, worked as above: received = direct cos i (1 - F) + (diffuse / 2
+// + 0.2 G / 2) e.
+TEST_F(SolarExposurePageTest, ACollectorChosenInTheElementListLosesItsCoversReflection) {
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  LibraryClass& lib = program.Library();
+  const int collector = lib.FindNextOfType(-1, kSolarCollector);
+  ASSERT_GE(collector, 0);
+  const double n = lib.GetElementProperty(collector, ElementProp::kCoverRefractiveIndex);
+  ASSERT_GT(n, 1.0);
+  M().objects[wall].material = collector;
+  window->SidePanel().Refresh();
+  QTableWidget* table = window->SidePanel().Selection().Table();
+  ASSERT_NE(table, nullptr);
+  int row = -1;
+  for (int r = 0; r < table->rowCount() && row < 0; ++r)
+    if (table->item(r, 0) && table->item(r, 0)->text() == "Element:") row = r;
+  ASSERT_GT(row, 0);
+  ASSERT_EQ(table->item(row, 1)->text().toStdString(), "Wall");
+  table->setCurrentCell(row, 1);
+  table->editItem(table->item(row, 1));
+  QComboBox* list = nullptr;
+  for (QComboBox* c : table->findChildren<QComboBox*>("ComboBoxSelection"))
+    if (c->isVisible()) list = c;
+  ASSERT_NE(list, nullptr);
+  const int item = list->findText("Solar Collector");
+  ASSERT_GE(item, 0);
+  ASSERT_EVENTUALLY(list->view()->isVisible());
+  list->view()->setCurrentIndex(list->model()->index(item, 0));
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  ASSERT_EVENTUALLY_EQ(M().objects[wall].type, int(kSolarCollector));
+  EXPECT_EQ(M().objects[wall].material, collector);
+  double lost = 0;
+  const int rows = EachHourOf21December([&](const WinterHour& r) {
+    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
+    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+    const double G = r.diffuse + r.direct * r.sinAlt;
+    const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+    lost += r.direct * std::max(0.0, r.cosI) * F;
+  });
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(lost, 20.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The collector of the south wall overshadowed: a screen 60 m high and
+// 100 m wide stands 3 m in front of it, so that with overshadowing on
+// ("Medium (5x5)") the winter sun never reaches it. Every sunlit hour of
+// 21 December then shows 100 % shade and receives only the sky and the
+// ground it sees, (diffuse / 2 + 0.2 G / 2) e: the screen casts no light.
+TEST_F(SolarExposurePageTest, AnOvershadowedCollectorReceivesTheSkyAndTheGroundOnly) {
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  LibraryClass& lib = program.Library();
+  const int collector = lib.FindNextOfType(-1, kSolarCollector);
+  ASSERT_GE(collector, 0);
+  M().objects[wall].type = kSolarCollector;
+  M().objects[wall].material = collector;
+  const Vector3D Q = M().GetObjectCentre(wall);
+  Vector3D P = Q;
+  M().GetObjectNormalPoint(wall, P, 1000.0f);
+  const double nx = (P.x - Q.x) / 1000.0, ny = (P.y - Q.y) / 1000.0;
+  ASSERT_NEAR(nx * nx + ny * ny, 1.0, 1e-3) << "a vertical wall";
+  const float cx = float(Q.x + 3000.0 * nx), cy = float(Q.y + 3000.0 * ny);
+  const float ax = float(-ny * 50000.0), ay = float(nx * 50000.0);
+  const int screen = AddObject(kWall, kObjSurface | kObjClosed,
+                               {{cx - ax, cy - ay, -1000.0f}, {cx + ax, cy + ay, -1000.0f},
+                                {cx + ax, cy + ay, 60000.0f}, {cx - ax, cy - ay, 60000.0f}});
+  ASSERT_GE(screen, 0);
+  M().objects[screen].zone = 0;
+  SelectOnly(wall);
+  double sky = 0;
+  const int rows = EachHourOf21December(
+      [&](const WinterHour& r) {
+        if (r.cosI <= 0.0) return;
+        const double G = r.diffuse + r.direct * r.sinAlt;
+        const double expected = (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+        EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+        sky += r.direct * r.cosI;
+      },
+      [&] {
+        Page().ComboBoxOvershadowing->setCurrentIndex(2);
+        ASSERT_EQ(Page().ComboBoxOvershadowing->currentText().toStdString(), "Medium (5x5)");
+      });
+  EXPECT_GE(rows, 7);
+  EXPECT_GT(sky, 100.0);  // the beam the screen takes away would show
+  // Each hour row shows the sun fully shaded.
+  const std::string memo = Memo();
+  int shaded = 0;
+  for (std::size_t at = memo.find("100%"); at != std::string::npos; at = memo.find("100%", at + 1)) ++shaded;
+  EXPECT_EQ(shaded, rows) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// "Average Daily" on the hall's flat roof without overshadowing: each
+// month's row is the 15th's day worked with the month's mean direct and
+// diffuse, taken over the day indexes from the number of the month's first
+// day (counted from 1) up to the one before its last's (January 1..30,
+// June 152..180): received = sum over the sunlit hours of mean direct x sin
+// altitude (the roof faces straight up) + mean diffuse x e, with no ground
+// in its view; the sun of each hour's middle placed by hand at 45 N, 8 E.
+TEST_F(SolarExposurePageTest, TheAverageDayOfAMonthTakesTheMonthsMeanBeamAndSky) {
+  const int roof = FlatRoof();
+  ASSERT_GE(roof, 0);
+  boxes.answer = kResultOk;
+  ASSERT_TRUE(Engine().CheckAdjacencies(1));
+  const double e = M().objects[roof].exposed / M().objects[roof].area;
+  ASSERT_GT(e, 0.1);
+  SelectOnly(roof);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  Page().ComboBoxSolarPeriod->setCurrentIndex(1);
+  ASSERT_EQ(Page().ComboBoxSolarPeriod->currentText().toStdString(), "Average Daily");
+  Page().ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  boxes.answers = {kResultOk, kResultYes};
+  ASSERT_TRUE(Page().Recalculate());
+  const std::string memo = Memo();
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  struct Month {
+    const char* name;
+    int first, length;  // day of year of its 1st, counted from 1
+  };
+  for (const Month& m : {Month{"Jan", 1, 31}, Month{"Jun", 152, 30}}) {
+    SCOPED_TRACE(m.name);
+    const int last = m.first + m.length - 1, days = last - m.first;
+    const SpencerSun sun(m.first + 14, 8.0, 15.0);
+    double expected = 0;
+    for (int h = int(sun.Sunrise(45.0) + 0.5); h < int(sun.Sunset(45.0) + 0.5); ++h) {
+      double direct = 0, diffuse = 0;
+      for (int d = m.first; d < last; ++d) {
+        direct += file.Word(d, h, 5) / days;
+        diffuse += file.Word(d, h, 4) / days;
+      }
+      expected += direct * std::max(0.0, sun.SinAltitude(h + 0.5, 45.0)) + diffuse * e;
+    }
+    const std::size_t at = memo.find(std::string("\n") + m.name + ":\t");
+    ASSERT_NE(at, std::string::npos) << memo;
+    double available = 0, shade = 0, reflected = 0, received = 0;
+    ASSERT_EQ(std::sscanf(memo.c_str() + at + 6, "%lf %lf%% %lf %lf", &available, &shade, &reflected, &received), 4)
+        << memo;
+    EXPECT_NEAR(received, expected, 2.0 + 0.01 * expected) << memo;
+    EXPECT_GT(expected, 500.0);
+  }
 }
 
 }  // namespace
