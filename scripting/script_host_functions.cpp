@@ -23,6 +23,7 @@
 #include "commands/program_interface.h"
 #include "common/text_compare.h"
 #include "scripting/script_host.h"
+#include "scripting/script_interpreter.h"
 #include "scripting/script_state.h"
 
 namespace olx::scripting {

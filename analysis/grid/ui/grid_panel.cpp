@@ -22,6 +22,7 @@
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "common/draw3d.h"
 #include "common/length_units.h"
 #include "common/widgets/numeric_edit_widgets.h"
 #include "common/widgets/spin_box.h"

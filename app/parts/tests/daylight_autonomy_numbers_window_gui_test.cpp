@@ -6,6 +6,7 @@
 // with "Don't Include Weekends", of the weekdays only (the first weekend is
 // the 7th and 8th day of the year, then every seventh day and the next), so
 // that a period of that weekend alone has no daylit hour.
+#include <QSlider>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>

@@ -24,6 +24,7 @@
 #include "app/window/error_log_window.h"
 #include "app/window/preferences_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
 #include "common/orielux_settings_keys.h"

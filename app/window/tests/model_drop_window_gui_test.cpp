@@ -16,6 +16,7 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "model/model3d.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
