@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include "commands/command_ids.h"
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_levels.h"
 #include "analysis/grid/base_grid.h"
 #include "app/program.h"
 #include "app/window_settings.h"
@@ -18,6 +20,11 @@
 #include <string>
 
 namespace olx::app {
+
+namespace {
+// The model view's "Generated Rays/Particles" display.
+constexpr int kRaysDisplayState = 10;
+}  // namespace
 namespace {
 
 // The bytes of every record the editors can change: the element library,
@@ -124,6 +131,14 @@ int EditorCommands::ShowMaterialEditor() {
   // The cost or CFD labels of the ancillary values follow the analysis
   // grid: CFD cells shown (0x4000) switch them to boundary conditions.
   context.analysisDataMode = TheGrid.volumeMode;
+  // Rays on show were levelled with the absorption the materials had: a
+  // changed coefficient must show in their colours and levels at once.
+  context.accepted = [this] {
+    Model3DClass& model = program_.Model();
+    RayManagementClass& rays = TheRayStore();
+    if (model.displayMode == kRaysDisplayState && rays.GetNodeCount() > 0)
+      CalcRayLevels(rays, ObjectAbsorption(model, program_.Library()), &model);
+  };
   const std::string stored = ReadSetting(orielux_settings::kMaterialLibrary, "");
   const int result = ::ShowMaterialEditor(window_, context);
   // "&Make Default..." stored another global library: the preferences show

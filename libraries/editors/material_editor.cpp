@@ -747,6 +747,7 @@ int ShowMaterialEditor(QWidget* parent, const MaterialEditorContext& context) {
   if (parent) CentreControlOn(parent, form);
   const int result = form->exec();
   if (result != QDialog::Rejected && context.model) {
+    if (context.accepted) context.accepted();
     if (context.model->View()) context.model->View()->Redraw(1);
     context.model->UpdateInterface(286);
   }

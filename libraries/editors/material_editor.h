@@ -6,6 +6,7 @@
 // profile graph (acoustic absorption, distribution or hourly operation).
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "common/undo_step_codes.h"
@@ -59,6 +60,10 @@ struct MaterialEditorContext {
   // the install folder): the editor's open dialogs start there too.
   std::string dialogFolder;
   int analysisDataMode = 0;           // 0x4000: the analysis grid is in CFD mode
+  // Run when the editor closes with its changes kept, before the model view
+  // is redrawn: what the program draws from the elements (ray levels) is
+  // brought up to date with them.
+  std::function<void()> accepted;
 };
 
 class TFormMaterials : public QDialog {

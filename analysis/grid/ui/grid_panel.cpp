@@ -370,7 +370,11 @@ void GridPanel::CustomColours() {
 void GridPanel::GotoExtent(bool maximum) {
   const int a = grid_.NormalAxis();
   SetControlLength(GlobalLengthUnits, editBase, maximum ? grid_.header.maxExtent[a] : grid_.header.minExtent[a]);
+  // A volume stored slice by slice does not take its plane from the box:
+  // the box keeps the extent asked for rather than the shown slice's.
+  const QString extent = editBase->text();
   AxisChanged(false);
+  if (grid_.volumeMode == kVolumeSlice) editBase->setText(extent);
 }
 
 void GridPanel::Animate(bool saveFrames) {

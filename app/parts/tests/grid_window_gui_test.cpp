@@ -33,6 +33,8 @@
 #include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/grid/ui/grid_data_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
+#include "common/length_units.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "analysis/lighting/ui/spatial_analysis_wizard.h"
 #include "commands/command_ids.h"
@@ -1271,6 +1273,37 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
   SetFileDialogFunction({});
   for (const char* name : {"cut_000.bmp", "cut_001.bmp", "cut_002.bmp"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
   EXPECT_FALSE(fs::exists(dir / "cut_003.bmp"));
+}
+
+// "Goto Ma&ximum Extent" and "Goto Mi&nimum Extent" over the volume of a
+// 3-D run: the position box shows the extent asked for (the house's grid
+// top and bottom along the normal), not the height the run left there.
+TEST_F(GridWindowTest, GotoExtentOverAThreeDimensionalRunShowsTheExtent) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(3, 3, 3);
+  RunLighting3D();
+  if (HasFatalFailure()) return;
+  const int axis = TheGrid.NormalAxis();
+  const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
+  ASSERT_GT(top - bottom, 100.0f);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  const QString before = panel.editBase->text();
+  struct Case {
+    const char* item;
+    float extent;
+  };
+  for (const Case& c : {Case{"Goto Ma&ximum Extent", top}, Case{"Goto Mi&nimum Extent", bottom}}) {
+    SCOPED_TRACE(c.item);
+    QAction* item = nullptr;
+    for (QAction* a : panel.animateMenu->actions())
+      if (a->text() == c.item) item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_NEAR(ReadControlLength(GlobalLengthUnits, panel.editBase), c.extent, 0.5f) << panel.editBase->text().toStdString() << " (was " << before.toStdString() << ")";
+    EXPECT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  }
 }
 
 // The grid page's spin box over the volume of a 3-D run: each press shows

@@ -16,14 +16,19 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/acoustics/ray_store.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/grid/base_grid.h"
 #include "app/help_service.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -321,6 +326,44 @@ TEST_F(LibraryEditorsWindow, GlobalLibraryChangesAreSavedToAFileOfTheUsersNotOve
   EXPECT_EQ(program.Library().LibraryPath(), user);
   EXPECT_TRUE(boxes.Saw("Your default element library is about to be set to:"));
   EXPECT_EQ(remembered, user);
+}
+
+// Rays on show in the hall, then every element made 90 % absorbent in the
+// editor and kept with "&Close": each reflection must now lose
+// 10 log10(1 - 0.9) = -10 dB of the energy arriving, as the levels and
+// colours drawn show at once.
+TEST_F(LibraryEditorsWindow, KeptMaterialChangesRelevelTheRaysOnShow) {
+  OpenSample("community_hall");
+  AcousticsParts& acoustics = *window->Part<AcousticsParts>();
+  acoustics.RaysPanel()->AngleEdit()->setText("40");
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kGenerateRays, 0), 1);
+  RayManagementClass& rays = acoustics.Rays();
+  ASSERT_GT(rays.GetNodeCount(), 40);
+  program.Model().displayMode = kDisplayGeneratedRays;
+  // Reflections off a surface with an element of the model's own.
+  auto tenDecibelDrops = [&] {
+    int drops = 0, reflections = 0;
+    for (int k = 0; k < rays.GetNodeCount(); ++k) {
+      const RayNode& n = rays.Node(k);
+      if (!program.Model().IsValidObject(n.object)) continue;
+      ++reflections;
+      if (std::abs(n.GetReflectedLevel() - n.GetIncidentLevel() + 10.0f) <= 0.25f) ++drops;
+    }
+    return std::pair{drops, reflections};
+  };
+  const auto before = tenDecibelDrops();
+  ASSERT_GT(before.second, 40);
+  ASSERT_LT(before.first * 2, before.second);
+  InMaterialEditor([&](TFormMaterials* form) {
+    LibraryClass& library = program.Library();
+    for (int e = 0; e < library.GetCount(); ++e)
+      if (ElementRecord* record = library.GetElement(e))
+        for (int b = 0; b < kOctaveBandCount; ++b) record->profile[b] = 0.9f;
+    form->ButtonClose->click();
+  });
+  const auto after = tenDecibelDrops();
+  EXPECT_EQ(after.second, before.second);
+  EXPECT_GE(after.first * 10, after.second * 9) << after.first << " of " << after.second;
 }
 
 TEST_F(LibraryEditorsWindow, TheElementEditorOpensOverTheWindowWithTheGridsLabels) {

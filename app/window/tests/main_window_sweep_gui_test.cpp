@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QSlider>
 #include <QMenu>
 #include <QComboBox>
 #include <QToolBar>
@@ -402,6 +404,74 @@ TEST_F(ToolButtonsWindow, TheRaysPanelFollowsTheStoreWhenTheWindowIsTold) {
   EXPECT_EQ(number->text(), "0");
   EXPECT_EQ(memory->text(), "0k");
   EXPECT_EQ(file->text(), "Import...");
+}
+
+// The animation bar of the rays page: with no rays any step above 1 mm
+// gives a bar of 0 positions and a step typed as 0 is taken as 1 mm; with
+// rays in the hall the bar has trunc(longest path / step) positions, the
+// longest path worked out here from the rays' nodes, and its end reads the
+// path over 343.7 mm/ms.
+TEST_F(ToolButtonsWindow, TheRayAnimationBarIsScaledByTheLongestPathWorkedOutByHand) {
+  AcousticsParts& acoustics = *window->Part<AcousticsParts>();
+  RaysPage* page = acoustics.RaysPanel();
+  // The step and the bar take input only for the animated types.
+  QAbstractButton *particles = nullptr, *still = nullptr;
+  for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+    if (b->text() == "Animated Particles") particles = b;
+    if (b->text() == "Static Rays") still = b;
+  }
+  ASSERT_TRUE(particles && still);
+  particles->click();
+  ASSERT_TRUE(page->AnimationEdit()->isEnabled());
+  auto typeStep = [page](const char* text) {
+    page->AnimationEdit()->setText(text);
+    QTest::keyClick(page->AnimationEdit(), Qt::Key_Return);
+  };
+  struct Empty {
+    const char* step;
+    int maximum;
+  };
+  for (const Empty& c : {Empty{"500", 0}, Empty{"0", 1}, Empty{"-20", 1}, Empty{"1", 1}}) {
+    typeStep(c.step);
+    EXPECT_EQ(page->AnimationBar()->maximum(), c.maximum) << c.step;
+    EXPECT_EQ(page->AnimationBar()->value(), 0) << c.step;
+    EXPECT_EQ(page->AnimationBar()->tickInterval(), 1) << c.step;
+  }
+
+  std::string name = "Hall";
+  M().currentZone = M().AddZone(name);
+  AddBoxRoom(12000, 8000, 5000);
+  AddObject(kSpeaker, kObjLine, {{2000, 4000, 1500}, {3000, 4000, 1500}});
+  M().SelectObject(-1, 0);
+  page->AngleEdit()->setText("30");
+  still->click();  // generated particles would play through at once
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  particles->click();
+  RayManagementClass& rays = acoustics.Rays();
+  ASSERT_EQ(rays.GetCount(), 30);
+  double longest = 0.0;
+  for (int r = 0; r < rays.GetCount(); ++r) {
+    const RayRecord& ray = rays.Ray(r);
+    double x = 2000, y = 4000, z = 1500, path = 0.0;
+    for (int i = 0; i <= ray.lastNode; ++i) {
+      const RayNode& n = rays.Node(ray.firstNode + i);
+      path += std::sqrt((n.x - x) * (n.x - x) + (n.y - y) * (n.y - y) + (n.z - z) * (n.z - z));
+      x = n.x, y = n.y, z = n.z;
+    }
+    longest = std::max(longest, path);
+  }
+  ASSERT_GT(longest, 12000.0);  // sixteen bounces in a 12 m hall
+  typeStep("343.7");
+  QSlider* bar = page->AnimationBar();
+  EXPECT_NEAR(bar->maximum(), std::trunc(longest / 343.7), 1.0);
+  EXPECT_EQ(bar->tickInterval(), std::max(1, bar->maximum() / 10));
+  bar->setValue(bar->maximum());
+  const double ms = longest / 343.7;
+  const QString shown = page->DistanceLabel()->text();
+  ASSERT_TRUE(shown.endsWith(" ms")) << shown.toStdString();
+  QString number = shown.chopped(3);
+  number.remove(QLocale().groupSeparator());
+  EXPECT_NEAR(QLocale().toDouble(number), ms, 0.15) << shown.toStdString();
 }
 
 }  // namespace
