@@ -278,6 +278,30 @@ struct HallResourcesTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  // An appliance element of these property values, counted by item, put in
+  // the hall and on from 8:00 to 18:00 (ten hours a day): its element, or
+  // -1 with a failure when the hall is missing.
+  int AddHallAppliance(const char* name, std::initializer_list<std::pair<int, float>> uses) {
+    LibraryClass& library = program.Library();
+    const int e = library.AddElementSlot();
+    ElementRecord* el = library.GetElement(e);
+    el->type = kAppliance;
+    std::snprintf(el->name, sizeof el->name, "%s", name);
+    el->costMeasure = 2;  // counted by item
+    for (const auto& [property, value] : uses) el->properties[property] = value;
+    int hall = -1;
+    for (int z = 1; z < M().GetZoneCount(); ++z)
+      if (M().GetZoneName(z, 0) == std::string("Hall")) hall = z;
+    EXPECT_GT(hall, 0);
+    if (hall <= 0) return -1;
+    ObjectData& o = M().objects[AddObject(kAppliance, kObjPoint, {{2000, 2000, 500}})];
+    o.material = e;
+    o.zone = hall;
+    o.schedule = -1;
+    o.startTime = 8;
+    o.stopTime = 18;
+    return e;
+  }
 };
 
 TEST_F(HallResourcesTest, DailyEnergyUseWithHvacCarriesTheHallsLoads) {
@@ -430,28 +454,16 @@ namespace {
 // coal into Wh (11200 Wh/l, 11300 Wh/l, 7800 Wh/kg); the electricity it
 // makes is sold at the buy-back rate.
 TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand) {
-  LibraryClass& library = program.Library();
-  const int e = library.AddElementSlot();
-  ElementRecord* el = library.GetElement(e);
-  el->type = kAppliance;
-  std::snprintf(el->name, sizeof el->name, "%s", "Boiler");
-  el->costMeasure = 2;  // counted by item
-  const struct {
-    int property;
-    float value;
-  } uses[] = {{1, 0.5f},   {2, 0.2f},    {3, 2000.0f}, {4, 1000.0f}, {5, 1.5f},
-              {11, 300.0f}, {12, 200.0f}, {13, 10.0f},  {14, 8.0f}};
-  for (const auto& u : uses) el->properties[u.property] = u.value;
-  int hall = -1;
-  for (int z = 1; z < M().GetZoneCount(); ++z)
-    if (M().GetZoneName(z, 0) == std::string("Hall")) hall = z;
-  ASSERT_GT(hall, 0);
-  const int boiler = AddObject(kAppliance, kObjPoint, {{2000, 2000, 500}});
-  M().objects[boiler].material = e;
-  M().objects[boiler].zone = hall;
-  M().objects[boiler].schedule = -1;
-  M().objects[boiler].startTime = 8;
-  M().objects[boiler].stopTime = 18;
+  ASSERT_GE(AddHallAppliance("Boiler", {{1, 0.5f},
+                                        {2, 0.2f},
+                                        {3, 2000.0f},
+                                        {4, 1000.0f},
+                                        {5, 1.5f},
+                                        {11, 300.0f},
+                                        {12, 200.0f},
+                                        {13, 10.0f},
+                                        {14, 8.0f}}),
+            0);
 
   ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
   ResourcePage& res = Results().Resources();
@@ -641,24 +653,7 @@ namespace {
 // flat rate, "Hourly Solar Collection" 31 x 200 x 0.0022 = 13.64, and
 // "Daily Load Matching" costs the use and values the collection at those.
 TEST_F(HallResourcesTest, AnAppliancesElectricityIsPricedByTheTariffSchedules) {
-  LibraryClass& library = program.Library();
-  const int e = library.AddElementSlot();
-  ElementRecord* el = library.GetElement(e);
-  el->type = kAppliance;
-  std::snprintf(el->name, sizeof el->name, "%s", "Kiln");
-  el->costMeasure = 2;  // counted by item
-  el->properties[11] = 300.0f;
-  el->properties[12] = 200.0f;
-  int hall = -1;
-  for (int z = 1; z < M().GetZoneCount(); ++z)
-    if (M().GetZoneName(z, 0) == std::string("Hall")) hall = z;
-  ASSERT_GT(hall, 0);
-  const int kiln = AddObject(kAppliance, kObjPoint, {{2000, 2000, 500}});
-  M().objects[kiln].material = e;
-  M().objects[kiln].zone = hall;
-  M().objects[kiln].schedule = -1;
-  M().objects[kiln].startTime = 8;
-  M().objects[kiln].stopTime = 18;
+  ASSERT_GE(AddHallAppliance("Kiln", {{11, 300.0f}, {12, 200.0f}}), 0);
   ScheduleRecord tariff = NewScheduleRecord(0);
   for (int h = 0; h < 24; ++h) tariff.dayTypes[0].values[h] = std::uint16_t(h < 12 ? 1000 : 3000);
   const int schedule = program.Schedules().AddSchedule(tariff);
