@@ -104,6 +104,16 @@ struct BoxZoneHeatTest : MainWindowTest {
     M().UpdateObjectGeometry(w);
     M().UpdateObjectGeometry(south);
   }
+  // The box's one fabric element (every face's) given this decrement factor
+  // and thermal lag.
+  void LagTheFabric(float decrement, float lag) {
+    int fabric = -1;
+    for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
+      if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
+    ASSERT_GE(fabric, 0);
+    program.Library().SetElementProperty(fabric, ElementProp::kDecrementFactor, decrement);
+    program.Library().SetElementProperty(fabric, ElementProp::kThermalLag, lag);
+  }
   void ExpectFabricColumn(double ua, double decrement = 1.0, int lag = 0);
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   int zone = 0;
@@ -170,13 +180,8 @@ TEST_F(BoxZoneHeatTest, AWindowAddsItsOwnUTimesAreaAndTakesItsAreaFromTheWall) {
 // face sees, the three days' mean plus 0.4 of the swing of hour h - 5, hours
 // 0..4 reading hours 19..23 of the day before.
 TEST_F(BoxZoneHeatTest, ALaggedWallPassesTheMeanAndTheDampedSwingOfTheLaggedHour) {
-  LibraryClass& library = program.Library();
-  int fabric = -1;
-  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
-    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
-  ASSERT_GE(fabric, 0);
-  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
-  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.6f);
+  LagTheFabric(0.4f, 5.6f);
+  if (HasFatalFailure()) return;
   ExpectFabricColumn(kU * kArea, 0.4, 5);
 }
 
@@ -192,13 +197,8 @@ namespace {
 // fabric's gain over the zone's admittance, U x A x 0.4 x (outdoor(h - 5) -
 // R) / (Y x A), with U 0.5 and Y 3.0 over the same 126 m2.
 TEST_F(BoxZoneHeatTest, AFreeFloatingBoxSwingsByTheLaggedFabricGainOverItsAdmittance) {
-  LibraryClass& library = program.Library();
-  int fabric = -1;
-  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
-    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
-  ASSERT_GE(fabric, 0);
-  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
-  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.0f);
+  LagTheFabric(0.4f, 5.0f);
+  if (HasFatalFailure()) return;
   M().zones[zone].values[kValueSensibleGains] = 4.0f;
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ResultsParts& results = *window->Part<ResultsParts>();
@@ -238,13 +238,8 @@ namespace {
 // before) averaged over the days of the calendar month: January days 0..30,
 // February days 31..58.
 TEST_F(BoxZoneHeatTest, TheFabricFactorsAreTheLaggedDampedSwingAveragedOverEachMonth) {
-  LibraryClass& library = program.Library();
-  int fabric = -1;
-  for (int k = 0; k < M().GetObjectCount() && fabric < 0; ++k)
-    if (M().objects[k].zone == zone && M().objects[k].type == kWall) fabric = M().objects[k].material;
-  ASSERT_GE(fabric, 0);
-  library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 0.4f);
-  library.SetElementProperty(fabric, ElementProp::kThermalLag, 5.0f);
+  LagTheFabric(0.4f, 5.0f);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ResultsParts& results = *window->Part<ResultsParts>();
   ThermalPage& page = results.Thermal();
