@@ -134,6 +134,7 @@ int EditorCommands::ShowMaterialEditor() {
   // Rays on show were levelled with the absorption the materials had: a
   // changed coefficient must show in their colours and levels at once.
   context.accepted = [this] {
+    if (leaveStoredCameraView && leaveStoredCameraView()) return;
     Model3DClass& model = program_.Model();
     RayManagementClass& rays = TheRayStore();
     if (model.displayMode == kRaysDisplayState && rays.GetNodeCount() > 0)

@@ -54,6 +54,10 @@ class EditorCommands {
   OrieluxProgram& Program() const { return program_; }
   // Runs an editor and marks the model changed when its libraries changed.
   int MarkingChanges(const std::function<int()>& show);
+  // After the material library closed with OK: takes a shown OpenGL window
+  // that shows a stored camera view back to the model view; true when it
+  // did (the rays are then left as they are).
+  std::function<bool()> leaveStoredCameraView;
 
  private:
   OrieluxProgram& program_;

@@ -193,6 +193,13 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   windowCommands_ = std::make_unique<CommandSet>(program_.Dispatcher());
   BindWindowCommands();
   editors_ = std::make_unique<EditorCommands>(program_, this);
+  editors_->leaveStoredCameraView = [this] {
+    OpenGLParts* gl = Part<OpenGLParts>();
+    OpenGLWindow* view = gl ? gl->View().Window() : nullptr;
+    if (!view || !view->isVisible() || view->CameraTabs()->currentIndex() < 1) return false;
+    view->ResetToModelView();
+    return true;
+  };
   BindEditorCommands(*windowCommands_, *editors_);
   ConnectErrorLog();
   modelSettings_ = std::make_unique<ModelSettingsCommands>(program_, this, [this] { RedrawCanvas(); });

@@ -38,12 +38,12 @@ QString EditGrid::Cell(int row, int column) const {
 
 void EditGrid::CommitEdit() {
   if (state() != QAbstractItemView::EditingState) return;
-  for (QWidget* editor : viewport()->findChildren<QWidget*>()) {
-    if (editor->parentWidget() != viewport() || !editor->isVisible()) continue;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return;
-  }
+  // The open cell's own editor: an owner's widget laid over a cell (a list
+  // in the viewport) is no editor of this view.
+  QWidget* editor = indexWidget(currentIndex());
+  if (!editor) return;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 bool EditGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QtGlobal>
 #include <functional>
 #include <string>
 
@@ -172,6 +173,55 @@ TEST_F(MaterialEditorPagesWindow, TypingACamerasViewAngleLightsApplyChanges) {
     EXPECT_FLOAT_EQ(program.Library().GetElementProperty(element, 3), 30.0f);
     EXPECT_FALSE(form->ButtonApply->isEnabled());
   });
+}
+
+// Words Qt says while the camera page closes its open cell.
+QStringList g_said;
+void Record(QtMsgType, const QMessageLogContext&, const QString& text) { g_said << text; }
+
+// A view angle typed over (to 35, then 40) and the cell still open when Apply or
+// Close comes by the keyboard: the typed text is what is stored, and the
+// lens list over the first row is never taken for the cell's editor (it
+// was, and Qt said "commitData called with an editor that does not belong
+// to this view").
+TEST_F(MaterialEditorPagesWindow, AnOpenViewAngleCellIsKeptByApplyAndCloseFromTheKeyboard) {
+  const int element = program.Library().FindElement("Perspective_Camera");
+  struct Way {
+    char key;
+    const char* typed;
+  };
+  for (const Way way : {Way{'A', "35"}, Way{'C', "40"}}) {
+    const char key = way.key;
+    const std::string typed = way.typed;
+    SCOPED_TRACE(std::string("Alt+") + key);
+    OnElement("Perspective_Camera", &TFormMaterials::PageProperties, [this, element, key, typed](TFormMaterials* form) {
+      EditGrid* g = form->StringGridProperties;
+      ASSERT_TRUE(form->ComboBoxCamera->isVisible());
+      ASSERT_TRUE(g->Cell(3, 0).startsWith("Horizontal View Angle")) << g->Cell(3, 0).toStdString();
+      ASSERT_NE(g->Cell(3, 1).toStdString(), typed);
+      form->activateWindow();
+      g->setCurrentCell(3, 1);
+      g->editItem(g->item(3, 1));
+      QApplication::processEvents();
+      QWidget* editor = g->indexWidget(g->model()->index(3, 1));
+      ASSERT_NE(editor, nullptr);
+      editor->setFocus();
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, QString::fromStdString(typed));
+      g_said.clear();
+      const QtMessageHandler was = qInstallMessageHandler(Record);
+      boxes.answer = LibraryHost::kResultYes;  // apply before closing
+      if (key == 'A')
+        form->ButtonApply->click();  // as Alt+A: the focus stays in the cell
+      else
+        form->ButtonClose->click();
+      QApplication::processEvents();
+      qInstallMessageHandler(was);
+      for (const QString& said : g_said) ADD_FAILURE() << said.toStdString();
+      EXPECT_FLOAT_EQ(program.Library().GetElementProperty(element, 3), std::stof(typed));
+      EXPECT_EQ(g->Cell(3, 1).toStdString(), typed);
+    });
+  }
 }
 
 }  // namespace
