@@ -21,6 +21,7 @@
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "app/command_line.h"
 #include "app/project_options.h"
 #include "app/window_settings.h"
@@ -113,6 +114,10 @@ AsAFreshProcess::AsAFreshProcess() {
   TheRadianceSettings() = RadianceExportSettings();
   olx::exchange::ThePovRaySettings() = olx::exchange::PovRayExportSettings();
   olx::exchange::TheVrmlSettings() = olx::exchange::VrmlExportSettings();
+  // The thermal results page's loads-or-factors choice is kept by the
+  // program-wide engine from one model to the next, as the page shows it:
+  // a test starts from the program's "Show As Loads".
+  TheThermalEngine().gainsDisplay = ThermalAnalysisClass().gainsDisplay;
 }
 
 MainWindowTest::MainWindowTest()

@@ -101,7 +101,8 @@ void AnswerDialog(F set) {
 // or a temporary file of an earlier test are not there), with the
 // program-wide analysis grid, legend, colour scale, site and sun, length
 // units, expression variables, sun-path diagram, wind rose and the export
-// and compliance choices as the program starts them.
+// and compliance choices and the thermal results' loads-or-factors choice
+// as the program starts them.
 struct AsAFreshProcess {
   AsAFreshProcess();
 };
