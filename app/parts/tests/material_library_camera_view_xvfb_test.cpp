@@ -16,6 +16,7 @@
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "common/geometry.h"
 #include "libraries/editors/material_editor.h"
 #include "opengl/draw_gl.h"
 #include "opengl/widgets/gl_panel.h"
@@ -32,10 +33,6 @@ struct MaterialLibraryCameraViewTest : test_support::MainWindowTest {
     StartWithSampleCopy("small_house");
   }
 };
-
-double LibraryEyesApart(const Vector3D& a, const Vector3D& b) {
-  return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) + double(a.z - b.z) * (a.z - b.z));
-}
 
 TEST_F(MaterialLibraryCameraViewTest, OkTakesAStoredCameraViewBackToTheModelViewAndCancelKeepsIt) {
   boxes.answers = {kResultOk};
@@ -69,7 +66,7 @@ TEST_F(MaterialLibraryCameraViewTest, OkTakesAStoredCameraViewBackToTheModelView
   test_support::WhenShown<TFormMaterials>([](TFormMaterials* form) { static_cast<QDialog*>(form)->reject(); });
   Do(cmd::kMaterialLibrary);
   QTest::qWait(100);
-  EXPECT_LT(LibraryEyesApart(gl.view.eye, cameraEye), 1.0) << "a cancelled library moved the view";
+  EXPECT_LT(Distance3D(gl.view.eye, cameraEye), 1.0) << "a cancelled library moved the view";
 
   // OK: the model view again.
   test_support::WhenShown<TFormMaterials>([](TFormMaterials* form) { form->ButtonClose->click(); });
@@ -77,7 +74,7 @@ TEST_F(MaterialLibraryCameraViewTest, OkTakesAStoredCameraViewBackToTheModelView
   QTest::qWait(100);
   // The model view the window starts a model with: straight over the
   // model's centre (5000, 4500), not at the camera's eye.
-  EXPECT_GT(LibraryEyesApart(gl.view.eye, cameraEye), 100.0) << "the window still shows the camera's view";
+  EXPECT_GT(Distance3D(gl.view.eye, cameraEye), 100.0) << "the window still shows the camera's view";
   EXPECT_NEAR(gl.view.eye.x, 5000.0, 1.0);
   EXPECT_NEAR(gl.view.eye.y, 4500.0, 1.0);
   EXPECT_GT(gl.view.eye.z, gl.view.target.z + 1000.0);

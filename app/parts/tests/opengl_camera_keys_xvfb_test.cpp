@@ -15,6 +15,7 @@
 
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "common/geometry.h"
 #include "opengl/draw_gl.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/opengl_window.h"
@@ -32,10 +33,6 @@ struct OpenGLCameraKeysTest : test_support::MainWindowTest {
 };
 
 constexpr double kKeyStepDegree = 3.14159265358979323846 / 180.0;
-
-double KeyStepApart(const Vector3D& a, const Vector3D& b) {
-  return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) + double(a.z - b.z) * (a.z - b.z));
-}
 
 // How far `angle` (radians) is from a whole number of `step` degrees.
 double KeyStepOff(double angle, double step) {
@@ -55,7 +52,7 @@ TEST_F(OpenGLCameraKeysTest, TurnMoveDollyAndZoomKeysTakeTheirStepsInTheView) {
   // A start off the steps: 33.3 degrees round.
   gl.view.azimuth = float(33.3 * kKeyStepDegree);
   gl.PlaceEye(1.0f);
-  const double distance = KeyStepApart(gl.view.eye, gl.view.target);
+  const double distance = Distance3D(gl.view.eye, gl.view.target);
 
   QTest::keyClick(panel, Qt::Key_Right);
   EXPECT_NEAR(gl.view.azimuth / kKeyStepDegree, 40.0, 1e-3);
@@ -68,7 +65,7 @@ TEST_F(OpenGLCameraKeysTest, TurnMoveDollyAndZoomKeysTakeTheirStepsInTheView) {
   EXPECT_LT(KeyStepOff(gl.view.azimuth, 1.0), 1e-4);
   QTest::keyClick(panel, Qt::Key_Up);
   EXPECT_LT(KeyStepOff(gl.view.altitude, 10.0), 1e-4) << gl.view.altitude / kKeyStepDegree;
-  EXPECT_NEAR(KeyStepApart(gl.view.eye, gl.view.target), distance, distance * 1e-4) << "the eye keeps its distance";
+  EXPECT_NEAR(Distance3D(gl.view.eye, gl.view.target), distance, distance * 1e-4) << "the eye keeps its distance";
 
   // Across the view: perpendicular to the line of sight in plan, by 5 sizes
   // (0.5 with Shift and Ctrl).
@@ -92,9 +89,9 @@ TEST_F(OpenGLCameraKeysTest, TurnMoveDollyAndZoomKeysTakeTheirStepsInTheView) {
     const double size = gl.view.textSize;
     const double far = gl.view.farDistance;
     QTest::keyClick(panel, Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_NEAR(KeyStepApart(gl.view.target, target), 2 * size, 1e-2 * size);
-    EXPECT_NEAR(KeyStepApart(gl.view.eye, eye), 2 * size, 1e-2 * size);
-    const double sight = KeyStepApart(target, eye);
+    EXPECT_NEAR(Distance3D(gl.view.target, target), 2 * size, 1e-2 * size);
+    EXPECT_NEAR(Distance3D(gl.view.eye, eye), 2 * size, 1e-2 * size);
+    const double sight = Distance3D(target, eye);
     const double along = ((gl.view.target.x - target.x) * (target.x - eye.x) + (gl.view.target.y - target.y) * (target.y - eye.y) +
                           (gl.view.target.z - target.z) * (target.z - eye.z)) / sight;
     EXPECT_NEAR(along, 2 * size, 1e-2 * size) << "forwards";
