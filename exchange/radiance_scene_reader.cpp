@@ -533,10 +533,11 @@ int ReadRadianceSceneFile(ImportExportClass& io, const std::string& path) {
   io.file = f;
   io.fileLength = GetOpenFileLength(f);
   Model3DClass& m = *io.Model();
-  m.ShowStatus("Reading File", "Please wait...");
   std::string zone = path;
   StripPath(zone);
+  // After the zone: adding it redraws the view, which puts "Idle" back.
   if (m.AddZone(zone) < 0) return 0;
+  m.ShowStatus("Reading File", "Please wait...");
   io.currentObject = -1;
   SceneReader reader(io, path);
   const int result = reader.Read(f);

@@ -215,8 +215,9 @@ int ReadBinaryStl(ImportExportClass& io, std::FILE* f, const std::string& path) 
                          ".  Nothing was imported.\n\n" + path);
     return 0;
   }
-  m.ShowStatus("Reading File", "Please wait...");
+  // After the zone: adding it redraws the view, which puts "Idle" back.
   if (!AddFileZone(io, path)) return 0;
+  m.ShowStatus("Reading File", "Please wait...");
   io.currentObject = -1;
   const float s = io.ImportScale();
   int headObject = -1;
@@ -257,8 +258,9 @@ int ReadSTLFile(ImportExportClass& io, const std::string& path) {
   if (!in.Open()) return 0;
   Model3DClass& m = *io.Model();
   if (IsBinaryStl(in.File())) return ReadBinaryStl(io, in.File(), path);
-  m.ShowStatus("Reading File", "Please wait...");
+  // After the zone: adding it redraws the view, which puts "Idle" back.
   if (!AddFileZone(io, path)) return 0;
+  m.ShowStatus("Reading File", "Please wait...");
   io.currentObject = -1;
   std::string line;
   int head = -1;
@@ -326,8 +328,9 @@ int ReadSegmentFile(ImportExportClass& io, const std::string& path) {
   TextInput in(io, path);
   if (!in.Open()) return 0;
   Model3DClass& m = *io.Model();
-  m.ShowStatus("Reading File", "Please wait...");
+  // After the zone: adding it redraws the view, which puts "Idle" back.
   if (!AddFileZone(io, path)) return 0;
+  m.ShowStatus("Reading File", "Please wait...");
   io.currentObject = -1;
   std::string line;
   while (in.ReadLine(line)) {
@@ -371,8 +374,9 @@ int ReadHPGLFile(ImportExportClass& io, const std::string& path) {
   TextInput in(io, path);
   if (!in.Open()) return 0;
   Model3DClass& m = *io.Model();
-  m.ShowStatus("Reading File", "Please wait...");
+  // After the zone: adding it redraws the view, which puts "Idle" back.
   if (!AddFileZone(io, path)) return 0;
+  m.ShowStatus("Reading File", "Please wait...");
   io.currentObject = -1;
   const float s = io.ImportScale();
   int penState = -1;

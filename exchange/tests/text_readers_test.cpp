@@ -326,6 +326,53 @@ TEST_F(HpglReaderTest, LongTokensAreCutAndNothingElseBreaks) {
   EXPECT_EQ(ImportText(ForeignFormat::kHpgl, "nothing.plt", "IN;SP1;"), 0);
 }
 
+// The window redraws its view when a zone is added and the redraw puts
+// "Idle" in the status bar; each reader makes its zone first, so that
+// "Reading File" stands while the objects come in (the replacing open and
+// the import alike).
+struct StatusBar : RecordingInterface {
+  std::string shown = "Idle";
+  int UpdateInterface(int code) override {
+    if (code == kEventZonesChanged) shown = "Idle";
+    return RecordingInterface::UpdateInterface(code);
+  }
+  int ShowStatus(const char* message, const char* detail) override {
+    shown = message ? message : "Idle";
+    return RecordingInterface::ShowStatus(message, detail);
+  }
+};
+
+TEST_F(ExchangeTest, EveryTextReaderSaysReadingFileWhileItReads) {
+  struct Case {
+    ForeignFormat format;
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {ForeignFormat::kStl, "a.stl", "solid a\n" + Facet(0) + "endsolid a\n"},
+      {ForeignFormat::kStl, "b.stl", BinaryStl("b", 1, {{0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 0}})},
+      {ForeignFormat::kRadiance, "c.rad", "void plastic red\n0\n0\n5 .8 .1 .1 0 0\nred polygon w\n0\n0\n"
+                                          "12 0 0 0 1 0 0 1 0 1 0 0 1\n"},
+      {ForeignFormat::kSegment, "d.seg", "segment 1 x 2 n 2\n10 20\n30 40\n"},
+      {ForeignFormat::kHpgl, "e.plt", "IN;SP1;PU0,0;PD100,0,100,100;PU;"},
+  };
+  StatusBar bar;
+  model.SetInterface(&bar);
+  std::vector<std::string> seen;
+  feedback.progress = [&](float) { seen.push_back(bar.shown); };
+  for (const Case& c : cases) {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (mode ? " opened" : " imported"));
+      seen.clear();
+      model.NewModel();
+      ASSERT_EQ(ImportText(c.format, c.name, c.text, mode), 1) << LastMessage();
+      ASSERT_FALSE(seen.empty());
+      for (const std::string& s : seen) EXPECT_EQ(s, "Reading File");
+    }
+  }
+  model.SetInterface(&ui);
+}
+
 // The text model reader (File > Import's route for STL) hands its foreign
 // files to the importer, binary STL too.
 TEST_F(StlReaderTest, TheTextModelReaderHandsStlDxfAndRadianceFilesToTheImporter) {
