@@ -334,6 +334,7 @@ void GLAnalysisAnimation::SliderChanged() {
         grid->SetPlaneToGridLine(grid->currentSlice);
         grid->Update3DSlice(0, 0);
         if (host_.redraw) host_.redraw();
+        if (host_.redrawModelView) host_.redrawModelView();
       }
       sliderTag_ = kGrid;
       return;
@@ -355,6 +356,9 @@ void GLAnalysisAnimation::SliderChanged() {
     if (host_.showGridBase) host_.showGridBase(position);
     if (grid->volumeMode != 0) grid->Update3DSlice(0, 0);
     if (host_.redraw) host_.redraw();
+    // The model view shows the same grid: without this it would go on
+    // showing the values just cleared.
+    if (host_.redrawModelView) host_.redrawModelView();
     sliderTag_ = kGrid;
   } else if (sliderTag_ == kRays) {
     if (host_.commandState && host_.commandState() != 0) return;

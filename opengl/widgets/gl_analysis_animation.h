@@ -39,6 +39,9 @@ struct GLAnimationHost {
   std::function<void(float)> showGridBase;
   // The question before changing a grid that holds results: true for OK.
   std::function<bool()> confirmGridChange;
+  // The model view draws the grid again (the slider moved its plane or
+  // changed its values).
+  std::function<void()> redrawModelView;
   // The acoustic rays: whether a run is going (and stopping it), a run
   // (saving, direction), the particles at a fraction of the longest path,
   // the animation distance and longest path, the main window's ray time

@@ -549,6 +549,9 @@ void OpenGLWindow::BuildSettingsPages() {
   a.gridBase = host_.gridBase;
   a.showGridBase = host_.showGridBase;
   a.confirmGridChange = [] { return ConfirmGridChange(TheGrid, 293) == GridHooks::kAnswerOk; };
+  a.redrawModelView = [this] {
+    if (host_.modelChanged) host_.modelChanged(0);
+  };
   a.raysRunning = [] { return TheRayStore().running != 0; };
   a.stopRays = [] { TheRayStore().running = 0; };
   a.animateRays = [this](bool save, int direction) { return AnimateRays(save, direction); };

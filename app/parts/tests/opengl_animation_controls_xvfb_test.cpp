@@ -23,6 +23,8 @@
 #include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/acoustics/ray_store.h"
 #include "analysis/grid/base_grid.h"
+#include "canvas/canvas3d.h"
+#include "canvas/model_canvas.h"
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -184,6 +186,37 @@ TEST_F(GLAnimationControlsTest, TheSliderTakesThePlaneToTheLineOfTheSliceItShows
     ASSERT_EQ(TheGrid.GetDisplayNodePoint(0, 0, &p), 1);
     EXPECT_NEAR(p.z, height, 0.5f) << value;
   }
+}
+
+// The model view shows the analysis grid too: when the view's slider moves
+// a plane that holds results and "Adjust the grid anyway ?" is answered OK,
+// the values go, and the model view shows them gone at once; before, it went
+// on showing the results given up until something else redrew it.
+TEST_F(GLAnimationControlsTest, TheModelViewShowsTheValuesTheSliderGaveUpGone) {
+  OpenGLWindow& w = OpenView();
+  const Vector3D lo = w.Renderer().view.extentsMin, hi = w.Renderer().view.extentsMax;
+  ASSERT_EQ(TheGrid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, 3000.0f), 1);
+  ASSERT_EQ(TheGrid.Resize(8, 6, 4), 1);
+  TheGrid.SetPlanePosition(600.0f);
+  for (GridNode& node : TheGrid.nodes) node.value[0] = 2500.0f;
+  TheGrid.resultsPresent = 1;
+  TheGrid.header.shownInViews = 1;
+  w.Renderer().SetOption(kGLOptShowGrid, true);
+  auto picture = [&] { return window->Canvas().canvas.Canvas()->Image()->copy(); };
+  window->RedrawCanvas();
+  const QImage withResults = picture();
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  a.SetMenuTag(GLAnalysisAnimation::kGrid);
+  a.ToggleSlider();
+  boxes.answers = {kResultOk};
+  a.Slider()->setValue(a.Slider()->value() + 100);
+  EXPECT_TRUE(boxes.Saw("Adjusting the analysis grid will invalidate the currently displayed results."));
+  EXPECT_EQ(TheGrid.nodes.front().value[0], 0.0f);
+  const QImage shown = picture();
+  window->RedrawCanvas();
+  const QImage redrawn = picture();
+  ASSERT_TRUE(redrawn != withResults) << "the grid's values are not drawn in the model view";
+  EXPECT_TRUE(shown == redrawn) << "the model view still shows the results given up";
 }
 
 // "Save to Disk..." over a volume stored slice by slice: the base edit
