@@ -331,17 +331,16 @@ void GridPanel::SpinBase(int direction) {
   }
   // A volume stored slice by slice: the next line's slice, wrapping as the
   // shown slice does, drawn at that line where its values were calculated,
-  // as the animation draws it. The offset box, a length this mode does not
-  // read, keeps what it holds.
+  // as the animation draws it. The offset box then shows that line (the
+  // plane change writes the plane position back), so that an animation
+  // started next goes on from the slice shown.
   const int count = grid_.LineCount(grid_.NormalAxis());
   int slice = grid_.currentSlice + direction;
   if (slice < 0) slice = count - 1;
   if (slice >= count) slice = 0;
   grid_.currentSlice = slice;
   grid_.SetPlaneToGridLine(slice);
-  const QString offset = editBase->text();
   AxisChanged(false);
-  editBase->setText(offset);
 }
 
 void GridPanel::FitScale() {
@@ -392,9 +391,7 @@ void GridPanel::Animate(bool saveFrames) {
   SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
 }
 
-void GridPanel::ShowPlanePosition() {
-  if (grid_.volumeMode != kVolumeSlice) SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
-}
+void GridPanel::ShowPlanePosition() { SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition); }
 
 void GridPanel::Calculate() {
   if (calcKind[3]->isChecked() && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) &&

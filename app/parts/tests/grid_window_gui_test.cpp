@@ -1275,6 +1275,37 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
   EXPECT_FALSE(fs::exists(dir / "cut_003.bmp"));
 }
 
+// "&Animate Section" over the volume of a 3-D run: the position box follows
+// the plane from grid line to grid line (the three lines evenly over the
+// extents along the normal), so that it shows where the slice drawn lies.
+TEST_F(GridWindowTest, ThePositionBoxFollowsTheSlicesOfAThreeDimensionalRun) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(3, 3, 3);
+  RunLighting3D();
+  if (HasFatalFailure()) return;
+  const int axis = TheGrid.NormalAxis();
+  ASSERT_EQ(TheGrid.LineCount(axis), 3);
+  const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
+  ASSERT_GT(top - bottom, 100.0f);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  std::vector<float> shown;
+  QObject::connect(panel.editBase, &QLineEdit::textChanged, [&](const QString&) {
+    const float v = ReadControlLength(GlobalLengthUnits, panel.editBase);
+    if (shown.empty() || std::fabs(shown.back() - v) > 0.05f) shown.push_back(v);
+  });
+  const fs::path dir = fs::path(olx::testing::TestFolder()) / "volume-steps";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "cut.bmp").string()}; });
+  panel.Animate(true);
+  SetFileDialogFunction({});
+  const float line[3] = {bottom, (bottom + top) / 2.0f, top};
+  ASSERT_EQ(shown.size(), 3u) << panel.editBase->text().toStdString();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[size_t(k)], line[k], 0.5f) << k;
+}
+
 // "Goto Ma&ximum Extent" and "Goto Mi&nimum Extent" over the volume of a
 // 3-D run: the position box shows the extent asked for (the house's grid
 // top and bottom along the normal), not the height the run left there.
@@ -1309,7 +1340,7 @@ TEST_F(GridWindowTest, GotoExtentOverAThreeDimensionalRunShowsTheExtent) {
 // The grid page's spin box over the volume of a 3-D run: each press shows
 // the next line's slice and draws it at that line, where its values were
 // calculated (as the animation does), wrapping past the bottom and the top
-// line; the position box keeps the length it held.
+// line; the position box shows the height of that line.
 TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   TheGrid.SetPlanePosition(850.0f);
@@ -1326,7 +1357,6 @@ TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
   panel.UpdateFromGrid();
   SpinBox* spin = window->findChild<SpinBox*>("PaintBoxGridBase");
   ASSERT_NE(spin, nullptr);
-  const QString offset = panel.editBase->text();
   auto press = [spin](bool upper) {
     const QPoint at(7, upper ? 3 : spin->height() - 3);
     QTest::mousePress(spin, Qt::LeftButton, Qt::NoModifier, at);
@@ -1345,7 +1375,7 @@ TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
     Vector3D p;
     ASSERT_EQ(TheGrid.GetDisplayNodePoint(0, 0, &p), 1);
     EXPECT_NEAR(axis == 0 ? p.x : axis == 1 ? p.y : p.z, line[s.slice], 0.5f) << s.slice;
-    EXPECT_EQ(panel.editBase->text(), offset);
+    EXPECT_NEAR(ReadControlLength(GlobalLengthUnits, panel.editBase), line[s.slice], 0.5f) << s.slice << ": " << panel.editBase->text().toStdString();
   }
 }
 
