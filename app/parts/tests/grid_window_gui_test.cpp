@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,24 @@ struct GridWindowTest : MainWindowTest {
     });
     ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
     ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  }
+  // That run over the grid resized to three lines a side: the three lines
+  // along the normal, evenly over the extents (bottom, middle, top).
+  std::array<float, 3> RunLighting3DOnThreeLines() {
+    std::array<float, 3> line{};
+    [&] {
+      ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+      TheGrid.SetPlanePosition(850.0f);
+      TheGrid.Resize(3, 3, 3);
+      RunLighting3D();
+      if (HasFatalFailure()) return;
+      const int axis = TheGrid.NormalAxis();
+      ASSERT_EQ(TheGrid.LineCount(axis), 3);
+      const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
+      ASSERT_GT(top - bottom, 100.0f);
+      line = {bottom, (bottom + top) / 2.0f, top};
+    }();
+    return line;
   }
   // Lighting Levels at Full precision with Esc pressed every 20 ms from the
   // dialog's close on, so that it reaches the run's first polls however fast
@@ -1255,10 +1274,7 @@ TEST_F(GridWindowTest, FramesThatCannotBeWrittenAreReportedOnce) {
 // the first, though the position box holds a length (the top line's height
 // after the run), not a line's index.
 TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
   const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
   ASSERT_EQ(lines, 3);
@@ -1279,15 +1295,8 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
 // the plane from grid line to grid line (the three lines evenly over the
 // extents along the normal), so that it shows where the slice drawn lies.
 TEST_F(GridWindowTest, ThePositionBoxFollowsTheSlicesOfAThreeDimensionalRun) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  const std::array<float, 3> line = RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
-  const int axis = TheGrid.NormalAxis();
-  ASSERT_EQ(TheGrid.LineCount(axis), 3);
-  const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
-  ASSERT_GT(top - bottom, 100.0f);
   GridPanel& panel = window->Grid().Panel();
   panel.UpdateFromGrid();
   std::vector<float> shown;
@@ -1301,7 +1310,6 @@ TEST_F(GridWindowTest, ThePositionBoxFollowsTheSlicesOfAThreeDimensionalRun) {
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "cut.bmp").string()}; });
   panel.Animate(true);
   SetFileDialogFunction({});
-  const float line[3] = {bottom, (bottom + top) / 2.0f, top};
   ASSERT_EQ(shown.size(), 3u) << panel.editBase->text().toStdString();
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[size_t(k)], line[k], 0.5f) << k;
 }
@@ -1310,14 +1318,9 @@ TEST_F(GridWindowTest, ThePositionBoxFollowsTheSlicesOfAThreeDimensionalRun) {
 // 3-D run: the position box shows the extent asked for (the house's grid
 // top and bottom along the normal), not the height the run left there.
 TEST_F(GridWindowTest, GotoExtentOverAThreeDimensionalRunShowsTheExtent) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  const std::array<float, 3> line = RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
-  const int axis = TheGrid.NormalAxis();
-  const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
-  ASSERT_GT(top - bottom, 100.0f);
+  const float bottom = line[0], top = line[2];
   GridPanel& panel = window->Grid().Panel();
   panel.UpdateFromGrid();
   const QString before = panel.editBase->text();
@@ -1342,17 +1345,10 @@ TEST_F(GridWindowTest, GotoExtentOverAThreeDimensionalRunShowsTheExtent) {
 // calculated (as the animation does), wrapping past the bottom and the top
 // line; the position box shows the height of that line.
 TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  // Three lines evenly over the extents along the normal.
+  const std::array<float, 3> line = RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
   const int axis = TheGrid.NormalAxis();
-  ASSERT_EQ(TheGrid.LineCount(axis), 3);
-  // Three lines evenly over the extents along the normal.
-  const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
-  const float line[3] = {bottom, (bottom + top) / 2.0f, top};
-  ASSERT_GT(top - bottom, 100.0f);
   GridPanel& panel = window->Grid().Panel();
   panel.UpdateFromGrid();
   SpinBox* spin = window->findChild<SpinBox*>("PaintBoxGridBase");
