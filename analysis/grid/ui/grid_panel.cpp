@@ -405,9 +405,12 @@ void GridPanel::Calculate() {
     if (calcKind[k]->isChecked()) Run(commands.calculations[k], 0);
   if (calcKind[4]->isChecked() && chooseCfdFile) {
     const std::string path = chooseCfdFile();
-    if (!path.empty() && grid_.LoadCFDResults(path) && cfdLoaded) cfdLoaded();
+    const bool loaded = !path.empty() && grid_.LoadCFDResults(path);
+    if (loaded && cfdLoaded) cfdLoaded();
     UpdateFromGrid();
-    Redraw();
+    // A file the grid could not be made from leaves the grid as it was and
+    // the status line saying why: a redraw would put the idle text over it.
+    if (loaded) Redraw();
   }
 }
 

@@ -1185,6 +1185,26 @@ TEST_F(GridWindowTest, CfdResultsInTheOlderLayoutLoadWithOld) {
   EXPECT_FLOAT_EQ(TheGrid.GetValue(2, 2, 0), 27.0f);
 }
 
+// A file named as CFD output that holds no mesh, chosen under "&Load CDF
+// Data": the status bar says the grid could not be made from it, and the
+// grid keeps what it held.
+TEST_F(GridWindowTest, AFileWithoutAMeshSaysTheGridCouldNotBeMade) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const std::string title = TheGrid.Title();
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "OUTPUT").string();
+  std::ofstream(path) << "not a mesh\n1 2 3\n";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  GridPanel& panel = window->Grid().Panel();
+  panel.calcKind[4]->setChecked(true);
+  boxes.answers = {6};  // &New
+  QTest::mouseClick(panel.calcButton, Qt::LeftButton);
+  SetFileDialogFunction({});
+  EXPECT_EQ(TheGrid.Title(), title);
+  std::string bar;
+  for (int p = 0; p < 4; ++p) bar += window->PanelText(p) + "|";
+  EXPECT_NE(bar.find("Error creating 3D grid from file data."), std::string::npos) << bar;
+}
+
 TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
