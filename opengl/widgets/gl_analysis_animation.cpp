@@ -325,13 +325,13 @@ void GLAnalysisAnimation::SliderChanged() {
       // A volume stored slice by slice (a 3-D calculation) shows one grid
       // line at a time: the slider picks the line, as the animation steps
       // through them, and the plane goes to that line, where its values were
-      // calculated (the base edit, a length the slice mode does not read,
-      // stays as the animation leaves it).
+      // calculated; the base edit shows that line.
       const int count = grid->LineCount(grid->NormalAxis());
       if (count > 0) {
         if (!(host_.altHeld && host_.altHeld())) grid->ClearValues();
         grid->currentSlice = int(std::lround(fraction * float(count - 1)));
         grid->SetPlaneToGridLine(grid->currentSlice);
+        if (host_.showGridBase) host_.showGridBase(grid->planePosition);
         grid->Update3DSlice(0, 0);
         if (host_.redraw) host_.redraw();
         if (host_.redrawModelView) host_.redrawModelView();

@@ -520,9 +520,9 @@ void OpenGLWindow::BuildSettingsPages() {
     GLGridAnimationHooks hooks;
     hooks.base = TheGrid.hooks;
     hooks.redraw = [this] {
-      // The main window's grid base edit follows the plane (a slice
-      // index in slice mode is no length: the edit stays).
-      if (host_.showGridBase && TheGrid.volumeMode != kVolumeSlice) host_.showGridBase(TheGrid.planePosition);
+      // The main window's grid base edit follows the plane (in slice
+      // mode the shown slice's grid line).
+      if (host_.showGridBase) host_.showGridBase(TheGrid.planePosition);
       gl_.Redraw(1);
       if (animation_) animation_->SyncAnimationSlider();
     };

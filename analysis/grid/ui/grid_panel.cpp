@@ -331,17 +331,16 @@ void GridPanel::SpinBase(int direction) {
   }
   // A volume stored slice by slice: the next line's slice, wrapping as the
   // shown slice does, drawn at that line where its values were calculated,
-  // as the animation draws it. The offset box, a length this mode does not
-  // read, keeps what it holds.
+  // as the animation draws it. The offset box then shows that line (the
+  // plane change writes the plane position back), so that an animation
+  // started next goes on from the slice shown.
   const int count = grid_.LineCount(grid_.NormalAxis());
   int slice = grid_.currentSlice + direction;
   if (slice < 0) slice = count - 1;
   if (slice >= count) slice = 0;
   grid_.currentSlice = slice;
   grid_.SetPlaneToGridLine(slice);
-  const QString offset = editBase->text();
   AxisChanged(false);
-  editBase->setText(offset);
 }
 
 void GridPanel::FitScale() {
@@ -392,9 +391,7 @@ void GridPanel::Animate(bool saveFrames) {
   SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
 }
 
-void GridPanel::ShowPlanePosition() {
-  if (grid_.volumeMode != kVolumeSlice) SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
-}
+void GridPanel::ShowPlanePosition() { SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition); }
 
 void GridPanel::Calculate() {
   if (calcKind[3]->isChecked() && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) &&
@@ -408,9 +405,12 @@ void GridPanel::Calculate() {
     if (calcKind[k]->isChecked()) Run(commands.calculations[k], 0);
   if (calcKind[4]->isChecked() && chooseCfdFile) {
     const std::string path = chooseCfdFile();
-    if (!path.empty() && grid_.LoadCFDResults(path) && cfdLoaded) cfdLoaded();
+    const bool loaded = !path.empty() && grid_.LoadCFDResults(path);
+    if (loaded && cfdLoaded) cfdLoaded();
     UpdateFromGrid();
-    Redraw();
+    // A file the grid could not be made from leaves the grid as it was and
+    // the status line saying why: a redraw would put the idle text over it.
+    if (loaded) Redraw();
   }
 }
 

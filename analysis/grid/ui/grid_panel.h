@@ -42,7 +42,7 @@ class GridPanel : public QWidget {
   void GotoExtent(bool maximum);
   void Animate(bool saveFrames);
   // While the animation runs, each redraw of a step shows where the plane
-  // is now (a slice index in slice mode is no length: the edit stays).
+  // is now (in slice mode the shown slice's grid line).
   bool Animating() const { return animating_; }
   void ShowPlanePosition();
   void Calculate();

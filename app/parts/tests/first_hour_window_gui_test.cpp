@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"
+#include "model/object_tags.h"
 #include "model/parametric_objects.h"
 #include "panels/widgets/parametric_page.h"
 #include "scripting/widgets/script_host_parts.h"

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,24 @@ struct GridWindowTest : MainWindowTest {
     });
     ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
     ASSERT_EQ(TheGrid.volumeMode, kVolumeSlice);
+  }
+  // That run over the grid resized to three lines a side: the three lines
+  // along the normal, evenly over the extents (bottom, middle, top).
+  std::array<float, 3> RunLighting3DOnThreeLines() {
+    std::array<float, 3> line{};
+    [&] {
+      ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+      TheGrid.SetPlanePosition(850.0f);
+      TheGrid.Resize(3, 3, 3);
+      RunLighting3D();
+      if (HasFatalFailure()) return;
+      const int axis = TheGrid.NormalAxis();
+      ASSERT_EQ(TheGrid.LineCount(axis), 3);
+      const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
+      ASSERT_GT(top - bottom, 100.0f);
+      line = {bottom, (bottom + top) / 2.0f, top};
+    }();
+    return line;
   }
   // Lighting Levels at Full precision with Esc pressed every 20 ms from the
   // dialog's close on, so that it reaches the run's first polls however fast
@@ -1166,6 +1185,26 @@ TEST_F(GridWindowTest, CfdResultsInTheOlderLayoutLoadWithOld) {
   EXPECT_FLOAT_EQ(TheGrid.GetValue(2, 2, 0), 27.0f);
 }
 
+// A file named as CFD output that holds no mesh, chosen under "&Load CDF
+// Data": the status bar says the grid could not be made from it, and the
+// grid keeps what it held.
+TEST_F(GridWindowTest, AFileWithoutAMeshSaysTheGridCouldNotBeMade) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const std::string title = TheGrid.Title();
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "OUTPUT").string();
+  std::ofstream(path) << "not a mesh\n1 2 3\n";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  GridPanel& panel = window->Grid().Panel();
+  panel.calcKind[4]->setChecked(true);
+  boxes.answers = {6};  // &New
+  QTest::mouseClick(panel.calcButton, Qt::LeftButton);
+  SetFileDialogFunction({});
+  EXPECT_EQ(TheGrid.Title(), title);
+  std::string bar;
+  for (int p = 0; p < 4; ++p) bar += window->PanelText(p) + "|";
+  EXPECT_NE(bar.find("Error creating 3D grid from file data."), std::string::npos) << bar;
+}
+
 TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
@@ -1255,10 +1294,7 @@ TEST_F(GridWindowTest, FramesThatCannotBeWrittenAreReportedOnce) {
 // the first, though the position box holds a length (the top line's height
 // after the run), not a line's index.
 TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
   const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
   ASSERT_EQ(lines, 3);
@@ -1275,18 +1311,36 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
   EXPECT_FALSE(fs::exists(dir / "cut_003.bmp"));
 }
 
+// "&Animate Section" over the volume of a 3-D run: the position box follows
+// the plane from grid line to grid line (the three lines evenly over the
+// extents along the normal), so that it shows where the slice drawn lies.
+TEST_F(GridWindowTest, ThePositionBoxFollowsTheSlicesOfAThreeDimensionalRun) {
+  const std::array<float, 3> line = RunLighting3DOnThreeLines();
+  if (HasFatalFailure()) return;
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  std::vector<float> shown;
+  QObject::connect(panel.editBase, &QLineEdit::textChanged, [&](const QString&) {
+    const float v = ReadControlLength(GlobalLengthUnits, panel.editBase);
+    if (shown.empty() || std::fabs(shown.back() - v) > 0.05f) shown.push_back(v);
+  });
+  const fs::path dir = fs::path(olx::testing::TestFolder()) / "volume-steps";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "cut.bmp").string()}; });
+  panel.Animate(true);
+  SetFileDialogFunction({});
+  ASSERT_EQ(shown.size(), 3u) << panel.editBase->text().toStdString();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[size_t(k)], line[k], 0.5f) << k;
+}
+
 // "Goto Ma&ximum Extent" and "Goto Mi&nimum Extent" over the volume of a
 // 3-D run: the position box shows the extent asked for (the house's grid
 // top and bottom along the normal), not the height the run left there.
 TEST_F(GridWindowTest, GotoExtentOverAThreeDimensionalRunShowsTheExtent) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  const std::array<float, 3> line = RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
-  const int axis = TheGrid.NormalAxis();
-  const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
-  ASSERT_GT(top - bottom, 100.0f);
+  const float bottom = line[0], top = line[2];
   GridPanel& panel = window->Grid().Panel();
   panel.UpdateFromGrid();
   const QString before = panel.editBase->text();
@@ -1309,24 +1363,16 @@ TEST_F(GridWindowTest, GotoExtentOverAThreeDimensionalRunShowsTheExtent) {
 // The grid page's spin box over the volume of a 3-D run: each press shows
 // the next line's slice and draws it at that line, where its values were
 // calculated (as the animation does), wrapping past the bottom and the top
-// line; the position box keeps the length it held.
+// line; the position box shows the height of that line.
 TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  // Three lines evenly over the extents along the normal.
+  const std::array<float, 3> line = RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
   const int axis = TheGrid.NormalAxis();
-  ASSERT_EQ(TheGrid.LineCount(axis), 3);
-  // Three lines evenly over the extents along the normal.
-  const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
-  const float line[3] = {bottom, (bottom + top) / 2.0f, top};
-  ASSERT_GT(top - bottom, 100.0f);
   GridPanel& panel = window->Grid().Panel();
   panel.UpdateFromGrid();
   SpinBox* spin = window->findChild<SpinBox*>("PaintBoxGridBase");
   ASSERT_NE(spin, nullptr);
-  const QString offset = panel.editBase->text();
   auto press = [spin](bool upper) {
     const QPoint at(7, upper ? 3 : spin->height() - 3);
     QTest::mousePress(spin, Qt::LeftButton, Qt::NoModifier, at);
@@ -1345,7 +1391,7 @@ TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
     Vector3D p;
     ASSERT_EQ(TheGrid.GetDisplayNodePoint(0, 0, &p), 1);
     EXPECT_NEAR(axis == 0 ? p.x : axis == 1 ? p.y : p.z, line[s.slice], 0.5f) << s.slice;
-    EXPECT_EQ(panel.editBase->text(), offset);
+    EXPECT_NEAR(ReadControlLength(GlobalLengthUnits, panel.editBase), line[s.slice], 0.5f) << s.slice << ": " << panel.editBase->text().toStdString();
   }
 }
 

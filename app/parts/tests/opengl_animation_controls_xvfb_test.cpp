@@ -138,14 +138,14 @@ TEST_F(GLAnimationControlsTest, TheGridAnimationStartsAtTheBaseEditAndMovesIt) {
 
 // A volume stored slice by slice, as a 3-D lighting or insolation
 // calculation stores it: the slider picks the grid line shown, stays where
-// it was put and leaves the base edit's length alone.
+// it was put, and the base edit shows the height of that line (0, 1000,
+// 2000 and 3000 mm for the four lines over 0 .. 3000 mm).
 TEST_F(GLAnimationControlsTest, TheSliderStepsThroughAVolumeStoredSliceBySlice) {
   OpenGLWindow& w = OpenView();
   MakeSliceVolume(w);
   if (HasFatalFailure()) return;
   QLineEdit* base = Control<QLineEdit>("EditGridBase");
   ASSERT_NE(base, nullptr);
-  const QString length = base->text();
   GLAnalysisAnimation& a = w.AnalysisAnimation();
   a.SetMenuTag(GLAnalysisAnimation::kGrid);
   a.ToggleSlider();
@@ -159,8 +159,8 @@ TEST_F(GLAnimationControlsTest, TheSliderStepsThroughAVolumeStoredSliceBySlice) 
     EXPECT_FLOAT_EQ(TheGrid.nodes.front().value[0], 100.0f * float(shownLine + 1)) << value;
     a.SyncAnimationSlider();
     EXPECT_EQ(slider->value(), value) << "the slider stays where it was put";
+    EXPECT_NEAR(base->text().toFloat(), 1000.0f * float(shownLine), 0.05f) << value << ": " << base->text().toStdString();
   }
-  EXPECT_EQ(base->text().toStdString(), length.toStdString()) << "a line index is no length";
 }
 
 // A slice is shown where it was calculated: moving the slider of a volume
@@ -230,6 +230,10 @@ TEST_F(GLAnimationControlsTest, SavedFramesOfAVolumeStoredSliceBySliceAreOnePerL
   QLineEdit* base = Control<QLineEdit>("EditGridBase");
   ASSERT_NE(base, nullptr);
   base->setText("2000.0");
+  std::vector<float> shown;
+  QObject::connect(base, &QLineEdit::textChanged, base, [&](const QString& t) {
+    if (shown.empty() || shown.back() != t.toFloat()) shown.push_back(t.toFloat());
+  });
   const std::string frames = olx::testing::TestFolder() + "/slices";
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, frames + ".bmp"}; });
   GLAnalysisAnimation& a = w.AnalysisAnimation();
@@ -241,6 +245,11 @@ TEST_F(GLAnimationControlsTest, SavedFramesOfAVolumeStoredSliceBySliceAreOnePerL
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(frames + "_004.bmp")));
   EXPECT_EQ(TheGrid.currentSlice, lines - 1);
   EXPECT_FLOAT_EQ(TheGrid.nodes.front().value[0], 100.0f * float(lines));
+  // The base edit followed the plane from line to line: 0, 1000, 2000 and
+  // 3000 mm.
+  const std::vector<float> expected{0.0f, 1000.0f, 2000.0f, 3000.0f};
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_NEAR(shown[i], expected[i], 0.05f) << i;
 }
 
 // The view's "Save to Disk..." asks for the frames' name as the grid page

@@ -102,7 +102,8 @@ TEST(GridPanel, OffsetPageKeysMoveOnlyTheOutlineAndEnterMovesTheGrid) {
 // The spin box beside the offset: a press on its upper half steps the
 // plane up by the standard length step, the lower half down, with no lower
 // limit of its own; in slice mode the slice moves by exactly one and the
-// offset box is left alone.
+// offset box shows the grid line the plane went to (line 0 at the bottom
+// of the extents, -5000 mm).
 TEST(GridPanel, TheOffsetSpinBoxStepsThePlaneOrTheSlice) {
   Panel p;
   p.t.grid.SetExtents(0, 0, -5000, 1000, 1000, 5000);
@@ -124,13 +125,12 @@ TEST(GridPanel, TheOffsetSpinBoxStepsThePlaneOrTheSlice) {
   ASSERT_EQ(p.t.grid.Init3DData(p.t.grid.nx, p.t.grid.ny, p.t.grid.nz), 1);
   ASSERT_EQ(p.t.grid.StoreSliceIn3D(1, 1), 1);
   ASSERT_EQ(p.t.grid.volumeMode, kVolumeSlice);
-  const QString offset = p.panel.editBase->text();
   p.panel.SpinBase(1);
   EXPECT_EQ(p.t.grid.currentSlice, 2);
   p.panel.SpinBase(-1);
   p.panel.SpinBase(-1);
   EXPECT_EQ(p.t.grid.currentSlice, 0);
-  EXPECT_EQ(p.panel.editBase->text(), offset);
+  EXPECT_NEAR(ReadControlNumber(p.panel.editBase), -5000.0f, 0.5f) << p.panel.editBase->text().toStdString();
 }
 
 TEST(GridPanel, AxisChangeAsksWhenResultsArePresent) {
