@@ -260,6 +260,34 @@ TEST_F(CommandLanguageWindowTest, RecordsReadBackAfterAShorterNameHoldNothingOfT
   EXPECT_EQ(zone.mid(0, 40), QByteArray("Hall") + QByteArray(36, '\0'));  // the name at byte 0
 }
 
+// Another program reads the sample climate hour by hour: an hour outside the
+// year (day 0, day 366, hour 24) reads 0 as the climate gives it, not
+// nothing, so a peer or script walking the days gets a number every time.
+TEST_F(CommandLanguageWindowTest, WeatherHoursOutsideTheYearReadZero) {
+  boxes.answers = {kResultYes};  // the site may move to the weather file's place
+  const std::string weather = "weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(SendOverSocket({weather}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  const std::vector<std::pair<QByteArray, const char*>> cases = {
+      {"get.weather.tem 0 12", "0.000"}, {"get.weather.tem 366 12", "0.000"}, {"get.weather.rai 366 5", "0.000"},
+      {"get.weather.dif 172 24", "0.000"}, {"get.weather.sol 0 12", "0, 0"},
+  };
+  std::vector<std::optional<QByteArray>> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    answers.push_back(c.Request("get.weather.dif 172 12", 5000));
+    for (const auto& [item, expected] : cases) answers.push_back(c.Request(item, 5000));
+    c.Disconnect(2000);
+  });
+  ASSERT_EQ(answers.size(), cases.size() + 1);
+  ASSERT_TRUE(answers[0].has_value());
+  EXPECT_GT(std::atof(answers[0]->constData()), 0.0) << "midday of 21 June has diffuse light";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    ASSERT_TRUE(answers[i + 1].has_value()) << cases[i].first.constData();
+    EXPECT_STREQ(answers[i + 1]->constData(), cases[i].second) << cases[i].first.constData();
+  }
+}
+
 TEST_F(CommandLanguageWindowTest, TheSunPathWordsShowSizeSaveAskAndCloseTheSunPathWindow) {
   ASSERT_GE(SelectSouthWindow(), 0);
   OrieluxDDEClass& s = program.Service();
