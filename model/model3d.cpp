@@ -168,14 +168,14 @@ const char* Model3DClass::GetZoneName(int zone, int allFlag) const {
 
 int Model3DClass::SetZoneName(int zone, char* text) {
   if (!IsValidZone(zone)) return 0;
-  if (zone == 0) {
-    std::strcpy(zones[0].name, "Outside");
-  } else if (text) {
-    if (std::strlen(text) > kZoneNameLength) text[kZoneNameLength] = '\0';
-    std::strcpy(zones[zone].name, text);
-  } else {
-    zones[zone].name[0] = '\0';
-  }
+  char* field = zones[zone].name;
+  const char* name = zone == 0 ? "Outside" : text ? text : "";
+  if (zone > 0 && text && std::strlen(text) > kZoneNameLength) text[kZoneNameLength] = '\0';
+  // The record goes to other programs whole: a shorter name leaves nothing
+  // of the one it replaces after its end.
+  const std::size_t n = std::strlen(name);
+  std::memmove(field, name, n);
+  std::memset(field + n, 0, sizeof zones[zone].name - n);
   modified = 1;
   return 1;
 }

@@ -104,7 +104,9 @@ void CopyToField(char* field, std::size_t size, std::string_view text) {
   if (size == 0) return;
   const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
   std::memcpy(field, text.data(), n);
-  field[n] = '\0';
+  // Zero to the field's end: records go to other programs whole, and a
+  // shorter text must not leave the tail of the one it replaced.
+  std::memset(field + n, 0, size - n);
 }
 
 }  // namespace olx::scripting

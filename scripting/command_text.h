@@ -28,7 +28,7 @@ int ReadHex(std::string_view text, std::int32_t* out, int count);
 int ReadWhole(std::string_view text, int fallback = 0);
 
 // The text cut to a field of `size` bytes (at most size - 1 characters and
-// the NUL), written into it.
+// the NUL), written into it; the rest of the field is zeroed.
 void CopyToField(char* field, std::size_t size, std::string_view text);
 
 }  // namespace olx::scripting

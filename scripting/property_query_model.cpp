@@ -225,8 +225,10 @@ void WeatherKeys(ScriptInterpreter& s, std::string_view key, std::string_view ar
   const int channel = LookupKeyword(FirstWord(key), words::kWeatherValues);
   int v[2] = {1, 0};
   ReadInts(args, v, 2);
-  const int day = v[0] - 1, hour = v[1];
-  if (day < 0 || day >= 365 || hour < 0 || hour > 23) return;
+  int day = v[0] - 1, hour = v[1];
+  // An hour the climate does not hold reads as 0, as the climate's own
+  // getters give (a day far outside the year never wraps to a real one).
+  if (day < 0 || day >= 365 || hour < 0 || hour > 23) day = hour = -1;
   switch (channel) {
     case 0: a.Put("%0.3f", D(climate->GetTemperature(day, hour))); break;
     case 1: a.Put("%0.3f", D(climate->GetHumidity(day, hour))); break;

@@ -370,6 +370,16 @@ int ScriptInterpreter::SetObject(const Command& c, std::string_view key) {
       const int element = FindMaterial(rest);
       if (element < 0) return 0;
       m.SetObjectMaterial(object, element, ParseFlag(NextWord(rest), 0));
+      // The open OpenGL view draws a closed surface by its mark: the new
+      // material decides whether it goes to the transparent pass.
+      OpenGLCommandTarget* gl = window_.openGL;
+      if (gl && gl->WindowExists() && gl->WindowShown()) {
+        ObjectData& o = m.objects[object];
+        if ((o.flags & (kObjSurface | kObjClosed)) == (kObjSurface | kObjClosed) && m.IsObjectTransparent(object))
+          o.flags |= kObjOpenGL;
+        else
+          o.flags &= ~kObjOpenGL;
+      }
       return 1;
     }
     case ObjectKey::kAlternate: {

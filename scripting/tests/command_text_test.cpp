@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
 
 #include "scripting/command_text.h"
 #include "testing/decimal_comma_locale.h"
@@ -70,6 +71,10 @@ TEST(CommandText, FieldsAreCutToTheirSize) {
   EXPECT_STREQ(field, "0123456");
   CopyToField(field, sizeof field, "");
   EXPECT_STREQ(field, "");
+  // A shorter text after a longer one leaves nothing of the longer behind.
+  CopyToField(field, sizeof field, "0123456789");
+  CopyToField(field, sizeof field, "ab");
+  EXPECT_EQ(std::string(field, sizeof field), std::string("ab\0\0\0\0\0\0", 8));
 }
 
 }  // namespace

@@ -328,7 +328,8 @@ TEST_F(PropertyQuery, ShadingKeysLeaveTheModelAsItWas) {
   }
 }
 
-// Rainfall is the slot's raw number, as the other hourly keys read theirs.
+// Rainfall is the slot's raw number, as the other hourly keys read theirs;
+// an hour outside the year reads 0, as the climate gives it.
 TEST_F(PropertyQuery, WeatherKeysReadTheHourOfTheLoadedClimate) {
   Check({{"get.weather.rai 11 5", "nil"}});  // no climate
   auto climate = std::make_unique<LocationData>();
@@ -339,10 +340,12 @@ TEST_F(PropertyQuery, WeatherKeysReadTheHourOfTheLoadedClimate) {
   Check({{"get.weather.rai 11 5", "25.000"},
          {"get.weather.tem 11 5", "-5.300"},
          {"get.weather.sol 11 5", "610, 140"},
-         {"get.weather.rai 366 5", "nil"},
-         {"get.weather.rai 0 5", "nil"},
-         {"get.weather.rai 11 24", "nil"},
-         {"get.weather.rai 65547 5", "nil"}});
+         {"get.weather.rai 366 5", "0.000"},
+         {"get.weather.rai 0 5", "0.000"},
+         {"get.weather.tem 366 5", "0.000"},
+         {"get.weather.sol 0 5", "0, 0"},
+         {"get.weather.rai 11 24", "0.000"},
+         {"get.weather.rai 65547 5", "0.000"}});
   p.climate = nullptr;
 }
 

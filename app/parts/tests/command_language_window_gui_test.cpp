@@ -226,6 +226,68 @@ TEST_F(CommandLanguageWindowTest, RequestsReadTheWindowsAndTheThermalEngine) {
   EXPECT_EQ(AnswerOf(Execute(program.Service(), "graph.show 0")), olx::dde::kAcknowledged);
 }
 
+// Another program renames an element, a zone and the grid, each to a longer
+// text and then a shorter one, and reads the raw records back: the fields
+// hold the shorter text and zeros to their ends, nothing of the longer one.
+TEST_F(CommandLanguageWindowTest, RecordsReadBackAfterAShorterNameHoldNothingOfTheLongerOne) {
+  const std::vector<int32_t> done =
+      SendOverSocket({"set.material.name 1 A much longer element name than the next", "set.material.name 1 Short",
+                      "set.material.descr 1 A description of some length, longer than the next", "set.material.descr 1 D",
+                      "set.grid.title A long title for the analysis grid", "set.grid.title Sky",
+                      "set.zone.name 1 A zone name of thirty-five letters", "set.zone.name 1 Hall"});
+  ASSERT_EQ(done.size(), 8u);
+  for (int32_t d : done) EXPECT_EQ(d, olx::dde::kAcknowledged);
+  std::vector<std::optional<QByteArray>> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    answers.push_back(c.Request("get.matdata 1", 5000));
+    answers.push_back(c.Request("get.griddata", 5000));
+    answers.push_back(c.Request("get.zonedata 1", 5000));
+    c.Disconnect(2000);
+  });
+  ASSERT_EQ(answers.size(), 3u);
+  ASSERT_TRUE(answers[0] && answers[1] && answers[2]);
+  const QByteArray& element = *answers[0];
+  ASSERT_GE(element.size(), 68 + 256);
+  EXPECT_EQ(element.mid(4, 64), QByteArray("Short") + QByteArray(64 - 5, '\0'));  // the name at byte 4
+  EXPECT_EQ(element.mid(68, 256), QByteArray("D") + QByteArray(255, '\0'));  // the description at byte 68
+  const QByteArray& grid = *answers[1];
+  ASSERT_GE(grid.size(), 64);
+  EXPECT_EQ(grid.mid(0, 64), QByteArray("Sky") + QByteArray(61, '\0'));
+  const QByteArray& zone = *answers[2];
+  ASSERT_GE(zone.size(), 40);
+  EXPECT_EQ(zone.mid(0, 40), QByteArray("Hall") + QByteArray(36, '\0'));  // the name at byte 0
+}
+
+// Another program reads the sample climate hour by hour: an hour outside the
+// year (day 0, day 366, hour 24) reads 0 as the climate gives it, not
+// nothing, so a peer or script walking the days gets a number every time.
+TEST_F(CommandLanguageWindowTest, WeatherHoursOutsideTheYearReadZero) {
+  boxes.answers = {kResultYes};  // the site may move to the weather file's place
+  const std::string weather = "weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(SendOverSocket({weather}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  const std::vector<std::pair<QByteArray, const char*>> cases = {
+      {"get.weather.tem 0 12", "0.000"}, {"get.weather.tem 366 12", "0.000"}, {"get.weather.rai 366 5", "0.000"},
+      {"get.weather.dif 172 24", "0.000"}, {"get.weather.sol 0 12", "0, 0"},
+  };
+  std::vector<std::optional<QByteArray>> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    answers.push_back(c.Request("get.weather.dif 172 12", 5000));
+    for (const auto& [item, expected] : cases) answers.push_back(c.Request(item, 5000));
+    c.Disconnect(2000);
+  });
+  ASSERT_EQ(answers.size(), cases.size() + 1);
+  ASSERT_TRUE(answers[0].has_value());
+  EXPECT_GT(std::atof(answers[0]->constData()), 0.0) << "midday of 21 June has diffuse light";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    ASSERT_TRUE(answers[i + 1].has_value()) << cases[i].first.constData();
+    EXPECT_STREQ(answers[i + 1]->constData(), cases[i].second) << cases[i].first.constData();
+  }
+}
+
 TEST_F(CommandLanguageWindowTest, TheSunPathWordsShowSizeSaveAskAndCloseTheSunPathWindow) {
   ASSERT_GE(SelectSouthWindow(), 0);
   OrieluxDDEClass& s = program.Service();

@@ -264,5 +264,34 @@ TEST_F(OpenGLPeerWordsTest, AViewWordMarksTheShownCameraTabChanged) {
   }
 }
 
+// A peer gives a wall of the house glass while the view is open: the wall
+// goes to the view's transparent pass at once (as the view's own refresh
+// would put it), and back to the opaque one when it is given its own
+// material again.
+TEST_F(OpenGLPeerWordsTest, AMaterialGivenByAPeerMovesAClosedWallBetweenThePasses) {
+  OpenView();
+  Model3DClass& m = M();
+  int wall = -1, glass = -1;
+  for (int o = 0; o < m.GetObjectCount(); ++o) {
+    const int32_t closed = kObjSurface | kObjClosed;
+    if ((m.objects[o].flags & closed) != closed) continue;
+    if (m.IsObjectTransparent(o)) {
+      if (glass < 0) glass = m.objects[o].material;
+    } else if (wall < 0) {
+      wall = o;
+    }
+  }
+  ASSERT_GE(wall, 0);
+  ASSERT_GE(glass, 0) << "the house has closed glazing";
+  const int own = m.objects[wall].material;
+  ASSERT_EQ(m.objects[wall].flags & kObjOpenGL, 0);
+  const std::string w = std::to_string(wall);
+  ASSERT_EQ(Send({"set.object.mat " + w + " " + std::to_string(glass)}), (std::vector<int32_t>{kAck}));
+  EXPECT_EQ(m.objects[wall].material, glass);
+  EXPECT_NE(m.objects[wall].flags & kObjOpenGL, 0) << "glass is drawn in the transparent pass";
+  ASSERT_EQ(Send({"set.object.mat " + w + " " + std::to_string(own)}), (std::vector<int32_t>{kAck}));
+  EXPECT_EQ(m.objects[wall].flags & kObjOpenGL, 0) << "its own material is opaque again";
+}
+
 }  // namespace
 }  // namespace olx::app
