@@ -3,7 +3,12 @@
 // view keys and the main window's bridges.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -12,6 +17,7 @@
 
 #include "app/window/command_entry_box.h"
 #include "app/window/help_tools_parts.h"
+#include "app/window/preferences_dialog.h"
 #include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
@@ -130,6 +136,50 @@ TEST_F(OpenGLViewInMainWindowTest, ADragF5AndSaveToDisk) {
   EXPECT_EQ(w.StatusText(), " Current view saved as jpeg.");
   // And the main window saves animation frames through its bridge.
   EXPECT_EQ(window->GLView().SaveGLViewImage(olx::testing::TestFolder() + "/frame.bmp", 4), 1);
+}
+
+// A background and a foreground picked in File > Preferences reach the
+// open OpenGL view at once, as its colours (they stayed as the view first
+// took them, while the model canvas changed).
+TEST_F(OpenGLViewInMainWindowTest, CanvasColoursPickedInPreferencesReachTheView) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = OpenView();
+  ASSERT_TRUE(w.isVisible());
+  const QColor background(0x30, 0x40, 0x70), foreground(0xE0, 0xD0, 0x20);
+  QAction* item = window->ActionFor(cmd::kPreferences);
+  ASSERT_NE(item, nullptr);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    for (auto [caption, colour] : {std::pair<const char*, QColor>{"&Background", background}, {"Bas&e", foreground}}) {
+      QPushButton* panel = nullptr;
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == caption) panel = b;
+      ASSERT_NE(panel, nullptr) << caption;
+      const QColor chosen = colour;
+      QTimer::singleShot(0, [chosen] {
+        auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->setCurrentColor(chosen);
+        chooser->accept();
+      });
+      panel->click();
+    }
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == "&OK") b->click();
+  });
+  item->trigger();
+  ASSERT_TRUE(seen);
+  const Model3DClass& m = M();
+  ASSERT_EQ(m.backgroundColour, 0x704030);  // 0x00BBGGRR
+  EXPECT_EQ(w.Renderer().view.background, m.backgroundColour);
+  EXPECT_EQ(w.Renderer().view.foreground, m.baseColour);
+  EXPECT_EQ(m.baseColour, 0x20D0E0);
+  const QImage picture = w.Renderer().GrabImage();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(QColor(picture.pixel(2, 2)).rgb(), background.rgb());
 }
 
 TEST_F(OpenGLViewInMainWindowTest, AModelOpenedWhileTheViewIsHiddenIsTakenUpWhenItShows) {
