@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include "app/window/help_tools_parts.h"
 #include "app/window/preferences_dialog.h"
 #include "app/parts/tests/opengl_window_open.h"
+#include "app/window/tests/colour_pick.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
@@ -153,20 +153,8 @@ TEST_F(OpenGLViewInMainWindowTest, CanvasColoursPickedInPreferencesReachTheView)
     auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
     seen = true;
-    for (auto [caption, colour] : {std::pair<const char*, QColor>{"&Background", background}, {"Bas&e", foreground}}) {
-      QPushButton* panel = nullptr;
-      for (QPushButton* b : d->findChildren<QPushButton*>())
-        if (b->text() == caption) panel = b;
-      ASSERT_NE(panel, nullptr) << caption;
-      const QColor chosen = colour;
-      QTimer::singleShot(0, [chosen] {
-        auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(chooser, nullptr);
-        chooser->setCurrentColor(chosen);
-        chooser->accept();
-      });
-      panel->click();
-    }
+    test_support::PickPanelColour(*d, "&Background", background);
+    test_support::PickPanelColour(*d, "Bas&e", foreground);
     for (QPushButton* b : d->findChildren<QPushButton*>())
       if (b->text() == "&OK") b->click();
   });
