@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "app/window/command_entry_box.h"
 #include "app/window/help_tools_parts.h"
 #include "app/window/preferences_dialog.h"
@@ -168,6 +171,54 @@ TEST_F(OpenGLViewInMainWindowTest, CanvasColoursPickedInPreferencesReachTheView)
   const QImage picture = w.Renderer().GrabImage();
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(QColor(picture.pixel(2, 2)).rgb(), background.rgb());
+}
+
+// "Randomly generate daylight/sky factor positions in sun-path diagrams"
+// ticked in File > Preferences: the sky points over the model scatter afresh
+// on every drawing of the OpenGL view at once (they stayed put until the
+// sun-path window next drew); unticked, they keep their places again.
+TEST_F(OpenGLViewInMainWindowTest, TheRandomSkyPointsChoiceReachesTheViewAtOnce) {
+  SunPathDiagram& diagram = TheSunPathDiagram();
+  const int32_t flags = diagram.flags;
+  diagram.flags = (flags | kSunPathPointsA) & ~kSunPathExactPoints;
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = OpenView();
+  auto* data = w.findChild<QCheckBox*>("CheckBoxSunPathData");
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->isEnabled());
+  if (!data->isChecked()) data->click();
+  ASSERT_TRUE(data->isChecked());
+  auto choose = [&](bool random) {
+    QAction* item = window->ActionFor(cmd::kPreferences);
+    ASSERT_NE(item, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      for (QCheckBox* box : d->findChildren<QCheckBox*>())
+        if (box->text() == "Randomly generate daylight/sky factor positions in sun-path diagrams") box->setChecked(random);
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "&OK") b->click();
+    });
+    item->trigger();
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(program.Settings().randomPoints != 0, random);
+  };
+  // Two drawings of the view, one after the other: whether they are alike.
+  auto twoAlike = [&] {
+    w.Renderer().Redraw(1);
+    const QImage first = w.Renderer().GrabImage();
+    w.Renderer().Redraw(1);
+    return first == w.Renderer().GrabImage();
+  };
+  ASSERT_NO_FATAL_FAILURE(choose(false));
+  EXPECT_TRUE(twoAlike());
+  ASSERT_NO_FATAL_FAILURE(choose(true));
+  EXPECT_FALSE(twoAlike());
+  ASSERT_NO_FATAL_FAILURE(choose(false));
+  EXPECT_TRUE(twoAlike());
+  diagram.flags = flags;
 }
 
 TEST_F(OpenGLViewInMainWindowTest, AModelOpenedWhileTheViewIsHiddenIsTakenUpWhenItShows) {
