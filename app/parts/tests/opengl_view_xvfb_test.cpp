@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -45,6 +46,23 @@ struct OpenGLViewInMainWindowTest : test_support::MainWindowTest {
     OpenSample("small_house");
   }
   OpenGLView& View() { return window->Part<OpenGLParts>()->View(); }
+  // File > Preferences as the user picks it: `choose` acts on the dialog,
+  // which is then closed with OK.
+  void ChangePreferences(const std::function<void(PreferencesDialog&)>& choose) {
+    QAction* item = window->ActionFor(cmd::kPreferences);
+    ASSERT_NE(item, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      choose(*d);
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "&OK") b->click();
+    });
+    item->trigger();
+    ASSERT_TRUE(seen);
+  }
   // Display > OpenGL, and the window's first frame.
   OpenGLWindow& OpenView() {
     OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
@@ -149,20 +167,10 @@ TEST_F(OpenGLViewInMainWindowTest, CanvasColoursPickedInPreferencesReachTheView)
   OpenGLWindow& w = OpenView();
   ASSERT_TRUE(w.isVisible());
   const QColor background(0x30, 0x40, 0x70), foreground(0xE0, 0xD0, 0x20);
-  QAction* item = window->ActionFor(cmd::kPreferences);
-  ASSERT_NE(item, nullptr);
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    seen = true;
-    test_support::PickPanelColour(*d, "&Background", background);
-    test_support::PickPanelColour(*d, "Bas&e", foreground);
-    for (QPushButton* b : d->findChildren<QPushButton*>())
-      if (b->text() == "&OK") b->click();
-  });
-  item->trigger();
-  ASSERT_TRUE(seen);
+  ASSERT_NO_FATAL_FAILURE(ChangePreferences([&](PreferencesDialog& d) {
+    test_support::PickPanelColour(d, "&Background", background);
+    test_support::PickPanelColour(d, "Bas&e", foreground);
+  }));
   const Model3DClass& m = M();
   ASSERT_EQ(m.backgroundColour, 0x704030);  // 0x00BBGGRR
   EXPECT_EQ(w.Renderer().view.background, m.backgroundColour);
@@ -189,20 +197,10 @@ TEST_F(OpenGLViewInMainWindowTest, TheRandomSkyPointsChoiceReachesTheViewAtOnce)
   if (!data->isChecked()) data->click();
   ASSERT_TRUE(data->isChecked());
   auto choose = [&](bool random) {
-    QAction* item = window->ActionFor(cmd::kPreferences);
-    ASSERT_NE(item, nullptr);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(d, nullptr);
-      seen = true;
-      for (QCheckBox* box : d->findChildren<QCheckBox*>())
+    ASSERT_NO_FATAL_FAILURE(ChangePreferences([&](PreferencesDialog& d) {
+      for (QCheckBox* box : d.findChildren<QCheckBox*>())
         if (box->text() == "Randomly generate daylight/sky factor positions in sun-path diagrams") box->setChecked(random);
-      for (QPushButton* b : d->findChildren<QPushButton*>())
-        if (b->text() == "&OK") b->click();
-    });
-    item->trigger();
-    ASSERT_TRUE(seen);
+    }));
     ASSERT_EQ(program.Settings().randomPoints != 0, random);
   };
   // Two drawings of the view, one after the other: whether they are alike.
