@@ -277,7 +277,11 @@ int ScriptInterpreter::Rays(const Command& c) {
     return 1;
   }
   if (MatchesWord(v, "gener", 5) || MatchesWord(v, "spray", 5)) {
-    const int mode = LookupKeyword(FirstWord(c.args), words::kRayGenerationKinds);
+    // Without a kind the word says nothing to do: refused as a wrong word
+    // is. A kind not known is taken and changes nothing.
+    const std::string_view kind = FirstWord(c.args);
+    if (kind.empty()) return 0;
+    const int mode = LookupKeyword(kind, words::kRayGenerationKinds);
     if (mode < 0) return 1;
     store.generationMode = mode;
     std::string message;

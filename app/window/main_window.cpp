@@ -922,6 +922,9 @@ void MainWindow::BindWindowCommands() {
     int result = preferences_->ShowAt(-1);
     if (result == 1) RedrawCanvas();
     if (result == 1) UpdateInfoDisplay();
+    // New canvas colours reach the OpenGL view too: its redraw for the
+    // OpenGL command takes the model's colours again.
+    if (result == 1 && preferences_->CanvasColoursChosen()) GLView().RedrawGLView(cmd::kOpenGLView);
     return result;
   };
   h.showAbout = [this] {

@@ -417,6 +417,7 @@ void PreferencesDialog::PickColour(int i) {
   QColor chosen = QColorDialog::getColor(ToColour(colours_[i]), this);
   if (!chosen.isValid()) return;
   colours_[i] = FromColour(chosen);
+  coloursChosen_ = true;
   ShowColour(i);
 }
 
@@ -639,6 +640,7 @@ void PreferencesDialog::StoreDefaults() {
 int PreferencesDialog::ShowAt(int page) {
   if (page >= 0 && page < pages_->count()) pages_->setCurrentIndex(page);
   LoadControls();
+  coloursChosen_ = false;
   if (parentWidget()) CentreControlOn(parentWidget(), this);
   return exec() == QDialog::Accepted ? 1 : 2;
 }

@@ -47,6 +47,9 @@ class PreferencesDialog : public QDialog {
   void UpdateFolderList();
 
   QTabWidget* Pages() const { return pages_; }
+  // Whether a canvas colour was chosen since the dialog was last shown: the
+  // OpenGL view then takes the model's colours again.
+  bool CanvasColoursChosen() const { return coloursChosen_; }
 
  protected:
   // The owner window's first show: its editing cursor and canvas take the
@@ -101,6 +104,7 @@ class PreferencesDialog : public QDialog {
   QLabel* radiusLabel_;
   QPushButton* colourButtons_[8];
   int32_t colours_[8] = {};
+  bool coloursChosen_ = false;
   // Snaps.
   QCheckBox* snapBoxes_[8];
   QLineEdit* snapAngle_;

@@ -28,6 +28,7 @@
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/status_progress.h"
+#include "commands/user_settings.h"
 #include "commands/widgets/window_interface.h"
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
@@ -114,6 +115,7 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
     const SunPathDiagram& d = TheSunPathDiagram();
     return SkyPatchColour(d.flags) >= 0 || d.tableValid != 0;
   };
+  h.randomSkyPoints = [&program] { return program.Settings().randomPoints != 0; };
   h.siteDialog = [&program] { program.Dispatcher().DoCommand(cmd::kDateTimeLocation, 0); };
   h.editElement = [&program](int element) {
     program.Library().SetCurrentIndex(element);

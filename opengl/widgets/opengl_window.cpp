@@ -273,7 +273,12 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   };
   scene_->layers.skyPatches = [this](DrawGLClass&, int) {
     if (!host_.sun) return 1;
-    return sunPaths_->DrawSkyPatches(*host_.sun, TheSunPathDiagram());
+    SunPathDiagram& d = TheSunPathDiagram();
+    // The choice holds from the moment the user makes it, not from the
+    // sun-path window's next drawing.
+    if (host_.randomSkyPoints)
+      d.flags = host_.randomSkyPoints() ? (d.flags | kSunPathExactPoints) : (d.flags & ~kSunPathExactPoints);
+    return sunPaths_->DrawSkyPatches(*host_.sun, d);
   };
   scene_->layers.skyDome = [this](DrawGLClass&) {
     if (host_.sun) sunPaths_->DrawSkyValueDome(*host_.sun, TheSunPathDiagram(), TheSunPathLegend());

@@ -62,6 +62,8 @@ struct GLViewHost {
   std::function<bool()> raysExist;
   // The sun-path diagram shows data that the view can show over the model.
   std::function<bool()> sunPathDataAvailable;
+  // The user's choice of sky points scattered afresh on every drawing.
+  std::function<bool()> randomSkyPoints;
   // The element library that camera views are stored in (none: no camera tabs
   // beyond the model's own view).
   LibraryClass* library = nullptr;

@@ -209,6 +209,13 @@ TEST_F(GridViewWords, AcousticRayWordsAndKeys) {
   EXPECT_EQ(Run("rays.anim"), 0);  // no rays
   EXPECT_EQ(Run("rays.generate xyz"), 1);
   EXPECT_EQ(store.GetCount(), 0);
+  // No kind at all: refused as a wrong word is, the mode kept.
+  store.generationMode = 3;
+  for (const char* w : {"rays.generate", "rays.spray   ", "rays.generator"}) {
+    EXPECT_EQ(Run(w), 0) << w;
+    EXPECT_EQ(store.generationMode, 3) << w;
+  }
+  EXPECT_EQ(store.GetCount(), 0);
   EXPECT_EQ(Run("rays.step 0"), 1);
   EXPECT_EQ(Run("rays.free"), 1);
   EXPECT_EQ(Run("rays.save"), 0);

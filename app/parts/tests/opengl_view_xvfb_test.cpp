@@ -3,16 +3,26 @@
 // view keys and the main window's bridges.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "app/window/command_entry_box.h"
 #include "app/window/help_tools_parts.h"
+#include "app/window/preferences_dialog.h"
 #include "app/parts/tests/opengl_window_open.h"
+#include "app/window/tests/colour_pick.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
@@ -36,6 +46,23 @@ struct OpenGLViewInMainWindowTest : test_support::MainWindowTest {
     OpenSample("small_house");
   }
   OpenGLView& View() { return window->Part<OpenGLParts>()->View(); }
+  // File > Preferences as the user picks it: `choose` acts on the dialog,
+  // which is then closed with OK.
+  void ChangePreferences(const std::function<void(PreferencesDialog&)>& choose) {
+    QAction* item = window->ActionFor(cmd::kPreferences);
+    ASSERT_NE(item, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      choose(*d);
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "&OK") b->click();
+    });
+    item->trigger();
+    ASSERT_TRUE(seen);
+  }
   // Display > OpenGL, and the window's first frame.
   OpenGLWindow& OpenView() {
     OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
@@ -130,6 +157,66 @@ TEST_F(OpenGLViewInMainWindowTest, ADragF5AndSaveToDisk) {
   EXPECT_EQ(w.StatusText(), " Current view saved as jpeg.");
   // And the main window saves animation frames through its bridge.
   EXPECT_EQ(window->GLView().SaveGLViewImage(olx::testing::TestFolder() + "/frame.bmp", 4), 1);
+}
+
+// A background and a foreground picked in File > Preferences reach the
+// open OpenGL view at once, as its colours (they stayed as the view first
+// took them, while the model canvas changed).
+TEST_F(OpenGLViewInMainWindowTest, CanvasColoursPickedInPreferencesReachTheView) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = OpenView();
+  ASSERT_TRUE(w.isVisible());
+  const QColor background(0x30, 0x40, 0x70), foreground(0xE0, 0xD0, 0x20);
+  ASSERT_NO_FATAL_FAILURE(ChangePreferences([&](PreferencesDialog& d) {
+    test_support::PickPanelColour(d, "&Background", background);
+    test_support::PickPanelColour(d, "Bas&e", foreground);
+  }));
+  const Model3DClass& m = M();
+  ASSERT_EQ(m.backgroundColour, 0x704030);  // 0x00BBGGRR
+  EXPECT_EQ(w.Renderer().view.background, m.backgroundColour);
+  EXPECT_EQ(w.Renderer().view.foreground, m.baseColour);
+  EXPECT_EQ(m.baseColour, 0x20D0E0);
+  const QImage picture = w.Renderer().GrabImage();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(QColor(picture.pixel(2, 2)).rgb(), background.rgb());
+}
+
+// "Randomly generate daylight/sky factor positions in sun-path diagrams"
+// ticked in File > Preferences: the sky points over the model scatter afresh
+// on every drawing of the OpenGL view at once (they stayed put until the
+// sun-path window next drew); unticked, they keep their places again.
+TEST_F(OpenGLViewInMainWindowTest, TheRandomSkyPointsChoiceReachesTheViewAtOnce) {
+  SunPathDiagram& diagram = TheSunPathDiagram();
+  const int32_t flags = diagram.flags;
+  diagram.flags = (flags | kSunPathPointsA) & ~kSunPathExactPoints;
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = OpenView();
+  auto* data = w.findChild<QCheckBox*>("CheckBoxSunPathData");
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->isEnabled());
+  if (!data->isChecked()) data->click();
+  ASSERT_TRUE(data->isChecked());
+  auto choose = [&](bool random) {
+    ASSERT_NO_FATAL_FAILURE(ChangePreferences([&](PreferencesDialog& d) {
+      for (QCheckBox* box : d.findChildren<QCheckBox*>())
+        if (box->text() == "Randomly generate daylight/sky factor positions in sun-path diagrams") box->setChecked(random);
+    }));
+    ASSERT_EQ(program.Settings().randomPoints != 0, random);
+  };
+  // Two drawings of the view, one after the other: whether they are alike.
+  auto twoAlike = [&] {
+    w.Renderer().Redraw(1);
+    const QImage first = w.Renderer().GrabImage();
+    w.Renderer().Redraw(1);
+    return first == w.Renderer().GrabImage();
+  };
+  ASSERT_NO_FATAL_FAILURE(choose(false));
+  EXPECT_TRUE(twoAlike());
+  ASSERT_NO_FATAL_FAILURE(choose(true));
+  EXPECT_FALSE(twoAlike());
+  ASSERT_NO_FATAL_FAILURE(choose(false));
+  EXPECT_TRUE(twoAlike());
+  diagram.flags = flags;
 }
 
 TEST_F(OpenGLViewInMainWindowTest, AModelOpenedWhileTheViewIsHiddenIsTakenUpWhenItShows) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_store.h"
 #include "analysis/grid/base_grid.h"
 #include "app/parts/tests/peer_commands.h"
 #include "app/window/error_log_window.h"
@@ -209,6 +211,23 @@ TEST_F(PeerRefusalsTest, ARaySourceGivenBeforeAnyTraceIsKept) {
   ASSERT_EQ(Send("ray.trace 0 3000 2500 60000"), kDone);
   EXPECT_NE(AskPeer("get.ray.dep"), "0");
   EXPECT_EQ(AskPeer("get.ray.src"), "3000, 2500, 1000");
+}
+
+// The ray generation word without a kind is refused as a wrong word is
+// (it was answered done and did nothing); with a kind it is not known it
+// is taken and changes nothing.
+TEST_F(PeerRefusalsTest, RayGenerationWithoutAKindIsNotProcessed) {
+  RayManagementClass& store = TheRayStore();
+  const int mode = store.generationMode;
+  for (const char* word : {"rays.generate", "rays.spray", "rays.generate  "}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(Send(word), olx::dde::kNotProcessed);
+    EXPECT_EQ(store.generationMode, mode);
+    EXPECT_EQ(store.GetCount(), 0);
+  }
+  EXPECT_EQ(Send("rays.generate xyz"), kDone);
+  EXPECT_EQ(store.generationMode, mode);
+  EXPECT_EQ(store.GetCount(), 0);
 }
 
 // A script file named on the program's command line (a desktop's "Open

@@ -92,6 +92,20 @@ struct SampleHallTest : MainWindowTest {
     ASSERT_GE(item, 0);
     page.ComboBoxZone->setCurrentIndex(item);
   }
+  // The thermal analysis of the model as it stands, with the sample weather,
+  // its page set to the graph `type` (the list's index) and, when asked, to
+  // the hall; the caller recalculates.
+  void OpenThermal(int type, bool withHall) {
+    ASSERT_NO_FATAL_FAILURE(LoadSampleWeather());
+    ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+    ThermalPage& page = Results().Thermal();
+    page.ComboBoxType->setCurrentIndex(type);
+    if (withHall) {
+      ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
+    }
+  }
+  // The results graph as drawn.
+  QImage GraphPicture() { return Form().ImageGraph->Canvas().Image()->copy(); }
   // Whether the graph's `picture` has `colour` within a pixel above or
   // below the model point (x, y).
   bool PenNear(const QImage& picture, double x, double y, const QColor& colour) {
@@ -124,12 +138,8 @@ TEST_F(SampleHallTest, TheShippedHallHasThermalZonesASpeakerAndMaterials) {
 // and cooled, needs cooling in summer and more than in winter; every load
 // is a finite number of kWh.
 TEST_F(SampleHallTest, ThermalAnalysisGivesSensibleNumbers) {
-  boxes.answers = {kResultYes};  // the site moves to the weather file's place
-  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
-  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(2, false));  // monthly loads
   ThermalPage& page = Results().Thermal();
-  page.ComboBoxType->setCurrentIndex(2);  // monthly loads
   page.Recalculate();
   const std::string memo = Memo(kPageThermal);
   EXPECT_EQ(memo.rfind("MONTHLY HEATING/COOLING LOADS", 0), 0u) << memo;
@@ -301,15 +311,11 @@ namespace {
 // trunc(t / 2), from above -2 degC up to below 48 degC, read here from the
 // file's own hourly records.
 TEST_F(SampleHallTest, TheTemperatureDistributionCountsTheWeatherFilesHours) {
-  boxes.answers = {kResultYes};  // the site moves to the weather file's place
-  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
-  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(3, false));  // Temperature Distribution
   ThermalPage& page = Results().Thermal();
-  page.ComboBoxType->setCurrentIndex(3);  // Temperature Distribution
   page.Recalculate();
   const std::string memo = Memo(kPageThermal);
-  const WeatherFileHours file(weather);
+  const WeatherFileHours file(SampleWeather());
   ASSERT_TRUE(file.Whole());
   double bins[24] = {};
   for (int day = 0; day < 365; ++day)
@@ -481,13 +487,9 @@ namespace {
 // by its own power of ten (10^e + v to the nearest multiple of 10^e, e the
 // whole part of log10 v: 3456 gives 4000).
 TEST_F(SampleHallTest, TheThermalGraphsAxesFollowTheirRuns) {
-  boxes.answers = {kResultYes};  // the site moves to the weather file's place
-  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
-  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(0, false));  // Hourly Temperature Profile
   ThermalPage& page = Results().Thermal();
   ThermalAnalysisClass& e = window->Part<ThermalParts>()->Engine();
-  page.ComboBoxType->setCurrentIndex(0);  // Hourly Temperature Profile
   page.Recalculate();
   EXPECT_EQ(e.graphMinimum, -10.0f);
   EXPECT_EQ(e.graphMaximum, 50.0f);
@@ -599,7 +601,7 @@ TEST_F(SampleHallTest, TheTemperatureProfileDrawsTheFilesDryBulbHourByHour) {
   const WeatherFileHours file(weather);
   ASSERT_TRUE(file.Whole());
   Draw3DClass& d = Results().Graph().drawing;
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QImage image = GraphPicture();
   auto blueNear = [&](float x, float y) {
     float at[2];
     d.ModelToScreen(at, x, y, 0.0f);
@@ -634,19 +636,14 @@ TEST_F(SampleHallTest, TheTemperatureProfileDrawsTheFilesDryBulbHourByHour) {
 // from 0 up to the hall's heating of that month and the blue one hangs down
 // to its cooling, as the table gives them; neither reaches past its value.
 TEST_F(SampleHallTest, TheMonthlyLoadsBarsStandToEachMonthsHeatingAndCooling) {
-  LoadSampleWeather();
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(2, true));  // Monthly Loads/Discomfort
   ThermalPage& page = Results().Thermal();
-  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
-  const int item = page.ComboBoxZone->findData(hall);
-  ASSERT_GE(item, 0);
-  page.ComboBoxZone->setCurrentIndex(item);
   page.Recalculate();
   const ZoneData& z = M().zones[hall];
   ASSERT_EQ(z.flags & kZoneDiscomfort, 0) << "a load result";
   const std::string table = Memo(kPageThermal);
   Draw3DClass& d = Results().Graph().drawing;
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QImage image = GraphPicture();
   auto pixel = [&](float x, float y) {
     float at[2];
     d.ModelToScreen(at, x, y, 0.0f);
@@ -691,7 +688,7 @@ namespace {
 // gives the hours as a share of the month's.
 // The zone temperatures of each day are the program's daily solution.
 TEST_F(SampleHallTest, DiscomfortHoursFollowEachComfortModelsBandOfTheRunningMean) {
-  LoadSampleWeather();
+  ASSERT_NO_FATAL_FAILURE(LoadSampleWeather());
   for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].systemType = kSystemNone;
   const WeatherFileHours file(SampleWeather());
   ASSERT_TRUE(file.Whole());
@@ -798,15 +795,10 @@ namespace {
 // hall's comfort band the system is off and the load is 0, while the same
 // hours of the hall under Full Air Conditioning carry loads.
 TEST_F(SampleHallTest, AMixedModeHallHasNoLoadWhileOutdoorsIsWithinItsBand) {
-  LoadSampleWeather();
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(1, true));
   ThermalPage& page = Results().Thermal();
   ThermalAnalysisClass& engine = Results().Engine();
-  page.ComboBoxType->setCurrentIndex(1);
   ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Hourly Heat Gains/Losses");
-  const int item = page.ComboBoxZone->findData(hall);
-  ASSERT_GE(item, 0);
-  page.ComboBoxZone->setCurrentIndex(item);
   const WeatherFileHours file(SampleWeather());
   ASSERT_TRUE(file.Whole());
   ZoneData& zone = M().zones[hall];
@@ -847,7 +839,7 @@ namespace {
 // 0.33 Wh/m3K x 1.5 x 432 m3 times how far the weather file's outdoor
 // temperature lies outside the comfort band at that hour (below it a loss).
 TEST_F(SampleHallTest, TheVentilationProfileIsTheInfiltrationTimesTheStepOutOfTheBand) {
-  LoadSampleWeather();
+  ASSERT_NO_FATAL_FAILURE(LoadSampleWeather());
   ZoneData& z = M().zones[hall];
   z.values[kZoneVentilation] = 0.0f;
   z.values[kZoneInfiltration] = 1.5f;
@@ -899,13 +891,10 @@ namespace {
 // plot's height over the axis maximum (the bars read off the picture at 50,
 // 90 and 110 % of each month's figure).
 TEST_F(SampleHallTest, TheDiscomfortBarsStandToEachMonthsHoursTooHotAndTooCool) {
-  LoadSampleWeather();
   for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].systemType = kSystemNone;
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(2, true));  // Monthly Loads/Discomfort
   ThermalPage& page = Results().Thermal();
-  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
   page.ComboBoxComfortValue->setCurrentIndex(2);  // "Total Hours"
-  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.Recalculate();
   const ZoneData& z = M().zones[hall];
   ASSERT_NE(z.flags & kZoneDiscomfort, 0) << "a discomfort result";
@@ -914,7 +903,7 @@ TEST_F(SampleHallTest, TheDiscomfortBarsStandToEachMonthsHoursTooHotAndTooCool) 
   Draw3DClass& d = Results().Graph().drawing;
   const double top = std::max(1.0f, Results().Engine().graphMaximum);
   const double f = d.view.modelMax.y / top;
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QImage image = GraphPicture();
   auto pixel = [&](double x, double y) {
     float at[2];
     d.ModelToScreen(at, float(x), float(y), 0.0f);
@@ -952,11 +941,8 @@ namespace {
 // path stands clear of the others (the table's fabric column adds the two
 // conduction curves, drawn apart).
 TEST_F(SampleHallTest, TheHourlyGainsCurvesPassThroughTheTablesValues) {
-  LoadSampleWeather();
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(1, true));  // "Hourly Heat Gains/Losses"
   ThermalPage& page = Results().Thermal();
-  page.ComboBoxType->setCurrentIndex(1);  // "Hourly Heat Gains/Losses"
-  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.TrackBarDate->setValue(20);
   page.Recalculate();
   const std::string memo = Memo(kPageThermal);
@@ -974,7 +960,7 @@ TEST_F(SampleHallTest, TheHourlyGainsCurvesPassThroughTheTablesValues) {
   Draw3DClass& d = Results().Graph().drawing;
   const double top = Results().Engine().graphMaximum > 1.0f ? Results().Engine().graphMaximum : 1000.0;
   const double f = d.view.modelMax.y / top;
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QImage image = GraphPicture();
   auto near = [&](double x, double y, const QColor& colour) { return PenNear(image, x, y, colour); };
   const struct {
     int column;
@@ -1006,11 +992,8 @@ namespace {
 // wherever it stands clear of the outdoor and foyer curves; bin i holds the
 // hours at 2i degC.
 TEST_F(SampleHallTest, TheHallsDistributionCurvePassesThroughItsBins) {
-  LoadSampleWeather();
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(3, true));  // "Temperature Distribution"
   ThermalPage& page = Results().Thermal();
-  page.ComboBoxType->setCurrentIndex(3);  // "Temperature Distribution"
-  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.Recalculate();
   auto bins = [&](int z) {
     std::vector<double> b(24);
@@ -1022,7 +1005,7 @@ TEST_F(SampleHallTest, TheHallsDistributionCurvePassesThroughItsBins) {
   const double f = d.view.modelMax.y / std::max(1.0f, Results().Engine().graphMaximum);
   const int32_t c = M().GetZoneColour(hall, 0);  // 0x00BBGGRR
   const QColor pen(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QImage image = GraphPicture();
   auto near = [&](double x, double y) { return PenNear(image, x, y, pen); };
   const double top = d.view.modelMax.y / f;
   int looked = 0;
@@ -1047,11 +1030,8 @@ namespace {
 // up to the stored value and not above it, read off the picture beside the
 // new bar.
 TEST_F(SampleHallTest, StoredMonthlyLoadsShowAsHatchedBarsBehindTheNewOnes) {
-  LoadSampleWeather();
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenThermal(2, true));  // Monthly Loads/Discomfort
   ThermalPage& page = Results().Thermal();
-  page.ComboBoxType->setCurrentIndex(2);  // Monthly Loads/Discomfort
-  ASSERT_NO_FATAL_FAILURE(ChooseHall(page));
   page.Recalculate();
   ZoneData& z = M().zones[hall];
   ASSERT_EQ(z.flags & kZoneDiscomfort, 0);
@@ -1062,7 +1042,7 @@ TEST_F(SampleHallTest, StoredMonthlyLoadsShowAsHatchedBarsBehindTheNewOnes) {
   z.values[kValueComfortLower] -= 2.0f;  // less heating now
   page.Recalculate();
   Draw3DClass& d = Results().Graph().drawing;
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  const QImage image = GraphPicture();
   const QColor red(255, 0, 0);
   // Red pixels in the strip between 0.12 and 0.23 of month i (left of the
   // new bar) and between heights y0 and y1.
@@ -1097,7 +1077,7 @@ namespace {
 // those hours and 5 x floor area outside them, in every month ("Show As
 // Loads"); "Show As Factors" shows each less the day's mean.
 TEST_F(SampleHallTest, TheInternalProfileIsTheOccupantsAndSensibleGainsByTheHour) {
-  LoadSampleWeather();
+  ASSERT_NO_FATAL_FAILURE(LoadSampleWeather());
   for (int o = 0; o < M().GetObjectCount(); ++o)
     if (M().objects[o].zone == hall &&
         (M().objects[o].type == kSpeaker || M().objects[o].type == kLight || M().objects[o].type == kAppliance))

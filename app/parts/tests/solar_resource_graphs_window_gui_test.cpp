@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -453,6 +454,82 @@ namespace {
 // dialog (none for water); "Daily Energy Use" turns fuel oil, kerosene and
 // coal into Wh (11200 Wh/l, 11300 Wh/l, 7800 Wh/kg); the electricity it
 // makes is sold at the buy-back rate.
+// The value axis of the resource graph in the unit of what was counted:
+// a boiler burning 3000 kg of coal and 3000 litres of fuel oil an hour puts
+// the axis top at 4000 (3000 + 1000 to the nearest 1000); its labels, every
+// 800, are in thousands and the top one names the unit: tons of coal,
+// kilolitres of oil, tons of carbon for the day's energy in carbon. The page
+// just shown, before any run, draws the axes, the period and no curve.
+TEST_F(HallResourcesTest, TheValueAxisNamesTheUnitOfWhatWasCounted) {
+  ASSERT_GE(AddHallAppliance("Boiler", {{1, 3000.0f}, {5, 3000.0f}}), 0);
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  const std::string path = olx::testing::TestFolder() + "/resources.svg";
+  // The labels of the graph as saved (a metafile is an SVG file).
+  auto labels = [&] {
+    SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+    const int saved = Form().SaveGraphImage();
+    SetFileDialogFunction({});
+    EXPECT_EQ(saved, 1);
+    std::ifstream in(path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> out;
+    for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+      const std::size_t open = svg.find('>', at), close = svg.find("</text>", at);
+      if (open != std::string::npos && close != std::string::npos && open < close)
+        out.push_back(svg.substr(open + 1, close - open - 1));
+    }
+    return out;
+  };
+  auto has = [](const std::vector<std::string>& all, const std::string& text) {
+    return std::find(all.begin(), all.end(), text) != all.end();
+  };
+  auto dump = [](const std::vector<std::string>& all) {
+    std::string text;
+    for (const std::string& t : all) text += "[" + t + "] ";
+    return text;
+  };
+  {
+    SCOPED_TRACE("before any run");
+    ASSERT_EQ(Engine().resultState, 0);
+    const std::vector<std::string> all = labels();
+    EXPECT_TRUE(has(all, "1st January to 31st December")) << dump(all);
+    EXPECT_FALSE(has(all, "Heating")) << dump(all);
+  }
+  res.ComboBoxFrom->setCurrentIndex(0);
+  res.EditFrom->setText("1");
+  res.FromChanged(0);
+  res.ComboBoxTo->setCurrentIndex(0);
+  res.EditTo->setText("2");
+  res.ToChanged(0);
+  res.CheckBoxHVAC->setChecked(false);
+  res.CheckBoxSpeakers->setChecked(false);
+  res.CheckBoxLights->setChecked(false);
+  res.CheckBoxAppliances->setChecked(true);
+  const struct {
+    int kind;
+    bool carbon;
+    const char* unit;
+  } kinds[] = {{6, false, "ton"}, {7, false, "kLt"}, {0, true, "tonC"}, {0, false, "kWh"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.unit);
+    res.ComboBoxResource->setCurrentIndex(k.kind);
+    res.CheckBoxCO2->setChecked(k.carbon);
+    res.Recalculate();
+    ASSERT_GT(Engine().graphMaximum, 2000.0f);
+    const std::vector<std::string> all = labels();
+    EXPECT_TRUE(has(all, k.unit)) << dump(all);
+    for (const char* other : {"ton", "kLt", "tonC", "kWh", "kg", "lt", "kgC", "Wh"})
+      if (std::string(other) != k.unit) {
+        EXPECT_FALSE(has(all, other)) << other << ": " << dump(all);
+      }
+    if (k.kind != 0) {
+      EXPECT_EQ(Engine().graphMaximum, 4000.0f);
+      for (const char* value : {"0.0", "0.8", "1.6", "2.4", "3.2"}) EXPECT_TRUE(has(all, value)) << value << dump(all);
+    }
+  }
+}
+
 TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand) {
   ASSERT_GE(AddHallAppliance("Boiler", {{1, 0.5f},
                                         {2, 0.2f},

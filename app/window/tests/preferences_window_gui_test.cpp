@@ -27,6 +27,7 @@
 #include "app/window/find_dialog.h"
 #include "app/window/preferences_dialog.h"
 #include "app/window/side_panel_parts.h"
+#include "app/window/tests/colour_pick.h"
 #include "app/window/snap_bar.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
@@ -102,19 +103,6 @@ QPushButton* PrefsButton(QWidget& d, const char* caption) {
   for (QPushButton* b : d.findChildren<QPushButton*>())
     if (b->text() == caption) return b;
   return nullptr;
-}
-
-// Picks `colour` for the colour panel `caption` through the colour dialog.
-void PickPanelColour(QWidget& d, const char* caption, QColor colour) {
-  QPushButton* panel = PrefsButton(d, caption);
-  ASSERT_NE(panel, nullptr) << caption;
-  QTimer::singleShot(0, [colour] {
-    auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(chooser, nullptr);
-    chooser->setCurrentColor(colour);
-    chooser->accept();
-  });
-  panel->click();
 }
 
 struct PrefsWindowTest : MainWindowTest {
