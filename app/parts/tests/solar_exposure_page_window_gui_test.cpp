@@ -160,6 +160,46 @@ struct SolarExposurePageTest : MainWindowTest {
     }();
     return rows;
   }
+  // The chosen object on 21 December with a cover of refractive index n in
+  // front of its beam: the beam loses the Fresnel reflection at the angle of
+  // incidence i, refraction angle t = asin(sin i / n),
+  // F = ((sin^2(i - t) / sin^2(i + t)) + (tan^2(i - t) / tan^2(i + t))) / 2,
+  // while the sky and the ground it sees keep its exposed share e:
+  // received = direct cos i (1 - F) + (diffuse / 2 + 0.2 G / 2) e. Checks
+  // every hour row and that the cover's loss shows (over 20 W/m2 the day),
+  // in at least seven rows.
+  void ExpectTheBeamLessTheCoversReflection(double n, double e) {
+    double lost = 0;  // W/m2 the cover reflects over the day
+    const int rows = EachHourOf21December([&](const WinterHour& r) {
+      const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
+      const double F =
+          0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+      const double G = r.diffuse + r.direct * r.sinAlt;
+      const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+      EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+      lost += r.direct * std::max(0.0, r.cosI) * F;
+    });
+    EXPECT_GE(rows, 7);
+    EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+  }
+  // The south wall chosen as ChooseSouthWallWithItsShare leaves it, given
+  // the library's first solar collector as its material; n the collector's
+  // cover index. The wall stays a wall: each test makes it a collector its
+  // own way.
+  struct SouthCollector {
+    int wall = -1, collector = -1;
+    double e = 0, n = 0;
+  };
+  void SouthWallWithTheLibraryCollector(SouthCollector& c) {
+    ChooseSouthWallWithItsShare(c.wall, c.e);
+    if (HasFatalFailure()) return;
+    LibraryClass& lib = program.Library();
+    c.collector = lib.FindNextOfType(-1, kSolarCollector);
+    ASSERT_GE(c.collector, 0) << "the shipped library has no solar collector";
+    c.n = lib.GetElementProperty(c.collector, ElementProp::kCoverRefractiveIndex);
+    ASSERT_GT(c.n, 1.0) << "the collector has no cover";
+    M().objects[c.wall].material = c.collector;
+  }
   std::string weather, saveAs;
   std::vector<std::string> titles;
 };
@@ -601,17 +641,7 @@ TEST_F(SolarExposurePageTest, ASouthWindowsBeamLosesTheGlasssFresnelReflection) 
   double n = program.Library().GetElementProperty(M().objects[window].material, ElementProp::kRefractiveIndex);
   const double e = M().objects[window].area > 0 ? M().objects[window].exposed / M().objects[window].area : 0.0;
   ASSERT_GT(n, 1.0);
-  double lost = 0;  // W/m2 the glass reflects over the day
-  const int rows = EachHourOf21December([&](const WinterHour& r) {
-    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
-    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
-    const double G = r.diffuse + r.direct * r.sinAlt;
-    const double expected = r.direct * r.cosI * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
-    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
-    lost += r.direct * r.cosI * F;
-  });
-  EXPECT_GE(rows, 7);
-  EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+  ExpectTheBeamLessTheCoversReflection(n, e);
 }
 
 }  // namespace
@@ -670,36 +700,15 @@ TEST_F(SolarExposurePageTest, EscInJuneOfAFullHourlyReflectedRunKeepsTheMonthsBe
 namespace {
 
 // The hall's south wall made a solar collector with a glass cover: on the
-// same winter day its beam loses the cover's Fresnel reflection (index
-// n, the collector element's cover index) at the angle of incidence i,
-// F = ((sin^2(i - r) / sin^2(i + r)) + (tan^2(i - r) / tan^2(i + r))) / 2
-// with r = asin(sin i / n), while the sky and the ground it sees keep the
-// wall's share: received = direct cos i (1 - F) + (diffuse / 2 + 0.2 G / 2) e.
+// same winter day its beam loses the cover's Fresnel reflection (index n,
+// the collector element's cover index), while the sky and the ground it
+// sees keep the wall's share (worked out in
+// ExpectTheBeamLessTheCoversReflection).
 TEST_F(SolarExposurePageTest, ACollectorsBeamLosesItsCoversFresnelReflection) {
-  boxes.answer = kResultOk;
-  ASSERT_TRUE(Engine().CheckAdjacencies(1));
-  const int wall = ChooseSouthWall();
-  ASSERT_GE(wall, 0);
-  LibraryClass& lib = program.Library();
-  const int collector = lib.FindNextOfType(-1, kSolarCollector);
-  ASSERT_GE(collector, 0) << "the shipped library has no solar collector";
-  const double n = lib.GetElementProperty(collector, ElementProp::kCoverRefractiveIndex);
-  ASSERT_GT(n, 1.0) << "the collector has no cover";
-  M().objects[wall].type = kSolarCollector;
-  M().objects[wall].material = collector;
-  const double e = M().objects[wall].exposed / M().objects[wall].area;
-  ASSERT_GT(e, 0.1);
-  double lost = 0;  // W/m2 the cover reflects over the day
-  const int rows = EachHourOf21December([&](const WinterHour& r) {
-    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
-    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
-    const double G = r.diffuse + r.direct * r.sinAlt;
-    const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
-    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
-    lost += r.direct * std::max(0.0, r.cosI) * F;
-  });
-  EXPECT_GE(rows, 7);
-  EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  M().objects[c.wall].type = kSolarCollector;
+  ExpectTheBeamLessTheCoversReflection(c.n, c.e);
 }
 
 }  // namespace
@@ -713,16 +722,9 @@ namespace {
 // December, worked as above: received = direct cos i (1 - F) + (diffuse / 2
 // + 0.2 G / 2) e.
 TEST_F(SolarExposurePageTest, ACollectorChosenInTheElementListLosesItsCoversReflection) {
-  int wall = -1;
-  double e = 0;
-  ChooseSouthWallWithItsShare(wall, e);
-  if (HasFatalFailure()) return;
-  LibraryClass& lib = program.Library();
-  const int collector = lib.FindNextOfType(-1, kSolarCollector);
-  ASSERT_GE(collector, 0);
-  const double n = lib.GetElementProperty(collector, ElementProp::kCoverRefractiveIndex);
-  ASSERT_GT(n, 1.0);
-  M().objects[wall].material = collector;
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  const int wall = c.wall;
   window->SidePanel().Refresh();
   QTableWidget* table = window->SidePanel().Selection().Table();
   ASSERT_NE(table, nullptr);
@@ -743,18 +745,8 @@ TEST_F(SolarExposurePageTest, ACollectorChosenInTheElementListLosesItsCoversRefl
   list->view()->setCurrentIndex(list->model()->index(item, 0));
   QTest::keyClick(list->view(), Qt::Key_Return);
   ASSERT_EVENTUALLY_EQ(M().objects[wall].type, int(kSolarCollector));
-  EXPECT_EQ(M().objects[wall].material, collector);
-  double lost = 0;
-  const int rows = EachHourOf21December([&](const WinterHour& r) {
-    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
-    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
-    const double G = r.diffuse + r.direct * r.sinAlt;
-    const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
-    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
-    lost += r.direct * std::max(0.0, r.cosI) * F;
-  });
-  EXPECT_GE(rows, 7);
-  EXPECT_GT(lost, 20.0);
+  EXPECT_EQ(M().objects[wall].material, c.collector);
+  ExpectTheBeamLessTheCoversReflection(c.n, c.e);
 }
 
 }  // namespace
@@ -767,15 +759,11 @@ namespace {
 // 21 December then shows 100 % shade and receives only the sky and the
 // ground it sees, (diffuse / 2 + 0.2 G / 2) e: the screen casts no light.
 TEST_F(SolarExposurePageTest, AnOvershadowedCollectorReceivesTheSkyAndTheGroundOnly) {
-  int wall = -1;
-  double e = 0;
-  ChooseSouthWallWithItsShare(wall, e);
-  if (HasFatalFailure()) return;
-  LibraryClass& lib = program.Library();
-  const int collector = lib.FindNextOfType(-1, kSolarCollector);
-  ASSERT_GE(collector, 0);
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  const int wall = c.wall;
+  const double e = c.e;
   M().objects[wall].type = kSolarCollector;
-  M().objects[wall].material = collector;
   const Vector3D Q = M().GetObjectCentre(wall);
   Vector3D P = Q;
   M().GetObjectNormalPoint(wall, P, 1000.0f);
