@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSlider>
 
@@ -21,6 +23,7 @@
 #include <vector>
 #include <string>
 
+#include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/thermal_parts.h"
@@ -32,6 +35,7 @@
 #include "common/file_dialog.h"
 #include "common/work_feedback.h"
 #include "libraries/element_library.h"
+#include "libraries/editors/pick_list_dialog.h"
 #include "libraries/schedule_library.h"
 #include "model/model_records.h"
 #include "common/widgets/drawing_panel.h"
@@ -691,6 +695,72 @@ TEST_F(HallResourcesTest, AnAppliancesElectricityIsPricedByTheTariffSchedules) {
                 200.0 * hours * 0.001 * en.electricityBuyBackRate);
   EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
   memo = run(1);
+  std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", 300.0 * hours * 0.001, 20.46,
+                200.0 * hours * 0.001, 13.64);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+}
+
+// The same tariff picked as a user does it: the page's "Energy &Costs &&
+// Schedules..." button, each schedule's "..." button and the schedule list
+// chosen from, then OK. The January rows are those of the schedules set
+// on the engine above, by the same hand sums (300 W for 310 hours: 31 x 10
+// x (2 h at 0.1 + 8 h at 0.3) x 0.3 kWh = 20.46; 200 W: 13.64).
+TEST_F(HallResourcesTest, TariffSchedulesPickedInTheCostsDialogPriceTheAppliance) {
+  ASSERT_GE(AddHallAppliance("Kiln", {{11, 300.0f}, {12, 200.0f}}), 0);
+  ScheduleRecord tariff = NewScheduleRecord(0);
+  for (int h = 0; h < 24; ++h) tariff.dayTypes[0].values[h] = std::uint16_t(h < 12 ? 1000 : 3000);
+  std::snprintf(tariff.name, sizeof tariff.name, "%s", "Day Tariff");
+  const int schedule = program.Schedules().AddSchedule(tariff);
+  ASSERT_GE(schedule, 0);
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ThermalAnalysisClass& en = Engine();
+  ASSERT_EQ(en.baseRateSchedule, -1);
+  ASSERT_EQ(en.buyBackSchedule, -1);
+  ResourcePage& res = Results().Resources();
+  ASSERT_EQ(res.ButtonCosts->text().toStdString(), "Energy &Costs && Schedules...");
+
+  std::vector<std::string> labels;
+  bool answered = false;
+  auto pickTariff = [](TFormSelect* pick) {
+    const QList<QListWidgetItem*> found = pick->ListBoxSelect->findItems("Day Tariff", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    pick->ListBoxSelect->setCurrentItem(found.front());
+    QTest::mouseClick(pick->ButtonOK, Qt::LeftButton);
+  };
+  WhenShown<CostsDialog>([&](CostsDialog* d) {
+    for (const char* button : {"ButtonBaseSchedule", "ButtonBuyBackSchedule"}) {
+      WhenShown<TFormSelect>(pickTariff);
+      auto* b = d->findChild<QPushButton*>(button);
+      ASSERT_NE(b, nullptr) << button;
+      QTest::mouseClick(b, Qt::LeftButton);
+    }
+    for (const char* label : {"LabelBaseSchedule", "LabelBuyBackSchedule"})
+      if (auto* l = d->findChild<QLabel*>(label)) labels.push_back(l->text().toStdString());
+    answered = true;
+    d->accept();
+  });
+  QTest::mouseClick(res.ButtonCosts, Qt::LeftButton);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Day Tariff", "Day Tariff"}));
+  EXPECT_EQ(en.baseRateSchedule, schedule);
+  EXPECT_EQ(en.buyBackSchedule, schedule);
+
+  const double hours = 31 * 10;
+  char row[160];
+  res.ComboBoxResource->setCurrentIndex(1);  // Daily Load Matching
+  res.ComboBoxFrom->setCurrentIndex(0);
+  res.EditFrom->setText("1");
+  res.FromChanged(0);
+  res.ComboBoxTo->setCurrentIndex(0);
+  res.EditTo->setText("31");
+  res.ToChanged(0);
+  res.CheckBoxHVAC->setChecked(false);
+  res.CheckBoxSpeakers->setChecked(false);
+  res.CheckBoxLights->setChecked(false);
+  res.CheckBoxAppliances->setChecked(true);
+  res.CheckBoxCumulative->setChecked(false);
+  QTest::mouseClick(res.ButtonResourcesCalculate, Qt::LeftButton);
+  const std::string memo = Memo(kPageResources);
   std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", 300.0 * hours * 0.001, 20.46,
                 200.0 * hours * 0.001, 13.64);
   EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
