@@ -563,6 +563,60 @@ TEST_F(TwoBoxZonesTest, PartLElementsTallyTheHeatedZonesExposedAreasAndTheWallTo
   EXPECT_NEAR(total[2], loss, 0.51);
 }
 
+// "Inter-zonal Gains - sQz" for box A over the year: both boxes air
+// conditioned all day with a band of 1/100 degC (A at 18, B at 22), so that
+// every hour of the year holds them there. A then gains, every hour of
+// every month, from the ground under its 30 m2 floor 0.5 x 30 x (annual
+// mean outdoor - 18) and through the shared 15 m2 wall 0.5 x 15 x (22 -
+// 18) = 30 W; the profile table shows that same value in each of the 24
+// hour rows of each month, as loads and as factors alike (the inter-zonal
+// pass is the daily solution's own in both).
+TEST_F(TwoBoxZonesTest, TheInterZonalProfileOfABoxHeldBesideAWarmerOneIsTheGroundAndTheWallByHand) {
+  M().options2 |= kOpt2InterZonalGains;
+  for (int z : {a, b}) {
+    ZoneData& zone = M().zones[z];
+    zone.systemWeekdayStart = zone.systemWeekendStart = 0;
+    zone.systemWeekdayStop = zone.systemWeekendStop = 24;
+    const float held = z == a ? 18.0f : 22.0f;
+    zone.values[kValueComfortLower] = held;
+    zone.values[kValueComfortUpper] = held + 0.01f;
+  }
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  const LocationData& climate = Engine().ClimateData();
+  double annual = 0;
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) annual += climate.GetTemperature(d, h) / 24.0 / 365.0;
+  const double expected = 0.5 * 30.0 * (annual - 18.0) + 0.5 * 15.0 * (22.0 - 18.0);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Inter-zonal Gains - sQz"));
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Inter-zonal Gains - sQz");
+  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(a));
+  for (int display : {0, 1}) {
+    SCOPED_TRACE(display);
+    page.ComboBoxGains->setCurrentIndex(display);
+    page.Recalculate();
+    const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+    ASSERT_EQ(memo.rfind(display == 0 ? "ANNUAL LOADS TABLE" : "ADMITTANCE FACTOR TABLE", 0), 0u) << memo;
+    int rows = 0;
+    for (int h = 0; h < 24; ++h) {
+      SCOPED_TRACE(h);
+      char head[8];
+      std::snprintf(head, sizeof head, "\n%02d\t", h);
+      const std::size_t at = memo.find(head);
+      ASSERT_NE(at, std::string::npos) << memo;
+      std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
+      for (int m = 0; m < 12; ++m) {
+        double shown = 0.0;
+        ASSERT_TRUE(cells >> shown) << memo;
+        EXPECT_NEAR(shown, expected, 0.6) << "month " << m + 1;
+      }
+      ++rows;
+    }
+    EXPECT_EQ(rows, 24);
+  }
+}
+
 }  // namespace two_box_zones
 
 namespace two_box_zones {
