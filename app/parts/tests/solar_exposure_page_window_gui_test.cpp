@@ -17,7 +17,9 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -41,11 +43,13 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/dde_client.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
 #include "testing/eventually.h"
+#include "testing/serve_while.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -852,6 +856,69 @@ TEST_F(SolarExposurePageTest, TheAverageDayOfAMonthTakesTheMonthsMeanBeamAndSky)
     EXPECT_NEAR(received, expected, 2.0 + 0.01 * expected) << memo;
     EXPECT_GT(expected, 500.0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A peer's "get.solardata" request over the program's socket for the hall's
+// south wall and day 355 (21 December; the request counts days from 1):
+// the 488-byte exposure record, with overshadowing off, holds the wall's
+// area and for every hour the file's beam at the hour's incidence plus half
+// the sky and the ground's 0.2 of the global, (direct cos i + (diffuse / 2
+// + 0.2 G / 2) e), worked out by hand at 45 N, 8 E (clock of 15 E) as on
+// the page; the incidence angle in radians is acos(cos i) while the sun is
+// up, and nothing is received at night.
+TEST_F(SolarExposurePageTest, APeersSolarDataRequestIsTheWallsWinterDayByHand) {
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  M().SetOption2(kOpt2Overshadowing, 0);
+  ASSERT_FALSE(M().IsOption2Set(kOpt2NoGroundReflection));
+  std::optional<QByteArray> answer;
+  olx::testing::RunClientWhileServing(
+      [&] {
+        DDEClient c;
+        if (!c.Connect("ORIELUX_v5", "request", 60000)) return;
+        answer = c.Request("get.solardata " + QByteArray::number(wall) + " 355", 60000);
+        c.Disconnect(10000);
+      },
+      180000);
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_EQ(answer->size(), 488);
+  struct Record {
+    float area, meanReflected, reflected[24], available[24], shading[24], received[24], angle[24];
+  } r{};
+  static_assert(sizeof(Record) == 488);
+  std::memcpy(&r, answer->constData(), sizeof r);
+  EXPECT_NEAR(r.area, M().objects[wall].area, 1e-3);  // m2
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  const SpencerSun sun(355, 8.0, 15.0);
+  const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
+  int sunlit = 0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    const double clock = h + 0.5;
+    const double diffuse = file.Word(354, h, 4), direct = file.Word(354, h, 5);
+    const double sinAlt = sun.SinAltitude(clock, 45.0);
+    if (sinAlt <= 0.0) {
+      EXPECT_EQ(r.received[h], 0.0f);
+      continue;
+    }
+    ++sunlit;
+    const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
+    const double cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
+    const double G = diffuse + direct * sinAlt;
+    const double expected = direct * std::max(0.0, cosI) + (diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(r.received[h], expected, 0.5 + 0.01 * expected);
+    EXPECT_NEAR(r.angle[h], std::acos(cosI), 0.005);
+  }
+  EXPECT_GE(sunlit, 7);
 }
 
 }  // namespace
