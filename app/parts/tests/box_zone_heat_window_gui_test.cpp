@@ -296,6 +296,10 @@ namespace {
 // 63 / 378 (R the mean of the day and the two before it), and with "Flat
 // Comfort  Bands" of 18..26 degC each hour below 18 adds 18 - T to the
 // month's cooling value, each above 26 adds T - 26 to its heating value.
+// With "Adaptive: Average" the band is n - 1.75 .. n + 1.75 about the
+// neutral temperature n = 24.2 + 0.43 (Tm - 22) exp(-((Tm - 22) x
+// 0.03535567812)^2) of the running mean Tm, the mean outdoor temperature of
+// the 60 days Y - 29 .. Y + 30 about the day Y (wrapped over the year).
 TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBand) {
   ZoneData& z = M().zones[zone];
   z.occupants = 1;
@@ -308,15 +312,6 @@ TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBa
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ResultsParts& results = *window->Part<ResultsParts>();
   ThermalPage& page = results.Thermal();
-  page.ComboBoxComfort->setCurrentIndex(0);
-  ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), "Flat Comfort  Bands");
-  page.ComboBoxComfortValue->setCurrentIndex(0);
-  ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Degree Hours");
-  page.ComboBoxType->setCurrentIndex(2);
-  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Monthly Loads/Discomfort");
-  page.Recalculate();
-  ASSERT_EQ(Engine().resultState, 1);
-  ASSERT_NE(z.flags & kZoneDiscomfort, 0);
   const LocationData& climate = Engine().ClimateData();
   auto temperature = [&](int d, int h) { return double(climate.GetTemperature((d + 365) % 365, h)); };
   auto dailyMean = [&](int d) {
@@ -324,25 +319,47 @@ TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBa
     for (int h = 0; h < 24; ++h) s += temperature(d, h) / 24.0;
     return s;
   };
-  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int first = 0;
-  double any = 0;
-  for (int m = 0; m < 12; ++m) {
-    double above = 0, below = 0;
-    for (int d = first; d < first + kMonthDays[m]; ++d) {
-      const double r = (dailyMean(d - 2) + dailyMean(d - 1) + dailyMean(d)) / 3.0;
-      for (int h = 0; h < 24; ++h) {
-        const double t = r + 220.0 / 63.0 + (temperature(d, h) - r) * 63.0 / 378.0;
-        if (t > kUpper) above += t - kUpper;
-        if (t < kLower) below += kLower - t;
+  for (const char* model : {"Flat Comfort  Bands", "Adaptive: Average"}) {
+    SCOPED_TRACE(model);
+    const bool flat = std::string(model) == "Flat Comfort  Bands";
+    page.ComboBoxComfort->setCurrentIndex(page.ComboBoxComfort->findText(model));
+    ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), model);
+    page.ComboBoxComfortValue->setCurrentIndex(0);
+    ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Degree Hours");
+    page.ComboBoxType->setCurrentIndex(2);
+    ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Monthly Loads/Discomfort");
+    page.Recalculate();
+    ASSERT_EQ(Engine().resultState, 1);
+    ASSERT_NE(z.flags & kZoneDiscomfort, 0);
+    static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int first = 0;
+    double any = 0;
+    for (int m = 0; m < 12; ++m) {
+      double above = 0, below = 0;
+      for (int d = first; d < first + kMonthDays[m]; ++d) {
+        const double r = (dailyMean(d - 2) + dailyMean(d - 1) + dailyMean(d)) / 3.0;
+        double lower = kLower, upper = kUpper;
+        if (!flat) {
+          double tm = 0;
+          for (int k = d - 29; k <= d + 30; ++k) tm += dailyMean(k) / 60.0;
+          const double x = (tm - 22.0) * 0.03535567812;
+          const double n = 24.2 + 0.43 * (tm - 22.0) * std::exp(-x * x);
+          lower = n - 1.75;
+          upper = n + 1.75;
+        }
+        for (int h = 0; h < 24; ++h) {
+          const double t = r + 220.0 / 63.0 + (temperature(d, h) - r) * 63.0 / 378.0;
+          if (t > upper) above += t - upper;
+          if (t < lower) below += lower - t;
+        }
       }
+      first += kMonthDays[m];
+      EXPECT_NEAR(z.heating[m], above, 0.5 + 1e-4 * above) << "month " << m + 1;
+      EXPECT_NEAR(z.cooling[m], below, 0.5 + 1e-4 * below) << "month " << m + 1;
+      any += above + below;
     }
-    first += kMonthDays[m];
-    EXPECT_NEAR(z.heating[m], above, 0.5 + 1e-4 * above) << "month " << m + 1;
-    EXPECT_NEAR(z.cooling[m], below, 0.5 + 1e-4 * below) << "month " << m + 1;
-    any += above + below;
+    EXPECT_GT(any, 100.0);
   }
-  EXPECT_GT(any, 100.0);
 }
 
 }  // namespace
