@@ -631,4 +631,23 @@ TEST_F(TwoBoxZonesTest, TheSharedWallPassesUTimesAreaTimesTheZonesDifference) {
   ExpectZonalColumns(22.0, 30.0);
 }
 
+// The shared wall given a heavy construction of its own (U 0.5, decrement
+// 0.4, lag 5 h) on both sides, both zones held all day: the difference of
+// 4 K is steady, with no swing for the decrement to damp or the lag to
+// delay, so the wall passes the whole U x A x dT = 0.5 x 15 x 4 = 30 W into
+// A (and out of B), as the admittance method passes a steady difference
+// (the decrement and the lag act on the swing about the day's mean only).
+TEST_F(TwoBoxZonesTest, ALaggedSharedWallPassesASteadyDifferenceWhole) {
+  LibraryClass& library = program.Library();
+  const int heavy = library.AddElementSlot();
+  ASSERT_GE(heavy, 0);
+  library.GetElement(heavy)->type = kElementWall;
+  library.SetElementProperty(heavy, ElementProp::kUValue, 0.5f);
+  library.SetElementProperty(heavy, ElementProp::kAdmittance, 3.0f);
+  library.SetElementProperty(heavy, ElementProp::kDecrementFactor, 0.4f);
+  library.SetElementProperty(heavy, ElementProp::kThermalLag, 5.0f);
+  for (int k : {sharedA, sharedB}) M().objects[k].material = M().objects[k].alternate = heavy;
+  ExpectZonalColumns(22.0, 30.0);
+}
+
 }  // namespace two_box_zones
