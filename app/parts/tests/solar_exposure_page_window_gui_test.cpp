@@ -120,6 +120,7 @@ struct SolarExposurePageTest : MainWindowTest {
   struct WinterHour {
     int hour;
     double angle, received, diffuse, direct, cosI, sinAlt;
+    double shade;  // the table's shaded share of the beam, 0..1
   };
   // The chosen object calculated for 21 December without overshadowing;
   // `check` sees each hour row of the table, for a south-facing vertical
@@ -153,6 +154,7 @@ struct SolarExposurePageTest : MainWindowTest {
           continue;
         SCOPED_TRACE(line);
         ++rows;
+        row.shade = shade / 100.0;
         row.diffuse = file.Word(354, row.hour, 4);
         row.direct = file.Word(354, row.hour, 5);
         const double clock = row.hour + 0.5;
@@ -801,6 +803,64 @@ TEST_F(SolarExposurePageTest, AnOvershadowedCollectorReceivesTheSkyAndTheGroundO
   int shaded = 0;
   for (std::size_t at = memo.find("100%"); at != std::string::npos; at = memo.find("100%", at + 1)) ++shaded;
   EXPECT_EQ(shaded, rows) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The collector of the south wall under an overhang 1.5 m deep along its
+// top edge (100 m wide), "Medium (5x5)", 21 December: a point of the wall
+// at depth y below the top sees the sun past the overhang's edge when y >
+// D sin(altitude) / cos i, so the shaded share of the beam is by hand
+// D sin(alt) / (H cos i) (H the wall's height), within the one row in five
+// of the medium sampling; the received radiation is the beam left unshaded
+// less the cover's reflection, beside the sky and the ground the wall sees:
+// direct cos i (1 - F) (1 - s) + (diffuse / 2 + 0.2 G / 2) e, s the shade
+// the table shows. Some hours are partly shaded, neither 0 % nor 100 %.
+TEST_F(SolarExposurePageTest, ACollectorUnderAnOverhangLosesItsShadedShareOfTheBeam) {
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  const int wall = c.wall;
+  M().objects[wall].type = kSolarCollector;
+  float lo[3], hi[3];
+  M().GetObjectExtents(wall, lo, hi, 0);
+  const double H = (hi[2] - lo[2]) / 1000.0;  // m
+  ASSERT_GT(H, 1.0);
+  const Vector3D Q = M().GetObjectCentre(wall);
+  Vector3D P = Q;
+  M().GetObjectNormalPoint(wall, P, 1000.0f);
+  const double nx = (P.x - Q.x) / 1000.0, ny = (P.y - Q.y) / 1000.0;
+  ASSERT_NEAR(nx * nx + ny * ny, 1.0, 1e-3) << "a vertical wall";
+  const double D = 1.5;
+  const float top = hi[2], ox = float(Q.x + D * 1000.0 * nx), oy = float(Q.y + D * 1000.0 * ny);
+  const float ax = float(-ny * 50000.0), ay = float(nx * 50000.0);
+  const int overhang = AddObject(kRoof, kObjSurface | kObjClosed,
+                                 {{float(Q.x) - ax, float(Q.y) - ay, top}, {ox - ax, oy - ay, top},
+                                  {ox + ax, oy + ay, top}, {float(Q.x) + ax, float(Q.y) + ay, top}});
+  ASSERT_GE(overhang, 0);
+  M().objects[overhang].zone = 0;
+  SelectOnly(wall);
+  int partly = 0;
+  const int rows = EachHourOf21December(
+      [&](const WinterHour& r) {
+        if (r.cosI <= 0.0 || r.sinAlt <= 0.0) return;
+        const double byHand = std::min(1.0, D * r.sinAlt / (r.cosI * H));
+        EXPECT_NEAR(r.shade, byHand, 0.2 + 0.02);
+        const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / c.n);
+        const double F =
+            0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+        const double G = r.diffuse + r.direct * r.sinAlt;
+        const double expected = r.direct * r.cosI * (1.0 - F) * (1.0 - r.shade) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * c.e;
+        EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+        partly += r.shade > 0.01 && r.shade < 0.99 && r.direct > 50.0;
+      },
+      [&] {
+        Page().ComboBoxOvershadowing->setCurrentIndex(2);
+        ASSERT_EQ(Page().ComboBoxOvershadowing->currentText().toStdString(), "Medium (5x5)");
+      });
+  EXPECT_GE(rows, 7);
+  EXPECT_GE(partly, 2) << "the check needs sunny hours partly shaded";
 }
 
 }  // namespace
