@@ -767,3 +767,47 @@ TEST_F(HallResourcesTest, TariffSchedulesPickedInTheCostsDialogPriceTheAppliance
 }
 
 }  // namespace
+
+namespace {
+
+// The month-by-hour grid of the south window's year ("Average Daily"): a
+// cell is filled with the legend's colour of its value, as the legend box
+// of the same value is. The night hours receive nothing and the scale
+// starts at 0, so every night cell (January and June at 00 h) shows the
+// colour of the lowest box (v10 = the minimum), and the cell of the
+// grid's largest value is not that colour.
+TEST_F(SolarResourceGraphsTest, TheMonthGridsNightCellsTakeTheLowestLegendBoxsColour) {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  solar.ComboBoxSolarPeriod->setCurrentIndex(1);
+  solar.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
+  ASSERT_EQ(Engine().graphMinimum, 0.0f);
+  ASSERT_GT(Form().Graph().form.legendMargin, 2.0f) << "the legend is drawn";
+  KeepPicture("solar_year_grid");
+  Draw3DClass& d = Form().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto colourAt = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  };
+  // The grid spans hours 0..24 upwards; box k from 24 - 2k - 2 to 24 - 2k.
+  const QColor lowest = colourAt(12.6f, 24.0f - 2.0f * 10.0f - 0.5f);
+  int best = 0, bestHour = 0;
+  for (int m = 0; m < 12; ++m)
+    for (int h = 0; h < 24; ++h)
+      if (Engine().graph->rows[m][h] > Engine().graph->rows[best][bestHour]) best = m, bestHour = h;
+  for (int m : {0, 5}) {
+    ASSERT_EQ(Engine().graph->rows[m][0], 0.0f) << m;
+    EXPECT_EQ(colourAt(m + 0.5f, 0.5f), lowest) << "month " << m + 1;
+  }
+  ASSERT_GT(Engine().graph->rows[best][bestHour], 0.0f);
+  EXPECT_NE(colourAt(best + 0.5f, bestHour + 0.5f), lowest);
+}
+
+}  // namespace
