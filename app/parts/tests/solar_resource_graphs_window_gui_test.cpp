@@ -75,6 +75,19 @@ struct SolarResourceGraphsTest : MainWindowTest {
     solar.Recalculate();
     ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
   }
+  // The south window's year as a month-by-hour grid ("Average Daily"),
+  // with full overshadowing.
+  void SouthWindowYear() {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  solar.ComboBoxSolarPeriod->setCurrentIndex(1);
+  solar.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
+  }
   void KeepPicture(const std::string& name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
       Form().ImageGraph->Canvas().Image()->save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
@@ -622,15 +635,7 @@ namespace {
 // file) is drawn as for a printer: its eleven legend boxes, and nothing
 // else, are outlined in white (the screen outlines them in its background).
 TEST_F(SolarResourceGraphsTest, TheMonthGridsLegendBoxesAreOutlinedInWhiteWhenSaved) {
-  const int south = SelectSouthWindow();
-  ASSERT_GE(south, 0);
-  M().objects[south].state = kSelected;
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  SolarPage& solar = Results().Solar();
-  solar.ComboBoxOvershadowing->setCurrentIndex(3);
-  solar.ComboBoxSolarPeriod->setCurrentIndex(1);
-  solar.Recalculate();
-  ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
+  ASSERT_NO_FATAL_FAILURE(SouthWindowYear());
   const std::string path = olx::testing::TestFolder() + "/grid.svg";
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
   ASSERT_EQ(Form().SaveGraphImage(), 1);
@@ -777,15 +782,7 @@ namespace {
 // colour of the lowest box (v10 = the minimum), and the cell of the
 // grid's largest value is not that colour.
 TEST_F(SolarResourceGraphsTest, TheMonthGridsNightCellsTakeTheLowestLegendBoxsColour) {
-  const int south = SelectSouthWindow();
-  ASSERT_GE(south, 0);
-  M().objects[south].state = kSelected;
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  SolarPage& solar = Results().Solar();
-  solar.ComboBoxOvershadowing->setCurrentIndex(3);
-  solar.ComboBoxSolarPeriod->setCurrentIndex(1);
-  solar.Recalculate();
-  ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
+  ASSERT_NO_FATAL_FAILURE(SouthWindowYear());
   ASSERT_EQ(Engine().graphMinimum, 0.0f);
   ASSERT_GT(Form().Graph().form.legendMargin, 2.0f) << "the legend is drawn";
   KeepPicture("solar_year_grid");

@@ -44,6 +44,7 @@
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
 #include "app/window/side_panel_parts.h"
+#include "app/parts/tests/profile_table.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "panels/selection_panels.h"
@@ -598,22 +599,12 @@ TEST_F(TwoBoxZonesTest, TheInterZonalProfileOfABoxHeldBesideAWarmerOneIsTheGroun
     page.Recalculate();
     const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
     ASSERT_EQ(memo.rfind(display == 0 ? "ANNUAL LOADS TABLE" : "ADMITTANCE FACTOR TABLE", 0), 0u) << memo;
-    int rows = 0;
     for (int h = 0; h < 24; ++h) {
       SCOPED_TRACE(h);
-      char head[8];
-      std::snprintf(head, sizeof head, "\n%02d\t", h);
-      const std::size_t at = memo.find(head);
-      ASSERT_NE(at, std::string::npos) << memo;
-      std::istringstream cells(memo.substr(at + 4, memo.find('\n', at + 1) - at - 4));
-      for (int m = 0; m < 12; ++m) {
-        double shown = 0.0;
-        ASSERT_TRUE(cells >> shown) << memo;
-        EXPECT_NEAR(shown, expected, 0.6) << "month " << m + 1;
-      }
-      ++rows;
+      const std::vector<double> row = ProfileRow(memo, h);
+      ASSERT_EQ(row.size(), 12u) << memo;
+      for (int m = 0; m < 12; ++m) EXPECT_NEAR(row[std::size_t(m)], expected, 0.6) << "month " << m + 1;
     }
-    EXPECT_EQ(rows, 24);
   }
 }
 
