@@ -295,6 +295,23 @@ struct HallResourcesTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  // The resource page set for `kind` over 1st to 31st January, the
+  // appliances alone counted, day by day (not cumulative).
+  void JanuaryOfTheAppliances(int kind) {
+    ResourcePage& res = Results().Resources();
+    res.ComboBoxResource->setCurrentIndex(kind);
+    res.ComboBoxFrom->setCurrentIndex(0);
+    res.EditFrom->setText("1");
+    res.FromChanged(0);
+    res.ComboBoxTo->setCurrentIndex(0);
+    res.EditTo->setText("31");
+    res.ToChanged(0);
+    res.CheckBoxHVAC->setChecked(false);
+    res.CheckBoxSpeakers->setChecked(false);
+    res.CheckBoxLights->setChecked(false);
+    res.CheckBoxAppliances->setChecked(true);
+    res.CheckBoxCumulative->setChecked(false);
+  }
   // An appliance element of these property values, counted by item, put in
   // the hall and on from 8:00 to 18:00 (ten hours a day): its element, or
   // -1 with a failure when the hall is missing.
@@ -498,18 +515,7 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand)
   char row[160];
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
-    res.ComboBoxResource->setCurrentIndex(k.kind);
-    res.ComboBoxFrom->setCurrentIndex(0);
-    res.EditFrom->setText("1");
-    res.FromChanged(0);
-    res.ComboBoxTo->setCurrentIndex(0);
-    res.EditTo->setText("31");
-    res.ToChanged(0);
-    res.CheckBoxHVAC->setChecked(false);
-    res.CheckBoxSpeakers->setChecked(false);
-    res.CheckBoxLights->setChecked(false);
-    res.CheckBoxAppliances->setChecked(true);
-    res.CheckBoxCumulative->setChecked(false);
+    JanuaryOfTheAppliances(k.kind);
     res.CheckBoxCO2->setChecked(false);
     res.Recalculate();
     const std::string memo = Memo(kPageResources);
@@ -676,18 +682,7 @@ TEST_F(HallResourcesTest, AnAppliancesElectricityIsPricedByTheTariffSchedules) {
   const double days = 31, hours = days * 10;
   char row[160];
   auto run = [&](int kind) {
-    res.ComboBoxResource->setCurrentIndex(kind);
-    res.ComboBoxFrom->setCurrentIndex(0);
-    res.EditFrom->setText("1");
-    res.FromChanged(0);
-    res.ComboBoxTo->setCurrentIndex(0);
-    res.EditTo->setText("31");
-    res.ToChanged(0);
-    res.CheckBoxHVAC->setChecked(false);
-    res.CheckBoxSpeakers->setChecked(false);
-    res.CheckBoxLights->setChecked(false);
-    res.CheckBoxAppliances->setChecked(true);
-    res.CheckBoxCumulative->setChecked(false);
+    JanuaryOfTheAppliances(kind);
     res.Recalculate();
     return Memo(kPageResources);
   };
@@ -752,18 +747,7 @@ TEST_F(HallResourcesTest, TariffSchedulesPickedInTheCostsDialogPriceTheAppliance
 
   const double hours = 31 * 10;
   char row[160];
-  res.ComboBoxResource->setCurrentIndex(1);  // Daily Load Matching
-  res.ComboBoxFrom->setCurrentIndex(0);
-  res.EditFrom->setText("1");
-  res.FromChanged(0);
-  res.ComboBoxTo->setCurrentIndex(0);
-  res.EditTo->setText("31");
-  res.ToChanged(0);
-  res.CheckBoxHVAC->setChecked(false);
-  res.CheckBoxSpeakers->setChecked(false);
-  res.CheckBoxLights->setChecked(false);
-  res.CheckBoxAppliances->setChecked(true);
-  res.CheckBoxCumulative->setChecked(false);
+  JanuaryOfTheAppliances(1);  // Daily Load Matching
   QTest::mouseClick(res.ButtonResourcesCalculate, Qt::LeftButton);
   const std::string memo = Memo(kPageResources);
   std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", 300.0 * hours * 0.001, 20.46,
