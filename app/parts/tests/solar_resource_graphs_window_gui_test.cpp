@@ -61,33 +61,25 @@ struct SolarResourceGraphsTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
-  // The south window's Single Day graph for `day` (0 = 1st January), with
-  // full overshadowing.
-  void SouthWindowDay(int day) {
+  // The south window worked out with full overshadowing for the page's
+  // period item `period` (0 Single Day, 1 Average Daily) and, for a single
+  // day, `day` (0 = 1st January): the graph code it gives.
+  void SouthWindowRun(int period, int day, int graphCode) {
     const int south = SelectSouthWindow();
     ASSERT_GE(south, 0);
     M().objects[south].state = kSelected;
     ASSERT_EQ(Do(cmd::kSolarExposure), 1);
     SolarPage& solar = Results().Solar();
     solar.ComboBoxOvershadowing->setCurrentIndex(3);
-    solar.ComboBoxSolarPeriod->setCurrentIndex(0);
-    solar.TrackBarRadDate->setValue(day);
+    solar.ComboBoxSolarPeriod->setCurrentIndex(period);
+    if (period == 0) solar.TrackBarRadDate->setValue(day);
     solar.Recalculate();
-    ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
+    ASSERT_EQ(Engine().graphCode, graphCode);
   }
-  // The south window's year as a month-by-hour grid ("Average Daily"),
-  // with full overshadowing.
-  void SouthWindowYear() {
-  const int south = SelectSouthWindow();
-  ASSERT_GE(south, 0);
-  M().objects[south].state = kSelected;
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  SolarPage& solar = Results().Solar();
-  solar.ComboBoxOvershadowing->setCurrentIndex(3);
-  solar.ComboBoxSolarPeriod->setCurrentIndex(1);
-  solar.Recalculate();
-  ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
-  }
+  // The south window's Single Day graph for `day`.
+  void SouthWindowDay(int day) { SouthWindowRun(0, day, kGraphSolarDay); }
+  // The south window's year as a month-by-hour grid ("Average Daily").
+  void SouthWindowYear() { SouthWindowRun(1, 0, kGraphSolarYear); }
   void KeepPicture(const std::string& name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
       Form().ImageGraph->Canvas().Image()->save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
