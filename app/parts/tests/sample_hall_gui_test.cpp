@@ -1158,7 +1158,8 @@ TEST_F(SampleHallTest, TheHousesGainsAfterTheHallsAreTheHousesOwn) {
   SetFileDialogFunction([weather](const FileDialogRequest&) { return FileDialogAnswer{1, weather}; });
   auto gains = [&](const char* sample) {
     M().SetModified(0);  // worked out, not edited: nothing to save
-    OpenSample(sample);
+    // A copy, so that the side files the run writes stay out of the samples.
+    StartWithSampleCopy(sample, std::string(sample) + "-again.olx");
     boxes.answer = kResultOk;  // the adjacencies and the climate: OK
     boxes.asked.clear();
     EXPECT_EQ(Do(cmd::kThermalAnalysis), 1) << sample << ::testing::PrintToString(boxes.asked);
