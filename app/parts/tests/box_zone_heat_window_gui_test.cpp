@@ -14,14 +14,19 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/location_data.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/parts/tests/profile_table.h"
+#include "app/parts/tests/spencer_sun.h"
+#include "app/parts/tests/weather_file_hours.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -360,6 +365,74 @@ TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBa
     }
     EXPECT_GT(any, 100.0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// "Indirect Solar Gains - sQs" shown as loads for the box in the sun, its
+// roof alone absorbing (0.6; the other faces 0): each hour cell of a month
+// is the month's mean of U x A x decrement x absorption x Rso x I, the
+// roof's U x A = 0.5 x 30, decrement 1, Rso 0.04 for a roof, and I the
+// radiation on the level roof, direct x sin(altitude) + diffuse (the file's
+// words of the hour, the sun of the hour's middle placed by hand at 45 N,
+// 8 E, clock of 15 E), nothing by night; overshadowing off.
+TEST_F(BoxZoneHeatTest, TheIndirectSolarProfileIsTheRoofsSolAirGainByHand) {
+  LibraryClass& library = program.Library();
+  const int roofing = library.AddElementSlot();
+  ASSERT_GE(roofing, 0);
+  library.GetElement(roofing)->type = kElementRoof;
+  library.SetElementProperty(roofing, ElementProp::kUValue, kU);
+  library.SetElementProperty(roofing, ElementProp::kAdmittance, 3.0f);
+  library.SetElementProperty(roofing, ElementProp::kDecrementFactor, 1.0f);
+  library.SetElementProperty(roofing, ElementProp::kThermalLag, 0.0f);
+  library.SetElementProperty(roofing, ElementProp::kSolarAbsorption, 0.6f);
+  int roofs = 0;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kRoof) {
+      M().objects[k].material = M().objects[k].alternate = roofing;
+      ++roofs;
+    }
+  ASSERT_EQ(roofs, 1);
+  M().options2 |= kOpt2SolarRadiation;
+  M().options2 &= ~kOpt2Overshadowing;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Indirect Solar Gains - sQs"));
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Indirect Solar Gains - sQs");
+  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
+  page.ComboBoxGains->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Loads");
+  page.Recalculate();
+  ASSERT_TRUE(M().IsOption2Set(kOpt2SolarRadiation));
+  const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
+  const WeatherFileHours file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea");
+  ASSERT_TRUE(file.Whole());
+  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  double largest = 0;
+  for (int h : {6, 9, 12, 15, 18}) {
+    SCOPED_TRACE(h);
+    const std::vector<double> row = ProfileRow(memo, h);
+    ASSERT_EQ(row.size(), 12u) << memo;
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+      double sum = 0;
+      for (int d = first; d < first + kMonthDays[m]; ++d) {
+        const SpencerSun sun(d + 1, 8.0, 15.0);
+        const double sinAlt = sun.SinAltitude(h + 0.5, 45.0);
+        if (sinAlt <= 0.0) continue;
+        sum += kU * 30.0 * 0.6 * 0.04 * (file.Word(d, h, 5) * sinAlt + file.Word(d, h, 4));
+      }
+      const double expected = sum / kMonthDays[m];
+      EXPECT_NEAR(row[std::size_t(m)], expected, 0.6 + 0.01 * expected) << "month " << m + 1 << "\n" << memo;
+      largest = std::max(largest, expected);
+      first += kMonthDays[m];
+    }
+  }
+  EXPECT_GT(largest, 20.0);  // the check sees the sun
 }
 
 }  // namespace
