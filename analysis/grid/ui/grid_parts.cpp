@@ -341,8 +341,11 @@ GridParts::~GridParts() {
 void GridParts::DrawValueLegend() {
   Model3DClass& m = program_.Model();
   LegendClass& legend = TheModelLegend;
-  // Set up again after each new value range (the view hooks' hideValueLegend).
+  // Set up again after each new value range (the view hooks' hideValueLegend)
+  // and when the grid keyed it last.
+  if (legend.keyOf != LegendClass::kObjectValuesKey) legend.Invalidate();
   if (!legend.isSet) {
+    legend.keyOf = LegendClass::kObjectValuesKey;
     legend.SetTitleLine(0, "OBJECT ATTRIBUTES", 16);
     legend.SetTitleLine(1, m.GetValueChannelName(m.valueChannel), 10);
     legend.SetRange(m.valueRangeMin, m.valueRangeMax, 1.0f, 10);

@@ -216,6 +216,11 @@ TEST_F(LightingWindowTest, WithTheGridHiddenPointObjectsGetTheirValues) {
   boxes.answers = {kResultOk};
   EXPECT_EQ(Do(cmd::kLightingLevels, 0), 0);
   EXPECT_TRUE(boxes.Saw("No point objects found.")) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  // Told in the box alone: the status bar does not take it up on two lines.
+  for (const char* panel : {"StatusPanel2", "StatusPanel3"}) {
+    const QString text = window->findChild<QLabel*>(panel)->text();
+    EXPECT_EQ(text.indexOf("point objects"), -1) << panel << ": " << text.toStdString();
+  }
 
   const int point = AddObject(kPointType, kObjPoint, {{3000, 4500, 850}});
   AnswerDialog<LightingDialog>(Daylight);
@@ -233,6 +238,36 @@ TEST_F(LightingWindowTest, WithTheGridHiddenPointObjectsGetTheirValues) {
   QApplication::processEvents();
   EXPECT_TRUE(bar->isHidden());
   EXPECT_TRUE(percent->isHidden());
+}
+
+// A point run shows the object values with their key ("OBJECT ATTRIBUTES");
+// the grid shown and lit afterwards is keyed and coloured by its own title,
+// channel and range, in the values' display mode and out of it.
+TEST_F(LightingWindowTest, AGridRunAfterAPointRunKeysTheGridByItsOwnLegend) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, -1), 1);
+  AddObject(kPointType, kObjPoint, {{3000, 4500, 850}});
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(M().displayMode, 8);
+  window->View()->grab();
+  ASSERT_STREQ(TheModelLegend.titleLine[0], "OBJECT ATTRIBUTES");
+
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(TheGrid.resultsPresent, 1);
+  for (int mode : {M().displayMode, 0}) {
+    SCOPED_TRACE(mode);
+    M().displayMode = mode;
+    window->RedrawCanvas();
+    window->View()->grab();
+    EXPECT_STREQ(TheModelLegend.titleLine[0], "Daylight Analysis");
+    EXPECT_STREQ(TheModelLegend.titleLine[1], "Daylight Factor");
+    EXPECT_FLOAT_EQ(TheModelLegend.maximum, TheGrid.header.displayMax);
+    EXPECT_FLOAT_EQ(TheModelLegend.minimum, TheGrid.header.displayMin);
+  }
 }
 
 // A design sky typed on the Selection page for the outside zone is the
