@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
@@ -122,6 +123,33 @@ struct GridWindowTest : MainWindowTest {
     const int answer = program.Dispatcher().DoCommand(cmd::kLightingLevels, 0);
     escape.stop();
     return answer;
+  }
+  // The grid shown with a volume as a 3-D calculation leaves it, the plane
+  // `inward` from the top (or the bottom) of the extents along the normal,
+  // and the page showing it.
+  GridPanel& ShowVolumeAt(bool top, float inward) {
+    EXPECT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    EXPECT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+    TheGrid.volumeMode = kVolumePresent;
+    const int axis = TheGrid.NormalAxis();
+    TheGrid.SetPlanePosition(top ? TheGrid.header.maxExtent[axis] - inward : TheGrid.header.minExtent[axis] + inward);
+    GridPanel& panel = window->Grid().Panel();
+    panel.UpdateFromGrid();
+    return panel;
+  }
+  // A 3-D daylight run on a grid of three lines along each axis.
+  void RunLighting3DOnThreeLines() {
+    ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    TheGrid.SetPlanePosition(850.0f);
+    TheGrid.Resize(3, 3, 3);
+    RunLighting3D();
+  }
+  // An empty folder of the test's own.
+  static fs::path EmptyFolder(const char* name) {
+    const fs::path dir = fs::path(olx::testing::TestFolder()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
   }
   // The canvas pixel of a point in the grid (column and row, fractional).
   QColor PixelAt(float col, float row) {
@@ -466,6 +494,15 @@ struct GridEditingTest : GridWindowTest {
     return Pixel(p);
   }
   int NodeState(int col, int row) { return TheGrid.nodes[size_t(row * TheGrid.header.cols + col)].state; }
+  // The grid shown and the page's "Adjust Grid Extents" tool taken up.
+  GridPanel& StartExtentsTool() {
+    EXPECT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    GridPanel& panel = window->Grid().Panel();
+    panel.extentsButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(TheGrid.editMode, 2);
+    return panel;
+  }
 };
 
 }  // namespace
@@ -517,11 +554,8 @@ TEST_F(GridEditingTest, NodesAreSelectedWithTheMouseAndHiddenFromThePanel) {
 // the picked handle moves that side of the grid with the mouse; the lines
 // stay in order inside the new extents, and Undo brings the old ones back.
 TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  GridPanel& panel = window->Grid().Panel();
-  panel.extentsButton->click();
-  QApplication::processEvents();
-  EXPECT_EQ(TheGrid.editMode, 2);
+  GridPanel& panel = StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
   EXPECT_TRUE(panel.extentsButton->isChecked());
   const float minX = TheGrid.header.minExtent[0], maxX = TheGrid.header.maxExtent[0];
   const int lastLine = int(TheGrid.Lines(0).size()) - 1;
@@ -560,11 +594,8 @@ TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
 // cursor is: "Grid Extents" when the handle is picked, "Resize Grid" as it
 // moves (the canvas's redraw, which clears the bar, comes first).
 TEST_F(GridEditingTest, TheStatusBarFollowsALineDragWithTheCursorPosition) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  GridPanel& panel = window->Grid().Panel();
-  panel.extentsButton->click();
-  QApplication::processEvents();
-  ASSERT_EQ(TheGrid.editMode, 2);
+  StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
   const QPoint handle = Pixel(TheGrid.LineHandle(0, int(TheGrid.Lines(0).size()) - 1));
   Press(handle);
   QApplication::processEvents();
@@ -589,11 +620,8 @@ TEST_F(GridEditingTest, TheStatusBarFollowsALineDragWithTheCursorPosition) {
 // A press on a handle that is not yet picked, dragged at once, moves its
 // line: the first drag is not lost to picking the handle.
 TEST_F(GridEditingTest, AHandleIsDraggedFromTheFirstPress) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  GridPanel& panel = window->Grid().Panel();
-  panel.extentsButton->click();
-  QApplication::processEvents();
-  ASSERT_EQ(TheGrid.editMode, 2);
+  StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
   const float minY = TheGrid.header.minExtent[1], maxY = TheGrid.header.maxExtent[1];
   const int lastLine = int(TheGrid.Lines(1).size()) - 1;
   ASSERT_EQ(TheGrid.Lines(1)[size_t(lastLine)].state, 0);  // not picked
@@ -883,40 +911,6 @@ TEST_F(GridEditingTest, SmoothSpacingPlacesThePickedLinesOnASineAndUndoes) {
   for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i].position, before[i].position, 0.5f) << i;
 }
 
-// The grid's data as a text table: "Save Grid" with the text filter writes
-// the shown channel, "Import Grid Data" with it reads it back.
-TEST_F(GridWindowTest, TheShownChannelIsSavedAndImportedAsText) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, float(r * 100 + c) + 0.5f, 0);
-  const std::string path = (fs::path(olx::testing::TestFolder()) / "grid.txt").string();
-  fs::remove(path);
-  std::string title;
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    title = r.title;
-    return FileDialogAnswer{2, path};
-  });
-  EXPECT_EQ(Do(cmd::kSaveGrid, 999), 1);
-  EXPECT_EQ(title, "Save Grid");
-  std::ifstream in(path);
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first, "// ORIELUX ANALYSIS GRID DATA");
-  in.close();
-
-  for (GridNode& n : TheGrid.nodes) n.value[0] = 0.0f;
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    title = r.title;
-    return FileDialogAnswer{3, path};
-  });
-  EXPECT_EQ(Do(cmd::kImportGrid, 0), 1);
-  SetFileDialogFunction({});
-  EXPECT_EQ(title, "Import Grid Data");
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 100 + c) + 0.5f) << c << " " << r;
-}
-
 // The colour scale saved as the default is the one of the next start, and
 // "&Lock Scale" goes with the model file.
 TEST_F(GridWindowTest, TheSavedScaleAppliesAtTheNextStartAndTheLockTravelsWithTheModel) {
@@ -1167,16 +1161,9 @@ TEST_F(GridWindowTest, CfdResultsInTheOlderLayoutLoadWithOld) {
 }
 
 TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
-  const int axis = TheGrid.NormalAxis();
-  TheGrid.SetPlanePosition(TheGrid.header.maxExtent[axis] - 250.0f);
-  GridPanel& panel = window->Grid().Panel();
-  panel.UpdateFromGrid();
-  const fs::path dir = fs::path(olx::testing::TestFolder()) / "frames";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  GridPanel& panel = ShowVolumeAt(true, 250.0f);
+  ASSERT_FALSE(HasFailure());
+  const fs::path dir = EmptyFolder("frames");
   std::vector<FileDialogRequest> asked;
   SetFileDialogFunction([&](const FileDialogRequest& r) {
     asked.push_back(r);
@@ -1200,16 +1187,10 @@ TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
 // saves the steps 1.5 and 0.5 below it (the top itself ends the pass
 // unsaved): two frames, numbered 000 and 001.
 TEST_F(GridWindowTest, SavingAnimationFramesSaysWhichFramesWereSaved) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
   const float snap = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
-  TheGrid.SetPlanePosition(TheGrid.header.maxExtent[TheGrid.NormalAxis()] - 2.5f * snap);
-  GridPanel& panel = window->Grid().Panel();
-  panel.UpdateFromGrid();
-  const fs::path dir = fs::path(olx::testing::TestFolder()) / "told";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  GridPanel& panel = ShowVolumeAt(true, 2.5f * snap);
+  ASSERT_FALSE(HasFailure());
+  const fs::path dir = EmptyFolder("told");
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "pass.bmp").string()}; });
   QAction* save = nullptr;
   for (QAction* a : panel.animateMenu->actions())
@@ -1230,12 +1211,8 @@ TEST_F(GridWindowTest, SavingAnimationFramesSaysWhichFramesWereSaved) {
 // last chosen): the first frame that cannot be written is reported once,
 // the series ends there, and nothing says frames were saved.
 TEST_F(GridWindowTest, FramesThatCannotBeWrittenAreReportedOnce) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;
-  TheGrid.SetPlanePosition(TheGrid.header.minExtent[TheGrid.NormalAxis()]);
-  GridPanel& panel = window->Grid().Panel();
-  panel.UpdateFromGrid();
+  GridPanel& panel = ShowVolumeAt(false, 0.0f);
+  ASSERT_FALSE(HasFailure());
   const fs::path gone = fs::path(olx::testing::TestFolder()) / "gone" / "frames";
   fs::remove_all(gone.parent_path());
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (gone / "pass.bmp").string()}; });
@@ -1255,19 +1232,14 @@ TEST_F(GridWindowTest, FramesThatCannotBeWrittenAreReportedOnce) {
 // the first, though the position box holds a length (the top line's height
 // after the run), not a line's index.
 TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
   const int lines = TheGrid.LineCount(TheGrid.NormalAxis());
   ASSERT_EQ(lines, 3);
   GridPanel& panel = window->Grid().Panel();
   panel.UpdateFromGrid();
   ASSERT_GT(panel.editBase->text().toFloat(), float(lines));  // a length in millimetres
-  const fs::path dir = fs::path(olx::testing::TestFolder()) / "volume-frames";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = EmptyFolder("volume-frames");
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "cut.bmp").string()}; });
   panel.Animate(true);
   SetFileDialogFunction({});
@@ -1279,10 +1251,7 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
 // 3-D run: the position box shows the extent asked for (the house's grid
 // top and bottom along the normal), not the height the run left there.
 TEST_F(GridWindowTest, GotoExtentOverAThreeDimensionalRunShowsTheExtent) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
   const int axis = TheGrid.NormalAxis();
   const float bottom = TheGrid.header.minExtent[axis], top = TheGrid.header.maxExtent[axis];
@@ -1311,10 +1280,7 @@ TEST_F(GridWindowTest, GotoExtentOverAThreeDimensionalRunShowsTheExtent) {
 // calculated (as the animation does), wrapping past the bottom and the top
 // line; the position box keeps the length it held.
 TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(3, 3, 3);
-  RunLighting3D();
+  RunLighting3DOnThreeLines();
   if (HasFatalFailure()) return;
   const int axis = TheGrid.NormalAxis();
   ASSERT_EQ(TheGrid.LineCount(axis), 3);
@@ -1352,22 +1318,15 @@ TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
 // While the plane steps through the volume the position box shows each
 // step's position, not only where the animation ended.
 TEST_F(GridWindowTest, ThePositionBoxFollowsTheAnimatedPlane) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
-  const int axis = TheGrid.NormalAxis();
-  const float top = TheGrid.header.maxExtent[axis];
   const float snap = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
-  TheGrid.SetPlanePosition(top - 2.5f * snap);
-  GridPanel& panel = window->Grid().Panel();
-  panel.UpdateFromGrid();
+  GridPanel& panel = ShowVolumeAt(true, 2.5f * snap);
+  ASSERT_FALSE(HasFailure());
+  const float top = TheGrid.header.maxExtent[TheGrid.NormalAxis()];
   ASSERT_FLOAT_EQ(panel.editBase->text().toFloat(), top - 2.5f * snap);  // the box shows millimetres
   std::vector<float> shown;
   QObject::connect(panel.editBase, &QLineEdit::textChanged,
                    [&](const QString& text) { shown.push_back(text.toFloat()); });
-  const fs::path dir = fs::path(olx::testing::TestFolder()) / "steps";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = EmptyFolder("steps");
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "step.bmp").string()}; });
   panel.Animate(true);  // one pass with frames: snap steps up to the top
   SetFileDialogFunction({});
@@ -1380,55 +1339,81 @@ TEST_F(GridWindowTest, ThePositionBoxFollowsTheAnimatedPlane) {
   EXPECT_FALSE(fs::exists(dir / "step_002.bmp"));
 }
 
-// The grid's own save and open dialogs (the data dialog's "&Export..." and
-// "&Import...", the import command) offer the text table beside the grid
-// file, and what is saved as text comes back.
-TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
+// The grid's data as a text table, saved and read back by each route a user
+// takes: the "Save Grid" and "Import Grid Data" commands, and the data
+// dialog's "&Export..." and "&Import..." buttons. Each offers the text table
+// beside the grid file (the import command also the model), writes the
+// shown channel under its header line, and reads it back.
+TEST_F(GridWindowTest, TheShownChannelIsSavedAsATextTableAndReadBackByEachRoute) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, float(r * 10 + c) + 0.25f, 0);
   const std::string path = (fs::path(olx::testing::TestFolder()) / "table.txt").string();
-  fs::remove(path);
-  std::vector<FileDialogRequest> asked;
-  std::vector<int> chosen = {2, 1};  // the save as text, the import's text filter
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    asked.push_back(r);
-    const int index = chosen[asked.size() - 1];
-    return FileDialogAnswer{index, path};
-  });
-  ASSERT_EQ(WithDialog<GridDataDialog>(cmd::kGridProperties, 0,
-                                       [&](GridDataDialog& d) {
-                                         d.exportButton->click();
-                                         for (GridNode& node : TheGrid.nodes) node.value[0] = 0.0f;
-                                         d.importButton->click();
-                                       }),
-            1);
-  SetFileDialogFunction({});
-  ASSERT_EQ(asked.size(), 2u);
+  const std::string saveFilters = "Analysis Grid Files *.grd|Formated ASCII Data *.txt|All Files *|";
+  auto clear = [] {
+    for (GridNode& node : TheGrid.nodes) node.value[0] = 0.0f;
+  };
+  const struct Route {
+    const char* name;
+    int saveFilter, importFilter;
+    const char* importFilters;
+    std::function<void()> run;
+  } routes[] = {
+      {"commands", 2, 3,
+       "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All "
+       "Files *|",
+       [&] {
+         EXPECT_EQ(Do(cmd::kSaveGrid, 999), 1);
+         clear();
+         EXPECT_EQ(Do(cmd::kImportGrid, 0), 1);
+       }},
+      {"data dialog", 2, 1, "Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|",
+       [&] {
+         EXPECT_EQ(WithDialog<GridDataDialog>(cmd::kGridProperties, 0,
+                                              [&](GridDataDialog& d) {
+                                                d.exportButton->click();
+                                                clear();
+                                                d.importButton->click();
+                                              }),
+                   1);
+       }},
+  };
   auto names = [](const FileDialogRequest& r) {
     std::string s;
     for (const auto& f : r.filters) s += f.first + " " + f.second + "|";
     return s;
   };
-  EXPECT_EQ(asked[0].title, "Save Grid");
-  EXPECT_EQ(names(asked[0]), "Analysis Grid Files *.grd|Formated ASCII Data *.txt|All Files *|");
-  EXPECT_EQ(asked[1].title, "Import Grid Data");
-  EXPECT_EQ(names(asked[1]), "Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 10 + c) + 0.25f) << c << " " << r;
-
-  // The import command offers the grid file, the model, the text table and
-  // the Radiance points.
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    asked.push_back(r);
-    return FileDialogAnswer{0, ""};
-  });
-  EXPECT_EQ(Do(cmd::kImportGrid, 0), 0);  // cancelled: nothing read
+  float shift = 0.25f;
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    shift += 0.25f;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, float(r * 100 + c) + shift, 0);
+    fs::remove(path);
+    std::vector<FileDialogRequest> asked;
+    SetFileDialogFunction([&](const FileDialogRequest& r) {
+      asked.push_back(r);
+      return FileDialogAnswer{asked.size() == 1 ? route.saveFilter : route.importFilter, path};
+    });
+    route.run();
+    SetFileDialogFunction({});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, "Save Grid");
+    EXPECT_EQ(names(asked[0]), saveFilters);
+    EXPECT_EQ(asked[1].title, "Import Grid Data");
+    EXPECT_EQ(names(asked[1]), route.importFilters);
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "// ORIELUX ANALYSIS GRID DATA");
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c)
+        ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 100 + c) + shift) << c << " " << r;
+  }
+  // The import command cancelled reads nothing.
+  SetFileDialogFunction([](const FileDialogRequest&) { return FileDialogAnswer{0, ""}; });
+  EXPECT_EQ(Do(cmd::kImportGrid, 0), 0);
   SetFileDialogFunction({});
-  ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(names(asked[2]),
-            "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(1, 1, 0), 101.0f + shift);
 }
 
 // A table from elsewhere combined with the shown values by each of the
