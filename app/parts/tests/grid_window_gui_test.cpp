@@ -44,6 +44,8 @@
 #include "app/project_files.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/window/main_window.h"
+#include "app/window/canvas_menu.h"
+#include "panels/canvas_menu_rules.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
@@ -882,6 +884,57 @@ TEST_F(GridEditingTest, TheSpacingCommandsRespaceTheLines) {
   typed = "500";
   EXPECT_EQ(Do(cmd::kSpaceGridLines, 1), 1);
   EXPECT_NEAR(lines[2].position - lines[1].position, 500.0f, 0.5f);
+}
+
+// Nodes: a rubber band with Ctrl held deselects the nodes inside it and
+// leaves those outside selected; "In&vert" then selects what was not
+// selected (a hidden node becomes hidden and selected) and deselects the
+// rest (a hidden, selected node stays hidden).
+TEST_F(GridEditingTest, ACtrlBandDeselectsNodesAndInvertTurnsEachNodeOver) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 1);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);  // all
+  const QPoint a = NodePixel(0, 0), b = NodePixel(2, 2), c = NodePixel(3, 3);
+  Drag(a - (b - a) / 4, (b + c) / 2, Qt::ControlModifier);
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int col = 0; col < TheGrid.header.cols; ++col)
+      ASSERT_EQ(NodeState(col, r), r <= 2 && col <= 2 ? kNodeActive : kNodeSelected) << col << " " << r;
+  TheGrid.SetNodeFlag(5, 5, kNodeHidden);
+  TheGrid.SetNodeFlag(6, 6, kNodeHiddenSelected);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -3), 1);  // invert
+  EXPECT_EQ(NodeState(1, 1), kNodeSelected);
+  EXPECT_EQ(NodeState(4, 4), kNodeActive);
+  EXPECT_EQ(NodeState(5, 5), kNodeHiddenSelected);
+  EXPECT_EQ(NodeState(6, 6), kNodeHidden);
+}
+
+// "&Evenly Space Node(s)" from the view's menu with lines 2 to 5 of eight
+// picked: by hand, lines 2 and 5 stay and 3 and 4 go to a third and two
+// thirds of the way between them; the lines not picked stay.
+TEST_F(GridEditingTest, EvenlySpacingARunLeavesItsEndsAndSpacesTheLinesBetween) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.Resize(8, TheGrid.ny, TheGrid.nz);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  std::vector<GridLine>& lines = TheGrid.Lines(0);
+  ASSERT_EQ(lines.size(), 8u);
+  const float l0 = lines.front().position;
+  const float at[8] = {0, 500, 900, 1000, 1800, 3000, 3400, 5000};
+  for (size_t i = 0; i < 8; ++i) {
+    lines[i].position = l0 + at[i];
+    lines[i].state = i >= 2 && i <= 5 ? 1 : 0;
+  }
+  CanvasMenu& popup = *window->ViewMenu();
+  Q_EMIT popup.Menu()->aboutToShow();
+  QAction* evenly = popup.Item(kMenuEvenly);
+  ASSERT_NE(evenly, nullptr);
+  ASSERT_TRUE(evenly->isVisible());
+  ASSERT_EQ(evenly->text(), "&Evenly Space Node(s)");
+  evenly->trigger();
+  const float expected[8] = {0, 500, 900, 900 + 2100.0f / 3, 900 + 4200.0f / 3, 3000, 3400, 5000};
+  for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(lines[i].position - l0, expected[i], 0.5f) << i;
 }
 
 // "&Smoothly Space Node(s)" over lines 2 to 4 of evenly spaced lines, g
