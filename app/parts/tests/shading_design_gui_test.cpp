@@ -98,6 +98,20 @@ struct ShadingDesignWindowTest : MainWindowTest {
     SunPosition = kept;
     return done;
   }
+  // A window's sides, sill and head.
+  struct WindowBounds {
+    float west = 1e9f, east = -1e9f, sill = 1e9f, head = -1e9f;
+  };
+  WindowBounds BoundsOf(int w) {
+    Model3DClass& m = program.Model();
+    WindowBounds b;
+    for (int k = 0; k < m.GetObjectNodeCount(w); ++k) {
+      const Vector3D q = m.GetNodePosition(m.GetObjectNode(w, k));
+      b.west = std::min(b.west, q.x), b.east = std::max(b.east, q.x);
+      b.sill = std::min(b.sill, q.z), b.head = std::max(b.head, q.z);
+    }
+    return b;
+  }
   std::vector<uint8_t> ModelBytes() {
     ModelProject project;
     project.model = &program.Model();
@@ -229,12 +243,8 @@ TEST_F(ShadingDesignWindowTest, TheRectangleReachesWhereTheRaysToThePublishedSun
   Model3DClass& m = program.Model();
   const int w = WestSouthWindow();
   ASSERT_GE(w, 0);
-  float west0 = 1e9f, east0 = -1e9f, sill = 1e9f, head = -1e9f;
-  for (int k = 0; k < m.GetObjectNodeCount(w); ++k) {
-    const Vector3D q = m.GetNodePosition(m.GetObjectNode(w, k));
-    west0 = std::min(west0, q.x), east0 = std::max(east0, q.x);
-    sill = std::min(sill, q.z), head = std::max(head, q.z);
-  }
+  const WindowBounds bounds = BoundsOf(w);
+  const float west0 = bounds.west, east0 = bounds.east, sill = bounds.sill, head = bounds.head;
   const double wallY = m.objects[w].center.y, centreX = m.objects[w].center.x;
   const int device = m.GetObjectCount();
   const int done = DesignLondonMidsummer(w, 0);  // "1. Rectangular Shade"
@@ -311,12 +321,8 @@ TEST_F(ShadingDesignWindowTest, UntilTheMidsummerDesignDayTheOutlineStartsAtTheR
   Model3DClass& m = program.Model();
   const int w = WestSouthWindow();
   ASSERT_GE(w, 0);
-  float west0 = 1e9f, east0 = -1e9f, sill = 1e9f, head = -1e9f;
-  for (int k = 0; k < m.GetObjectNodeCount(w); ++k) {
-    const Vector3D q = m.GetNodePosition(m.GetObjectNode(w, k));
-    west0 = std::min(west0, q.x), east0 = std::max(east0, q.x);
-    sill = std::min(sill, q.z), head = std::max(head, q.z);
-  }
+  const WindowBounds bounds = BoundsOf(w);
+  const float west0 = bounds.west, east0 = bounds.east, sill = bounds.sill, head = bounds.head;
   const double wallY = m.objects[w].center.y, plane = head + 150.0;
   const int device = m.GetObjectCount();
   ASSERT_EQ(DesignLondonMidsummer(w, 2), 1);
