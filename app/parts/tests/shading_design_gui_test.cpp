@@ -312,11 +312,11 @@ TEST_F(ShadingDesignWindowTest, TheOptimisedShadesLieFlatAndReachTheNoonSunPoint
 // "3. Optimised Shade (Until)" with the design day at midsummer in London:
 // the analemma from the solstice until the design day holds only the design
 // day itself, which is not used, so the outline starts at the start side's
-// top corner, raised and moved out by the offsets, alone; then the start
-// side's time range from the bottom corner of that side: the 10:00 point, the join at its own distance (the
-// same point again, as the 10:30 point lies farther out), and the 10:30
-// point, each where the ray from the corner to the published sun meets the
-// plane 150 mm above the head.
+// top corner, raised and moved out by the offsets, alone; then comes the
+// start side's time range from the bottom corner of that side: the 10:00
+// point, the join at its own distance (the same point again, as the 10:30
+// point lies farther out), and the 10:30 point, each where the ray from the
+// corner to the published sun meets the plane 150 mm above the head.
 TEST_F(ShadingDesignWindowTest, UntilTheMidsummerDesignDayTheOutlineStartsAtTheRaisedCornerAlone) {
   Model3DClass& m = program.Model();
   const int w = WestSouthWindow();
