@@ -373,6 +373,9 @@ void GridParts::DrawLayer() {
   const Model3DClass& m = program_.Model();
   TheGrid.foregroundColour = uint32_t(m.baseColour);
   TheGrid.backgroundColour = uint32_t(m.backgroundColour);
+  // Arrows are measured in the view's markers (its extents' share), as the
+  // VRML writer's are; the grid's own default of 4 mm left them as dots.
+  if (window_.Canvas().canvas.view.markerSize > 0.0f) TheGrid.markerSize = window_.Canvas().canvas.view.markerSize;
   // The wind rose, the object values and the zone temperatures write their
   // own title block or colour key in the same corners of the view: the
   // grid's would print over them. (With comfort results the grid stands in

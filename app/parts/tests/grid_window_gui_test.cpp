@@ -35,6 +35,7 @@
 #include "analysis/grid/ui/grid_data_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "common/length_units.h"
+#include "common/view_record.h"
 #include "common/widgets/numeric_edit_widgets.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "analysis/lighting/ui/spatial_analysis_wizard.h"
@@ -261,6 +262,56 @@ TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   // Hidden again: the canvas shows the house alone.
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   EXPECT_EQ(TheGrid.header.shownInViews, 0);
+}
+
+// The vector channel shown: without shaded cells each node's arrow is its
+// vector times 10 markers over the display range, with them 3 markers along
+// it in the legend colour of its length; the marker is 0.004 of the view's
+// diagonal. By hand here: a vector of 200 along x over the range 0..100 is
+// 20 markers long, or 3; drawn from the node to the east in yellow (the
+// arrows' pen, and the top of the range in the first colour scale).
+TEST_F(GridWindowTest, AnArrowOfTheVectorChannelIsMeasuredInTheViewsMarkers) {
+  TheColourScale.kind = 0;
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  for (GridNode& n : TheGrid.nodes) n.vector[0] = n.vector[1] = n.vector[2] = 0.0f;
+  const int c0 = 3, r0 = TheGrid.header.rows / 2;
+  ASSERT_EQ(TheGrid.SetNodeVector(c0, r0, 200.0f, 0.0f, 0.0f), 1);
+  TheGrid.header.vectorChannel = 4;
+  TheGrid.header.shownChannel = 4;
+  const struct {
+    uint32_t flags;  // clipped: zero vectors leave no point
+    double markers;
+  } cases[] = {{kGridClipToMinimum, 20.0}, {kGridClipToMinimum | kGridShowShading, 3.0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.markers);
+    TheGrid.header.displayMin = 0.0f;
+    TheGrid.header.displayMax = 100.0f;
+    TheGrid.header.displayFlags = k.flags;
+    TheModelLegend.Invalidate();
+    window->RedrawCanvas();
+    QApplication::processEvents();
+    const ViewRecord& view = window->Canvas().canvas.view;
+    const Vector3D& lo = view.modelMin;
+    const Vector3D& hi = view.modelMax;
+    const double diagonal = std::sqrt(double(hi.x - lo.x) * (hi.x - lo.x) + double(hi.y - lo.y) * (hi.y - lo.y) +
+                                      double(hi.z - lo.z) * (hi.z - lo.z));
+    const double pixels = k.markers * 0.004 * diagonal * view.scale.x;
+    Vector3D p;
+    TheGrid.GridToDisplayPoint(float(c0), float(r0), &p);
+    float at[2];
+    window->Canvas().canvas.ModelToScreen(at, p.x, p.y, p.z);
+    const QImage image = window->View()->grab().toImage();
+    auto yellow = [&](int x, int y) {
+      const QColor c = image.pixelColor(x, y);
+      return c.red() > 200 && c.green() > 200 && c.blue() < 80;
+    };
+    const int y = int(std::lround(at[1]));
+    int x = int(std::lround(at[0]));
+    ASSERT_TRUE(yellow(x, y) || yellow(x + 1, y)) << x << " " << y;
+    while (x + 1 < image.width() && yellow(x + 1, y)) ++x;
+    EXPECT_NEAR(double(x) - at[0], pixels, 2.5);
+    EXPECT_FALSE(yellow(int(std::lround(at[0])) - 3, y)) << "the arrow runs east of its node only";
+  }
 }
 
 // Display > "Set Scale..." takes the chosen scale kind and the range typed
