@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -312,6 +313,38 @@ TEST_F(GridWindowTest, AnArrowOfTheVectorChannelIsMeasuredInTheViewsMarkers) {
     EXPECT_NEAR(double(x) - at[0], pixels, 2.5);
     EXPECT_FALSE(yellow(int(std::lround(at[0])) - 3, y)) << "the arrow runs east of its node only";
   }
+}
+
+// Banded shading over 100 bands on the main window: the status bar says
+// "Updating Grid..." with "Please wait..." while its bar moves row by row to
+// the end, and both are gone after, the whole grid painted.
+TEST_F(GridWindowTest, BandedShadingShowsItsWorkOnTheStatusBar) {
+  TheColourScale.kind = 0;
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int rows = TheGrid.header.rows, cols = TheGrid.header.cols;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, 100.0f * float(c) / float(cols - 1), 0);
+  TheGrid.header.displayMin = 0.0f;
+  TheGrid.header.displayMax = 100.0f;
+  TheGrid.header.contourStep = 1.0f;  // 100 bands
+  TheGrid.header.displayFlags = kGridShowShading | kGridShowContours;
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> seen;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+    seen.push_back(window->PanelText(2) + "|" + window->PanelText(3) + "|" + std::to_string(v));
+  });
+  TheModelLegend.Invalidate();
+  window->RedrawCanvas();
+  const QColor far = PixelAt(float(cols / 2) + 0.5f, float(rows - 2) + 0.5f);
+  ASSERT_GE(seen.size(), 3u);
+  for (const std::string& s : seen) EXPECT_EQ(s.rfind("Updating Grid...|Please wait...|", 0), 0u) << s;
+  EXPECT_EQ(seen.back(), "Updating Grid...|Please wait...|100");
+  EXPECT_NE(far, QColor(Qt::black)) << "the far row is painted";
+  QApplication::processEvents();
+  EXPECT_NE(window->PanelText(2), "Updating Grid...");
+  EXPECT_EQ(window->PanelText(3), "");
+  EXPECT_TRUE(bar->isHidden());
 }
 
 // Display > "Set Scale..." takes the chosen scale kind and the range typed
