@@ -76,6 +76,30 @@ struct AutonomyNumbersTest : MainWindowTest {
     SunPosition = kept;
     MainWindowTest::TearDown();
   }
+  // A 4 x 3 grid in Sydney holding a daylight factor (percent) a column, as
+  // a lighting run leaves it.
+  void GridOfFactors(const float (&factors)[4]) {
+    SunPosition.SetLocation(-33.9f * kRadiansPerDegreeF, 151.2f * kRadiansPerDegreeF, 150.0f * kRadiansPerDegreeF);
+    ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    TheGrid.Resize(4, 3, TheGrid.nz);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) TheGrid.SetValue(c, r, factors[c], 0);
+    TheGrid.SetDisplayFlag(kGridLightingResults);
+    TheGrid.resultsPresent = 1;
+  }
+  // Calculate > Daylight Autonomy... over those days and hours, weekends in.
+  void RunAutonomy(int startDay, int stopDay, int startHour, int stopHour) {
+    ASSERT_EQ(WithDialog<AutonomyDialog>(cmd::kDaylightAutonomy, 0,
+                                         [&](AutonomyDialog& d) {
+                                           d.startDay->setValue(startDay);
+                                           d.stopDay->setValue(stopDay);
+                                           d.startHour->setValue(startHour);
+                                           d.stopHour->setValue(stopHour);
+                                           d.weekends->setChecked(false);
+                                           d.accept();
+                                         }),
+              1);
+  }
 };
 
 // The dialog's sliders give the period's start and stop as days of the year
@@ -134,28 +158,16 @@ TEST_F(AutonomyNumbersTest, APeriodOfTheFirstWeekendAloneHasNoWeekdayHour) {
 // the bar are gone after.
 TEST_F(AutonomyNumbersTest, OnTheGridOverTheNewYearWithTheStatusBarWatched) {
   ShowWindow(1000, 700);
-  SunPosition.SetLocation(-33.9f * kRadiansPerDegreeF, 151.2f * kRadiansPerDegreeF, 150.0f * kRadiansPerDegreeF);
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.Resize(4, 3, TheGrid.nz);
-  const float factors[] = {0.8f, 1.5f, 3.0f, 10.0f};  // percent, one a column
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) TheGrid.SetValue(c, r, factors[c], 0);
-  TheGrid.SetDisplayFlag(kGridLightingResults);
-  TheGrid.resultsPresent = 1;
+  const float factors[4] = {0.8f, 1.5f, 3.0f, 10.0f};  // percent, one a column
+  GridOfFactors(factors);
+  ASSERT_FALSE(HasFatalFailure());
   auto* bar = window->findChild<QProgressBar*>("ProgressBar");
   ASSERT_NE(bar, nullptr);
   std::vector<std::string> seen;  // the status texts and the bar at each move
   QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
     seen.push_back(window->PanelText(2) + "|" + window->PanelText(3) + "|" + std::to_string(v));
   });
-  ASSERT_EQ(WithDialog<AutonomyDialog>(cmd::kDaylightAutonomy, 0,
-                                       [&](AutonomyDialog& d) {
-                                         d.startDay->setValue(300);
-                                         d.stopDay->setValue(30);
-                                         d.weekends->setChecked(false);
-                                         d.accept();
-                                       }),
-            1);
+  RunAutonomy(300, 30, 9, 17);
   const std::vector<std::string> expected = {"Calculating Illuminance|Please wait...|33",
                                              "Calculating Illuminance|Please wait...|66",
                                              "Calculating Illuminance|Please wait...|100"};
@@ -172,4 +184,18 @@ TEST_F(AutonomyNumbersTest, OnTheGridOverTheNewYearWithTheStatusBarWatched) {
   }
 }
 
+// No hour counted gives 0, not 100 %: a start hour equal to the stop hour,
+// and a node whose daylight factor is 0 (no daylit hour) whatever the hours.
+TEST_F(AutonomyNumbersTest, NoDaylitHourGivesNothing) {
+  const float factors[4] = {0.0f, 1.5f, 3.0f, 10.0f};
+  GridOfFactors(factors);
+  ASSERT_FALSE(HasFatalFailure());
+  RunAutonomy(0, 364, 10, 10);
+  for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(TheGrid.GetValue(c, 1, 1), 0.0f) << c;
+  RunAutonomy(0, 364, 9, 17);
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(0, 1, 1), 0.0f);
+  EXPECT_NEAR(TheGrid.GetValue(3, 1, 1), IndependentAutonomy(-33.9, 151.2, 150.0, 0.1, 300.0, 1, 364, false), 0.5);
+}
+
 }  // namespace
+
