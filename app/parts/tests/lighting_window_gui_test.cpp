@@ -307,6 +307,35 @@ TEST_F(LightingWindowTest, ALockedScaleKeepsTheTypedRangeThroughARun) {
   panel.ToggleScaleLock();
 }
 
+// "Full 3D Grid Calculation" on a grid whose volume would be too large
+// (500 x 400 x 400 lines, 80 million cells): the user is told the volume
+// could not be set up, and the current plane alone is lit (four nodes hold
+// data here, the rest are excluded), where it was.
+TEST_F(LightingWindowTest, AVolumeThatCannotBeSetUpLightsTheCurrentPlaneAlone) {
+  TheGrid.Resize(500, 400, 400);
+  for (GridNode& n : TheGrid.nodes) n.state = kNodeExcluded;
+  const int kept[4][2] = {{100, 100}, {250, 200}, {400, 300}, {250, 380}};
+  for (const auto& k : kept) TheGrid.SetNodeFlag(k[0], k[1], kNodeActive);
+  TheGrid.SetPlanePosition(850.0f);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    Daylight(d);
+    d.precision->setCurrentIndex(4);  // Low
+    d.calc3D->setChecked(true);
+  });
+  boxes.answers = {kResultOk, kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  EXPECT_TRUE(boxes.Saw("Could not initialise 3D data grid.")) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  EXPECT_TRUE(TheGrid.cells.empty());
+  EXPECT_FLOAT_EQ(TheGrid.planePosition, 850.0f);
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  for (const auto& k : kept) {
+    Vector3D p;
+    ASSERT_EQ(TheGrid.GetNodePoint(k[0], k[1], p), 1);
+    EXPECT_FLOAT_EQ(p.z, 850.0f);
+    EXPECT_GT(TheGrid.GetValue(k[0], k[1], 0), 0.0f) << k[0] << " " << k[1];
+  }
+}
+
 // A point run shows the object values with their key ("OBJECT ATTRIBUTES");
 // the grid shown and lit afterwards is keyed and coloured by its own title,
 // channel and range, in the values' display mode and out of it.
