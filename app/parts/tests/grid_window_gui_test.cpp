@@ -1021,6 +1021,32 @@ TEST_F(GridEditingTest, EvenlySpacingARunLeavesItsEndsAndSpacesTheLinesBetween) 
   for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(lines[i].position - l0, expected[i], 0.5f) << i;
 }
 
+// The line tool's handles are marked in the cursor's colour, and in
+// magenta while "&Elastic Mouse Drag" is on; the lines on the grid box's
+// faces stay blue.
+TEST_F(GridEditingTest, ElasticDragMarksTheLineHandlesInMagenta) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  auto magentaNear = [&](const QImage& image, QPoint at) {
+    int n = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx) n += image.pixel(at.x() + dx, at.y() + dy) == qRgb(255, 0, 255) ? 1 : 0;
+    return n;
+  };
+  const QPoint handle = Pixel(TheGrid.LineHandle(0, 5));
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  const int before = magentaNear(window->View()->grab().toImage(), handle);
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, -1), 1);  // elastic on
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  const QImage elastic = window->View()->grab().toImage();
+  EXPECT_EQ(before, 0);
+  EXPECT_GE(magentaNear(elastic, handle), 4) << "a box marker round the handle";
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, -1), 1);
+}
+
 // "&Smoothly Space Node(s)" over lines 2 to 4 of evenly spaced lines, g
 // apart: by hand, line 3 goes to L2 + 3g sin(30°) = L2 + 1.5g and line 4 to
 // L2 + 3g sin(60°) = L2 + 2.598g, line 5 (the first not picked) stays; Undo
