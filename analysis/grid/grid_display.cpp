@@ -48,7 +48,10 @@ void BaseGridClass::DrawUnitScaleLines(int kind, int penFlag) {
 
 void BaseGridClass::SetUpLegend() {
   LegendClass& lg = Legend();
+  // Left keyed to the object values (a point run): the grid's own again.
+  if (lg.keyOf != LegendClass::kGridKey) lg.Invalidate();
   if (lg.isSet) return;
+  lg.keyOf = LegendClass::kGridKey;
   const int shown = ShownChannel();
   lg.SetTitleLine(0, Title(), 16);
   lg.SetTitleLine(1, ChannelName(shown), 10);

@@ -85,6 +85,10 @@ class LegendClass : public SimpleLegendClass {
 
   int32_t titleFontSize[2] = {0, 0};
   char titleLine[2][64] = {};
+  // Whose key it was last set up as: the grid and the object values share
+  // the legend, so each sets it up again when it finds the other's.
+  enum Key : int32_t { kGridKey = 0, kObjectValuesKey = 1 };
+  int32_t keyOf = kGridKey;
 };
 
 // The model legend: colours the grid, object values and lighting results.

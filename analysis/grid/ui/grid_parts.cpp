@@ -341,8 +341,11 @@ GridParts::~GridParts() {
 void GridParts::DrawValueLegend() {
   Model3DClass& m = program_.Model();
   LegendClass& legend = TheModelLegend;
-  // Set up again after each new value range (the view hooks' hideValueLegend).
+  // Set up again after each new value range (the view hooks' hideValueLegend)
+  // and when the grid keyed it last.
+  if (legend.keyOf != LegendClass::kObjectValuesKey) legend.Invalidate();
   if (!legend.isSet) {
+    legend.keyOf = LegendClass::kObjectValuesKey;
     legend.SetTitleLine(0, "OBJECT ATTRIBUTES", 16);
     legend.SetTitleLine(1, m.GetValueChannelName(m.valueChannel), 10);
     legend.SetRange(m.valueRangeMin, m.valueRangeMax, 1.0f, 10);
@@ -370,6 +373,9 @@ void GridParts::DrawLayer() {
   const Model3DClass& m = program_.Model();
   TheGrid.foregroundColour = uint32_t(m.baseColour);
   TheGrid.backgroundColour = uint32_t(m.backgroundColour);
+  // Arrows are measured in the view's markers (its extents' share), as the
+  // VRML writer's are; the grid's own default of 4 mm left them as dots.
+  if (window_.Canvas().canvas.view.markerSize > 0.0f) TheGrid.markerSize = window_.Canvas().canvas.view.markerSize;
   // The wind rose, the object values and the zone temperatures write their
   // own title block or colour key in the same corners of the view: the
   // grid's would print over them. (With comfort results the grid stands in

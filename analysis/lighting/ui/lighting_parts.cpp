@@ -84,7 +84,11 @@ int LightingParts::Lighting() {
     grid_.Panel().UpdateFromGrid();
     window_.RedrawCanvas();
   };
-  c.inform = [this](const std::string& text) { program_.Messages().Show(text, kSetOk, kKindMessage); };
+  bool told = false;  // a reason given in a box is not repeated on the status bar
+  c.inform = [this, &told](const std::string& text) {
+    told = true;
+    program_.Messages().Show(text, kSetOk, kKindMessage);
+  };
   // "Display Test Points": a small cross where each ray stopped.
   c.markPoint = [this](const Vector3D& p) { window_.Canvas().canvas.DrawAxisCross(p.x, p.y, p.z, -2.0f); };
   c.showCanvas = [this] { window_.Canvas().canvas.UpdateControl(); };
@@ -102,7 +106,7 @@ int LightingParts::Lighting() {
   grid_.SetCalculating(true);
   const int done = CalcLightLevels(c, full3D, lightType);
   grid_.SetCalculating(false);
-  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
+  program_.Status().ShowStatus(told ? "" : c.lastMessage.c_str(), "");
   program_.Status().SetProgress(-1.0f);  // the bar goes; a negative fraction is no fraction to show
   grid_.Refresh();
   program_.CalculationEnded();

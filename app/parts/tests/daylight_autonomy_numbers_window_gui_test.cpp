@@ -11,9 +11,14 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QProgressBar>
+#include <QApplication>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "analysis/grid/base_grid.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
@@ -29,14 +34,17 @@ using namespace olx::app::test_support;
 namespace {
 
 // The percentage of the hours from 9:00 up to 17:00 of the days `first` up
-// to `last` of the year, counted from 1 (the dialog's whole year is 1..364:
+// to `last` of the year (over the new year when `last` is the smaller),
+// counted from 1 (the dialog's whole year is 1..364:
 // its last day is where the period stops), with factor x outdoor
 // illuminance >= threshold, at a site given in degrees.
 double IndependentAutonomy(double latitude, double longitude, double meridian, double factor, double threshold,
                            int first, int last, bool weekdaysOnly) {
   const double lat = latitude * M_PI / 180.0;
   int daylit = 0, satisfied = 0;
-  for (int day = first; day <= last; ++day) {
+  if (last < first) last += 365;  // a period over the new year
+  for (int counted = first; counted <= last; ++counted) {
+    const int day = (counted - 1) % 365 + 1;
     if (weekdaysOnly && day >= 7 && (day - 7) % 7 < 2) continue;  // days 7, 8, 14, 15, ...
     const double g = 2.0 * M_PI / 365.0 * (day - 1);
     const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
@@ -67,6 +75,30 @@ struct AutonomyNumbersTest : MainWindowTest {
   void TearDown() override {
     SunPosition = kept;
     MainWindowTest::TearDown();
+  }
+  // A 4 x 3 grid in Sydney holding a daylight factor (percent) a column, as
+  // a lighting run leaves it.
+  void GridOfFactors(const float (&factors)[4]) {
+    SunPosition.SetLocation(-33.9f * kRadiansPerDegreeF, 151.2f * kRadiansPerDegreeF, 150.0f * kRadiansPerDegreeF);
+    ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    TheGrid.Resize(4, 3, TheGrid.nz);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) TheGrid.SetValue(c, r, factors[c], 0);
+    TheGrid.SetDisplayFlag(kGridLightingResults);
+    TheGrid.resultsPresent = 1;
+  }
+  // Calculate > Daylight Autonomy... over those days and hours, weekends in.
+  void RunAutonomy(int startDay, int stopDay, int startHour, int stopHour) {
+    ASSERT_EQ(WithDialog<AutonomyDialog>(cmd::kDaylightAutonomy, 0,
+                                         [&](AutonomyDialog& d) {
+                                           d.startDay->setValue(startDay);
+                                           d.stopDay->setValue(stopDay);
+                                           d.startHour->setValue(startHour);
+                                           d.stopHour->setValue(stopHour);
+                                           d.weekends->setChecked(false);
+                                           d.accept();
+                                         }),
+              1);
   }
 };
 
@@ -118,4 +150,52 @@ TEST_F(AutonomyNumbersTest, APeriodOfTheFirstWeekendAloneHasNoWeekdayHour) {
   CheckAutonomyOfFourPoints(*this, 6, 8, true);   // no daylit hour: 0
 }
 
+// On the grid, as a lighting run leaves it, over a period running over the
+// new year (days 300 to 29 from 0): each node's daylight factor becomes the
+// percent of daylit hours, shown under the name "Daylight Automomy (300
+// Lux)" in "%"; the main window's status bar says "Calculating Illuminance"
+// with "Please wait..." while the bar moves row by row, and the detail and
+// the bar are gone after.
+TEST_F(AutonomyNumbersTest, OnTheGridOverTheNewYearWithTheStatusBarWatched) {
+  ShowWindow(1000, 700);
+  const float factors[4] = {0.8f, 1.5f, 3.0f, 10.0f};  // percent, one a column
+  GridOfFactors(factors);
+  ASSERT_FALSE(HasFatalFailure());
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> seen;  // the status texts and the bar at each move
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+    seen.push_back(window->PanelText(2) + "|" + window->PanelText(3) + "|" + std::to_string(v));
+  });
+  RunAutonomy(300, 30, 9, 17);
+  const std::vector<std::string> expected = {"Calculating Illuminance|Please wait...|33",
+                                             "Calculating Illuminance|Please wait...|66",
+                                             "Calculating Illuminance|Please wait...|100"};
+  EXPECT_EQ(seen, expected);
+  QApplication::processEvents();
+  EXPECT_EQ(window->PanelText(3), "");
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(TheGrid.header.shownChannel, 1);
+  EXPECT_EQ(TheGrid.ChannelName(1), "Daylight Automomy (300 Lux)");
+  EXPECT_EQ(TheGrid.ChannelUnits(1), "%");
+  for (int c = 0; c < 4; ++c) {
+    const double hand = IndependentAutonomy(-33.9, 151.2, 150.0, factors[c] * 0.01, 300.0, 301, 30, false);
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(TheGrid.GetValue(c, r, 1), hand, 0.5) << factors[c] << "% row " << r;
+  }
+}
+
+// No hour counted gives 0, not 100 %: a start hour equal to the stop hour,
+// and a node whose daylight factor is 0 (no daylit hour) whatever the hours.
+TEST_F(AutonomyNumbersTest, NoDaylitHourGivesNothing) {
+  const float factors[4] = {0.0f, 1.5f, 3.0f, 10.0f};
+  GridOfFactors(factors);
+  ASSERT_FALSE(HasFatalFailure());
+  RunAutonomy(0, 364, 10, 10);
+  for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(TheGrid.GetValue(c, 1, 1), 0.0f) << c;
+  RunAutonomy(0, 364, 9, 17);
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(0, 1, 1), 0.0f);
+  EXPECT_NEAR(TheGrid.GetValue(3, 1, 1), IndependentAutonomy(-33.9, 151.2, 150.0, 0.1, 300.0, 1, 364, false), 0.5);
+}
+
 }  // namespace
+

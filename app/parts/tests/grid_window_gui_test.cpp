@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
@@ -35,6 +37,7 @@
 #include "analysis/grid/ui/grid_data_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "common/length_units.h"
+#include "common/view_record.h"
 #include "common/widgets/numeric_edit_widgets.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "analysis/lighting/ui/spatial_analysis_wizard.h"
@@ -44,6 +47,8 @@
 #include "app/project_files.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/window/main_window.h"
+#include "app/window/canvas_menu.h"
+#include "panels/canvas_menu_rules.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
@@ -141,6 +146,26 @@ struct GridWindowTest : MainWindowTest {
     const int answer = program.Dispatcher().DoCommand(cmd::kLightingLevels, 0);
     escape.stop();
     return answer;
+  }
+  // The grid shown with a volume as a 3-D calculation leaves it, the plane
+  // `inward` from the top (or the bottom) of the extents along the normal,
+  // and the page showing it.
+  GridPanel& ShowVolumeAt(bool top, float inward) {
+    EXPECT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    EXPECT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+    TheGrid.volumeMode = kVolumePresent;
+    const int axis = TheGrid.NormalAxis();
+    TheGrid.SetPlanePosition(top ? TheGrid.header.maxExtent[axis] - inward : TheGrid.header.minExtent[axis] + inward);
+    GridPanel& panel = window->Grid().Panel();
+    panel.UpdateFromGrid();
+    return panel;
+  }
+  // An empty folder of the test's own.
+  static fs::path EmptyFolder(const char* name) {
+    const fs::path dir = fs::path(olx::testing::TestFolder()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
   }
   // The canvas pixel of a point in the grid (column and row, fractional).
   QColor PixelAt(float col, float row) {
@@ -250,6 +275,88 @@ TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   // Hidden again: the canvas shows the house alone.
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   EXPECT_EQ(TheGrid.header.shownInViews, 0);
+}
+
+// The vector channel shown: without shaded cells each node's arrow is its
+// vector times 10 markers over the display range, with them 3 markers along
+// it in the legend colour of its length; the marker is 0.004 of the view's
+// diagonal. By hand here: a vector of 200 along x over the range 0..100 is
+// 20 markers long, or 3; drawn from the node to the east in yellow (the
+// arrows' pen, and the top of the range in the first colour scale).
+TEST_F(GridWindowTest, AnArrowOfTheVectorChannelIsMeasuredInTheViewsMarkers) {
+  TheColourScale.kind = 0;
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  for (GridNode& n : TheGrid.nodes) n.vector[0] = n.vector[1] = n.vector[2] = 0.0f;
+  const int c0 = 3, r0 = TheGrid.header.rows / 2;
+  ASSERT_EQ(TheGrid.SetNodeVector(c0, r0, 200.0f, 0.0f, 0.0f), 1);
+  TheGrid.header.vectorChannel = 4;
+  TheGrid.header.shownChannel = 4;
+  const struct {
+    uint32_t flags;  // clipped: zero vectors leave no point
+    double markers;
+  } cases[] = {{kGridClipToMinimum, 20.0}, {kGridClipToMinimum | kGridShowShading, 3.0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.markers);
+    TheGrid.header.displayMin = 0.0f;
+    TheGrid.header.displayMax = 100.0f;
+    TheGrid.header.displayFlags = k.flags;
+    TheModelLegend.Invalidate();
+    window->RedrawCanvas();
+    QApplication::processEvents();
+    const ViewRecord& view = window->Canvas().canvas.view;
+    const Vector3D& lo = view.modelMin;
+    const Vector3D& hi = view.modelMax;
+    const double diagonal = std::sqrt(double(hi.x - lo.x) * (hi.x - lo.x) + double(hi.y - lo.y) * (hi.y - lo.y) +
+                                      double(hi.z - lo.z) * (hi.z - lo.z));
+    const double pixels = k.markers * 0.004 * diagonal * view.scale.x;
+    Vector3D p;
+    TheGrid.GridToDisplayPoint(float(c0), float(r0), &p);
+    float at[2];
+    window->Canvas().canvas.ModelToScreen(at, p.x, p.y, p.z);
+    const QImage image = window->View()->grab().toImage();
+    auto yellow = [&](int x, int y) {
+      const QColor c = image.pixelColor(x, y);
+      return c.red() > 200 && c.green() > 200 && c.blue() < 80;
+    };
+    const int y = int(std::lround(at[1]));
+    int x = int(std::lround(at[0]));
+    ASSERT_TRUE(yellow(x, y) || yellow(x + 1, y)) << x << " " << y;
+    while (x + 1 < image.width() && yellow(x + 1, y)) ++x;
+    EXPECT_NEAR(double(x) - at[0], pixels, 2.5);
+    EXPECT_FALSE(yellow(int(std::lround(at[0])) - 3, y)) << "the arrow runs east of its node only";
+  }
+}
+
+// Banded shading over 100 bands on the main window: the status bar says
+// "Updating Grid..." with "Please wait..." while its bar moves row by row to
+// the end, and both are gone after, the whole grid painted.
+TEST_F(GridWindowTest, BandedShadingShowsItsWorkOnTheStatusBar) {
+  TheColourScale.kind = 0;
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int rows = TheGrid.header.rows, cols = TheGrid.header.cols;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, 100.0f * float(c) / float(cols - 1), 0);
+  TheGrid.header.displayMin = 0.0f;
+  TheGrid.header.displayMax = 100.0f;
+  TheGrid.header.contourStep = 1.0f;  // 100 bands
+  TheGrid.header.displayFlags = kGridShowShading | kGridShowContours;
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> seen;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+    seen.push_back(window->PanelText(2) + "|" + window->PanelText(3) + "|" + std::to_string(v));
+  });
+  TheModelLegend.Invalidate();
+  window->RedrawCanvas();
+  const QColor far = PixelAt(float(cols / 2) + 0.5f, float(rows - 2) + 0.5f);
+  ASSERT_GE(seen.size(), 3u);
+  for (const std::string& s : seen) EXPECT_EQ(s.rfind("Updating Grid...|Please wait...|", 0), 0u) << s;
+  EXPECT_EQ(seen.back(), "Updating Grid...|Please wait...|100");
+  EXPECT_NE(far, QColor(Qt::black)) << "the far row is painted";
+  QApplication::processEvents();
+  EXPECT_NE(window->PanelText(2), "Updating Grid...");
+  EXPECT_EQ(window->PanelText(3), "");
+  EXPECT_TRUE(bar->isHidden());
 }
 
 // Display > "Set Scale..." takes the chosen scale kind and the range typed
@@ -485,6 +592,15 @@ struct GridEditingTest : GridWindowTest {
     return Pixel(p);
   }
   int NodeState(int col, int row) { return TheGrid.nodes[size_t(row * TheGrid.header.cols + col)].state; }
+  // The grid shown and the page's "Adjust Grid Extents" tool taken up.
+  GridPanel& StartExtentsTool() {
+    EXPECT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    GridPanel& panel = window->Grid().Panel();
+    panel.extentsButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(TheGrid.editMode, 2);
+    return panel;
+  }
 };
 
 }  // namespace
@@ -536,11 +652,8 @@ TEST_F(GridEditingTest, NodesAreSelectedWithTheMouseAndHiddenFromThePanel) {
 // the picked handle moves that side of the grid with the mouse; the lines
 // stay in order inside the new extents, and Undo brings the old ones back.
 TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  GridPanel& panel = window->Grid().Panel();
-  panel.extentsButton->click();
-  QApplication::processEvents();
-  EXPECT_EQ(TheGrid.editMode, 2);
+  GridPanel& panel = StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
   EXPECT_TRUE(panel.extentsButton->isChecked());
   const float minX = TheGrid.header.minExtent[0], maxX = TheGrid.header.maxExtent[0];
   const int lastLine = int(TheGrid.Lines(0).size()) - 1;
@@ -579,11 +692,8 @@ TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
 // cursor is: "Grid Extents" when the handle is picked, "Resize Grid" as it
 // moves (the canvas's redraw, which clears the bar, comes first).
 TEST_F(GridEditingTest, TheStatusBarFollowsALineDragWithTheCursorPosition) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  GridPanel& panel = window->Grid().Panel();
-  panel.extentsButton->click();
-  QApplication::processEvents();
-  ASSERT_EQ(TheGrid.editMode, 2);
+  StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
   const QPoint handle = Pixel(TheGrid.LineHandle(0, int(TheGrid.Lines(0).size()) - 1));
   Press(handle);
   QApplication::processEvents();
@@ -608,11 +718,8 @@ TEST_F(GridEditingTest, TheStatusBarFollowsALineDragWithTheCursorPosition) {
 // A press on a handle that is not yet picked, dragged at once, moves its
 // line: the first drag is not lost to picking the handle.
 TEST_F(GridEditingTest, AHandleIsDraggedFromTheFirstPress) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  GridPanel& panel = window->Grid().Panel();
-  panel.extentsButton->click();
-  QApplication::processEvents();
-  ASSERT_EQ(TheGrid.editMode, 2);
+  StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
   const float minY = TheGrid.header.minExtent[1], maxY = TheGrid.header.maxExtent[1];
   const int lastLine = int(TheGrid.Lines(1).size()) - 1;
   ASSERT_EQ(TheGrid.Lines(1)[size_t(lastLine)].state, 0);  // not picked
@@ -875,6 +982,83 @@ TEST_F(GridEditingTest, TheSpacingCommandsRespaceTheLines) {
   EXPECT_NEAR(lines[2].position - lines[1].position, 500.0f, 0.5f);
 }
 
+// Nodes: a rubber band with Ctrl held deselects the nodes inside it and
+// leaves those outside selected; "In&vert" then selects what was not
+// selected (a hidden node becomes hidden and selected) and deselects the
+// rest (a hidden, selected node stays hidden).
+TEST_F(GridEditingTest, ACtrlBandDeselectsNodesAndInvertTurnsEachNodeOver) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 1);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);  // all
+  const QPoint a = NodePixel(0, 0), b = NodePixel(2, 2), c = NodePixel(3, 3);
+  Drag(a - (b - a) / 4, (b + c) / 2, Qt::ControlModifier);
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int col = 0; col < TheGrid.header.cols; ++col)
+      ASSERT_EQ(NodeState(col, r), r <= 2 && col <= 2 ? kNodeActive : kNodeSelected) << col << " " << r;
+  TheGrid.SetNodeFlag(5, 5, kNodeHidden);
+  TheGrid.SetNodeFlag(6, 6, kNodeHiddenSelected);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -3), 1);  // invert
+  EXPECT_EQ(NodeState(1, 1), kNodeSelected);
+  EXPECT_EQ(NodeState(4, 4), kNodeActive);
+  EXPECT_EQ(NodeState(5, 5), kNodeHiddenSelected);
+  EXPECT_EQ(NodeState(6, 6), kNodeHidden);
+}
+
+// "&Evenly Space Node(s)" from the view's menu with lines 2 to 5 of eight
+// picked: by hand, lines 2 and 5 stay and 3 and 4 go to a third and two
+// thirds of the way between them; the lines not picked stay.
+TEST_F(GridEditingTest, EvenlySpacingARunLeavesItsEndsAndSpacesTheLinesBetween) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.Resize(8, TheGrid.ny, TheGrid.nz);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  std::vector<GridLine>& lines = TheGrid.Lines(0);
+  ASSERT_EQ(lines.size(), 8u);
+  const float l0 = lines.front().position;
+  const float at[8] = {0, 500, 900, 1000, 1800, 3000, 3400, 5000};
+  for (size_t i = 0; i < 8; ++i) {
+    lines[i].position = l0 + at[i];
+    lines[i].state = i >= 2 && i <= 5 ? 1 : 0;
+  }
+  CanvasMenu& popup = *window->ViewMenu();
+  Q_EMIT popup.Menu()->aboutToShow();
+  QAction* evenly = popup.Item(kMenuEvenly);
+  ASSERT_NE(evenly, nullptr);
+  ASSERT_TRUE(evenly->isVisible());
+  ASSERT_EQ(evenly->text(), "&Evenly Space Node(s)");
+  evenly->trigger();
+  const float expected[8] = {0, 500, 900, 900 + 2100.0f / 3, 900 + 4200.0f / 3, 3000, 3400, 5000};
+  for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(lines[i].position - l0, expected[i], 0.5f) << i;
+}
+
+// The line tool's handles are marked in the cursor's colour, and in
+// magenta while "&Elastic Mouse Drag" is on; the lines on the grid box's
+// faces stay blue.
+TEST_F(GridEditingTest, ElasticDragMarksTheLineHandlesInMagenta) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  ASSERT_EQ(TheGrid.editMode, 3);
+  auto magentaNear = [&](const QImage& image, QPoint at) {
+    int n = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx) n += image.pixel(at.x() + dx, at.y() + dy) == qRgb(255, 0, 255) ? 1 : 0;
+    return n;
+  };
+  const QPoint handle = Pixel(TheGrid.LineHandle(0, 5));
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  const int before = magentaNear(window->View()->grab().toImage(), handle);
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, -1), 1);  // elastic on
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  const QImage elastic = window->View()->grab().toImage();
+  EXPECT_EQ(before, 0);
+  EXPECT_GE(magentaNear(elastic, handle), 4) << "a box marker round the handle";
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, -1), 1);
+}
+
 // "&Smoothly Space Node(s)" over lines 2 to 4 of evenly spaced lines, g
 // apart: by hand, line 3 goes to L2 + 3g sin(30°) = L2 + 1.5g and line 4 to
 // L2 + 3g sin(60°) = L2 + 2.598g, line 5 (the first not picked) stays; Undo
@@ -900,40 +1084,6 @@ TEST_F(GridEditingTest, SmoothSpacingPlacesThePickedLinesOnASineAndUndoes) {
   ASSERT_EQ(Do(cmd::kUndo, 0), 1);
   const std::vector<GridLine>& back = TheGrid.Lines(0);
   for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i].position, before[i].position, 0.5f) << i;
-}
-
-// The grid's data as a text table: "Save Grid" with the text filter writes
-// the shown channel, "Import Grid Data" with it reads it back.
-TEST_F(GridWindowTest, TheShownChannelIsSavedAndImportedAsText) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, float(r * 100 + c) + 0.5f, 0);
-  const std::string path = (fs::path(olx::testing::TestFolder()) / "grid.txt").string();
-  fs::remove(path);
-  std::string title;
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    title = r.title;
-    return FileDialogAnswer{2, path};
-  });
-  EXPECT_EQ(Do(cmd::kSaveGrid, 999), 1);
-  EXPECT_EQ(title, "Save Grid");
-  std::ifstream in(path);
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first, "// ORIELUX ANALYSIS GRID DATA");
-  in.close();
-
-  for (GridNode& n : TheGrid.nodes) n.value[0] = 0.0f;
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    title = r.title;
-    return FileDialogAnswer{3, path};
-  });
-  EXPECT_EQ(Do(cmd::kImportGrid, 0), 1);
-  SetFileDialogFunction({});
-  EXPECT_EQ(title, "Import Grid Data");
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 100 + c) + 0.5f) << c << " " << r;
 }
 
 // The colour scale saved as the default is the one of the next start, and
@@ -1206,16 +1356,9 @@ TEST_F(GridWindowTest, AFileWithoutAMeshSaysTheGridCouldNotBeMade) {
 }
 
 TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
-  const int axis = TheGrid.NormalAxis();
-  TheGrid.SetPlanePosition(TheGrid.header.maxExtent[axis] - 250.0f);
-  GridPanel& panel = window->Grid().Panel();
-  panel.UpdateFromGrid();
-  const fs::path dir = fs::path(olx::testing::TestFolder()) / "frames";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  GridPanel& panel = ShowVolumeAt(true, 250.0f);
+  ASSERT_FALSE(HasFailure());
+  const fs::path dir = EmptyFolder("frames");
   std::vector<FileDialogRequest> asked;
   SetFileDialogFunction([&](const FileDialogRequest& r) {
     asked.push_back(r);
@@ -1239,16 +1382,10 @@ TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
 // saves the steps 1.5 and 0.5 below it (the top itself ends the pass
 // unsaved): two frames, numbered 000 and 001.
 TEST_F(GridWindowTest, SavingAnimationFramesSaysWhichFramesWereSaved) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
   const float snap = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
-  TheGrid.SetPlanePosition(TheGrid.header.maxExtent[TheGrid.NormalAxis()] - 2.5f * snap);
-  GridPanel& panel = window->Grid().Panel();
-  panel.UpdateFromGrid();
-  const fs::path dir = fs::path(olx::testing::TestFolder()) / "told";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  GridPanel& panel = ShowVolumeAt(true, 2.5f * snap);
+  ASSERT_FALSE(HasFailure());
+  const fs::path dir = EmptyFolder("told");
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "pass.bmp").string()}; });
   QAction* save = nullptr;
   for (QAction* a : panel.animateMenu->actions())
@@ -1269,12 +1406,8 @@ TEST_F(GridWindowTest, SavingAnimationFramesSaysWhichFramesWereSaved) {
 // last chosen): the first frame that cannot be written is reported once,
 // the series ends there, and nothing says frames were saved.
 TEST_F(GridWindowTest, FramesThatCannotBeWrittenAreReportedOnce) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;
-  TheGrid.SetPlanePosition(TheGrid.header.minExtent[TheGrid.NormalAxis()]);
-  GridPanel& panel = window->Grid().Panel();
-  panel.UpdateFromGrid();
+  GridPanel& panel = ShowVolumeAt(false, 0.0f);
+  ASSERT_FALSE(HasFailure());
   const fs::path gone = fs::path(olx::testing::TestFolder()) / "gone" / "frames";
   fs::remove_all(gone.parent_path());
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (gone / "pass.bmp").string()}; });
@@ -1301,9 +1434,7 @@ TEST_F(GridWindowTest, FramesOfAThreeDimensionalRunAreOnePerGridLine) {
   GridPanel& panel = window->Grid().Panel();
   panel.UpdateFromGrid();
   ASSERT_GT(panel.editBase->text().toFloat(), float(lines));  // a length in millimetres
-  const fs::path dir = fs::path(olx::testing::TestFolder()) / "volume-frames";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = EmptyFolder("volume-frames");
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "cut.bmp").string()}; });
   panel.Animate(true);
   SetFileDialogFunction({});
@@ -1398,22 +1529,15 @@ TEST_F(GridWindowTest, TheSpinBoxTakesThePlaneToTheLineOfTheSliceItShows) {
 // While the plane steps through the volume the position box shows each
 // step's position, not only where the animation ended.
 TEST_F(GridWindowTest, ThePositionBoxFollowsTheAnimatedPlane) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
-  const int axis = TheGrid.NormalAxis();
-  const float top = TheGrid.header.maxExtent[axis];
   const float snap = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
-  TheGrid.SetPlanePosition(top - 2.5f * snap);
-  GridPanel& panel = window->Grid().Panel();
-  panel.UpdateFromGrid();
+  GridPanel& panel = ShowVolumeAt(true, 2.5f * snap);
+  ASSERT_FALSE(HasFailure());
+  const float top = TheGrid.header.maxExtent[TheGrid.NormalAxis()];
   ASSERT_FLOAT_EQ(panel.editBase->text().toFloat(), top - 2.5f * snap);  // the box shows millimetres
   std::vector<float> shown;
   QObject::connect(panel.editBase, &QLineEdit::textChanged,
                    [&](const QString& text) { shown.push_back(text.toFloat()); });
-  const fs::path dir = fs::path(olx::testing::TestFolder()) / "steps";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = EmptyFolder("steps");
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, (dir / "step.bmp").string()}; });
   panel.Animate(true);  // one pass with frames: snap steps up to the top
   SetFileDialogFunction({});
@@ -1426,55 +1550,81 @@ TEST_F(GridWindowTest, ThePositionBoxFollowsTheAnimatedPlane) {
   EXPECT_FALSE(fs::exists(dir / "step_002.bmp"));
 }
 
-// The grid's own save and open dialogs (the data dialog's "&Export..." and
-// "&Import...", the import command) offer the text table beside the grid
-// file, and what is saved as text comes back.
-TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
+// The grid's data as a text table, saved and read back by each route a user
+// takes: the "Save Grid" and "Import Grid Data" commands, and the data
+// dialog's "&Export..." and "&Import..." buttons. Each offers the text table
+// beside the grid file (the import command also the model), writes the
+// shown channel under its header line, and reads it back.
+TEST_F(GridWindowTest, TheShownChannelIsSavedAsATextTableAndReadBackByEachRoute) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, float(r * 10 + c) + 0.25f, 0);
   const std::string path = (fs::path(olx::testing::TestFolder()) / "table.txt").string();
-  fs::remove(path);
-  std::vector<FileDialogRequest> asked;
-  std::vector<int> chosen = {2, 1};  // the save as text, the import's text filter
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    asked.push_back(r);
-    const int index = chosen[asked.size() - 1];
-    return FileDialogAnswer{index, path};
-  });
-  ASSERT_EQ(WithDialog<GridDataDialog>(cmd::kGridProperties, 0,
-                                       [&](GridDataDialog& d) {
-                                         d.exportButton->click();
-                                         for (GridNode& node : TheGrid.nodes) node.value[0] = 0.0f;
-                                         d.importButton->click();
-                                       }),
-            1);
-  SetFileDialogFunction({});
-  ASSERT_EQ(asked.size(), 2u);
+  const std::string saveFilters = "Analysis Grid Files *.grd|Formated ASCII Data *.txt|All Files *|";
+  auto clear = [] {
+    for (GridNode& node : TheGrid.nodes) node.value[0] = 0.0f;
+  };
+  const struct Route {
+    const char* name;
+    int saveFilter, importFilter;
+    const char* importFilters;
+    std::function<void()> run;
+  } routes[] = {
+      {"commands", 2, 3,
+       "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All "
+       "Files *|",
+       [&] {
+         EXPECT_EQ(Do(cmd::kSaveGrid, 999), 1);
+         clear();
+         EXPECT_EQ(Do(cmd::kImportGrid, 0), 1);
+       }},
+      {"data dialog", 2, 1, "Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|",
+       [&] {
+         EXPECT_EQ(WithDialog<GridDataDialog>(cmd::kGridProperties, 0,
+                                              [&](GridDataDialog& d) {
+                                                d.exportButton->click();
+                                                clear();
+                                                d.importButton->click();
+                                              }),
+                   1);
+       }},
+  };
   auto names = [](const FileDialogRequest& r) {
     std::string s;
     for (const auto& f : r.filters) s += f.first + " " + f.second + "|";
     return s;
   };
-  EXPECT_EQ(asked[0].title, "Save Grid");
-  EXPECT_EQ(names(asked[0]), "Analysis Grid Files *.grd|Formated ASCII Data *.txt|All Files *|");
-  EXPECT_EQ(asked[1].title, "Import Grid Data");
-  EXPECT_EQ(names(asked[1]), "Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 10 + c) + 0.25f) << c << " " << r;
-
-  // The import command offers the grid file, the model, the text table and
-  // the Radiance points.
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    asked.push_back(r);
-    return FileDialogAnswer{0, ""};
-  });
-  EXPECT_EQ(Do(cmd::kImportGrid, 0), 0);  // cancelled: nothing read
+  float shift = 0.25f;
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    shift += 0.25f;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, float(r * 100 + c) + shift, 0);
+    fs::remove(path);
+    std::vector<FileDialogRequest> asked;
+    SetFileDialogFunction([&](const FileDialogRequest& r) {
+      asked.push_back(r);
+      return FileDialogAnswer{asked.size() == 1 ? route.saveFilter : route.importFilter, path};
+    });
+    route.run();
+    SetFileDialogFunction({});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, "Save Grid");
+    EXPECT_EQ(names(asked[0]), saveFilters);
+    EXPECT_EQ(asked[1].title, "Import Grid Data");
+    EXPECT_EQ(names(asked[1]), route.importFilters);
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "// ORIELUX ANALYSIS GRID DATA");
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c)
+        ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 100 + c) + shift) << c << " " << r;
+  }
+  // The import command cancelled reads nothing.
+  SetFileDialogFunction([](const FileDialogRequest&) { return FileDialogAnswer{0, ""}; });
+  EXPECT_EQ(Do(cmd::kImportGrid, 0), 0);
   SetFileDialogFunction({});
-  ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(names(asked[2]),
-            "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(1, 1, 0), 101.0f + shift);
 }
 
 // A table from elsewhere combined with the shown values by each of the

@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/grid/ui/grid_parts.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "app/program.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -216,6 +219,11 @@ TEST_F(LightingWindowTest, WithTheGridHiddenPointObjectsGetTheirValues) {
   boxes.answers = {kResultOk};
   EXPECT_EQ(Do(cmd::kLightingLevels, 0), 0);
   EXPECT_TRUE(boxes.Saw("No point objects found.")) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  // Told in the box alone: the status bar does not take it up on two lines.
+  for (const char* panel : {"StatusPanel2", "StatusPanel3"}) {
+    const QString text = window->findChild<QLabel*>(panel)->text();
+    EXPECT_EQ(text.indexOf("point objects"), -1) << panel << ": " << text.toStdString();
+  }
 
   const int point = AddObject(kPointType, kObjPoint, {{3000, 4500, 850}});
   AnswerDialog<LightingDialog>(Daylight);
@@ -233,6 +241,129 @@ TEST_F(LightingWindowTest, WithTheGridHiddenPointObjectsGetTheirValues) {
   QApplication::processEvents();
   EXPECT_TRUE(bar->isHidden());
   EXPECT_TRUE(percent->isHidden());
+}
+
+// Esc during a run over point objects: the run answers 0 and the status bar
+// says "Calculation aborted!"; the points done keep their values and are
+// marked as holding them, the rest hold none, and the values are on show.
+TEST_F(LightingWindowTest, EscStopsARunOverPointObjects) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, -1), 1);
+  std::vector<int> points;
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j)
+      points.push_back(AddObject(kPointType, kObjPoint, {{200.0f + 280.0f * float(i), 200.0f + 230.0f * float(j), 850}}));
+  M().SetModified(0);
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(), [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  AnswerDialog<LightingDialog>([&escape](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(0);  // Full: long enough to be stopped
+    escape.start();
+  });
+  boxes.answers = {kResultOk};
+  const int answer = Do(cmd::kLightingLevels, 0);
+  escape.stop();
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(window->PanelText(2), "Calculation aborted!");
+  int done = 0;
+  for (int o : points) {
+    if (M().objects[o].tags & kTagValueSet) {
+      ++done;
+      EXPECT_GT(M().GetObjectValue(o, 4), 0.0f) << o;
+    } else {
+      EXPECT_EQ(M().GetObjectValue(o, 4), 0.0f) << o;
+    }
+  }
+  EXPECT_LT(done, int(points.size()));
+  EXPECT_EQ(M().displayMode, 8);
+  EXPECT_NE(M().modified, 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isHidden());
+}
+
+// "&Lock Scale" on: a second run under the same title keeps the range the
+// user typed into the page's boxes (the first, a new title, ranges anew).
+TEST_F(LightingWindowTest, ALockedScaleKeepsTheTypedRangeThroughARun) {
+  GridPanel& panel = window->Grid().Panel();
+  panel.ToggleScaleLock();
+  ASSERT_EQ(TheModelLegend.scaleLocked, 1);
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(TheGrid.Title(), "Daylight Analysis");
+  for (auto [edit, text] : {std::pair{panel.editMax, "50.00"}, {panel.editMin, "0.00"}, {panel.editInc, "5.00"}}) {
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  EXPECT_FLOAT_EQ(TheGrid.header.displayMax, 50.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.displayMin, 0.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.contourStep, 5.0f);
+  EXPECT_EQ(panel.editMax->text(), "50.00");
+  EXPECT_EQ(panel.editInc->text(), "5.00");
+  panel.ToggleScaleLock();
+}
+
+// "Full 3D Grid Calculation" on a grid whose volume would be too large
+// (500 x 400 x 400 lines, 80 million cells): the user is told the volume
+// could not be set up, and the current plane alone is lit (four nodes hold
+// data here, the rest are excluded), where it was.
+TEST_F(LightingWindowTest, AVolumeThatCannotBeSetUpLightsTheCurrentPlaneAlone) {
+  TheGrid.Resize(500, 400, 400);
+  for (GridNode& n : TheGrid.nodes) n.state = kNodeExcluded;
+  const int kept[4][2] = {{100, 100}, {250, 200}, {400, 300}, {250, 380}};
+  for (const auto& k : kept) TheGrid.SetNodeFlag(k[0], k[1], kNodeActive);
+  TheGrid.SetPlanePosition(850.0f);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    Daylight(d);
+    d.precision->setCurrentIndex(4);  // Low
+    d.calc3D->setChecked(true);
+  });
+  boxes.answers = {kResultOk, kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  EXPECT_TRUE(boxes.Saw("Could not initialise 3D data grid.")) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  EXPECT_TRUE(TheGrid.cells.empty());
+  EXPECT_FLOAT_EQ(TheGrid.planePosition, 850.0f);
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  for (const auto& k : kept) {
+    Vector3D p;
+    ASSERT_EQ(TheGrid.GetNodePoint(k[0], k[1], p), 1);
+    EXPECT_FLOAT_EQ(p.z, 850.0f);
+    EXPECT_GT(TheGrid.GetValue(k[0], k[1], 0), 0.0f) << k[0] << " " << k[1];
+  }
+}
+
+// A point run shows the object values with their key ("OBJECT ATTRIBUTES");
+// the grid shown and lit afterwards is keyed and coloured by its own title,
+// channel and range, in the values' display mode and out of it.
+TEST_F(LightingWindowTest, AGridRunAfterAPointRunKeysTheGridByItsOwnLegend) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, -1), 1);
+  AddObject(kPointType, kObjPoint, {{3000, 4500, 850}});
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(M().displayMode, 8);
+  window->View()->grab();
+  ASSERT_STREQ(TheModelLegend.titleLine[0], "OBJECT ATTRIBUTES");
+
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(TheGrid.resultsPresent, 1);
+  for (int mode : {M().displayMode, 0}) {
+    SCOPED_TRACE(mode);
+    M().displayMode = mode;
+    window->RedrawCanvas();
+    window->View()->grab();
+    EXPECT_STREQ(TheModelLegend.titleLine[0], "Daylight Analysis");
+    EXPECT_STREQ(TheModelLegend.titleLine[1], "Daylight Factor");
+    EXPECT_FLOAT_EQ(TheModelLegend.maximum, TheGrid.header.displayMax);
+    EXPECT_FLOAT_EQ(TheModelLegend.minimum, TheGrid.header.displayMin);
+  }
 }
 
 // A design sky typed on the Selection page for the outside zone is the

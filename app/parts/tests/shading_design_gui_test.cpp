@@ -98,6 +98,20 @@ struct ShadingDesignWindowTest : MainWindowTest {
     SunPosition = kept;
     return done;
   }
+  // A window's sides, sill and head.
+  struct WindowBounds {
+    float west = 1e9f, east = -1e9f, sill = 1e9f, head = -1e9f;
+  };
+  WindowBounds BoundsOf(int w) {
+    Model3DClass& m = program.Model();
+    WindowBounds b;
+    for (int k = 0; k < m.GetObjectNodeCount(w); ++k) {
+      const Vector3D q = m.GetNodePosition(m.GetObjectNode(w, k));
+      b.west = std::min(b.west, q.x), b.east = std::max(b.east, q.x);
+      b.sill = std::min(b.sill, q.z), b.head = std::max(b.head, q.z);
+    }
+    return b;
+  }
   std::vector<uint8_t> ModelBytes() {
     ModelProject project;
     project.model = &program.Model();
@@ -229,12 +243,8 @@ TEST_F(ShadingDesignWindowTest, TheRectangleReachesWhereTheRaysToThePublishedSun
   Model3DClass& m = program.Model();
   const int w = WestSouthWindow();
   ASSERT_GE(w, 0);
-  float west0 = 1e9f, east0 = -1e9f, sill = 1e9f, head = -1e9f;
-  for (int k = 0; k < m.GetObjectNodeCount(w); ++k) {
-    const Vector3D q = m.GetNodePosition(m.GetObjectNode(w, k));
-    west0 = std::min(west0, q.x), east0 = std::max(east0, q.x);
-    sill = std::min(sill, q.z), head = std::max(head, q.z);
-  }
+  const WindowBounds bounds = BoundsOf(w);
+  const float west0 = bounds.west, east0 = bounds.east, sill = bounds.sill, head = bounds.head;
   const double wallY = m.objects[w].center.y, centreX = m.objects[w].center.x;
   const int device = m.GetObjectCount();
   const int done = DesignLondonMidsummer(w, 0);  // "1. Rectangular Shade"
@@ -299,4 +309,47 @@ TEST_F(ShadingDesignWindowTest, TheOptimisedShadesLieFlatAndReachTheNoonSunPoint
   }
 }
 
+// "3. Optimised Shade (Until)" with the design day at midsummer in London:
+// the analemma from the solstice until the design day holds only the design
+// day itself, which is not used, so the outline starts at the start side's
+// top corner, raised and moved out by the offsets, alone; then comes the
+// start side's time range from the bottom corner of that side: the 10:00
+// point, the join at its own distance (the same point again, as the 10:30
+// point lies farther out), and the 10:30 point, each where the ray from the
+// corner to the published sun meets the plane 150 mm above the head.
+TEST_F(ShadingDesignWindowTest, UntilTheMidsummerDesignDayTheOutlineStartsAtTheRaisedCornerAlone) {
+  Model3DClass& m = program.Model();
+  const int w = WestSouthWindow();
+  ASSERT_GE(w, 0);
+  const WindowBounds bounds = BoundsOf(w);
+  const float west0 = bounds.west, east0 = bounds.east, sill = bounds.sill, head = bounds.head;
+  const double wallY = m.objects[w].center.y, plane = head + 150.0;
+  const int device = m.GetObjectCount();
+  ASSERT_EQ(DesignLondonMidsummer(w, 2), 1);
+  ASSERT_EQ(m.GetObjectCount(), device + 1);
+  ASSERT_GE(m.GetObjectNodeCount(device), 5);
+  std::vector<Vector3D> p;
+  for (int k = 0; k < 4; ++k) p.push_back(m.GetNodePosition(m.GetObjectNode(device, k)));
+  // The raised top corner: on the window's plane, moved out past one of its
+  // sides by the side offset (100 mm as none is given).
+  EXPECT_NEAR(p[0].y, wallY, 1.0);
+  EXPECT_NEAR(p[0].z, plane, 1.0);
+  const bool east = p[0].x > east0;
+  const double cornerX = east ? east0 : west0;
+  EXPECT_NEAR(p[0].x, cornerX + (east ? 100.0 : -100.0), 1.0);
+  auto reached = [&](double hour) {
+    const olx::testing::PublishedSun sun = olx::testing::PublishedSunPosition(51.5, 172, hour);
+    const double t = (plane - sill) / std::tan(sun.altitude);  // the horizontal run to the plane's height
+    return Vector3D(float(cornerX + t * std::sin(sun.azimuth)), float(wallY + t * std::cos(sun.azimuth)), float(plane));
+  };
+  const Vector3D expected[3] = {reached(10.0), reached(10.0), reached(10.5)};
+  for (int k = 1; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(p[size_t(k)].x, expected[k - 1].x, 6.0);
+    EXPECT_NEAR(p[size_t(k)].y, expected[k - 1].y, 6.0);
+    EXPECT_NEAR(p[size_t(k)].z, plane, 1.0);
+  }
+}
+
 }  // namespace
+

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -356,5 +357,74 @@ TEST_F(SunPathSelectionWindow, TheMenuCommandsGroupTheirLinesUnderTheFirstLineOf
     runs = GroupRuns(M(), before, after);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].first, before);
+  }
+}
+
+// "as Hourly Sun-Path" onto a window whose outline has a notch that the
+// day's path runs through: the clipped path enters the window, leaves it into
+// the notch and enters again, so it gives two lines, each starting and ending
+// on the outline's edges (the outer side and the notch's side), and no empty
+// line. The window faces south in London at midsummer; the notch is cut up
+// from the sill around where the noon sun's ray through the window meets it.
+TEST_F(SunPathSelectionWindow, AClippedPathThatLeavesAndReentersAWindowGivesTwoLinesEndingOnItsEdges) {
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  const Vector3D p(0.0f, 1000.0f, 0.0f);  // 1 m north of the window's plane y = 0
+  // Where the ray towards the sun at an hour meets the plane y = 0.
+  auto meet = [&](float hour) {
+    SunPositionClass sun = SunPosition;
+    sun.SetDayAndHour(172, hour);
+    Vector3D s;
+    sun.PointTowardsSun(&s, p.x, p.y, p.z, 1.0e6f);
+    const float t = p.y / (p.y - s.y);
+    return Vector3D(p.x + t * (s.x - p.x), 0.0f, p.z + t * (s.z - p.z));
+  };
+  float low = 1e9f, high = -1e9f, notchHigh = -1e9f;
+  for (float h = 9.0f; h <= 15.0f; h += 0.05f) {
+    const Vector3D x = meet(h);
+    low = std::min(low, x.z);
+    high = std::max(high, x.z);
+    if (h >= 11.5f && h <= 12.5f) notchHigh = std::max(notchHigh, x.z);
+  }
+  const float x0 = std::min(meet(9.5f).x, meet(14.5f).x), x1 = std::max(meet(9.5f).x, meet(14.5f).x);
+  const float a = std::min(meet(11.5f).x, meet(12.5f).x), b = std::max(meet(11.5f).x, meet(12.5f).x);
+  const float zlo = low - 300.0f, zhi = high + 600.0f, zn = notchHigh + 300.0f;
+  ASSERT_LT(zn, zhi);
+  ASSERT_LT(x0 + 100.0f, a);
+  ASSERT_LT(b + 100.0f, x1);
+  const int u = AddObject(kWindow, kObjSurface | kObjClosed,
+                          {{x0, 0, zlo}, {a, 0, zlo}, {a, 0, zn}, {b, 0, zn}, {b, 0, zlo}, {x1, 0, zlo}, {x1, 0, zhi},
+                           {x0, 0, zhi}});
+  ASSERT_GE(u, 0);
+  SelectOnly(u);
+  QApplication::processEvents();
+  window->Cursor().transform.origin = p;
+  const int before = M().GetObjectCount();
+  window->ActionFor(cmd::kProjectHourlySunPath)->trigger();
+  QApplication::processEvents();
+  const int after = M().GetObjectCount();
+  ASSERT_EQ(after - before, 2) << "one line a stretch inside the window";
+  // One line runs between the outer side x0 and the notch's side a, the
+  // other between b and the outer side x1.
+  const float sides[2][2] = {{x0, a}, {b, x1}};
+  std::vector<std::pair<float, float>> ends;
+  for (int o = before; o < after; ++o) {
+    SCOPED_TRACE(o);
+    const ObjectData& line = M().objects[o];
+    EXPECT_EQ(line.type, kLineType);
+    ASSERT_GE(line.NodeCount(), 3) << "no empty line";
+    const Vector3D first = M().nodes[line.firstNode].position, last = M().nodes[line.lastNode - 1].position;
+    for (int k = line.firstNode; k < line.lastNode; ++k) {
+      const Vector3D& q = M().nodes[k].position;
+      EXPECT_NEAR(q.y, 0.0f, 1.0f);
+      EXPECT_GT(q.z, zlo);
+      EXPECT_LT(q.z, zhi);
+    }
+    ends.emplace_back(std::min(first.x, last.x), std::max(first.x, last.x));
+  }
+  std::sort(ends.begin(), ends.end());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(ends[size_t(i)].first, sides[i][0], 1.0f) << i;
+    EXPECT_NEAR(ends[size_t(i)].second, sides[i][1], 1.0f) << i;
   }
 }

@@ -192,6 +192,12 @@ TEST_F(VrmlPrimitivesWindowTest, IlluminationVectorsAreArrowsWithTheirHeadsInThe
   TheGrid.header.shownChannel = 4;
   const double length = 3.0 * window->Canvas().canvas.view.markerSize * olx::exchange::TheVrmlSettings().scale;
   ASSERT_GT(length, 0.0);
+  // By hand: the room was added to a new model without a new fit, so the
+  // view keeps a new model's extents, 15 x 10 x 3 m taken out to the next
+  // whole metre of its 1 m grid on each side (the floor kept at 0): -1..16 m,
+  // -1..11 m, 0..4 m, a diagonal of sqrt(17^2 + 12^2 + 4^2) = 21.190 m; the
+  // marker is 0.004 of it, 84.76 mm, and an arrow is three markers long.
+  EXPECT_NEAR(length, 3.0 * 0.004 * 21189.6 * olx::exchange::TheVrmlSettings().scale, 1e-4);
 
   const std::string file = Export("arrows.wrl", 0);
   const std::string text = olx::testing::ReadText(file);

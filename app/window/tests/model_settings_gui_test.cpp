@@ -261,6 +261,18 @@ TEST_F(ModelSettingsWindowTest, ChangingOnlyACellCountResizesTheGrid) {
   });
   EXPECT_EQ(TheGrid.nx, 7);
   EXPECT_EQ(TheGrid.ny, ny);
+  // One cell count of 1: that axis's single line lies at its minimum extent,
+  // and the grid has one column of nodes there.
+  WithDialog(cmd::kAnalysisGridSettings, [](ModelSettingsDialog& d) {
+    Type(d, "EditAnalysisX", "1");
+    Click(d, "ButtonOK");
+  });
+  ASSERT_EQ(TheGrid.nx, 1);
+  EXPECT_EQ(TheGrid.header.cols, 1);
+  EXPECT_FLOAT_EQ(TheGrid.Lines(0)[0].position, TheGrid.header.minExtent[0]);
+  Vector3D p;
+  ASSERT_EQ(TheGrid.GetNodePoint(0, 1, p), 1);
+  EXPECT_FLOAT_EQ(p.x, TheGrid.header.minExtent[0]);
 }
 
 TEST_F(ModelSettingsWindowTest, DatePresetsFollowTheHemisphere) {

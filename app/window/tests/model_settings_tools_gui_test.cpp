@@ -108,6 +108,22 @@ TEST_F(ModelSettingsToolsTest, UndoneImportLeavesTheLegendNamingTheRestoredChann
   EXPECT_STREQ(TheModelLegend.titleLine[1], "Daylight Factor");
 }
 
+// A grid file cut short (as a copy broken off midway leaves it), read with
+// "&Overwrite...": the user is told, and the grid in memory is kept whole.
+TEST_F(ModelSettingsToolsTest, ATruncatedGridFileIsRefusedAndTheGridKept) {
+  std::filesystem::resize_file(gridFile, 16 + 12 + 528 + 4 + 36 * 7);  // into the node records
+  Fill();
+  TheGrid.SetValue(1, 1, 42.0f, 0);
+  boxes.shown.clear();
+  WithAnalysisPage([&](ModelSettingsDialog& d) { Item(d, "MenuItemImportOverwrite")->trigger(); });
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown.back().find("values.grd"), std::string::npos) << boxes.shown.back();
+  ASSERT_EQ(TheGrid.header.cols, 5);
+  ASSERT_EQ(TheGrid.header.rows, 5);
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(1, 1, 0), 42.0f);
+  EXPECT_FLOAT_EQ(TheGrid.GetValue(4, 4, 0), 25.0f);
+}
+
 TEST_F(ModelSettingsToolsTest, LoadAsAFrameAsksForTheFrameAndACancelledQuestionStillImports) {
   TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz);
   TheGrid.currentSlice = 1;
@@ -125,6 +141,14 @@ TEST_F(ModelSettingsToolsTest, LoadAsAFrameAsksForTheFrameAndACancelledQuestionS
   EXPECT_EQ(prompt, QString("Enter frame index to add (0-%1):").arg(frames - 1));
   EXPECT_EQ(offered, "2");
   EXPECT_EQ(TheGrid.currentSlice, 3);  // the answer evaluated
+  // The file went into the volume's slice 3 (along z, the plane's normal),
+  // cell by cell as its nodes; the slices either side hold nothing.
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c)
+      for (int slice : {2, 3, 4}) {
+        const float held = TheGrid.cells[size_t(TheGrid.Cell3DIndex(c, r, slice))].value[0];
+        ASSERT_FLOAT_EQ(held, slice == 3 ? float(1 + c + 5 * r) : 0.0f) << c << " " << r << " " << slice;
+      }
 
   // Cancelled: the frame stays and the file is still read.
   WithAnalysisPage([&](ModelSettingsDialog& d) {
