@@ -88,7 +88,10 @@ class LibraryClass {
   int NewLibrary();
   void Clear();
   int AddElementSlot();
-  int AddElement(ElementRecord record, int ask);
+  // Appends the record, or replaces the element of its name (asking first
+  // when ask is set). The name is cleaned on the way in unless keepName is
+  // set: a camera made from a view keeps the name typed for it.
+  int AddElement(ElementRecord record, int ask, bool keepName = false);
   int DeleteElement(int element);
   int CopyElement(int to, int from);
   int GetCurrentElement(ElementRecord& out) const;

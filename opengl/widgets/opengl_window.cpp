@@ -1503,7 +1503,7 @@ void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
       // The library may ask before replacing an element of that name: the
       // question is the view's, as its own prompts are.
       const ScopedDialogOwner owner(this);
-      element = library->AddElement(record, 1);
+      element = library->AddElement(record, 1, true);  // the tab shows the name as typed
     }
     BackToFront(*this);
     if (element < 0) return;  // the replacement of an element of that name was declined
