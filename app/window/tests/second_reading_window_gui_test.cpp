@@ -613,3 +613,25 @@ TEST_F(SecondReadingTest, EscStopsARubberBandOverABigModelInTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Select > By Type > Zero Area Planes: with a floor selected, only the
+// closed planes whose corners enclose no area are selected afterwards (a
+// floor drawn with its four corners on one line, one with every corner on
+// one point); a line and a whole floor stay unselected.
+TEST_F(SecondReadingTest, ZeroAreaPlanesSelectsOnlyClosedPlanesWithoutArea) {
+  const int whole = SrFloor(0, 0, 4000, 3000, 0);
+  const int flat = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 5000, 0}, {1000, 5000, 0}, {3000, 5000, 0}, {2000, 5000, 0}});
+  const int dot = AddObject(kFloor, kObjSurface | kObjClosed, {{500, 6000, 0}, {500, 6000, 0}, {500, 6000, 0}});
+  const int line = SrLine({0, 7000, 0}, {4000, 7000, 0});
+  SrFit();
+  SelectOnly(whole);
+  ASSERT_EQ(SrSelected(), std::vector<int>{whole});
+  ASSERT_EQ(Do(cmd::kSelectByType, -17), 1);
+  EXPECT_EQ(SrSelected(), (std::vector<int>{flat, dot}));
+  EXPECT_EQ(M().selectedCount, 2);
+  (void)line;
+}
+
+}  // namespace
