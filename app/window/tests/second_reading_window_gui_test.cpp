@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -632,6 +633,43 @@ TEST_F(SecondReadingTest, ZeroAreaPlanesSelectsOnlyClosedPlanesWithoutArea) {
   EXPECT_EQ(SrSelected(), (std::vector<int>{flat, dot}));
   EXPECT_EQ(M().selectedCount, 2);
   (void)line;
+}
+
+}  // namespace
+
+namespace {
+
+// While a rubber band over 300 objects is worked out, the status bar of the
+// window says so ("Updating Selection", " Please wait..."), read each time the
+// progress bar moves; at the end the words are gone.
+TEST_F(SecondReadingTest, TheStatusBarSaysUpdatingSelectionWhileABandOverABigModelIsWorkedOut) {
+  for (int k = 0; k < 300; ++k) SrFloor(100.0f + 12 * k, 2500, 106.0f + 12 * k, 2550, 0);
+  SrFit();
+  auto* bar = window->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> seen;
+  const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+    std::string all;
+    for (int p = 0; p < 4; ++p) all += window->PanelText(p) + "|";
+    all += window->LabelText();
+    seen.push_back(all);
+  });
+  const QPoint from = SrPixel({-200, 3000, 0}), to = SrPixel({3900, 2000, 0});
+  SrHover(from);
+  SrSend(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int k = 1; k <= 4; ++k) SrSend(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
+  SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  QApplication::processEvents();
+  QObject::disconnect(watch);
+  ASSERT_EQ(SrSelected().size(), 300u);
+  ASSERT_FALSE(seen.empty()) << "the progress bar never moved";
+  for (const std::string& s : seen) {
+    EXPECT_NE(s.find("Updating Selection"), std::string::npos) << s;
+    EXPECT_NE(s.find("Please wait..."), std::string::npos) << s;
+  }
+  std::string after;
+  for (int p = 0; p < 4; ++p) after += window->PanelText(p) + "|";
+  EXPECT_EQ(after.find("Updating Selection"), std::string::npos) << after;
 }
 
 }  // namespace
