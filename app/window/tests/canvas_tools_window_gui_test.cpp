@@ -1093,6 +1093,32 @@ TEST_F(CanvasToolsTest, ACarriedNodeShowsItsOffsetInTheCursorInputBoxes) {
   EXPECT_EQ(FormatLengthText(units, put.y - start.y), FormatLengthText(units, shown.y)) << "dY shown is dY applied";
 }
 
+// A locked node (type 3) picked up in node mode does not follow the mouse:
+// the band and the cursor stay on it, and the press that puts it down
+// leaves it where it was.
+TEST_F(CanvasToolsTest, ALockedNodeCarriedByTheMouseStaysWhereItIs) {
+  const int node = SelectANodeInNodeMode();
+  ASSERT_GE(node, 0) << "node mode";
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  ASSERT_EQ(M().SetNodeType(node, kNodeLocked), 1);
+  const Vector3D start = M().nodes[node].position;
+  const QPoint at = Pixel(start);
+  Hover(at);
+  Press(at);
+  Release(at);
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = EmptyNear(at);
+  ASSERT_FALSE(to.isNull());
+  Hover((at + to) / 2);
+  Hover(to);
+  QApplication::processEvents();
+  EXPECT_LT(Distance3D(Cursor().startPoint, start), 0.01f) << "the band stays on the locked node";
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  EXPECT_LT(Distance3D(M().nodes[node].position, start), 0.01f);
+}
+
 // In node mode a press on a selected node picks it up and the next press
 // puts it down where the mouse went; a tool chosen while it is carried
 // abandons the move and leaves the node where it was.
