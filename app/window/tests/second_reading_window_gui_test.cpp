@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -29,6 +31,7 @@
 #include "common/escape.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -670,6 +673,57 @@ TEST_F(SecondReadingTest, TheStatusBarSaysUpdatingSelectionWhileABandOverABigMod
   std::string after;
   for (int p = 0; p < 4; ++p) after += window->PanelText(p) + "|";
   EXPECT_EQ(after.find("Updating Selection"), std::string::npos) << after;
+}
+
+}  // namespace
+
+namespace {
+
+// A bitmap of (200,100,50) under the plan on a mid-grey model background
+// (128,128,128), in each raster mode, read back from the window's canvas at
+// the picture's middle. By hand, per channel: Normal = src; Inverted = ~src;
+// XORed = ~(src | dst) = (55,27,77); And = ~src | dst = (183,155,205).
+TEST_F(SecondReadingTest, TheBackgroundBitmapsRasterModesOverAGreyBackground) {
+  const std::string path = olx::testing::TestFolder() + "/plan.bmp";
+  QImage source(40, 30, QImage::Format_RGB32);
+  source.fill(QColor(200, 100, 50));
+  ASSERT_TRUE(source.save(QString::fromStdString(path), "BMP"));
+  SrFloor(0, 0, 4000, 3000, 0);
+  SrFit();
+  ASSERT_EQ(window->Canvas().background.Load(M(), path), 1);
+  M().backgroundShown = 1;
+  M().backgroundSize[0] = 4000.0f;
+  M().backgroundSize[1] = 3000.0f;
+  M().backgroundPosition[0] = M().backgroundPosition[1] = 0.0f;
+  M().backgroundColour = 0x808080;
+  struct Mode {
+    int mode;
+    QColor expected;
+  };
+  const Mode modes[] = {{0, QColor(200, 100, 50)},
+                        {1, QColor(55, 155, 205)},
+                        {2, QColor(55, 27, 77)},
+                        {3, QColor(183, 155, 205)}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.mode);
+    M().backgroundMode = m.mode;
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    window->Canvas().canvas.Canvas()->Flush();
+    const QImage* shown = window->Canvas().canvas.Canvas()->Image();
+    ASSERT_NE(shown, nullptr);
+    // Away from the floor's outline: a quarter of the way in.
+    const QPoint at = SrPixel({1000, 2200, 0});
+    ASSERT_TRUE(shown->rect().contains(at));
+    const QColor got = shown->pixelColor(at);
+    EXPECT_EQ(got.red(), m.expected.red()) << at.x() << "," << at.y();
+    EXPECT_EQ(got.green(), m.expected.green());
+    EXPECT_EQ(got.blue(), m.expected.blue());
+  }
+  // The background around the picture is the model's grey.
+  const QImage* shown = window->Canvas().canvas.Canvas()->Image();
+  const QColor around = shown->pixelColor(SrPixel({-600, 1500, 0}));
+  EXPECT_EQ(around, QColor(128, 128, 128));
 }
 
 }  // namespace
