@@ -727,3 +727,49 @@ TEST_F(SecondReadingTest, TheBackgroundBitmapsRasterModesOverAGreyBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selected Bezier curve moved with the transform tool in plan: its XOR
+// previews (the dotted curve at each place the mouse goes) come off the
+// view exactly, so Esc leaves the picture as it was before the tool, to
+// the pixel, and the curve where it was.
+TEST_F(SecondReadingTest, EscAfterMovePreviewsOfACurveLeavesThePictureAsItWas) {
+  const int line = AddObject(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1500, 0}, {2000, 0, 0}, {3000, -1500, 0}, {4000, 0, 0}});
+  const int first = M().objects[line].firstNode;
+  for (int k = 1; k <= 3; ++k) M().nodes[first + k].type = kNodeBezier;
+  SrFit();
+  SelectOnly(line);
+  M().View()->Redraw(1);
+  auto picture = [this] {
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  SrHover(QPoint(5, 5));
+  const QImage before = picture();
+  const std::vector<Vector3D> kept = [&] {
+    std::vector<Vector3D> p;
+    for (int n = M().objects[line].firstNode; n < M().objects[line].lastNode; ++n) p.push_back(M().nodes[n].position);
+    return p;
+  }();
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  SrClick(SrPixel({2000, 0, 0}));  // off the origin marker, which a press would take up
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  for (const Vector3D& to : {Vector3D{2300, 200, 0}, Vector3D{2900, -400, 0}, Vector3D{3700, 650, 0}}) SrHover(SrPixel(to));
+  ASSERT_NE(picture(), before) << "the previews are drawn";
+  QWidget* keys = QApplication::focusWidget();
+  QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
+  QApplication::processEvents();
+  if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  SrHover(QPoint(5, 5));
+  const QImage after = picture();
+  int differ = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) differ += after.pixel(x, y) != before.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "pixels left behind by the curve's previews";
+  for (int n = M().objects[line].firstNode, k = 0; n < M().objects[line].lastNode; ++n, ++k)
+    EXPECT_LT(Distance3D(M().nodes[n].position, kept[std::size_t(k)]), 0.01f);
+}
+
+}  // namespace
