@@ -773,3 +773,53 @@ TEST_F(SecondReadingTest, EscAfterMovePreviewsOfACurveLeavesThePictureAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Object Attribute Values with vectors, in the front view (looking along y):
+// a floor holding the top value of the range (20 of 10..20) gets an upright
+// vector from its centre of the view's marker size x 1 x 10 mm; one holding
+// 17.5, three quarters of that. The drawn pixels (the picture with vectors
+// less the one without) reach that far above each centre, to a pixel or two
+// of the ticks.
+TEST_F(SecondReadingTest, ValueVectorsAreTheMarkerSizeTimesTenTimesTheFractionLong) {
+  const int top = SrFloor(0, 0, 4000, 3000, 0), half = SrFloor(6000, 0, 10000, 3000, 0);
+  ASSERT_EQ(Do(cmd::kViewKind, kFrontElevation), 1);
+  QApplication::processEvents();
+  SrFit();
+  const float marker = window->Canvas().canvas.view.markerSize;  // the view's marker ("point") size
+  ASSERT_GT(marker, 0.0f);
+  M().objects[top].attributes[0] = 20.0f;
+  M().objects[half].attributes[0] = 17.5f;
+  for (int i : {top, half}) M().objects[i].tags |= kTagValueSet;
+  M().valueChannel = 0;
+  M().valueRangeMin = 10.0f;
+  M().valueRangeMax = 20.0f;
+  M().displayMode = kDisplayValues;
+  auto picture = [this](int options) {
+    M().calcOptions = options;
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  const QImage without = picture(0), with = picture(kValueVectors);
+  struct Case {
+    int object;
+    float fraction;
+  };
+  for (const Case& c : {Case{top, 1.0f}, Case{half, 0.75f}}) {
+    SCOPED_TRACE(c.fraction);
+    const Vector3D centre = M().objects[c.object].center;
+    const QPoint foot = SrPixel(centre);
+    const QPoint head = SrPixel(centre + Vector3D(0, 0, marker * c.fraction * 10.0f));
+    ASSERT_GT(foot.y() - head.y(), 10) << "a vector long enough to measure";
+    int highest = foot.y();
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = foot.x() - 3; x <= foot.x() + 3; ++x)
+        if (with.valid(x, y) && with.pixel(x, y) != without.pixel(x, y)) highest = std::min(highest, y);
+    EXPECT_NEAR(highest, head.y(), 2) << "foot " << foot.y();
+  }
+}
+
+}  // namespace
