@@ -15,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "libraries/element_library.h"
+#include "libraries/element_record.h"
 #include "common/escape.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
@@ -820,6 +823,50 @@ TEST_F(SecondReadingTest, ValueVectorsAreTheMarkerSizeTimesTenTimesTheFractionLo
         if (with.valid(x, y) && with.pixel(x, y) != without.pixel(x, y)) highest = std::min(highest, y);
     EXPECT_NEAR(highest, head.y(), 2) << "foot " << foot.y();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A light aimed straight down, drawn at full element detail in plan: its
+// distribution web is the sphere at which it gives the zone's design
+// illuminance, r = sqrt(1.0 x 400 / 100) x 1000 = 2000 mm by hand for an even
+// distribution, an output of 400 and a design illuminance of 100; seen from
+// above the web's drawn pixels reach r from the light and no farther.
+TEST_F(SecondReadingTest, ALightsWebReachesTheDesignIlluminanceDistance) {
+  ElementRecord lamp{};
+  InitElementRecord(lamp);
+  lamp.type = kElementLight;
+  std::snprintf(lamp.name, sizeof lamp.name, "Even_Lamp");
+  lamp.properties[0] = 400.0f;
+  for (float& p : lamp.profile) p = 1.0f;
+  const int element = program.Library().AddElement(lamp, 0);
+  ASSERT_GE(element, 0);
+  M().zones[1].designValues[11] = 100.0f;
+  const Vector3D at(5000, 5000, 3000);
+  const int light = AddObject(kElementLight, kObjLine, {at, {5000, 5000, 0}});
+  M().objects[light].material = M().objects[light].alternate = element;
+  M().objects[light].zone = 1;
+  SrFloor(0, 0, 10000, 10000, 0);
+  SrFit();
+  Cursor().UpdateSelection(-1, 0);
+  auto picture = [this](int detail) {
+    M().elementDetail = detail;
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  const QImage plain = picture(0), web = picture(2);
+  const QPoint centre = SrPixel(at);
+  const double reach = std::hypot(SrPixel(at + Vector3D(2000, 0, 0)).x() - centre.x(), 0.0);
+  ASSERT_GT(reach, 20.0);
+  double farthest = 0.0;
+  for (int y = 0; y < web.height(); ++y)
+    for (int x = 0; x < web.width(); ++x)
+      if (web.pixel(x, y) != plain.pixel(x, y)) farthest = std::max(farthest, std::hypot(x - centre.x(), y - centre.y()));
+  EXPECT_NEAR(farthest, reach, 2.0);
 }
 
 }  // namespace
