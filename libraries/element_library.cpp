@@ -165,11 +165,10 @@ int LibraryClass::AddElementSlot() {
   return slot;
 }
 
-int LibraryClass::AddElement(ElementRecord record, int ask, bool keepName) {
+int LibraryClass::AddElement(ElementRecord record, int ask) {
   // Names are cleaned on the way in, so that every stored name keeps to
-  // letters, digits and '_' whichever way the record came; a kept name is
-  // cleaned when it is next read from a file or set in the editor.
-  if (!keepName) CleanElementName(record.name, sizeof(record.name));
+  // letters, digits and '_' whichever way the record came.
+  CleanElementName(record.name, sizeof(record.name));
   std::string_view name = NameOf(record);
   int i = elements_.FindIf([name](const ElementRecord& e) { return NameOf(e) == name; });
   if (i < 0) {

@@ -88,10 +88,7 @@ class LibraryClass {
   int NewLibrary();
   void Clear();
   int AddElementSlot();
-  // Appends the record, or replaces the element of its name (asking first
-  // when ask is set). The name is cleaned on the way in unless keepName is
-  // set: a camera made from a view keeps the name typed for it.
-  int AddElement(ElementRecord record, int ask, bool keepName = false);
+  int AddElement(ElementRecord record, int ask);
   int DeleteElement(int element);
   int CopyElement(int to, int from);
   int GetCurrentElement(ElementRecord& out) const;

@@ -207,23 +207,6 @@ TEST(ElementLibrary, NamesAreCleanedOnEveryWayIn) {
   EXPECT_EQ(Name(library, 0), "a_b");
 }
 
-// A camera made from a view keeps the name typed for it ("View 1"), is
-// found by that name for the replace question, and is cleaned once it is
-// read back from a file.
-TEST(ElementLibrary, AKeptNameIsStoredAsTypedUntilReadBack) {
-  RecordingHost host;
-  LibraryClass library(&host);
-  ASSERT_EQ(library.AddElement(MakeElement(kElementCamera, "View 1"), 1, true), 0);
-  EXPECT_EQ(Name(library, 0), "View 1");
-  host.answer = LibraryHost::kResultCancel;
-  EXPECT_EQ(library.AddElement(MakeElement(kElementCamera, "View 1"), 1, true), -1);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "The element 'View 1' already exists in this model.\n\nReplace it?");
-  LibraryClass target;
-  ASSERT_EQ(target.ReadElementChunk(PayloadOf(ChunkBytes(library)), -1), 1);
-  EXPECT_EQ(Name(target, 0), "View_1");
-}
-
 TEST(ElementLibrary, AddComparesCaseSensitivelyButFindIgnoresCase) {
   RecordingHost host;
   LibraryClass library(&host);

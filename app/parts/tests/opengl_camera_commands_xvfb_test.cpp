@@ -76,7 +76,7 @@ TEST_F(OpenGLCameraCommandsTest, SelectResetDeleteAndTheCamerasAfterASaveAndReop
     if (std::string(name) == "View 1") OrbitCamera(w->Panel());  // two different views
   }
   ASSERT_EQ(strip->count(), 3);
-  EXPECT_EQ(strip->tabText(2).toStdString(), "View 2");
+  EXPECT_EQ(strip->tabText(2).toStdString(), "View_2");
   const Vector3D eye2 = w->Renderer().view.eye;
   Model3DClass& m = program.Model();
   const int object1 = w->CameraTabObject(1), object2 = w->CameraTabObject(2);
@@ -98,14 +98,14 @@ TEST_F(OpenGLCameraCommandsTest, SelectResetDeleteAndTheCamerasAfterASaveAndReop
   EXPECT_LT(EyesApart(w->Renderer().view.eye, eye2), 1.0) << "the camera's view did not come back";
   // Delete the camera of tab 1, asked first.
   const int objects = m.GetObjectCount();
-  QAction* del = CameraTabItem(*w, 1, "&Delete Camera 'View 1'...");
+  QAction* del = CameraTabItem(*w, 1, "&Delete Camera 'View_1'...");
   ASSERT_NE(del, nullptr);
   boxes.answers = {kResultOk};
   del->trigger();
-  EXPECT_TRUE(boxes.Saw("Deleting camera object #" + std::to_string(object1) + " [View 1].\n\nAre you sure ?"));
+  EXPECT_TRUE(boxes.Saw("Deleting camera object #" + std::to_string(object1) + " [View_1].\n\nAre you sure ?"));
   EXPECT_EQ(m.GetObjectCount(), objects - 1);
   ASSERT_EQ(strip->count(), 2);
-  EXPECT_EQ(strip->tabText(1).toStdString(), "View 2");
+  EXPECT_EQ(strip->tabText(1).toStdString(), "View_2");
   EXPECT_EQ(strip->currentIndex(), 1) << "the shown camera after the deleted one keeps its place";
   // Save, open the model again: the camera is there with its stored view.
   Do(cmd::kSave);
@@ -118,7 +118,7 @@ TEST_F(OpenGLCameraCommandsTest, SelectResetDeleteAndTheCamerasAfterASaveAndReop
   w->Renderer().SetOption(kGLOptAnimated, false);
   strip = w->findChild<QTabBar*>();
   ASSERT_TRUE(QTest::qWaitFor([&] { return strip->count() == 2; }, 3000)) << strip->count();
-  EXPECT_EQ(strip->tabText(1).toStdString(), "View_2") << "read back from the file, the name is cleaned";
+  EXPECT_EQ(strip->tabText(1).toStdString(), "View_2");
   strip->setCurrentIndex(1);
   QTest::qWait(200);
   EXPECT_LT(EyesApart(w->Renderer().view.eye, eye2), 1.0) << "the reopened camera lost its view";

@@ -1,5 +1,5 @@
 // Leaving a changed camera tab for the model tab (Xvfb), with "&Prompt Save
-// Changes" on: "Update changes to camera 'View 1' ?" answered Yes stores the
+// Changes" on: "Update changes to camera 'View_1' ?" answered Yes stores the
 // view into the camera and the window goes on to the model tab, showing the
 // model view it had before the camera was made; the camera keeps the
 // changed view for its tab.
@@ -52,7 +52,7 @@ TEST_F(OpenGLCameraLeaveTest, YesStoresTheCameraAndTheModelTabShowsTheModelView)
   newButton->click();
   ASSERT_EQ(strip->count(), 2);
   ASSERT_EQ(strip->currentIndex(), 1);
-  EXPECT_EQ(strip->tabText(1).toStdString(), "View 1");
+  EXPECT_EQ(strip->tabText(1).toStdString(), "View_1");
   // A right drag turns the camera's view about the model.
   GLPanel* panel = w.Panel();
   const QPoint from = panel->rect().center();
@@ -69,7 +69,7 @@ TEST_F(OpenGLCameraLeaveTest, YesStoresTheCameraAndTheModelTabShowsTheModelView)
   QTest::qWait(200);
   std::string asked;
   for (const std::string& a : boxes.asked) asked += a + "\n";
-  ASSERT_TRUE(boxes.Saw("Update changes to camera 'View 1' ?")) << asked;
+  ASSERT_TRUE(boxes.Saw("Update changes to camera 'View_1' ?")) << asked;
   EXPECT_EQ(strip->currentIndex(), 0) << "the tab strip went back to the camera";
   EXPECT_LT(Apart(gl.view.eye, modelEye), 1.0) << "the model tab does not show the model view";
   // The camera took the changed view: its tab shows it again.
