@@ -870,3 +870,44 @@ TEST_F(SecondReadingTest, ALightsWebReachesTheDesignIlluminanceDistance) {
 }
 
 }  // namespace
+
+namespace {
+
+// Esc during a move of 150 selected floors by mouse: the walk stops before
+// the first object, so nothing moves, the request is taken and the status
+// ("Transforming Objects") is cleared; the same move without Esc moves all.
+TEST_F(SecondReadingTest, EscStopsALongMoveBetweenObjects) {
+  std::vector<int> floors;
+  for (int k = 0; k < 150; ++k) floors.push_back(SrFloor(100.0f + 40 * k, 2500, 120.0f + 40 * k, 2600, 0));
+  SrFit();
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+  ASSERT_EQ(SrSelected().size(), 150u);
+  std::vector<float> xs;
+  for (int i : floors) xs.push_back(M().objects[i].center.x);
+  const QPoint from = SrPixel({2000, 2550, 0}), to = SrPixel({2000, 4550, 0});
+  auto move = [&](bool esc) {
+    EXPECT_EQ(Do(cmd::kTransformTool, 0), 1);
+    SrClick(from);
+    EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
+    SrHover(to);
+    if (esc) AbortRequested = 1;  // Esc pressed while the move is applied
+    SrSend(QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+    SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  move(true);
+  EXPECT_EQ(AbortRequested.load(), 0) << "the request was taken";
+  for (size_t k = 0; k < floors.size(); ++k) EXPECT_NEAR(M().objects[floors[k]].center.y, 2550.0f, 0.01f) << k;
+  EXPECT_EQ(window->PanelText(3).find("Transforming"), std::string::npos) << window->PanelText(3);
+  QTest::keyClick(View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_EQ(SrSelected().size(), 150u);
+  move(false);
+  for (size_t k = 0; k < floors.size(); ++k) {
+    EXPECT_NEAR(M().objects[floors[k]].center.y - 2550.0f, 2000.0f, 0.5f) << k;
+    EXPECT_NEAR(M().objects[floors[k]].center.x, xs[k], 0.5f) << k;
+  }
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+}  // namespace
