@@ -222,6 +222,27 @@ TEST_F(MaterialEditorPagesWindow, TypingInTheLayerAndProfileGridsLightsApplyChan
   }
 }
 
+// "&Add New Element" with the name of an element in other letter case
+// ("BRICKCAVITY_PLASTERED"): no question, a second element is added beside
+// the first, and a search by name still finds the first.
+TEST_F(MaterialEditorPagesWindow, AddingANameInOtherCaseAddsASecondElementWithoutAsking) {
+  LibraryClass& library = program.Library();
+  const int first = library.FindElement("BrickCavity_Plastered");
+  const int count = library.GetCount();
+  OnElement("BrickCavity_Plastered", &TFormMaterials::PageProperties, [&](TFormMaterials* form) {
+    form->EditName->setText("BRICKCAVITY_PLASTERED");
+    const size_t asked = boxes.shown.size();
+    QTest::mouseClick(form->ButtonNew, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.shown.size(), asked) << boxes.shown.back();
+    ASSERT_EQ(library.GetCount(), count + 1);
+    EXPECT_STREQ(library.GetName(count), "BRICKCAVITY_PLASTERED");
+    EXPECT_STREQ(library.GetName(first), "BrickCavity_Plastered");
+    EXPECT_EQ(library.FindElement("brickcavity_plastered"), first);
+    EXPECT_EQ(library.GetElement(count)->layerCount, library.GetElement(first)->layerCount);
+  });
+}
+
 // Words Qt says while the camera page closes its open cell.
 QStringList g_said;
 void Record(QtMsgType, const QMessageLogContext&, const QString& text) { g_said << text; }
