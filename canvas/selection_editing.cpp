@@ -142,6 +142,7 @@ int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
   }
   // Out of sight in the perspective view: the extents and the view follow.
   if (done > 0 && LeavesThePerspective(c.canvas, t)) {
+    if (UndoSink* undo = m.Undo()) undo->KeepViewBeforeRefit();
     m.UpdateExtents();
     c.canvas.ViewKey(-99, 0);
   }

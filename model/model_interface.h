@@ -73,6 +73,9 @@ class UndoSink {
   virtual ~UndoSink() = default;
   // 1 when recorded (or nothing needed recording), 0 when not.
   virtual int StoreUndo(int step, int argument) = 0;
+  // The view is about to be refitted to what the step just recorded did (a
+  // move far out of the perspective): undoing that step puts this view back.
+  virtual void KeepViewBeforeRefit() {}
 };
 
 // The model view (and the few editing-cursor and keyboard facts the model

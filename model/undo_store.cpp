@@ -263,7 +263,10 @@ int UndoClass::StoreUndo(int code, int argument) {
     }
     if (ok) {
       selectionChanged = 0;
-      levels[currentSlot] = {stored, argument, model_->nodeEditing};
+      levels[currentSlot] = UndoLevel{};
+      levels[currentSlot].kind = stored;
+      levels[currentSlot].argument = argument;
+      levels[currentSlot].nodeEditing = model_->nodeEditing;
       lastArgument = argument;
       lastKind = stored;
       if (code != kUndoRestoreModel) redoAvailable = 0;
@@ -284,6 +287,14 @@ int UndoClass::StoreUndo(int code, int argument) {
   canUndo = result;
   UpdateUndoList();
   return result;
+}
+
+void UndoClass::KeepViewBeforeRefit() {
+  // Only a transform step just recorded takes the view: with undo off or a
+  // step not recorded, the newest level is an older one.
+  UndoLevel& l = levels[PreviousSlot()];
+  if (!enabled || l.kind != lastKind || !((l.kind >= 5010 && l.kind <= 5017) || l.kind == kUndoAddObjects)) return;
+  l.viewKept = host_->GetView(l.viewBefore);
 }
 
 void UndoClass::UndoAppendNode(const UndoLevel& level) {
@@ -360,6 +371,12 @@ int UndoClass::Undo() {
     // takes its selected objects away with it).
     RecountSelection(*model_);
     model_->UpdateInterface(kEventDeselected);
+    // A far move refitted the view to the moved objects: with them back,
+    // so is the view they were seen in.
+    if (level.viewKept) {
+      host_->CancelZoomDrag();
+      host_->SetView(level.viewBefore);
+    }
   }
   if (model_->View()) model_->View()->Redraw(1);
   const UndoLevel& before = levels[PreviousSlot()];

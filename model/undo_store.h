@@ -29,6 +29,9 @@ struct UndoLevel {
   int32_t kind = 0;
   int32_t argument = 0;
   int32_t nodeEditing = 0;
+  // The view before the step refitted it, put back when the step is undone.
+  bool viewKept = false;
+  ViewRecord viewBefore;
 };
 
 // What the store needs from the program around the model: the editing
@@ -135,6 +138,7 @@ class UndoClass : public UndoSink {
 
   // --- Steps.
   int StoreUndo(int step, int argument) override;
+  void KeepViewBeforeRefit() override;
   int Undo();
   int StoreRedo();
   int RestoreModel();

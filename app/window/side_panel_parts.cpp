@@ -5,6 +5,7 @@
 #include "app/selection_stepping.h"
 #include "app/window/side_panel_tabs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QColorDialog>
@@ -100,6 +101,21 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     if (!host_.cursor) return;
     MoveSelectionToZone(*host_.cursor, zone, 1);
     program_.Model().UpdateInterface(kEvObjects);
+  };
+  z.selectObjectsOn = [this](const std::vector<int>& chosen) {
+    Model3DClass& m = program_.Model();
+    if (!host_.cursor) {
+      SelectObjectsOnZones(m, chosen);
+      return;
+    }
+    // The chosen zones are marked for the selection by zone flag, which
+    // the marks are cleared after.
+    for (int zone = 0; zone < m.zones.Count(); ++zone) {
+      const bool on = std::find(chosen.begin(), chosen.end(), zone) != chosen.end();
+      m.zones[zone].flags = on ? (m.zones[zone].flags | kZoneDialogSelected) : (m.zones[zone].flags & ~kZoneDialogSelected);
+    }
+    host_.cursor->UpdateSelection(-18, 1);
+    for (int zone = 0; zone < m.zones.Count(); ++zone) m.zones[zone].flags &= ~kZoneDialogSelected;
   };
   z.selectionChanged = [this] {
     if (host_.redraw) host_.redraw();

@@ -179,6 +179,11 @@ void TFormMaterials::BuildLayersPage() {
     }
   });
   StringGridLayers->onEdited = [this](int r, int c) { LayersSetEditText(r, c); };
+  // A key typed into a layer's cell marks the element changed at once, as
+  // in the property grids; the blank row of an element without layers takes none.
+  StringGridLayers->onTyping = [this](int r, int c) {
+    if (!Filling && r >= 1 && r <= EditElement.layerCount && c >= 1 && c <= 6) SetChanged(1, 0);
+  };
   // Materials are dragged from the list onto the grid.
   ListBoxMaterials->setDragEnabled(true);
   ListBoxMaterials->setDragDropMode(QAbstractItemView::DragOnly);

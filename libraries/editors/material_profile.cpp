@@ -81,6 +81,9 @@ void TFormMaterials::BuildProfilePage() {
   connect(output, &QPushButton::clicked, this, [this, clip, output] { clip->popup(output->mapToGlobal(output->rect().topRight())); });
 
   GridProfile->onEdited = [this](int row, int column) { if (!Filling && row == 1) ProfileSetEditText(column); };
+  GridProfile->onTyping = [this](int row, int column) {
+    if (!Filling && !LibraryReadOnly && row == 1 && column >= 1) SetChanged(1, 0);
+  };
   GridProfile->onKey = [this](QKeyEvent* e) {
     switch (e->key()) {
       case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:

@@ -1511,6 +1511,9 @@ void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
       // The library may ask before replacing an element of that name: the
       // question is the view's, as its own prompts are.
       const ScopedDialogOwner owner(this);
+      // The library cleans the name on the way in ("View 1" becomes
+      // "View_1"), so the camera keeps one name through copy and paste,
+      // saving and the element editor, which all take names without blanks.
       element = library->AddElement(record, 1);
     }
     BackToFront(*this);

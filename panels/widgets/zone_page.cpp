@@ -313,7 +313,10 @@ bool ZonePage::RunAction(int action) {
       return true;
     case kZoneSelectObjects:
       if (chosen.empty()) return false;
-      SelectObjectsOnZones(model_, chosen);
+      if (host_.selectObjectsOn)
+        host_.selectObjectsOn(chosen);
+      else
+        SelectObjectsOnZones(model_, chosen);
       if (host_.selectionChanged) host_.selectionChanged();
       return true;
     case kZoneSetColour: {

@@ -28,6 +28,10 @@ struct ZonePageHost {
   std::function<void(int zone)> moveSelectionTo;
   // The object selection changed here (commit it and redraw).
   std::function<void()> selectionChanged;
+  // Selects the objects of the zones as the editing cursor's selections do
+  // (the current object, the remembered selection, the modifier keys);
+  // without it the page sets the selection bytes itself.
+  std::function<void(const std::vector<int>& zones)> selectObjectsOn;
   // The zone management dialog ("&Zone Properties Dialog...").
   std::function<void()> zoneProperties;
 };

@@ -175,6 +175,74 @@ TEST_F(MaterialEditorPagesWindow, TypingACamerasViewAngleLightsApplyChanges) {
   });
 }
 
+// A number typed into a layer's density or into the first profile point
+// marks the element changed from the first key, as the property grid does:
+// "Apply Changes" lights while the cell is still open, and Apply stores it.
+TEST_F(MaterialEditorPagesWindow, TypingInTheLayerAndProfileGridsLightsApplyChanges) {
+  const int element = program.Library().FindElement("BrickCavity_Plastered");
+  struct Way {
+    const char* what;
+    QWidget* TFormMaterials::*page;
+    EditGrid* TFormMaterials::*grid;
+    int row, column;
+    const char* typed;
+    std::function<float()> stored;
+  };
+  LibraryClass& library = program.Library();
+  const Way ways[] = {
+      {"layer density", &TFormMaterials::PageLayers, &TFormMaterials::StringGridLayers, 1, 3, "1234",
+       [&] { return library.GetElement(element)->layers[0].density; }},
+      {"profile point", &TFormMaterials::PageProfile, &TFormMaterials::GridProfile, 1, 1, "0.37",
+       [&] { return library.GetProfileValue(element, 0); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    ASSERT_NE(way.stored(), std::stof(way.typed));
+    OnElement("BrickCavity_Plastered", way.page, [&](TFormMaterials* form) {
+      EditGrid* g = form->*way.grid;
+      ASSERT_FALSE(form->ButtonApply->isEnabled());
+      g->setFocus();
+      g->setCurrentCell(way.row, way.column);
+      g->editItem(g->item(way.row, way.column));
+      QApplication::processEvents();
+      QWidget* editor = g->indexWidget(g->model()->index(way.row, way.column));
+      ASSERT_NE(editor, nullptr);
+      editor->setFocus();
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, way.typed);
+      QApplication::processEvents();
+      ASSERT_NE(g->indexWidget(g->model()->index(way.row, way.column)), nullptr) << "the cell is still being typed in";
+      EXPECT_TRUE(form->ButtonApply->isEnabled());
+      EXPECT_TRUE(form->HasPendingEdits());
+      QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_FLOAT_EQ(way.stored(), std::stof(way.typed));
+      EXPECT_FALSE(form->ButtonApply->isEnabled());
+    });
+  }
+}
+
+// "&Add New Element" with the name of an element in other letter case
+// ("BRICKCAVITY_PLASTERED"): no question, a second element is added beside
+// the first, and a search by name still finds the first.
+TEST_F(MaterialEditorPagesWindow, AddingANameInOtherCaseAddsASecondElementWithoutAsking) {
+  LibraryClass& library = program.Library();
+  const int first = library.FindElement("BrickCavity_Plastered");
+  const int count = library.GetCount();
+  OnElement("BrickCavity_Plastered", &TFormMaterials::PageProperties, [&](TFormMaterials* form) {
+    form->EditName->setText("BRICKCAVITY_PLASTERED");
+    const size_t asked = boxes.shown.size();
+    QTest::mouseClick(form->ButtonNew, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.shown.size(), asked) << boxes.shown.back();
+    ASSERT_EQ(library.GetCount(), count + 1);
+    EXPECT_STREQ(library.GetName(count), "BRICKCAVITY_PLASTERED");
+    EXPECT_STREQ(library.GetName(first), "BrickCavity_Plastered");
+    EXPECT_EQ(library.FindElement("brickcavity_plastered"), first);
+    EXPECT_EQ(library.GetElement(count)->layerCount, library.GetElement(first)->layerCount);
+  });
+}
+
 // Words Qt says while the camera page closes its open cell.
 QStringList g_said;
 void Record(QtMsgType, const QMessageLogContext&, const QString& text) { g_said << text; }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -501,6 +502,40 @@ TEST_F(ScheduleEditorMenusWindow, TheScheduleListSortsNamesIgnoringTheirCase) {
       listed.push_back(form->ListBoxLibrary->item(i)->text().toStdString());
     EXPECT_EQ(listed, (std::vector<std::string>{"annual plant", "Office hours", "Shop hours"}));
   });
+}
+
+// Day type 2 ("Public Holiday", used on 1 January) dragged to the top of the
+// day types and applied: the schedule the program holds has it as type 0,
+// with its name and hours; 1 January is now type 0, 2 January (a weekday of
+// this schedule, was 0) type 1 and 6 January (a weekend day, was 1) type 2,
+// so every day keeps its hours.
+TEST_F(ScheduleEditorMenusWindow, DraggingADayTypeToTheTopRenumbersTheDaysOfTheAppliedSchedule) {
+  ScheduleClass& s = program.Schedules();
+  const int office = s.FindSchedule("Office hours");
+  ScheduleRecord& held = *s.GetSchedule(office);
+  held.dayMap[0] = 2;
+  for (int h = 0; h < kHoursPerDay; ++h) held.dayTypes[2].values[h] = std::uint16_t(h == 12 ? 2500 : 0);
+  const std::string holidayName = held.dayTypes[2].name;
+  ASSERT_EQ(holidayName, "Public Holiday");
+  const ScheduleRecord before = held;
+  const int tuesday = 1, saturday = 5;  // 2 and 6 January: day types 0 and 1 here
+  ASSERT_EQ(before.dayMap[tuesday], 0);
+  ASSERT_EQ(before.dayMap[saturday], 1);
+  InEditor([&](TFormSchedule* form) {
+    form->TypesGrid->verticalHeader()->moveSection(2, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->ApplyEnabled());
+    QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+    QApplication::processEvents();
+  });
+  const ScheduleRecord& now = *s.GetSchedule(s.FindSchedule("Office hours"));
+  EXPECT_EQ(std::string(now.dayTypes[0].name), holidayName);
+  EXPECT_EQ(now.dayMap[0], 0);
+  EXPECT_EQ(now.dayMap[tuesday], 1);
+  EXPECT_EQ(now.dayMap[saturday], 2);
+  for (int d = 0; d < kDaysPerYear; ++d)
+    for (int h = 0; h < kHoursPerDay; ++h)
+      ASSERT_EQ(now.dayTypes[now.dayMap[d]].values[h], before.dayTypes[before.dayMap[d]].values[h]) << d << " " << h;
 }
 
 }  // namespace

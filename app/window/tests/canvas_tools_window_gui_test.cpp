@@ -748,6 +748,55 @@ TEST_F(CanvasToolsTest, DrawingALineAsksAboutZeroLengthAndClosingIt) {
   EXPECT_EQ(M().objects.Count(), objects + 1);
 }
 
+// The two other answers at the first node: drawing a plane (closed from
+// the start), a click back on its first node says the object is closed
+// already and No adds nothing; drawing a line, No to "joined this object
+// up" puts the node on the first one and the line stays open and drawing.
+TEST_F(CanvasToolsTest, AClickBackOnTheFirstNodeOfAPlaneOrLineAnsweredNo) {
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+  Do(cmd::kDelete, 0);
+  Canvas3DClass& c = Canvas();
+  c.view.modelMin = {0, 0, 0};
+  c.view.modelMax = {6000, 6000, 6000};
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  const Vector3D corners[] = {{1000, 1000, 0}, {4000, 1000, 0}, {4000, 3000, 0}};
+  struct Case {
+    int command;
+    const char* question;
+    int nodesAfter;
+  };
+  const Case cases[] = {
+      {cmd::kDrawPlane,
+       "This object is already closed so you don't need to click back on its first node to close it.  This will "
+       "create a zero-length segment in the new object.\n\nAdd the node here anyway?",
+       3},
+      {cmd::kDrawLine, "You have just joined this object up.\nWould you like to turn it into a closed,\nplanar object?", 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    const int objects = M().objects.Count();
+    ASSERT_EQ(Do(k.command, 0), 1);
+    ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
+    for (const Vector3D& p : corners) Click(Pixel(p));
+    ASSERT_EQ(M().objects.Count(), objects + 1);
+    const int made = M().objects.Count() - 1;
+    const bool closed = M().objects[made].flags & kObjClosed;
+    ASSERT_EQ(closed, k.command == cmd::kDrawPlane);
+    boxes.answers = {kResultNo};
+    Click(Pixel(corners[0]));
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back(), k.question);
+    EXPECT_EQ(M().objects[made].NodeCount(), k.nodesAfter);
+    EXPECT_EQ(bool(M().objects[made].flags & kObjClosed), closed);
+    EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject) << "still drawing";
+    const ObjectData& o = M().objects[made];
+    EXPECT_LT(Distance3D(M().nodes[o.lastNode - 1].position, corners[k.nodesAfter == 4 ? 0 : 2]), 1.0f);
+    QTest::keyClick(View(), Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+}
+
 // Esc while a line is being drawn ends the drawing and keeps the nodes put
 // down so far.
 TEST_F(CanvasToolsTest, EscEndsTheDrawingKeepingItsNodes) {
@@ -1042,6 +1091,32 @@ TEST_F(CanvasToolsTest, ACarriedNodeShowsItsOffsetInTheCursorInputBoxes) {
   const Vector3D put = M().nodes[node].position;
   EXPECT_EQ(FormatLengthText(units, put.x - start.x), FormatLengthText(units, shown.x)) << "dX shown is dX applied";
   EXPECT_EQ(FormatLengthText(units, put.y - start.y), FormatLengthText(units, shown.y)) << "dY shown is dY applied";
+}
+
+// A locked node (type 3) picked up in node mode does not follow the mouse:
+// the band and the cursor stay on it, and the press that puts it down
+// leaves it where it was.
+TEST_F(CanvasToolsTest, ALockedNodeCarriedByTheMouseStaysWhereItIs) {
+  const int node = SelectANodeInNodeMode();
+  ASSERT_GE(node, 0) << "node mode";
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  ASSERT_EQ(M().SetNodeType(node, kNodeLocked), 1);
+  const Vector3D start = M().nodes[node].position;
+  const QPoint at = Pixel(start);
+  Hover(at);
+  Press(at);
+  Release(at);
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = EmptyNear(at);
+  ASSERT_FALSE(to.isNull());
+  Hover((at + to) / 2);
+  Hover(to);
+  QApplication::processEvents();
+  EXPECT_LT(Distance3D(Cursor().startPoint, start), 0.01f) << "the band stays on the locked node";
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  EXPECT_LT(Distance3D(M().nodes[node].position, start), 0.01f);
 }
 
 // In node mode a press on a selected node picks it up and the next press

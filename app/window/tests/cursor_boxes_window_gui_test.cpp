@@ -33,6 +33,7 @@
 #include "commands/command_ids.h"
 #include "common/angles.h"
 #include "common/calendar.h"
+#include "common/geometry.h"
 #include "common/length_units.h"
 #include "common/undo_step_codes.h"
 #include "common/sun_position.h"
@@ -187,6 +188,42 @@ TEST_F(CursorBoxesWindowTest, ALockedOffsetTakesTheMouseSideAndTheBoxShowsWhatIs
     ExpectMovedBy(before, {0.0f, 0.0f, 0.0f});
     SelectOnly(wall);
   }
+}
+
+// A move typed 500 m along x in the perspective view takes the wall far
+// beyond ten model diagonals: the extents and the view follow it. Undone,
+// the wall is back and so is the view it was moved in (it stayed fitted to
+// the far wall, the house a dot in its middle).
+TEST_F(CursorBoxesWindowTest, UndoingAFarMoveInPerspectiveBringsBackTheViewItWasMovedIn) {
+  ASSERT_EQ(Do(cmd::kViewKind, kPerspective), 1);
+  QApplication::processEvents();
+  SelectOnly(wall);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  const std::vector<Vector3D> before = Nodes(wall);
+  const QPoint at = CbEdgeMiddle(wall);
+  CbClick(at);
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  const Vector3D anchor = Canvas().anchor;
+  CbHover(at + QPoint(40, 2));
+  TypeInto(0, "500000");
+  const float moved = Cursor().cursorPoint.x - anchor.x;
+  ASSERT_NEAR(std::fabs(moved), 500000.0f, 0.5f);
+  const ViewRecord seen = Canvas().view;
+  ASSERT_GT(500000.0f, 10.0f * Distance3D(seen.modelMin, seen.modelMax)) << "farther than ten diagonals";
+  Enter(0);
+  ASSERT_NEAR(Nodes(wall)[0].x - before[0].x, moved, 0.5f);
+  ASSERT_GT(Canvas().view.modelMax.x - seen.modelMax.x + seen.modelMin.x - Canvas().view.modelMin.x, 400000.0f)
+      << "the extents take the far wall in";
+  ASSERT_GT(Distance3D(Canvas().view.eye, seen.eye), 1000.0f) << "the view was refitted";
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  QApplication::processEvents();
+  ExpectMovedBy(before, {0.0f, 0.0f, 0.0f});
+  const ViewRecord back = Canvas().view;
+  EXPECT_LT(Distance3D(back.eye, seen.eye), 0.01f);
+  EXPECT_LT(Distance3D(back.target, seen.target), 0.01f);
+  EXPECT_LT(Distance3D(back.modelMin, seen.modelMin), 0.01f);
+  EXPECT_LT(Distance3D(back.modelMax, seen.modelMax), 0.01f);
+  EXPECT_EQ(back.kind, kPerspective);
 }
 
 // While the mouse drives the boxes, the keys go to the box of the largest

@@ -480,3 +480,50 @@ TEST_F(PanelPagesWindow, AMillionCopiesAreRefusedWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Select &Objects On" from the zone list's menu with the "Core" zone chosen:
+// the objects of that zone become the selection, the first of them the
+// current object (the one current before was on another zone), and
+// Select > Previous gives back the selection there was before.
+TEST_F(PanelPagesWindow, SelectObjectsOnAZoneMakesItsFirstObjectCurrentAndRemembersTheSelectionBefore) {
+  M().NewModel();
+  std::string a = "North", b = "Core";
+  const int za = M().AddZone(a), zb = M().AddZone(b);
+  auto floorOn = [this](int zone, float x) {
+    const int i = AddObject(kFloor, kObjSurface | kObjClosed, {{x, 0, 0}, {x + 1000, 0, 0}, {x + 1000, 1000, 0}, {x, 1000, 0}});
+    M().objects[i].zone = zone;
+    return i;
+  };
+  const int north = floorOn(za, 0), core1 = floorOn(zb, 2000), core2 = floorOn(zb, 4000);
+  M().UpdateInterface(kEvZones);
+  M().UpdateInterface(kEvObjects);
+  SelectOnly(north);
+  ASSERT_EQ(M().currentObject, north);
+  OpenTab("Zones");
+  ZonePage& zones = window->SidePanel().Zones();
+  zones.SelectZones({zb});
+  QAction* selectOn = nullptr;
+  for (QAction* act : zones.Menu()->actions())
+    if (act->text() == "Select &Objects On") selectOn = act;
+  ASSERT_NE(selectOn, nullptr);
+  zones.UpdateMenu();
+  ASSERT_TRUE(selectOn->isEnabled());
+  selectOn->trigger();
+  QApplication::processEvents();
+  auto selected = [this] {
+    std::vector<int> s;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) s.push_back(i);
+    return s;
+  };
+  EXPECT_EQ(selected(), (std::vector<int>{core1, core2}));
+  EXPECT_EQ(M().selectedCount, 2);
+  EXPECT_EQ(M().currentObject, core1);
+  for (int z = 0; z < M().zones.Count(); ++z) EXPECT_FALSE(M().IsZoneFlagSet(z, kZoneDialogSelected)) << z;
+  ASSERT_EQ(Do(cmd::kSelectPrevious, -12), 1);
+  EXPECT_EQ(selected(), std::vector<int>{north});
+}
+
+}  // namespace

@@ -7,11 +7,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,9 +29,12 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "libraries/element_library.h"
+#include "libraries/element_record.h"
 #include "common/escape.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -610,6 +617,297 @@ TEST_F(SecondReadingTest, EscStopsARubberBandOverABigModelInTheWindow) {
   EXPECT_LT(taken.size(), 300u);
   for (int i : taken) EXPECT_LE(i, 255) << "taken after Esc was seen";
   EXPECT_EQ(window->PanelText(3).find("Updating Selection"), std::string::npos) << window->PanelText(3);
+}
+
+}  // namespace
+
+namespace {
+
+// Select > By Type > Zero Area Planes: with a floor selected, only the
+// closed planes whose corners enclose no area are selected afterwards (a
+// floor drawn with its four corners on one line, one with every corner on
+// one point); a line and a whole floor stay unselected.
+TEST_F(SecondReadingTest, ZeroAreaPlanesSelectsOnlyClosedPlanesWithoutArea) {
+  const int whole = SrFloor(0, 0, 4000, 3000, 0);
+  const int flat = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 5000, 0}, {1000, 5000, 0}, {3000, 5000, 0}, {2000, 5000, 0}});
+  const int dot = AddObject(kFloor, kObjSurface | kObjClosed, {{500, 6000, 0}, {500, 6000, 0}, {500, 6000, 0}});
+  const int line = SrLine({0, 7000, 0}, {4000, 7000, 0});
+  SrFit();
+  SelectOnly(whole);
+  ASSERT_EQ(SrSelected(), std::vector<int>{whole});
+  ASSERT_EQ(Do(cmd::kSelectByType, -17), 1);
+  EXPECT_EQ(SrSelected(), (std::vector<int>{flat, dot}));
+  EXPECT_EQ(M().selectedCount, 2);
+  (void)line;
+}
+
+}  // namespace
+
+namespace {
+
+// While a rubber band over 300 objects is worked out, the status bar of the
+// window says so ("Updating Selection", " Please wait..."), read each time the
+// progress bar moves; at the end the words are gone.
+TEST_F(SecondReadingTest, TheStatusBarSaysUpdatingSelectionWhileABandOverABigModelIsWorkedOut) {
+  for (int k = 0; k < 300; ++k) SrFloor(100.0f + 12 * k, 2500, 106.0f + 12 * k, 2550, 0);
+  SrFit();
+  auto* bar = window->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> seen;
+  const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+    std::string all;
+    for (int p = 0; p < 4; ++p) all += window->PanelText(p) + "|";
+    all += window->LabelText();
+    seen.push_back(all);
+  });
+  const QPoint from = SrPixel({-200, 3000, 0}), to = SrPixel({3900, 2000, 0});
+  SrHover(from);
+  SrSend(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int k = 1; k <= 4; ++k) SrSend(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
+  SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  QApplication::processEvents();
+  QObject::disconnect(watch);
+  ASSERT_EQ(SrSelected().size(), 300u);
+  ASSERT_FALSE(seen.empty()) << "the progress bar never moved";
+  for (const std::string& s : seen) {
+    EXPECT_NE(s.find("Updating Selection"), std::string::npos) << s;
+    EXPECT_NE(s.find("Please wait..."), std::string::npos) << s;
+  }
+  std::string after;
+  for (int p = 0; p < 4; ++p) after += window->PanelText(p) + "|";
+  EXPECT_EQ(after.find("Updating Selection"), std::string::npos) << after;
+}
+
+}  // namespace
+
+namespace {
+
+// A bitmap of (200,100,50) under the plan on a mid-grey model background
+// (128,128,128), in each raster mode, read back from the window's canvas at
+// the picture's middle. By hand, per channel: Normal = src; Inverted = ~src;
+// XORed = ~(src | dst) = (55,27,77); And = ~src | dst = (183,155,205).
+TEST_F(SecondReadingTest, TheBackgroundBitmapsRasterModesOverAGreyBackground) {
+  const std::string path = olx::testing::TestFolder() + "/plan.bmp";
+  QImage source(40, 30, QImage::Format_RGB32);
+  source.fill(QColor(200, 100, 50));
+  ASSERT_TRUE(source.save(QString::fromStdString(path), "BMP"));
+  SrFloor(0, 0, 4000, 3000, 0);
+  SrFit();
+  ASSERT_EQ(window->Canvas().background.Load(M(), path), 1);
+  M().backgroundShown = 1;
+  M().backgroundSize[0] = 4000.0f;
+  M().backgroundSize[1] = 3000.0f;
+  M().backgroundPosition[0] = M().backgroundPosition[1] = 0.0f;
+  M().backgroundColour = 0x808080;
+  struct Mode {
+    int mode;
+    QColor expected;
+  };
+  const Mode modes[] = {{0, QColor(200, 100, 50)},
+                        {1, QColor(55, 155, 205)},
+                        {2, QColor(55, 27, 77)},
+                        {3, QColor(183, 155, 205)}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.mode);
+    M().backgroundMode = m.mode;
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    window->Canvas().canvas.Canvas()->Flush();
+    const QImage* shown = window->Canvas().canvas.Canvas()->Image();
+    ASSERT_NE(shown, nullptr);
+    // Away from the floor's outline: a quarter of the way in.
+    const QPoint at = SrPixel({1000, 2200, 0});
+    ASSERT_TRUE(shown->rect().contains(at));
+    const QColor got = shown->pixelColor(at);
+    EXPECT_EQ(got.red(), m.expected.red()) << at.x() << "," << at.y();
+    EXPECT_EQ(got.green(), m.expected.green());
+    EXPECT_EQ(got.blue(), m.expected.blue());
+  }
+  // The background around the picture is the model's grey.
+  const QImage* shown = window->Canvas().canvas.Canvas()->Image();
+  const QColor around = shown->pixelColor(SrPixel({-600, 1500, 0}));
+  EXPECT_EQ(around, QColor(128, 128, 128));
+}
+
+}  // namespace
+
+namespace {
+
+// A selected Bezier curve moved with the transform tool in plan: its XOR
+// previews (the dotted curve at each place the mouse goes) come off the
+// view exactly, so Esc leaves the picture as it was before the tool, to
+// the pixel, and the curve where it was.
+TEST_F(SecondReadingTest, EscAfterMovePreviewsOfACurveLeavesThePictureAsItWas) {
+  const int line = AddObject(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1500, 0}, {2000, 0, 0}, {3000, -1500, 0}, {4000, 0, 0}});
+  const int first = M().objects[line].firstNode;
+  for (int k = 1; k <= 3; ++k) M().nodes[first + k].type = kNodeBezier;
+  SrFit();
+  SelectOnly(line);
+  M().View()->Redraw(1);
+  auto picture = [this] {
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  SrHover(QPoint(5, 5));
+  const QImage before = picture();
+  const std::vector<Vector3D> kept = [&] {
+    std::vector<Vector3D> p;
+    for (int n = M().objects[line].firstNode; n < M().objects[line].lastNode; ++n) p.push_back(M().nodes[n].position);
+    return p;
+  }();
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  SrClick(SrPixel({2000, 0, 0}));  // off the origin marker, which a press would take up
+  ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+  for (const Vector3D& to : {Vector3D{2300, 200, 0}, Vector3D{2900, -400, 0}, Vector3D{3700, 650, 0}}) SrHover(SrPixel(to));
+  ASSERT_NE(picture(), before) << "the previews are drawn";
+  QWidget* keys = QApplication::focusWidget();
+  QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
+  QApplication::processEvents();
+  if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  SrHover(QPoint(5, 5));
+  const QImage after = picture();
+  int differ = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) differ += after.pixel(x, y) != before.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "pixels left behind by the curve's previews";
+  for (int n = M().objects[line].firstNode, k = 0; n < M().objects[line].lastNode; ++n, ++k)
+    EXPECT_LT(Distance3D(M().nodes[n].position, kept[std::size_t(k)]), 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// Object Attribute Values with vectors, in the front view (looking along y):
+// a floor holding the top value of the range (20 of 10..20) gets an upright
+// vector from its centre of the view's marker size x 1 x 10 mm; one holding
+// 17.5, three quarters of that. The drawn pixels (the picture with vectors
+// less the one without) reach that far above each centre, to a pixel or two
+// of the ticks.
+TEST_F(SecondReadingTest, ValueVectorsAreTheMarkerSizeTimesTenTimesTheFractionLong) {
+  const int top = SrFloor(0, 0, 4000, 3000, 0), half = SrFloor(6000, 0, 10000, 3000, 0);
+  ASSERT_EQ(Do(cmd::kViewKind, kFrontElevation), 1);
+  QApplication::processEvents();
+  SrFit();
+  const float marker = window->Canvas().canvas.view.markerSize;  // the view's marker ("point") size
+  ASSERT_GT(marker, 0.0f);
+  M().objects[top].attributes[0] = 20.0f;
+  M().objects[half].attributes[0] = 17.5f;
+  for (int i : {top, half}) M().objects[i].tags |= kTagValueSet;
+  M().valueChannel = 0;
+  M().valueRangeMin = 10.0f;
+  M().valueRangeMax = 20.0f;
+  M().displayMode = kDisplayValues;
+  auto picture = [this](int options) {
+    M().calcOptions = options;
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  const QImage without = picture(0), with = picture(kValueVectors);
+  struct Case {
+    int object;
+    float fraction;
+  };
+  for (const Case& c : {Case{top, 1.0f}, Case{half, 0.75f}}) {
+    SCOPED_TRACE(c.fraction);
+    const Vector3D centre = M().objects[c.object].center;
+    const QPoint foot = SrPixel(centre);
+    const QPoint head = SrPixel(centre + Vector3D(0, 0, marker * c.fraction * 10.0f));
+    ASSERT_GT(foot.y() - head.y(), 10) << "a vector long enough to measure";
+    int highest = foot.y();
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = foot.x() - 3; x <= foot.x() + 3; ++x)
+        if (with.valid(x, y) && with.pixel(x, y) != without.pixel(x, y)) highest = std::min(highest, y);
+    EXPECT_NEAR(highest, head.y(), 2) << "foot " << foot.y();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A light aimed straight down, drawn at full element detail in plan: its
+// distribution web is the sphere at which it gives the zone's design
+// illuminance, r = sqrt(1.0 x 400 / 100) x 1000 = 2000 mm by hand for an even
+// distribution, an output of 400 and a design illuminance of 100; seen from
+// above the web's drawn pixels reach r from the light and no farther.
+TEST_F(SecondReadingTest, ALightsWebReachesTheDesignIlluminanceDistance) {
+  ElementRecord lamp{};
+  InitElementRecord(lamp);
+  lamp.type = kElementLight;
+  std::snprintf(lamp.name, sizeof lamp.name, "Even_Lamp");
+  lamp.properties[0] = 400.0f;
+  for (float& p : lamp.profile) p = 1.0f;
+  const int element = program.Library().AddElement(lamp, 0);
+  ASSERT_GE(element, 0);
+  M().zones[1].designValues[11] = 100.0f;
+  const Vector3D at(5000, 5000, 3000);
+  const int light = AddObject(kElementLight, kObjLine, {at, {5000, 5000, 0}});
+  M().objects[light].material = M().objects[light].alternate = element;
+  M().objects[light].zone = 1;
+  SrFloor(0, 0, 10000, 10000, 0);
+  SrFit();
+  Cursor().UpdateSelection(-1, 0);
+  auto picture = [this](int detail) {
+    M().elementDetail = detail;
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  const QImage plain = picture(0), web = picture(2);
+  const QPoint centre = SrPixel(at);
+  const double reach = std::hypot(SrPixel(at + Vector3D(2000, 0, 0)).x() - centre.x(), 0.0);
+  ASSERT_GT(reach, 20.0);
+  double farthest = 0.0;
+  for (int y = 0; y < web.height(); ++y)
+    for (int x = 0; x < web.width(); ++x)
+      if (web.pixel(x, y) != plain.pixel(x, y)) farthest = std::max(farthest, std::hypot(x - centre.x(), y - centre.y()));
+  EXPECT_NEAR(farthest, reach, 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Esc during a move of 150 selected floors by mouse: the walk stops before
+// the first object, so nothing moves, the request is taken and the status
+// ("Transforming Objects") is cleared; the same move without Esc moves all.
+TEST_F(SecondReadingTest, EscStopsALongMoveBetweenObjects) {
+  std::vector<int> floors;
+  for (int k = 0; k < 150; ++k) floors.push_back(SrFloor(100.0f + 40 * k, 2500, 120.0f + 40 * k, 2600, 0));
+  SrFit();
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+  ASSERT_EQ(SrSelected().size(), 150u);
+  std::vector<float> xs;
+  for (int i : floors) xs.push_back(M().objects[i].center.x);
+  const QPoint from = SrPixel({2000, 2550, 0}), to = SrPixel({2000, 4550, 0});
+  auto move = [&](bool esc) {
+    EXPECT_EQ(Do(cmd::kTransformTool, 0), 1);
+    SrClick(from);
+    EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
+    SrHover(to);
+    if (esc) AbortRequested = 1;  // Esc pressed while the move is applied
+    SrSend(QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+    SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  move(true);
+  EXPECT_EQ(AbortRequested.load(), 0) << "the request was taken";
+  for (size_t k = 0; k < floors.size(); ++k) EXPECT_NEAR(M().objects[floors[k]].center.y, 2550.0f, 0.01f) << k;
+  EXPECT_EQ(window->PanelText(3).find("Transforming"), std::string::npos) << window->PanelText(3);
+  QTest::keyClick(View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_EQ(SrSelected().size(), 150u);
+  move(false);
+  for (size_t k = 0; k < floors.size(); ++k) {
+    EXPECT_NEAR(M().objects[floors[k]].center.y - 2550.0f, 2000.0f, 0.5f) << k;
+    EXPECT_NEAR(M().objects[floors[k]].center.x, xs[k], 0.5f) << k;
+  }
+  QTest::keyClick(View(), Qt::Key_Escape);
 }
 
 }  // namespace
