@@ -305,6 +305,56 @@ TEST_F(GLNavigationWindowTest, FunctionKeysAndTheWheelMoveTheCamera) {
   EXPECT_NE(gl.view.azimuth, azimuth);
 }
 
+// The arrow keys turn the eye about the target at its distance and leave the
+// clipping distances as they were: all the way round the hall and from
+// above to below it, every node on the screen stays between the near and
+// far planes.
+TEST_F(GLNavigationWindowTest, ArrowKeyTurnsKeepTheModelWithinTheDepthRange) {
+  model.NewModel();
+  ASSERT_EQ(ReadModelFile(project, olx::testing::SourceDir() + "/data/samples/community_hall.olx"), 1);
+  UpdateCanvasExtents(model, canvas, nullptr);
+  canvas.ViewKey(kPerspective, 0, KeyModifiers{});
+  OpenGLWindow& w = Open();
+  DrawGLClass& gl = w.Renderer();
+  ASSERT_TRUE(gl.HasOption(kGLOptAutoDepth));
+  ASSERT_EQ(gl.view.viewMode, kGLPerspective);
+  ASSERT_NE(gl.scene, nullptr);
+  w.FocusView();
+  const float nearDistance = gl.view.nearDistance, farDistance = gl.view.farDistance;
+  // Half round the hall, down below the ground, back a quarter and up again.
+  std::vector<Qt::Key> keys(18, Qt::Key_Left);
+  keys.insert(keys.end(), 6, Qt::Key_Down);
+  keys.insert(keys.end(), 9, Qt::Key_Right);
+  keys.insert(keys.end(), 9, Qt::Key_Up);
+  int step = 0;
+  for (const Qt::Key key : keys) {
+    const float altitude = gl.view.altitude, azimuth = gl.view.azimuth;
+    QTest::keyClick(w.Panel(), key);
+    ASSERT_TRUE(gl.view.altitude != altitude || gl.view.azimuth != azimuth) << step;
+    EXPECT_EQ(gl.view.nearDistance, nearDistance) << step;
+    EXPECT_EQ(gl.view.farDistance, farDistance) << step;
+    // Depth of each node along the line of sight, worked from eye and
+    // target here; a node within half the field of view of that line is on
+    // the screen and must lie between the planes.
+    const Vector3D eye = gl.view.eye, target = gl.view.target;
+    const double dx = target.x - eye.x, dy = target.y - eye.y, dz = target.z - eye.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double halfView = gl.view.fieldOfView / 2.0 * M_PI / 180.0;
+    int seen = 0;
+    gl.scene->ForEachViewPoint([&](const Vector3D& p) {
+      const double px = p.x - eye.x, py = p.y - eye.y, pz = p.z - eye.z;
+      const double depth = (px * dx + py * dy + pz * dz) / length;
+      const double reach = std::sqrt(px * px + py * py + pz * pz);
+      if (depth <= 0.0 || std::acos(std::min(1.0, depth / reach)) > halfView) return;
+      ++seen;
+      EXPECT_LE(depth, gl.view.farDistance) << "key " << step << " node " << p.x << " " << p.y << " " << p.z;
+      EXPECT_GE(depth, gl.view.nearDistance) << "key " << step << " node " << p.x << " " << p.y << " " << p.z;
+    });
+    EXPECT_GT(seen, 0) << step;
+    ++step;
+  }
+}
+
 TEST_F(GLNavigationWindowTest, CtrlFFitsWithATransitionOfOneSecond) {
   OpenGLWindow& w = Open();
   DrawGLClass& gl = w.Renderer();
