@@ -66,9 +66,8 @@ void ModelSketch::DrawModel(int full, int status) {
     canvas.SetFontSize(7);
     canvas.SetFontColour(canvas.IsPrinting() ? clBlack : TColor(model.baseColour));
     if (full != 0 && (model.calcOptions & kValueColours)) {
-      for (int i = 0; i < count; ++i) {
+      for (int i : FarToNear()) {
         const ObjectData& o = model.objects[i];
-        if (model.IsZoneFlagSet(o.zone, kZoneOff) || !(o.tags & kTagValueSet)) continue;
         FillOnCanvas(o, TColor(model.GetValueColour(o.attributes[model.valueChannel & 3])));
       }
     }
@@ -178,6 +177,32 @@ void ModelSketch::DrawModel(int full, int status) {
     model.ShowStatus(nullptr, "");
   if (model.nodeEditing) model.SetNodeMode(1, 1);
   drawing = 0;
+}
+
+std::vector<int> ModelSketch::FarToNear() const {
+  // The objects that hold values on zones that are not off, painted from the
+  // farthest to the nearest so that a near surface's colour covers a far one
+  // behind it; objects at the same depth keep their order.
+  std::vector<std::pair<double, int>> order;
+  const bool perspective = canvas.ViewKind() == 3;
+  for (int i = 0; i < model.GetObjectCount(); ++i) {
+    const ObjectData& o = model.objects[i];
+    if (model.IsZoneFlagSet(o.zone, kZoneOff) || !(o.tags & kTagValueSet)) continue;
+    const Vector3D eye = canvas.EyePosition(o.center);
+    const Vector3D toEye = eye - o.center;
+    // Parallel views: the height of the centre towards the viewer; the eye's
+    // own offset is the same for every point.
+    const double nearness =
+        perspective ? -double(Distance3D(eye, o.center))
+                    : double(o.center.x) * toEye.x + double(o.center.y) * toEye.y + double(o.center.z) * toEye.z;
+    order.emplace_back(nearness, i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> objects;
+  objects.reserve(order.size());
+  for (const auto& entry : order) objects.push_back(entry.second);
+  return objects;
 }
 
 void ModelSketch::DrawBackgroundImage(int full) {
