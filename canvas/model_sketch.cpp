@@ -97,6 +97,22 @@ void ModelSketch::DrawModel(int full, int status) {
     canvas.GetModelExtents(lo, hi);
     roughSketchStep = std::max(1e-6f, Distance3D(lo, hi) / float(accuracy * 100 + 50));
     canvas.SetPen(GridPenColour(), psSolid, 1);
+    // A calculation that redraws between its steps has marked the surfaces
+    // that stand in its rays' way (tag 2048); the hidden-line walk marks the
+    // same tag for itself, so the calculation's marks are put back after it.
+    std::vector<int32_t> calculationMarks;
+    if (IsCalculationRunning()) {
+      calculationMarks.reserve(size_t(count));
+      for (int i = 0; i < count; ++i) calculationMarks.push_back(model.objects[i].tags & kTagOccluder);
+    }
+    struct RestoreMarks {
+      Model3DClass& model;
+      const std::vector<int32_t>& marks;
+      ~RestoreMarks() {
+        for (size_t i = 0; i < marks.size() && int(i) < model.GetObjectCount(); ++i)
+          model.objects[int(i)].tags = (model.objects[int(i)].tags & ~kTagOccluder) | marks[i];
+      }
+    } restoreMarks{model, calculationMarks};
     bool stopped = layers.gridOutlineHidden && layers.gridOutlineHidden() == 0;
     for (int i = 0; i < count && !stopped; ++i) {
       model.SetProgress(float(i) / float(count));
