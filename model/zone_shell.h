@@ -12,8 +12,9 @@
 // walls below) is overhanging: nearly closed, its volume comes from rays.
 //
 // The finder indexes the model once (objects by zone, surfaces in a box
-// index), so finding the shells of every zone costs time linear in the size
-// of the model.
+// index), and a zone's edges and faces are indexed for its own questions
+// (which edges run along one another, which faces a ray can meet), so a
+// zone of many faces does not ask every pair of them.
 #include <vector>
 
 #include "common/vector3d.h"
@@ -63,8 +64,10 @@ class ZoneShellFinder {
 
  private:
   struct Face;
+  class FaceRays;
   Face MakeFace(int object) const;
-  int OutwardAmong(int object, const std::vector<Face>& own, const std::vector<Face>& near) const;
+  int OutwardAmong(int object, const std::vector<Face>& own, const std::vector<Face>& near, const FaceRays& ownRays,
+                   const FaceRays& nearRays) const;
   bool ZoneBox(int zone, IndexBox& box) const;
 
   const Model3DClass& model_;
