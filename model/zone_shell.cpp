@@ -56,7 +56,18 @@ struct Segment {
 // The stretches of the segments covered an odd number of times: the open
 // edges of a set of faces. Each stretch is reported once, by the first
 // segment that runs along it.
-std::vector<Segment> OpenStretches(const std::vector<Segment>& segments, double tolerance) {
+// Asks the stop question every so many steps of a long walk.
+struct StopPoll {
+  const std::function<bool()>& stop;
+  int count = 0;
+  bool stopped = false;
+  bool operator()() {
+    if (!stopped && stop && ++count % 256 == 0) stopped = stop();
+    return stopped;
+  }
+};
+
+std::vector<Segment> OpenStretches(const std::vector<Segment>& segments, double tolerance, StopPoll& poll) {
   // A segment can run along s only where its box meets s's box widened by
   // the tolerance: the box index hands each segment those few instead of
   // every segment of the zone (a zone of many thousand faces took minutes,
@@ -84,6 +95,7 @@ std::vector<Segment> OpenStretches(const std::vector<Segment>& segments, double 
   std::vector<std::pair<double, double>> cover;
   std::vector<int> coveringIndex;
   for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (poll()) return open;
     const Segment& s = segments[i];
     cover.clear();
     coveringIndex.clear();
@@ -349,9 +361,10 @@ int ZoneShellFinder::OutwardAmong(int object, const std::vector<Face>& own, cons
   return fallback;
 }
 
-ZoneShell ZoneShellFinder::Find(int zone) const {
+ZoneShell ZoneShellFinder::Find(int zone, const std::function<bool()>& stop) const {
   ZoneShell shell;
   shell.zone = zone;
+  StopPoll poll{stop};
   std::vector<Face> faces;
   for (int k : ObjectsOf(zone))
     if (IsShellSurface(model_, k)) faces.push_back(MakeFace(k));
@@ -374,7 +387,7 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
     }
     return out;
   };
-  std::vector<Segment> open = OpenStretches(segmentsOf(faces), kShellTolerance);
+  std::vector<Segment> open = OpenStretches(segmentsOf(faces), kShellTolerance, poll);
 
   // Lids: surfaces of other zones in the plane of the open edges, inside the
   // opening they leave (odd crossings of those edges every way round).
@@ -412,7 +425,7 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
       }
       if (enclosed) faces.push_back(std::move(c));
     }
-    if (faces.size() > ownCount) open = OpenStretches(segmentsOf(faces), kShellTolerance);
+    if (faces.size() > ownCount) open = OpenStretches(segmentsOf(faces), kShellTolerance, poll);
   }
   for (const Segment& s : open) shell.openLength += s.length;
   shell.closed = open.empty();
@@ -445,7 +458,11 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
     std::vector<Face> near;
     for (int k : Neighbours(zone)) near.push_back(MakeFace(k));
     const FaceRays ownRays(own), nearRays(near);
-    for (ZoneShellFace& f : shell.faces) f.outward = OutwardAmong(f.object, own, near, ownRays, nearRays);
+    for (ZoneShellFace& f : shell.faces) {
+      if (poll()) break;
+      f.outward = OutwardAmong(f.object, own, near, ownRays, nearRays);
+    }
+    shell.stopped = poll.stopped;
     return shell;
   }
 
@@ -453,6 +470,10 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
   // meets the other faces an odd number of times.
   const FaceRays rays(faces);
   for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (poll()) {
+      shell.stopped = true;
+      return shell;
+    }
     const Face& self = faces[i];
     const int fallback = (model_.objects[self.object].flags & kObjReversed) ? -1 : 1;
     PlanePoint q;
