@@ -20,6 +20,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "model/model3d.h"
+#include "model/tests/support/polygon_area.h"
 #include "libraries/editors/pick_list_dialog.h"
 #include "panels/widgets/selection_page.h"
 
@@ -97,18 +98,7 @@ TEST_F(SelectionVectorWindowTest, OnlyAVectorLongerThanOneTenthExtrudesTheSelect
 TEST_F(SelectionVectorWindowTest, TwoWallsOnDifferentZonesShowTheirSumsAndTakeOneZone) {
   StartWithSampleCopy("small_house");
   ASSERT_FALSE(HasFailure());
-  auto polygonArea = [this](int object) {
-    const ObjectData& o = M().objects[object];
-    double x = 0, y = 0, z = 0;
-    for (int i = o.firstNode; i < o.lastNode; ++i) {
-      const Vector3D& a = M().nodes[i].position;
-      const Vector3D& b = M().nodes[i + 1 < o.lastNode ? i + 1 : o.firstNode].position;
-      x += double(a.y) * b.z - double(a.z) * b.y;
-      y += double(a.z) * b.x - double(a.x) * b.z;
-      z += double(a.x) * b.y - double(a.y) * b.x;
-    }
-    return 0.5 * std::sqrt(x * x + y * y + z * z) * 1e-6;
-  };
+  auto polygonArea = [this](int object) { return testref::PolygonArea(M(), object); };
   int parent = -1, other = -1;
   double expected = 0.0;
   for (int k = 0; k < M().GetObjectCount() && parent < 0; ++k)
