@@ -58,6 +58,11 @@ int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model, Draw3DC
   else if (zones == 0 && others > 0)
     std::snprintf(detail, sizeof detail, " No thermal zones: only the zones' floor and surface areas were worked out (a zone set "
                   "Thermal gets its volume).");
+  else if (done == 0)
+    // Stopped (Esc): the zones done before it keep their volumes.
+    std::snprintf(detail, sizeof detail,
+                  " Zone volumes stopped: %d %s worked out, %.1f m3 in all; Model > Zone Management... lists each zone's.",
+                  zones, zones == 1 ? "zone" : "zones", total);
   else
     std::snprintf(detail, sizeof detail,
                   " Zone volumes worked out: %d %s, %.1f m3 in all; Model > Zone Management... lists each zone's.",

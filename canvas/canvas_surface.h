@@ -25,6 +25,17 @@ class CanvasSurface {
   virtual void GetModelExtents(Vector3D& min, Vector3D& max) const = 0;
   // Projects a model point to canvas pixels.
   virtual void ModelToScreen(float out[2], float x, float y, float z) = 0;
+  // Where the eye stands when it looks at the model point: the eye itself in
+  // perspective, a point straight out towards the viewer in the parallel
+  // views. Fills are painted from far to near by it.
+  virtual Vector3D EyePosition(const Vector3D& p) const {
+    const float far = 1.0e6f;
+    switch (ViewKind()) {
+      case 1: return {p.x + far, p.y, p.z};
+      case 2: return {p.x, p.y - far, p.z};
+      default: return {p.x, p.y, p.z + far};
+    }
+  }
 
   // --- Pen, brush and font.
   virtual CanvasPen Pen() const = 0;

@@ -21,6 +21,7 @@ class Draw3DSurface : public CanvasSurface {
     max = d_.view.modelMax;
   }
   void ModelToScreen(float out[2], float x, float y, float z) override { d_.ModelToScreen(out, x, y, z); }
+  Vector3D EyePosition(const Vector3D& p) const override { return d_.GetEyePosition(p.x, p.y, p.z); }
 
   CanvasPen Pen() const override { return d_.canvas ? d_.canvas->pen : CanvasPen{}; }
   void SetPen(const CanvasPen& pen) override;

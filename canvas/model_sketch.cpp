@@ -66,9 +66,8 @@ void ModelSketch::DrawModel(int full, int status) {
     canvas.SetFontSize(7);
     canvas.SetFontColour(canvas.IsPrinting() ? clBlack : TColor(model.baseColour));
     if (full != 0 && (model.calcOptions & kValueColours)) {
-      for (int i = 0; i < count; ++i) {
+      for (int i : FarToNear()) {
         const ObjectData& o = model.objects[i];
-        if (model.IsZoneFlagSet(o.zone, kZoneOff) || !(o.tags & kTagValueSet)) continue;
         FillOnCanvas(o, TColor(model.GetValueColour(o.attributes[model.valueChannel & 3])));
       }
     }
@@ -98,6 +97,22 @@ void ModelSketch::DrawModel(int full, int status) {
     canvas.GetModelExtents(lo, hi);
     roughSketchStep = std::max(1e-6f, Distance3D(lo, hi) / float(accuracy * 100 + 50));
     canvas.SetPen(GridPenColour(), psSolid, 1);
+    // A calculation that redraws between its steps has marked the surfaces
+    // that stand in its rays' way (tag 2048); the hidden-line walk marks the
+    // same tag for itself, so the calculation's marks are put back after it.
+    std::vector<int32_t> calculationMarks;
+    if (IsCalculationRunning()) {
+      calculationMarks.reserve(size_t(count));
+      for (int i = 0; i < count; ++i) calculationMarks.push_back(model.objects[i].tags & kTagOccluder);
+    }
+    struct RestoreMarks {
+      Model3DClass& model;
+      const std::vector<int32_t>& marks;
+      ~RestoreMarks() {
+        for (size_t i = 0; i < marks.size() && int(i) < model.GetObjectCount(); ++i)
+          model.objects[int(i)].tags = (model.objects[int(i)].tags & ~kTagOccluder) | marks[i];
+      }
+    } restoreMarks{model, calculationMarks};
     bool stopped = layers.gridOutlineHidden && layers.gridOutlineHidden() == 0;
     for (int i = 0; i < count && !stopped; ++i) {
       model.SetProgress(float(i) / float(count));
@@ -178,6 +193,32 @@ void ModelSketch::DrawModel(int full, int status) {
     model.ShowStatus(nullptr, "");
   if (model.nodeEditing) model.SetNodeMode(1, 1);
   drawing = 0;
+}
+
+std::vector<int> ModelSketch::FarToNear() const {
+  // The objects that hold values on zones that are not off, painted from the
+  // farthest to the nearest so that a near surface's colour covers a far one
+  // behind it; objects at the same depth keep their order.
+  std::vector<std::pair<double, int>> order;
+  const bool perspective = canvas.ViewKind() == 3;
+  for (int i = 0; i < model.GetObjectCount(); ++i) {
+    const ObjectData& o = model.objects[i];
+    if (model.IsZoneFlagSet(o.zone, kZoneOff) || !(o.tags & kTagValueSet)) continue;
+    const Vector3D eye = canvas.EyePosition(o.center);
+    const Vector3D toEye = eye - o.center;
+    // Parallel views: the height of the centre towards the viewer; the eye's
+    // own offset is the same for every point.
+    const double nearness =
+        perspective ? -double(Distance3D(eye, o.center))
+                    : double(o.center.x) * toEye.x + double(o.center.y) * toEye.y + double(o.center.z) * toEye.z;
+    order.emplace_back(nearness, i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> objects;
+  objects.reserve(order.size());
+  for (const auto& entry : order) objects.push_back(entry.second);
+  return objects;
 }
 
 void ModelSketch::DrawBackgroundImage(int full) {

@@ -110,6 +110,8 @@ class ModelSketch {
   void SetObjectPen(int object);
   void DrawOutline(const ObjectData& o, bool closed);
   void FillOnCanvas(const ObjectData& o, TColor colour);
+  // The objects whose values are filled, from the farthest to the nearest.
+  std::vector<int> FarToNear() const;
   void DrawApplianceBox(const ObjectData& o);
   void DrawThickness(const ObjectData& o);
   void DrawElementSymbol(const ObjectData& o);

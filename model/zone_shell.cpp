@@ -56,15 +56,54 @@ struct Segment {
 // The stretches of the segments covered an odd number of times: the open
 // edges of a set of faces. Each stretch is reported once, by the first
 // segment that runs along it.
-std::vector<Segment> OpenStretches(const std::vector<Segment>& segments, double tolerance) {
+// Asks the stop question every so many steps of a long walk.
+struct StopPoll {
+  const std::function<bool()>& stop;
+  int count = 0;
+  bool stopped = false;
+  bool operator()() {
+    if (!stopped && stop && ++count % 256 == 0) stopped = stop();
+    return stopped;
+  }
+};
+
+std::vector<Segment> OpenStretches(const std::vector<Segment>& segments, double tolerance, StopPoll& poll) {
+  // A segment can run along s only where its box meets s's box widened by
+  // the tolerance: the box index hands each segment those few instead of
+  // every segment of the zone (a zone of many thousand faces took minutes,
+  // with no Esc, before its rays started). The candidates are taken in
+  // segment order, so the stretches are the same as by the full walk.
+  const double margin = tolerance + 1.0;
+  auto boxOf = [margin](const Segment& t) {
+    IndexBox b;
+    for (int a = 0; a < 3; ++a) {
+      b.min[a] = float(std::min(t.a[a], t.b[a]) - margin);
+      b.max[a] = float(std::max(t.a[a], t.b[a]) + margin);
+    }
+    return b;
+  };
+  std::vector<int> ids(segments.size());
+  std::vector<IndexBox> boxes(segments.size());
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    ids[i] = int(i);
+    boxes[i] = boxOf(segments[i]);
+  }
+  BoxIndex index;
+  index.Build(ids, boxes);
+  std::vector<int> near;
   std::vector<Segment> open;
   std::vector<std::pair<double, double>> cover;
   std::vector<int> coveringIndex;
   for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (poll()) return open;
     const Segment& s = segments[i];
     cover.clear();
     coveringIndex.clear();
-    for (std::size_t j = 0; j < segments.size(); ++j) {
+    near.clear();
+    index.Query(boxes[i], near);
+    std::sort(near.begin(), near.end());
+    for (int candidate : near) {
+      const std::size_t j = std::size_t(candidate);
       if (j == i) continue;
       const Segment& t = segments[j];
       // Both ends of t on the line of s.
@@ -212,15 +251,62 @@ double Meet(const FaceT& f, const Vec& p, const Vec& d) {
 
 }  // namespace
 
+// The faces a ray from a point on one of them can meet: those whose boxes
+// meet the box of the ray's stretch across all of them (Meet counts nothing
+// outside a face's box), handed out in list order, so that a ray is asked of
+// a few faces instead of every face of the zone.
+class ZoneShellFinder::FaceRays {
+ public:
+  explicit FaceRays(const std::vector<Face>& faces) {
+    std::vector<int> ids(faces.size());
+    std::vector<IndexBox> boxes(faces.size());
+    IndexBox all;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      ids[i] = int(i);
+      boxes[i] = faces[i].box;
+      for (int a = 0; a < 3; ++a) {
+        boxes[i].min[a] -= float(kShellTolerance) + 1.0f;
+        boxes[i].max[a] += float(kShellTolerance) + 1.0f;
+        all.min[a] = i == 0 ? boxes[i].min[a] : std::min(all.min[a], boxes[i].min[a]);
+        all.max[a] = i == 0 ? boxes[i].max[a] : std::max(all.max[a], boxes[i].max[a]);
+      }
+    }
+    const Vec span{double(all.max[0]) - all.min[0], double(all.max[1]) - all.min[1],
+                   double(all.max[2]) - all.min[2]};
+    reach_ = Length(span) + 1.0;
+    index_.Build(ids, boxes);
+  }
+  // The faces, by their places in the list, in list order.
+  const std::vector<int>& Along(const Vec& p, const Vec& d) const {
+    IndexBox box;
+    for (int a = 0; a < 3; ++a) {
+      const double end = p[std::size_t(a)] + d[std::size_t(a)] * reach_;
+      box.min[a] = float(std::min(p[std::size_t(a)], end));
+      box.max[a] = float(std::max(p[std::size_t(a)], end));
+    }
+    found_.clear();
+    index_.Query(box, found_);
+    std::sort(found_.begin(), found_.end());
+    return found_;
+  }
+
+ private:
+  BoxIndex index_;
+  double reach_ = 0.0;
+  mutable std::vector<int> found_;
+};
+
 int ZoneShellFinder::Outward(int zone, int object) const {
   std::vector<Face> own, near;
   for (int k : ObjectsOf(zone))
     if (IsShellSurface(model_, k)) own.push_back(MakeFace(k));
   for (int k : Neighbours(zone)) near.push_back(MakeFace(k));
-  return OutwardAmong(object, own, near);
+  const FaceRays ownRays(own), nearRays(near);
+  return OutwardAmong(object, own, near, ownRays, nearRays);
 }
 
-int ZoneShellFinder::OutwardAmong(int object, const std::vector<Face>& own, const std::vector<Face>& near) const {
+int ZoneShellFinder::OutwardAmong(int object, const std::vector<Face>& own, const std::vector<Face>& near,
+                                  const FaceRays& ownRays, const FaceRays& nearRays) const {
   const ObjectData& o = model_.objects[object];
   const int fallback = (o.flags & kObjReversed) ? -1 : 1;
   if (!IsShellSurface(model_, object) && !model_.IsChildOpening(object, -1)) return fallback;
@@ -236,10 +322,13 @@ int ZoneShellFinder::OutwardAmong(int object, const std::vector<Face>& own, cons
   for (const auto& tilt : kTilts) {
     const Vec d = Unit(Add(n, {tilt[0], tilt[1], tilt[2]}));
     int front = 0, back = 0;
-    for (const Face& f : own) {
-      if (f.object == object) continue;
-      if (Meet(f, p, d) > 0.0) ++front;
-      if (Meet(f, p, Scale(d, -1.0)) > 0.0) ++back;
+    for (int i : ownRays.Along(p, d)) {
+      const Face& f = own[std::size_t(i)];
+      if (f.object != object && Meet(f, p, d) > 0.0) ++front;
+    }
+    for (int i : ownRays.Along(p, Scale(d, -1.0))) {
+      const Face& f = own[std::size_t(i)];
+      if (f.object != object && Meet(f, p, Scale(d, -1.0)) > 0.0) ++back;
     }
     if (front % 2 == 1 && back % 2 == 0) --votes;
     if (front % 2 == 0 && back % 2 == 1) ++votes;
@@ -251,12 +340,14 @@ int ZoneShellFinder::OutwardAmong(int object, const std::vector<Face>& own, cons
   auto nearest = [&](const Vec& dir, bool& ownFirst) {
     double best = -1.0;
     ownFirst = false;
-    for (const Face& f : own) {
+    for (int i : ownRays.Along(p, dir)) {
+      const Face& f = own[std::size_t(i)];
       if (f.object == object) continue;
       const double t = Meet(f, p, dir);
       if (t > 0.0 && (best < 0.0 || t < best)) best = t, ownFirst = true;
     }
-    for (const Face& f : near) {
+    for (int i : nearRays.Along(p, dir)) {
+      const Face& f = near[std::size_t(i)];
       if (f.object == object) continue;
       const double t = Meet(f, p, dir);
       if (t > 0.0 && (best < 0.0 || t < best)) best = t, ownFirst = false;
@@ -270,9 +361,10 @@ int ZoneShellFinder::OutwardAmong(int object, const std::vector<Face>& own, cons
   return fallback;
 }
 
-ZoneShell ZoneShellFinder::Find(int zone) const {
+ZoneShell ZoneShellFinder::Find(int zone, const std::function<bool()>& stop) const {
   ZoneShell shell;
   shell.zone = zone;
+  StopPoll poll{stop};
   std::vector<Face> faces;
   for (int k : ObjectsOf(zone))
     if (IsShellSurface(model_, k)) faces.push_back(MakeFace(k));
@@ -295,7 +387,7 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
     }
     return out;
   };
-  std::vector<Segment> open = OpenStretches(segmentsOf(faces), kShellTolerance);
+  std::vector<Segment> open = OpenStretches(segmentsOf(faces), kShellTolerance, poll);
 
   // Lids: surfaces of other zones in the plane of the open edges, inside the
   // opening they leave (odd crossings of those edges every way round).
@@ -333,7 +425,7 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
       }
       if (enclosed) faces.push_back(std::move(c));
     }
-    if (faces.size() > ownCount) open = OpenStretches(segmentsOf(faces), kShellTolerance);
+    if (faces.size() > ownCount) open = OpenStretches(segmentsOf(faces), kShellTolerance, poll);
   }
   for (const Segment& s : open) shell.openLength += s.length;
   shell.closed = open.empty();
@@ -365,13 +457,23 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
     const std::vector<Face> own(faces.begin(), faces.begin() + std::ptrdiff_t(ownCount));
     std::vector<Face> near;
     for (int k : Neighbours(zone)) near.push_back(MakeFace(k));
-    for (ZoneShellFace& f : shell.faces) f.outward = OutwardAmong(f.object, own, near);
+    const FaceRays ownRays(own), nearRays(near);
+    for (ZoneShellFace& f : shell.faces) {
+      if (poll()) break;
+      f.outward = OutwardAmong(f.object, own, near, ownRays, nearRays);
+    }
+    shell.stopped = poll.stopped;
     return shell;
   }
 
   // A closed shell: the inside of each face is the side from which a ray
   // meets the other faces an odd number of times.
+  const FaceRays rays(faces);
   for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (poll()) {
+      shell.stopped = true;
+      return shell;
+    }
     const Face& self = faces[i];
     const int fallback = (model_.objects[self.object].flags & kObjReversed) ? -1 : 1;
     PlanePoint q;
@@ -386,8 +488,8 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
     for (const auto& tilt : kTilts) {
       const Vec d = Unit(Add(n, {tilt[0], tilt[1], tilt[2]}));
       int front = 0;
-      for (std::size_t j = 0; j < faces.size(); ++j)
-        if (j != i && Meet(faces[j], p, d) > 0.0) ++front;
+      for (int j : rays.Along(p, d))
+        if (std::size_t(j) != i && Meet(faces[std::size_t(j)], p, d) > 0.0) ++front;
       votes += front % 2 == 1 ? -1 : 1;
     }
     shell.faces[i].outward = votes > 0 ? 1 : votes < 0 ? -1 : fallback;

@@ -12,8 +12,10 @@
 // walls below) is overhanging: nearly closed, its volume comes from rays.
 //
 // The finder indexes the model once (objects by zone, surfaces in a box
-// index), so finding the shells of every zone costs time linear in the size
-// of the model.
+// index), and a zone's edges and faces are indexed for its own questions
+// (which edges run along one another, which faces a ray can meet), so a
+// zone of many faces does not ask every pair of them.
+#include <functional>
 #include <vector>
 
 #include "common/vector3d.h"
@@ -36,6 +38,7 @@ struct ZoneShell {
   bool overhanging = false;
   double openLength = 0.0;  // mm of edges shared by an odd number of faces
   double volume = 0.0;      // m3, when closed
+  bool stopped = false;     // the search was stopped part way: nothing above holds
 };
 
 // Edges within this distance (mm) of each other are one edge.
@@ -55,7 +58,9 @@ class ZoneShellFinder {
   // The surfaces of other zones (not switched off, openings included) whose
   // boxes touch the zone's own surfaces' box, in object order.
   std::vector<int> Neighbours(int zone) const;
-  ZoneShell Find(int zone) const;
+  // `stop` is asked now and then (Esc); when it answers true the search ends
+  // with the shell marked stopped.
+  ZoneShell Find(int zone, const std::function<bool()>& stop = {}) const;
   // Which way the object's plane normal points for the zone, from rays cast
   // from the object across the zone's own surfaces (and, where those leave
   // it open, the neighbours'): +1 out of the zone, -1 into it.
@@ -63,8 +68,10 @@ class ZoneShellFinder {
 
  private:
   struct Face;
+  class FaceRays;
   Face MakeFace(int object) const;
-  int OutwardAmong(int object, const std::vector<Face>& own, const std::vector<Face>& near) const;
+  int OutwardAmong(int object, const std::vector<Face>& own, const std::vector<Face>& near, const FaceRays& ownRays,
+                   const FaceRays& nearRays) const;
   bool ZoneBox(int zone, IndexBox& box) const;
 
   const Model3DClass& model_;

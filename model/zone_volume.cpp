@@ -260,7 +260,12 @@ int ZoneVolumeRun::CalcOne(int zone, int precision, int axis) {
 
   bool aborted = false;
   if (m.IsActiveThermalZone(zone)) {
-    const ZoneShell shell = finder_->Find(zone);
+    // Esc is heard while a zone of many faces is searched, too.
+    const ZoneShell shell = finder_->Find(zone, [&a] { return a.Feedback().Cancelled(); });
+    if (shell.stopped) {
+      a.AbortFlag().store(1);
+      aborted = true;
+    }
     // The outward normal of each of the zone's surfaces the rays may meet
     // (openings take their parent's side), and the other zones' surfaces.
     std::unordered_map<int, Vector3D> own;
@@ -294,7 +299,7 @@ int ZoneVolumeRun::CalcOne(int zone, int precision, int axis) {
     Vector3D direction;
     (&direction.x)[wAxis] = 1.0f;
     double rayVolume = 0.0;
-    if (any) {
+    if (any && !aborted) {
       a.PrepareRayIndex();
       const float uMin = lo[uAxis], uMax = hi[uAxis], vMin = lo[vAxis], vMax = hi[vAxis];
       const float du = std::max((uMax - uMin) / float(g), 0.000001f);

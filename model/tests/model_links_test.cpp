@@ -341,6 +341,43 @@ TEST_F(ModelLinks, FlattenTakesThePlaneFromThreeSelectedNodesWhileEditingNodes) 
   EXPECT_FALSE(model.GetObject(roof)->flags & kObjPlaneFromNodes);
 }
 
+// A 4000 x 3000 roof at z = 3000 with its first node lifted to 3600 and
+// the other three picked while editing nodes. With the plane taken from the
+// picked nodes the lifted node comes down to z = 3000. With that switched
+// off the plane is the first fan triangle's, through (0, 0, 3600),
+// (4000, 0, 3000) and (4000, 3000, 3000): z = 3600 - 0.15 x, and the fourth
+// node (0, 3000, 3000), 600 below it, is moved onto it: straight up to
+// z = 3600 along the plane's dominant axis, or along the normal
+// (0.15, 0, 1) when nodes are adjusted orthographically: by
+// t = 600 / (1 + 0.15^2) = 586.797 along it, to (88.020, 3000, 3586.797).
+TEST_F(ModelLinks, FlattenFollowsThePlaneAndDirectionOptions) {
+  struct Case {
+    int32_t options;
+    int node;
+    Vector3D expected;
+  } const cases[] = {
+      {0, 0, {0, 0, 3000}},
+      {kOptMoveAlongNormal, 0, {0, 0, 3000}},
+      {kOptNoPlaneFromNodes, 3, {0, 3000, 3600}},
+      {kOptNoPlaneFromNodes | kOptMoveAlongNormal, 3, {88.020f, 3000, 3586.797f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const int roof = AddPolygon(kRoof, {{0, 0, 3600}, {4000, 0, 3000}, {4000, 3000, 3000}, {0, 3000, 3000}});
+    const int first = model.GetObject(roof)->firstNode;
+    for (int k = 1; k < 4; ++k) model.GetNode(first + k)->state = kSelected;
+    model.nodeEditing = 1;
+    model.options = (model.options & ~(kOptNoPlaneFromNodes | kOptMoveAlongNormal)) | c.options;
+    ASSERT_EQ(model.FlattenObject(roof), 1);
+    EXPECT_EQ((model.GetObject(roof)->flags & kObjPlaneFromNodes) != 0, !(c.options & kOptNoPlaneFromNodes));
+    const Vector3D p = model.GetNodePosition(first + c.node);
+    EXPECT_NEAR(p.x, c.expected.x, 0.05f);
+    EXPECT_NEAR(p.y, c.expected.y, 0.05f);
+    EXPECT_NEAR(p.z, c.expected.z, 0.05f);
+    for (int k = 0; k < 4; ++k) model.GetNode(first + k)->state = kNotSelected;
+  }
+}
+
 TEST_F(ModelLinks, TryTransformRefusesMovesThatBreakAConstraint) {
   Link();
   TransformData move;

@@ -14,26 +14,14 @@
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/object_links.h"
+#include "model/tests/support/polygon_area.h"
 #include "model/tests/support/sample_project.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 namespace {
 
-// The area of a polygon from its nodes (mm) in m², by the vector sum of its
-// edges' cross products.
-double PolygonArea(const Model3DClass& m, int object) {
-  const ObjectData& o = m.objects[object];
-  double x = 0, y = 0, z = 0;
-  for (int i = o.firstNode; i < o.lastNode; ++i) {
-    const Vector3D& a = m.nodes[i].position;
-    const Vector3D& b = m.nodes[i + 1 < o.lastNode ? i + 1 : o.firstNode].position;
-    x += double(a.y) * b.z - double(a.z) * b.y;
-    y += double(a.z) * b.x - double(a.x) * b.z;
-    z += double(a.x) * b.y - double(a.y) * b.x;
-  }
-  return 0.5 * std::sqrt(x * x + y * y + z * z) * 1e-6;
-}
+using testref::PolygonArea;
 
 // The polygon's area less the areas of the openings linked into it.
 double NetArea(const Model3DClass& m, int object) {

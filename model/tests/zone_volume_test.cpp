@@ -98,6 +98,28 @@ TEST_F(ZoneVolumeTest, InactiveHiddenAbortedAndSkippedZones) {
   analysis.AbortFlag() = 0;
 }
 
+// One zone of 400 boxes (2,400 faces): its shell search asks about Esc as it
+// goes, so an Esc pressed then stops the run before any ray is cast; the
+// zone keeps the volume it had. Left alone, the same zone holds the 400
+// boxes' 400 x 1 m3.
+TEST_F(ZoneVolumeTest, EscIsHeardWhileAZoneOfManyFacesIsSearched) {
+  const int zone = AddZone(m, "Hall", kZoneThermal);
+  for (int i = 0; i < 400; ++i) {
+    const float x = 2000.0f * float(i % 20), y = 2000.0f * float(i / 20);
+    AddBox(m, zone, {x, y, 0}, {x + 1000, y + 1000, 1000});
+  }
+  m.zones[zone].values[0] = 5.0f;
+  int asked = 0;
+  analysis.Feedback().escape = [&asked] { return ++asked >= 10; };
+  EXPECT_EQ(analysis.CalcZoneVolume(0, zone, 0, 0), 0);
+  EXPECT_EQ(asked, 10) << "no question after the stop";
+  EXPECT_EQ(m.zones[zone].values[0], 5.0f);
+  analysis.Feedback().escape = nullptr;
+  analysis.AbortFlag() = 0;
+  EXPECT_EQ(analysis.CalcZoneVolume(0, zone, 0, 0), 1);
+  EXPECT_NEAR(m.zones[zone].values[0], 400.0f, 0.01f);
+}
+
 TEST_F(ZoneVolumeTest, AllZones) {
   const int a = AddZone(m, "A", kZoneThermal);
   const int b = AddZone(m, "B", kZoneThermal);

@@ -7,12 +7,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 
 #include "analysis/grid/base_grid.h"
 #include "app/window/side_panel_parts.h"
 #include "canvas/edit_cursor.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "common/escape.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"
 
@@ -84,6 +87,48 @@ TEST_F(DisplayItemsWindowTest, ShowTransformOriginSwitchesTheMarkerAndItsCheck) 
   Item(cmd::kTransformOrigin)->trigger();
   EXPECT_EQ(window->Editing().originShown != 0, before != 0);
   EXPECT_EQ(Item(cmd::kTransformOrigin)->isChecked(), before != 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A calculation marks the surfaces that stand in its rays' way (tag 2048)
+// and redraws the canvas between its steps; a window made larger while it
+// runs redraws it too. In Rough Sketch the redraw's hidden-line walk marks
+// the same tag for itself: while a calculation runs, its marks come back
+// unchanged. Outside a calculation the walk leaves its own marks.
+TEST_F(DisplayItemsWindowTest, ARoughSketchDuringACalculationKeepsItsOccluderMarks) {
+  Item(cmd::kDisplayMode, 3)->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(M().displayMode, 3);
+  const int count = M().GetObjectCount();
+  ASSERT_GT(count, 10);
+  auto marked = [this, count] {
+    int n = 0;
+    for (int i = 0; i < count; ++i) n += (M().objects[i].tags & 2048) != 0;
+    return n;
+  };
+  auto markEvery = [this, count] {
+    for (int i = 0; i < count; ++i) M().objects[i].tags |= 2048;
+  };
+  const int redraws = window->View()->FullRedraws();
+  {
+    CalculationGuard running;
+    markEvery();
+    window->resize(window->width() + 40, window->height() + 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->View()->FullRedraws() > redraws; }, 20000));
+    EXPECT_EQ(M().displayMode, 3);
+    EXPECT_EQ(marked(), count) << "the calculation's marks kept";
+  }
+  // No calculation: the sketch's last object cannot hide itself, so the
+  // walk leaves it unmarked.
+  markEvery();
+  const int later = window->View()->FullRedraws();
+  window->resize(window->width() - 40, window->height() - 30);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->View()->FullRedraws() > later; }, 20000));
+  EXPECT_EQ(M().objects[count - 1].tags & 2048, 0);
+  EXPECT_LT(marked(), count);
 }
 
 }  // namespace

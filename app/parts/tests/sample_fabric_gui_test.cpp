@@ -17,6 +17,7 @@
 #include "commands/command_ids.h"
 #include "commands/warning_log.h"
 #include "libraries/element_library.h"
+#include "model/tests/support/polygon_area.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -34,18 +35,7 @@ struct SampleFabricTest : MainWindowTest {
   static double Coordinate(const Vector3D& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
   // The polygon's area in m² by the vector sum of its edges' cross products.
-  double PolygonArea(int object) {
-    const ObjectData& o = M().objects[object];
-    double x = 0, y = 0, z = 0;
-    for (int i = o.firstNode; i < o.lastNode; ++i) {
-      const Vector3D& a = M().nodes[i].position;
-      const Vector3D& b = M().nodes[i + 1 < o.lastNode ? i + 1 : o.firstNode].position;
-      x += double(a.y) * b.z - double(a.z) * b.y;
-      y += double(a.z) * b.x - double(a.x) * b.z;
-      z += double(a.x) * b.y - double(a.y) * b.x;
-    }
-    return 0.5 * std::sqrt(x * x + y * y + z * z) * 1e-6;
-  }
+  double PolygonArea(int object) { return testref::PolygonArea(M(), object); }
   std::vector<int> OpeningsOf(int object) {
     std::vector<int> openings;
     for (int c = 0; c < M().GetObjectCount(); ++c)

@@ -1,13 +1,18 @@
 // The extrusion vector typed for two selected floors on the Selection page of
 // the real main window: a vector longer than 0.1 extrudes both, one of 0.1 or
-// less is only stored (the typed 0.1 must not make sliver sides).
+// less is only stored (the typed 0.1 must not make sliver sides). Two walls
+// on different zones picked together: their sums, and one zone for both.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 
+#include <cmath>
 #include <string>
 
 #include "app/window/main_window.h"
@@ -15,6 +20,8 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "model/model3d.h"
+#include "model/tests/support/polygon_area.h"
+#include "libraries/editors/pick_list_dialog.h"
 #include "panels/widgets/selection_page.h"
 
 using namespace olx::app;
@@ -82,6 +89,76 @@ TEST_F(SelectionVectorWindowTest, OnlyAVectorLongerThanOneTenthExtrudesTheSelect
     else
       EXPECT_EQ(M().GetObjectCount(), before) << c.typed << ": no sides of " << c.typed << " mm";
   }
+}
+
+// Two walls of the sample house on different zones, one with a window in
+// it, picked together: the Selection page says their zones vary, shows the
+// sum of their areas less the window (worked out here from the nodes) and
+// the sum of their nodes; a zone typed for both moves both into it.
+TEST_F(SelectionVectorWindowTest, TwoWallsOnDifferentZonesShowTheirSumsAndTakeOneZone) {
+  StartWithSampleCopy("small_house");
+  ASSERT_FALSE(HasFailure());
+  auto polygonArea = [this](int object) { return testref::PolygonArea(M(), object); };
+  int parent = -1, other = -1;
+  double expected = 0.0;
+  for (int k = 0; k < M().GetObjectCount() && parent < 0; ++k)
+    if (M().objects[k].type == kWall && (M().objects[k].flags & kObjHasChildren)) parent = k;
+  ASSERT_GE(parent, 0);
+  for (int k = 0; k < M().GetObjectCount() && other < 0; ++k)
+    if (M().objects[k].type == kWall && M().objects[k].zone != M().objects[parent].zone &&
+        !(M().objects[k].flags & kObjHasChildren))
+      other = k;
+  ASSERT_GE(other, 0);
+  expected = polygonArea(parent) + polygonArea(other);
+  int openings = 0;
+  for (int c = 0; c < M().GetObjectCount(); ++c)
+    if (c != parent && (M().objects[c].flags & kObjLinkedChild) && M().objects[c].link == parent) {
+      expected -= polygonArea(c);
+      ++openings;
+    }
+  ASSERT_GT(openings, 0);
+  const int nodes = M().objects[parent].NodeCount() + M().objects[other].NodeCount();
+
+  SelectOnly(parent);
+  M().SelectObject(other, 16);  // Shift adds
+  window->Editing().CommitSelection(0);
+  window->SidePanel().Refresh();
+  ASSERT_EQ(M().selectedCount, 2);
+  auto cell = [this](const char* caption) -> QString {
+    const int row = SvRow(caption);
+    return row >= 0 && SvTable()->item(row, 1) ? SvTable()->item(row, 1)->text().trimmed() : QString("(no row)");
+  };
+  EXPECT_EQ(cell("OBJECTS"), "x 2");
+  EXPECT_EQ(cell("Zone:"), "<<Varies>>");
+  QString area = cell("Surface Area:");
+  if (area == "(no row)") area = cell("Surface Area: #");
+  EXPECT_NEAR(area.section(' ', 0, 0).toDouble(), expected, 0.01) << area.toStdString();
+  EXPECT_EQ(cell("Nodes:").section(' ', 0, 0).toInt(), nodes);
+
+  // The zone picked through the row's menu, "Select Zone...", as a user
+  // picks it from the list.
+  const int zone = M().objects[parent].zone;
+  const QString name = QString::fromStdString(M().zones[zone].name);
+  const int row = SvRow("Zone:");
+  ASSERT_GT(row, 0);
+  SvTable()->setCurrentCell(row, 1);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<TFormSelect*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    for (int i = 0; i < d->ListBoxSelect->count(); ++i)
+      if (d->ListBoxSelect->item(i)->text().contains(name)) d->ListBoxSelect->setCurrentRow(i);
+    QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    if (d->isVisible()) d->reject();
+  });
+  window->SidePanel().Selection().SelectionMenuChosen(0);
+  EXPECT_TRUE(seen);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return M().objects[other].zone == zone; }, 10000));
+  EXPECT_EQ(M().objects[other].zone, zone);
+  EXPECT_EQ(M().objects[parent].zone, zone);
+  window->SidePanel().Refresh();
+  EXPECT_NE(cell("Zone:"), "<<Varies>>");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -151,6 +152,10 @@ TEST_F(ZoneVolumesWindowTest, EscStopsTheMenuRunAndKeepsTheZonesDone) {
   }
   EXPECT_GE(done, 5);
   EXPECT_LT(done, int(zones.size()));
+  // The status says the run was stopped, with what it kept (60 m3 a room).
+  char said[160];
+  std::snprintf(said, sizeof said, "Zone volumes stopped: %d zones worked out, %.1f m3 in all", done, 60.0 * done);
+  EXPECT_NE(window->PanelText(3).find(said), std::string::npos) << window->PanelText(3);
 }
 
 TEST_F(ZoneVolumesWindowTest, TheCommandLanguageRunsTheSameBarAndStopsOnEsc) {

@@ -442,4 +442,66 @@ TEST_F(MenuItemsWindow, ScriptedAttributeTypeAndScaleReachTheMenuAndTheCanvas) {
   EXPECT_LT(M().valueRangeMax, 1000.0f);
 }
 
+// Value colours in an elevation: two walls one behind the other, the far one
+// made later. The canvas shows the near wall's colour where they overlap, in
+// the front view (seen from the south) and in the side view (from the east);
+// in plan a ceiling covers the floor below it.
+TEST_F(MenuItemsWindow, ValueColoursShowTheNearSurfaceOverAFarOne) {
+  struct Case {
+    int view;
+    std::initializer_list<Vector3D> nearWall, farWall;
+    Vector3D inside;
+  };
+  const Case cases[] = {
+      {2,
+       {{0, 0, 0}, {3000, 0, 0}, {3000, 0, 3000}, {0, 0, 3000}},
+       {{0, 4000, 0}, {3000, 4000, 0}, {3000, 4000, 3000}, {0, 4000, 3000}},
+       {800, 0, 700}},
+      {1,
+       {{4000, 0, 0}, {4000, 3000, 0}, {4000, 3000, 3000}, {4000, 0, 3000}},
+       {{0, 0, 0}, {0, 3000, 0}, {0, 3000, 3000}, {0, 0, 3000}},
+       {4000, 800, 700}},
+      {0,
+       {{0, 0, 3000}, {3000, 0, 3000}, {3000, 3000, 3000}, {0, 3000, 3000}},
+       {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}, {0, 3000, 0}},
+       {800, 700, 3000}},
+  };
+  auto& language = program.CommandLanguage();
+  ASSERT_EQ(language.ExecuteScriptCommand("set.attribute.flag col true"), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    for (int o = M().GetObjectCount() - 1; o >= 0; --o) M().DeleteObject(o);
+    const int nearWall = AddObject(kWall, kObjSurface | kObjClosed, c.nearWall);
+    const int farWall = AddObject(kWall, kObjSurface | kObjClosed, c.farWall);
+    ASSERT_LT(nearWall, farWall) << "the far wall is drawn later in object order";
+    M().objects[nearWall].attributes[1] = 10.0f;
+    M().objects[farWall].attributes[1] = 40.0f;
+    M().objects[nearWall].tags |= kTagValueSet;
+    M().objects[farWall].tags |= kTagValueSet;
+    M().UpdateInterface(kEvObjects);
+    ASSERT_EQ(Do(cmd::kViewKind, c.view), 1);
+    ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+    Pick("MenuDisplay", cmd::kObjectValues, 1);
+    ASSERT_EQ(M().displayMode, 8);
+    ASSERT_TRUE(M().calcOptions & kValueColours);
+    float s[2];
+    window->Canvas().canvas.ModelToScreen(s, c.inside.x, c.inside.y, c.inside.z);
+    const QPoint at{int(s[0]), int(s[1])};
+    // The legend the sketch sets up gives the colours of the two values.
+    QRgb seen = 0, nearColour = 0, farColour = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QApplication::processEvents();
+          const QImage shot = window->View()->grab().toImage();
+          seen = shot.pixel(at) & 0xFFFFFFu;
+          nearColour = ToQRgb(TColor(M().GetValueColour(10.0f))) & 0xFFFFFFu;
+          farColour = ToQRgb(TColor(M().GetValueColour(40.0f))) & 0xFFFFFFu;
+          return nearColour != farColour && seen == nearColour;
+        },
+        10000))
+        << std::hex << "seen " << seen << ", near " << nearColour << ", far " << farColour << std::dec << " range "
+        << M().valueRangeMin << " " << M().valueRangeMax << " at " << at.x() << "," << at.y() << " view " << window->Canvas().canvas.view.kind;
+  }
+}
+
 }  // namespace
