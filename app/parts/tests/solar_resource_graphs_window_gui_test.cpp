@@ -536,6 +536,41 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand)
   EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
 }
 
+// A boiler burning 1.2 Wh of gas an hour over January: the value axis of
+// "Hourly Nat. Gas Use" runs to 2 Wh, and its labels, at every fifth of it,
+// read 0.0, 0.4, 0.8, 1.2 and 1.6 (whole numbers would read 0, 0, 1, 1, 2),
+// with the unit at the top. The graph saved as a metafile carries them.
+TEST_F(HallResourcesTest, ASmallValueAxisLabelsEachStepWithItsOwnNumber) {
+  ASSERT_GE(AddHallAppliance("Boiler", {{3, 1.2f}}), 0);
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  res.ComboBoxResource->setCurrentIndex(4);
+  ASSERT_NE(res.ComboBoxResource->currentText().indexOf("Gas"), -1) << res.ComboBoxResource->currentText().toStdString();
+  res.ComboBoxFrom->setCurrentIndex(0);
+  res.EditFrom->setText("1");
+  res.FromChanged(0);
+  res.ComboBoxTo->setCurrentIndex(0);
+  res.EditTo->setText("31");
+  res.ToChanged(0);
+  res.CheckBoxHVAC->setChecked(false);
+  res.CheckBoxSpeakers->setChecked(false);
+  res.CheckBoxLights->setChecked(false);
+  res.CheckBoxAppliances->setChecked(true);
+  res.CheckBoxCumulative->setChecked(false);
+  res.Recalculate();
+  ASSERT_FLOAT_EQ(Engine().graphMaximum, 2.0f);
+  const std::string path = olx::testing::TestFolder() + "/gas.svg";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  ASSERT_EQ(Form().SaveGraphImage(), 1);
+  SetFileDialogFunction({});
+  std::ifstream in(path);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(svg.empty());
+  for (const char* label : {">0.0<", ">0.4<", ">0.8<", ">1.2<", ">1.6<", ">Wh<"})
+    EXPECT_NE(svg.find(label), std::string::npos) << label;
+  EXPECT_EQ(svg.find(">0<"), std::string::npos) << "a whole-number label";
+}
+
 }  // namespace
 
 namespace {
