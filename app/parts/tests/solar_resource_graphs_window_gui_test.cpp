@@ -278,6 +278,25 @@ struct HallResourcesTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  // Recalculates resource `kind` over January, of the appliances alone; the
+  // page's table.
+  std::string JanuaryOfTheAppliances(int kind) {
+    ResourcePage& res = Results().Resources();
+    res.ComboBoxResource->setCurrentIndex(kind);
+    res.ComboBoxFrom->setCurrentIndex(0);
+    res.EditFrom->setText("1");
+    res.FromChanged(0);
+    res.ComboBoxTo->setCurrentIndex(0);
+    res.EditTo->setText("31");
+    res.ToChanged(0);
+    res.CheckBoxHVAC->setChecked(false);
+    res.CheckBoxSpeakers->setChecked(false);
+    res.CheckBoxLights->setChecked(false);
+    res.CheckBoxAppliances->setChecked(true);
+    res.CheckBoxCumulative->setChecked(false);
+    res.Recalculate();
+    return Memo(kPageResources);
+  }
   // An appliance element of these property values, counted by item, put in
   // the hall and on from 8:00 to 18:00 (ten hours a day): its element, or
   // -1 with a failure when the hall is missing.
@@ -543,21 +562,9 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand)
 TEST_F(HallResourcesTest, ASmallValueAxisLabelsEachStepWithItsOwnNumber) {
   ASSERT_GE(AddHallAppliance("Boiler", {{3, 1.2f}}), 0);
   ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
-  ResourcePage& res = Results().Resources();
-  res.ComboBoxResource->setCurrentIndex(4);
-  ASSERT_NE(res.ComboBoxResource->currentText().indexOf("Gas"), -1) << res.ComboBoxResource->currentText().toStdString();
-  res.ComboBoxFrom->setCurrentIndex(0);
-  res.EditFrom->setText("1");
-  res.FromChanged(0);
-  res.ComboBoxTo->setCurrentIndex(0);
-  res.EditTo->setText("31");
-  res.ToChanged(0);
-  res.CheckBoxHVAC->setChecked(false);
-  res.CheckBoxSpeakers->setChecked(false);
-  res.CheckBoxLights->setChecked(false);
-  res.CheckBoxAppliances->setChecked(true);
-  res.CheckBoxCumulative->setChecked(false);
-  res.Recalculate();
+  JanuaryOfTheAppliances(4);
+  const QString kind = Results().Resources().ComboBoxResource->currentText();
+  ASSERT_NE(kind.indexOf("Gas"), -1) << kind.toStdString();
   ASSERT_FLOAT_EQ(Engine().graphMaximum, 2.0f);
   const std::string path = olx::testing::TestFolder() + "/gas.svg";
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
@@ -698,25 +705,9 @@ TEST_F(HallResourcesTest, AnAppliancesElectricityIsPricedByTheTariffSchedules) {
   ThermalAnalysisClass& en = Engine();
   en.baseRateSchedule = schedule;
   en.buyBackSchedule = schedule;
-  ResourcePage& res = Results().Resources();
   const double days = 31, hours = days * 10;
   char row[160];
-  auto run = [&](int kind) {
-    res.ComboBoxResource->setCurrentIndex(kind);
-    res.ComboBoxFrom->setCurrentIndex(0);
-    res.EditFrom->setText("1");
-    res.FromChanged(0);
-    res.ComboBoxTo->setCurrentIndex(0);
-    res.EditTo->setText("31");
-    res.ToChanged(0);
-    res.CheckBoxHVAC->setChecked(false);
-    res.CheckBoxSpeakers->setChecked(false);
-    res.CheckBoxLights->setChecked(false);
-    res.CheckBoxAppliances->setChecked(true);
-    res.CheckBoxCumulative->setChecked(false);
-    res.Recalculate();
-    return Memo(kPageResources);
-  };
+  auto run = [&](int kind) { return JanuaryOfTheAppliances(kind); };
   std::string memo = run(3);
   std::snprintf(row, sizeof row, "\nJan\t%14.1f\t%14.2f\t%14.2f", 300.0 * hours * 0.001, 20.46,
                 300.0 * hours * 0.001 * en.electricityBaseRate);
