@@ -42,6 +42,18 @@ using namespace olx::app::test_support;
 
 namespace {
 
+// The shown graph saved through "Save to Disk..." as a metafile (an SVG
+// file) of this name in the test folder: the file's text.
+std::string SavedGraphSvg(TFormGraph& form, const std::string& name) {
+  const std::string path = olx::testing::TestFolder() + "/" + name;
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  const int saved = form.SaveGraphImage();
+  SetFileDialogFunction({});
+  EXPECT_EQ(saved, 1);
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 struct SolarResourceGraphsTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -294,6 +306,7 @@ struct HallResourcesTest : MainWindowTest {
     res.CheckBoxLights->setChecked(false);
     res.CheckBoxAppliances->setChecked(true);
     res.CheckBoxCumulative->setChecked(false);
+    res.CheckBoxCO2->setChecked(false);
     res.Recalculate();
     return Memo(kPageResources);
   }
@@ -500,21 +513,7 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand)
   char row[160];
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
-    res.ComboBoxResource->setCurrentIndex(k.kind);
-    res.ComboBoxFrom->setCurrentIndex(0);
-    res.EditFrom->setText("1");
-    res.FromChanged(0);
-    res.ComboBoxTo->setCurrentIndex(0);
-    res.EditTo->setText("31");
-    res.ToChanged(0);
-    res.CheckBoxHVAC->setChecked(false);
-    res.CheckBoxSpeakers->setChecked(false);
-    res.CheckBoxLights->setChecked(false);
-    res.CheckBoxAppliances->setChecked(true);
-    res.CheckBoxCumulative->setChecked(false);
-    res.CheckBoxCO2->setChecked(false);
-    res.Recalculate();
-    const std::string memo = Memo(kPageResources);
+    const std::string memo = JanuaryOfTheAppliances(k.kind);
     std::snprintf(row, sizeof row, "\nMONTH  \t   AMOUNT (%s)\t       COST (", k.unit);
     EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
     const double amount = k.perHour * hours;
@@ -566,12 +565,7 @@ TEST_F(HallResourcesTest, ASmallValueAxisLabelsEachStepWithItsOwnNumber) {
   const QString kind = Results().Resources().ComboBoxResource->currentText();
   ASSERT_NE(kind.indexOf("Gas"), -1) << kind.toStdString();
   ASSERT_FLOAT_EQ(Engine().graphMaximum, 2.0f);
-  const std::string path = olx::testing::TestFolder() + "/gas.svg";
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
-  ASSERT_EQ(Form().SaveGraphImage(), 1);
-  SetFileDialogFunction({});
-  std::ifstream in(path);
-  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string svg = SavedGraphSvg(Form(), "gas.svg");
   ASSERT_FALSE(svg.empty());
   for (const char* label : {">0.0<", ">0.4<", ">0.8<", ">1.2<", ">1.6<", ">Wh<"})
     EXPECT_NE(svg.find(label), std::string::npos) << label;
@@ -628,12 +622,7 @@ namespace {
 // highlight colour is not in the file.
 TEST_F(SolarResourceGraphsTest, TheHourlyGraphSavedAsAMetafileTakesThePrintingColours) {
   ASSERT_NO_FATAL_FAILURE(SouthWindowDay(354));
-  const std::string path = olx::testing::TestFolder() + "/day.svg";
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
-  ASSERT_EQ(Form().SaveGraphImage(), 1);
-  SetFileDialogFunction({});
-  std::ifstream in(path);
-  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string svg = SavedGraphSvg(Form(), "day.svg");
   ASSERT_FALSE(svg.empty());
   const TColor screen = Form().Graph().colours.highlight;  // 0x00BBGGRR
   auto hex = [](int r, int g, int b) {
@@ -669,12 +658,7 @@ TEST_F(SolarResourceGraphsTest, TheMonthGridsLegendBoxesAreOutlinedInWhiteWhenSa
   solar.ComboBoxSolarPeriod->setCurrentIndex(1);
   solar.Recalculate();
   ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
-  const std::string path = olx::testing::TestFolder() + "/grid.svg";
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
-  ASSERT_EQ(Form().SaveGraphImage(), 1);
-  SetFileDialogFunction({});
-  std::ifstream in(path);
-  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string svg = SavedGraphSvg(Form(), "grid.svg");
   ASSERT_FALSE(svg.empty());
   std::size_t white = 0;
   for (std::size_t at = svg.find("stroke=\"#ffffff\""); at != std::string::npos;
