@@ -160,10 +160,15 @@ int ScriptInterpreter::SetZone(const Command& c, std::string_view key) {
   ZoneData& z = m.zones[zone];
   auto flag = [&](int32_t bit, int result) {
     if (testMode) return result;
+    const int32_t before = z.flags;
     if (ParseFlag(rest, 1))
       m.SetZoneFlag(zone, bit);
     else
       m.ClearZoneFlag(zone, bit);
+    // A zone turned thermal or off has adjacencies of the other state: they
+    // are worked out again at the next thermal calculation, as when the
+    // zone panel changes the same flags.
+    if ((bit == kZoneThermal || bit == kZoneOff) && z.flags != before) m.ClearZoneFlag(zone, kZoneCalcDone);
     m.UpdateInterface(olx::app::kEvZoneState);
     return result;
   };

@@ -219,7 +219,9 @@ void DrawResourceGraph(GraphContext& c) {
     if (i % 2 == 0) {
       std::string text;
       if (g > 2000.0f) text = v > 0.8f * g ? bigUnit : Format("%0.1f", double(v * 0.001f));
-      else text = v > 0.8f * g ? smallUnit : Format("%0.0f", double(v));
+      // Below 5 a fifth of the axis is under one unit: whole numbers would
+      // repeat (0, 0, 1, 1, 2), so the labels keep a decimal.
+      else text = v > 0.8f * g ? smallUnit : Format(g < 5.0f ? "%0.1f" : "%0.0f", double(v));
       Label(d, lo.x - 0.15f * d.view.gridStep.x, y, text, 2, 6);
     }
   }

@@ -170,6 +170,28 @@ TEST_F(ReportTest, BoxedTablesHaveOneBorderAboveAndBelow) {
   EXPECT_EQ(std::count(window.lines[2].begin(), window.lines[2].end(), 'y'), 255);
 }
 
+// Separated values in the output window: each cell's text and a comma, a
+// code taking no room, a spanning cell written once, a run of split
+// characters one split, the caption in upper case after an empty line, and
+// no separator lines; 40 columns are 32.
+TEST_F(ReportTest, SeparatedValuesGoToTheWindowCellByCell) {
+  writer.kind = kReportSeparated;
+  ASSERT_EQ(writer.Open(), 1);
+  writer.AddLine("Title", "h1");
+  EXPECT_EQ(writer.AddTable("Cap", {"a|{2}bb", "{-}c||d", "{E}e|{R}f"}, "|", 3, 1, 1), 1);
+  writer.Close();
+  EXPECT_EQ(Joined(), "Title\n\nCAP\na,bb,\nc,d,\ne,f,\n");
+  EXPECT_TRUE(window.shown);
+  ASSERT_EQ(writer.Open(), 1);
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "x|";
+  writer.AddTable("", {wide}, "|", 40, 0, 0);
+  writer.Close();
+  std::string cells;
+  for (int i = 0; i < 32; ++i) cells += "x,";
+  EXPECT_EQ(Joined(), cells + "\n") << "no caption: no empty line";
+}
+
 TEST_F(ReportTest, CsvReportReadsBackWithPythonsCsvModule) {
   writer.kind = kReportTextFile;
   writer.useTempFile = 1;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,53 @@ TEST_F(ObjectAndSetWordsTest, AThermalWordChoosesItsZoneBeforeTheResultsWindowWa
   EXPECT_GE(page.ComboBoxZone->findText("Bedroom"), 0);
   ASSERT_EQ(Send("calc.thermal.temp 3"), kDone);
   EXPECT_EQ(page.ComboBoxZone->currentText().toStdString(), "Bedroom");
+}
+
+// small_house as shipped has no thermal zone: a first calc.thermal.temp
+// finds none to calculate. Its three rooms then made thermal by the word
+// are calculated at the next run, as they are when made thermal before any
+// run: the stored hours follow the day's weather, damped by the rooms' mass
+// and lifted above it by their gains (day 1 of the shipped weather runs from
+// 1.6 degC at dawn to 8.9 degC in the afternoon).
+TEST_F(ObjectAndSetWordsTest, RoomsMadeThermalByTheWordAreCalculatedAtTheNextRun) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("small_house");
+  const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(Send("weather.load " + wea), kDone);
+  ASSERT_EQ(Send("set.day 1"), kDone);
+  auto hours = [](int zone) {
+    std::vector<double> t;
+    for (int h = 0; h < 24; ++h) t.push_back(std::stod(Ask("get.zone.temp " + std::to_string(zone) + " " + std::to_string(h))));
+    return t;
+  };
+  ASSERT_EQ(Ask("get.zone.ther 1"), "0");
+  ASSERT_EQ(Send("calc.thermal.temp"), kDone);
+  for (int z = 1; z <= 3; ++z) ASSERT_EQ(Send("set.zone.ther " + std::to_string(z)), kDone);
+  ASSERT_EQ(Send("calc.thermal.temp"), kDone);
+  std::vector<std::vector<double>> late;
+  for (int z = 1; z <= 3; ++z) late.push_back(hours(z));
+  const std::vector<double> outdoor = hours(0);
+  const double outMean = std::accumulate(outdoor.begin(), outdoor.end(), 0.0) / 24;
+  const double outSwing = *std::max_element(outdoor.begin(), outdoor.end()) - *std::min_element(outdoor.begin(), outdoor.end());
+  ASSERT_GT(outSwing, 5.0);
+  for (const std::vector<double>& t : late) {
+    const double swing = *std::max_element(t.begin(), t.end()) - *std::min_element(t.begin(), t.end());
+    EXPECT_GT(swing, 0.5) << "the room's hours do not follow the day";
+    EXPECT_LT(swing, outSwing);
+    EXPECT_GT(std::accumulate(t.begin(), t.end(), 0.0) / 24, outMean);
+  }
+  // The same rooms made thermal before the first run: the same hours.
+  const std::string again = olx::testing::TestFolder() + "/again.olx";
+  fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", again);
+  ASSERT_EQ(Send("model.load " + again), kDone);
+  ASSERT_EQ(Send("weather.load " + wea), kDone);
+  ASSERT_EQ(Send("set.day 1"), kDone);
+  for (int z = 1; z <= 3; ++z) ASSERT_EQ(Send("set.zone.ther " + std::to_string(z)), kDone);
+  ASSERT_EQ(Send("calc.thermal.temp"), kDone);
+  for (int z = 1; z <= 3; ++z) {
+    const std::vector<double> first = hours(z);
+    for (int h = 0; h < 24; ++h) EXPECT_NEAR(late[std::size_t(z - 1)][std::size_t(h)], first[std::size_t(h)], 0.01) << "zone " << z << " hour " << h;
+  }
 }
 
 // get.zone.oper answers the hours as numbers; set.zone.oper takes them so:

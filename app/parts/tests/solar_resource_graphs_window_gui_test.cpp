@@ -47,6 +47,18 @@ using namespace olx::app::test_support;
 
 namespace {
 
+// The shown graph saved through "Save to Disk..." as a metafile (an SVG
+// file) of this name in the test folder: the file's text.
+std::string SavedGraphSvg(TFormGraph& form, const std::string& name) {
+  const std::string path = olx::testing::TestFolder() + "/" + name;
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  const int saved = form.SaveGraphImage();
+  SetFileDialogFunction({});
+  EXPECT_EQ(saved, 1);
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 struct SolarResourceGraphsTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -288,9 +300,9 @@ struct HallResourcesTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
-  // The resource page set for `kind` over 1st to 31st January, the
-  // appliances alone counted, day by day (not cumulative).
-  void JanuaryOfTheAppliances(int kind) {
+  // Recalculates resource `kind` over January, of the appliances alone; the
+  // page's table.
+  std::string JanuaryOfTheAppliances(int kind) {
     ResourcePage& res = Results().Resources();
     res.ComboBoxResource->setCurrentIndex(kind);
     res.ComboBoxFrom->setCurrentIndex(0);
@@ -304,6 +316,9 @@ struct HallResourcesTest : MainWindowTest {
     res.CheckBoxLights->setChecked(false);
     res.CheckBoxAppliances->setChecked(true);
     res.CheckBoxCumulative->setChecked(false);
+    res.CheckBoxCO2->setChecked(false);
+    res.Recalculate();
+    return Memo(kPageResources);
   }
   // An appliance element of these property values, counted by item, put in
   // the hall and on from 8:00 to 18:00 (ten hours a day): its element, or
@@ -584,10 +599,7 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand)
   char row[160];
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
-    JanuaryOfTheAppliances(k.kind);
-    res.CheckBoxCO2->setChecked(false);
-    res.Recalculate();
-    const std::string memo = Memo(kPageResources);
+    const std::string memo = JanuaryOfTheAppliances(k.kind);
     std::snprintf(row, sizeof row, "\nMONTH  \t   AMOUNT (%s)\t       COST (", k.unit);
     EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
     const double amount = k.perHour * hours;
@@ -626,6 +638,24 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand)
   std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", electric * 0.001,
                 electric * 0.001 * en.electricityBaseRate, made * 0.001, made * 0.001 * en.electricityBuyBackRate);
   EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+}
+
+// A boiler burning 1.2 Wh of gas an hour over January: the value axis of
+// "Hourly Nat. Gas Use" runs to 2 Wh, and its labels, at every fifth of it,
+// read 0.0, 0.4, 0.8, 1.2 and 1.6 (whole numbers would read 0, 0, 1, 1, 2),
+// with the unit at the top. The graph saved as a metafile carries them.
+TEST_F(HallResourcesTest, ASmallValueAxisLabelsEachStepWithItsOwnNumber) {
+  ASSERT_GE(AddHallAppliance("Boiler", {{3, 1.2f}}), 0);
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  JanuaryOfTheAppliances(4);
+  const QString kind = Results().Resources().ComboBoxResource->currentText();
+  ASSERT_NE(kind.indexOf("Gas"), -1) << kind.toStdString();
+  ASSERT_FLOAT_EQ(Engine().graphMaximum, 2.0f);
+  const std::string svg = SavedGraphSvg(Form(), "gas.svg");
+  ASSERT_FALSE(svg.empty());
+  for (const char* label : {">0.0<", ">0.4<", ">0.8<", ">1.2<", ">1.6<", ">Wh<"})
+    EXPECT_NE(svg.find(label), std::string::npos) << label;
+  EXPECT_EQ(svg.find(">0<"), std::string::npos) << "a whole-number label";
 }
 
 }  // namespace
@@ -678,12 +708,7 @@ namespace {
 // highlight colour is not in the file.
 TEST_F(SolarResourceGraphsTest, TheHourlyGraphSavedAsAMetafileTakesThePrintingColours) {
   ASSERT_NO_FATAL_FAILURE(SouthWindowDay(354));
-  const std::string path = olx::testing::TestFolder() + "/day.svg";
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
-  ASSERT_EQ(Form().SaveGraphImage(), 1);
-  SetFileDialogFunction({});
-  std::ifstream in(path);
-  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string svg = SavedGraphSvg(Form(), "day.svg");
   ASSERT_FALSE(svg.empty());
   const TColor screen = Form().Graph().colours.highlight;  // 0x00BBGGRR
   auto hex = [](int r, int g, int b) {
@@ -711,12 +736,7 @@ namespace {
 // else, are outlined in white (the screen outlines them in its background).
 TEST_F(SolarResourceGraphsTest, TheMonthGridsLegendBoxesAreOutlinedInWhiteWhenSaved) {
   ASSERT_NO_FATAL_FAILURE(SouthWindowYear());
-  const std::string path = olx::testing::TestFolder() + "/grid.svg";
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
-  ASSERT_EQ(Form().SaveGraphImage(), 1);
-  SetFileDialogFunction({});
-  std::ifstream in(path);
-  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string svg = SavedGraphSvg(Form(), "grid.svg");
   ASSERT_FALSE(svg.empty());
   std::size_t white = 0;
   for (std::size_t at = svg.find("stroke=\"#ffffff\""); at != std::string::npos;
@@ -747,14 +767,9 @@ TEST_F(HallResourcesTest, AnAppliancesElectricityIsPricedByTheTariffSchedules) {
   ThermalAnalysisClass& en = Engine();
   en.baseRateSchedule = schedule;
   en.buyBackSchedule = schedule;
-  ResourcePage& res = Results().Resources();
   const double days = 31, hours = days * 10;
   char row[160];
-  auto run = [&](int kind) {
-    JanuaryOfTheAppliances(kind);
-    res.Recalculate();
-    return Memo(kPageResources);
-  };
+  auto run = [&](int kind) { return JanuaryOfTheAppliances(kind); };
   std::string memo = run(3);
   std::snprintf(row, sizeof row, "\nJan\t%14.1f\t%14.2f\t%14.2f", 300.0 * hours * 0.001, 20.46,
                 300.0 * hours * 0.001 * en.electricityBaseRate);
