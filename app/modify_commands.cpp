@@ -196,6 +196,7 @@ int ModifyCommands::OrientTowardsOrigin() {
   if (!HasSelection("orient")) return 0;
   ::OrientTowardsOrigin(*h_.model, h_.cursor->transform.origin, h_.ctrlHeld && h_.ctrlHeld());
   Redraw();
+  h_.model->UpdateInterface(kEvObjects);  // the panels show the azimuths and altitudes they now have
   return 1;
 }
 

@@ -41,6 +41,7 @@
 #include "common/widgets/numeric_edit_widgets.h"
 #include "common/widgets/window_place_widget.h"
 #include "model/model3d.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 namespace olx::app {
 namespace {
@@ -472,7 +473,7 @@ void PreferencesDialog::EditFolder() {
   const QString path = item->data(Qt::UserRole + 1).toString();
   QString chosen;
   if (tag == 1) {
-    chosen = QFileDialog::getExistingDirectory(this, "Select Default Model Directory...", path).trimmed();
+    chosen = GetExistingDirectory(this, "Select Default Model Directory...", path).trimmed();
   } else {
     // The program's open dialog, with the entry's own file type first.
     const int type = tag == 2 ? 2 : tag == 20 ? 20 : tag == 34 ? 34 : 0;

@@ -2,15 +2,14 @@
 
 #include "common/file_dialog.h"
 #include "common/widgets/dialog_owner.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
-#include <QAbstractFileIconProvider>
 #include <QAbstractSpinBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
@@ -59,34 +58,10 @@ class PathCheckedFileDialog : public QFileDialog {
   }
 };
 
-// Files listed in the dialog are typed (icon and "Type" column) by their
-// names alone. Qt's own provider reads the first bytes of a file whose name
-// says nothing, and a read that never returns (the kernel's message log,
-// listed as "/proc/" is typed) would hang the program.
-class NameTypedIconProvider : public QAbstractFileIconProvider {
- public:
-  QIcon icon(const QFileInfo& info) const override {
-    if (!info.isFile()) return QAbstractFileIconProvider::icon(info);
-    const QMimeType type = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    QIcon shown = QIcon::fromTheme(type.iconName());
-    if (shown.isNull()) shown = QIcon::fromTheme(type.genericIconName());
-    return shown.isNull() ? QAbstractFileIconProvider::icon(File) : shown;
-  }
-  QString type(const QFileInfo& info) const override {
-    if (!info.isFile()) return QAbstractFileIconProvider::type(info);
-    const QMimeType type = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    return type.comment().isEmpty() ? type.name() : type.comment();
-  }
-
- private:
-  QMimeDatabase mimes_;
-};
-
 FileDialogAnswer RunDialog(QWidget* parent, const FileDialogRequest& request) {
-  NameTypedIconProvider icons;  // outlives the dialog, which uses it to the end
   PathCheckedFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setIconProvider(&icons);
+  TypeFilesByName(dialog);
   QStringList filters;
   for (const auto& [description, patterns] : request.filters)
     filters << QString::fromStdString(description + " (" + patterns + ")");

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QApplication;
+class QObject;
 class QWidget;
 
 namespace olx {

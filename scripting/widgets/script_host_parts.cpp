@@ -32,6 +32,7 @@
 #include "scripting/script_host.h"
 #include "scripting/script_interpreter.h"
 #include "scripting/widgets/script_output_dialog.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 namespace olx::scripting {
 
@@ -150,6 +151,7 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
   };
   l.chooseFile = [frame](const std::string& title, const std::string& filter) {
     QFileDialog dialog(frame, Latin1(title), QString(), DialogFilter(filter));
+    TypeFilesByName(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setProperty(olx::app::kAsksTheUserProperty, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();

@@ -34,6 +34,7 @@
 #include "common/widgets/drawing_panel.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 namespace {
 
@@ -445,7 +446,7 @@ int OvershadowingWindow::ExportShadingData(const std::string& given, int kind, b
       path = host_.saveFileName("Export Shading Data", filters, &filter);
     } else {
       QString chosen;
-      path = QFileDialog::getSaveFileName(this, "Export Shading Data", QString(), QString::fromStdString(filters), &chosen)
+      path = GetSaveFileName(this, "Export Shading Data", QString(), QString::fromStdString(filters), &chosen)
                  .toStdString();
       filter = chosen.startsWith("ASCII") ? 1 : 0;
     }
@@ -497,7 +498,7 @@ int OvershadowingWindow::SavePicture(const std::string& given) {
       path = host_.saveFileName("Save Sunpath Image", filters, &filter);
     } else {
       QString chosen;
-      path = QFileDialog::getSaveFileName(this, "Save Sunpath Image", QString(), filters, &chosen).toStdString();
+      path = GetSaveFileName(this, "Save Sunpath Image", QString(), filters, &chosen).toStdString();
       filter = int(QString(filters).split(";;").indexOf(chosen));
     }
     if (path.empty()) return 0;

@@ -786,3 +786,30 @@ TEST_F(ToolButtonsWindow, FittingTheGridToALineOnlyTakesTheCanvasExtentsShrunk) 
 }
 
 }  // namespace
+
+namespace {
+
+// "Select next" in the zone view with Alt held shows every hidden zone (as
+// "Show All Hidden Zones" does) and steps to the next zone; a zone switched
+// off stays off. Without Alt the hidden zones stay hidden.
+TEST_F(SelectionStepping, AltWithTheZoneStepShowsEveryHiddenZone) {
+  std::string a = "A", b = "B", c = "C";
+  const int za = M().AddZone(a), zb = M().AddZone(b), zc = M().AddZone(c);
+  M().zones[zb].flags |= kZoneHidden;
+  M().zones[zc].flags |= kZoneHidden | kZoneOff;
+  M().displayedZone = za;
+  Type()->setCurrentIndex(0);
+  Q_EMIT Type()->activated(0);
+  Click("SpeedButtonSelectNext");
+  EXPECT_EQ(M().displayedZone, zb);
+  EXPECT_TRUE(M().zones[zb].flags & kZoneHidden) << "a plain step leaves the zones as they are";
+  M().displayedZone = za;
+  QTest::keyPress(window.get(), Qt::Key_Alt, Qt::AltModifier);
+  Click("SpeedButtonSelectNext");
+  QTest::keyRelease(window.get(), Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_EQ(M().displayedZone, zb);
+  for (int z : {za, zb, zc}) EXPECT_FALSE(M().zones[z].flags & kZoneHidden) << z;
+  EXPECT_TRUE(M().zones[zc].flags & kZoneOff) << "switched off is not hidden";
+}
+
+}  // namespace

@@ -6,15 +6,19 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "analysis/grid/base_grid.h"
 #include "app/file_commands.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -100,6 +104,36 @@ TEST_F(ModelDrop, AnUnknownExtensionAsksWhetherToLoadTheFileAnyway) {
               "sAttempt to load it anyway?");
     EXPECT_EQ(window->Files().CurrentPath(), house) << answer;
     EXPECT_EQ(program.Model().GetObjectCount(), houseObjects) << answer;
+  }
+}
+
+// A grid file dropped on the window asks first whether to overwrite the
+// grid there; with Ctrl held at the drop it is read without the question.
+// Cancel keeps the grid as it was, OK and Ctrl read the file's grid.
+TEST_F(ModelDrop, AGridFileAsksBeforeItOverwritesTheGridUnlessCtrlIsHeld) {
+  constexpr const char* kOverwrite = "This will overwrite any existing Analysis Grid data.\n\nAre you sure ?";
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_TRUE(TheGrid.HasNodes());
+  const std::string path = olx::testing::TestFolder() + "/dropped.grd";
+  ASSERT_EQ(TheGrid.SaveToFile(path), 1);
+  const float written = TheGrid.header.maxExtent[0];
+  struct Case {
+    bool ctrl;
+    int answer;
+    bool asked, read;
+  };
+  for (const Case& c : {Case{false, kResultCancel, true, false}, Case{false, kResultOk, true, true},
+                        Case{true, kResultCancel, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "ctrl " << c.ctrl << " answer " << c.answer);
+    TheGrid.header.maxExtent[0] = written + 1234.0f;  // told apart from the file's
+    boxes.shown.clear();
+    boxes.answers = {c.answer};
+    if (c.ctrl) QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
+    DropOnWindow({path});
+    if (c.ctrl) QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
+    const bool asked = std::find(boxes.shown.begin(), boxes.shown.end(), std::string(kOverwrite)) != boxes.shown.end();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[0], c.read ? written : written + 1234.0f);
   }
 }
 

@@ -696,4 +696,42 @@ TEST_F(VgGridWindow, ADragCutShortPutsTheValueBackAndHoldsUpNoLaterEdit) {
   EXPECT_FLOAT_EQ(M().objects[wall].vector.z, 2400.0f);
 }
 
+// Modify > Special > Orient Towards Transform Origin with the Selection page
+// up: its Altitude row follows the turn. One east-facing wall with the origin
+// 10 m north and 3 m up tilts by atan(3 / 10) = 16.70 degrees; with a second
+// wall 5 m further east, 11.18 m away in plan, its tilt is atan(3 / 11.18) =
+// 15.02 degrees and the two altitudes differ: the row reads "<<Varies>>".
+TEST_F(VgGridWindow, TheAltitudeRowFollowsAnOrientTowardsTheOrigin) {
+  M().currentZone = office;
+  const int near = AddObject(kWall, kObjSurface | kObjClosed,
+                             {{5000, -500, 0}, {5000, 500, 0}, {5000, 500, 1000}, {5000, -500, 1000}});
+  const int far = AddObject(kWall, kObjSurface | kObjClosed,
+                            {{10000, -500, 0}, {10000, 500, 0}, {10000, 500, 1000}, {10000, -500, 1000}});
+  const auto orient = [&] {
+    QAction* item = nullptr;
+    for (QAction* a : window->findChildren<QAction*>())
+      if (a->property("command").toInt() == cmd::kOrientTowardsOrigin && a->text().contains("Orient Towards"))
+        item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QApplication::processEvents();
+  };
+  const Vector3D c = M().objects[near].center;
+  window->Editing().transform.origin = {c.x, c.y + 10000.0f, c.z + 3000.0f};
+  VgSelectOnly(near);
+  ASSERT_EQ(VgShown("Altitude:"), QString::fromLatin1("0.00\xB0"));
+  orient();
+  ASSERT_EQ(M().objects[near].state, kSelected);
+  EXPECT_EQ(VgShown("Altitude:").toStdString(), QString::fromLatin1("16.70\xB0").toStdString());
+
+  ASSERT_EQ(VgUndo(), 1);
+  VgSelectOnly(near);
+  M().SelectObject(far, 1);
+  window->Editing().CommitSelection(0);
+  window->SidePanel().Refresh();
+  ASSERT_EQ(VgShown("Altitude:"), QString::fromLatin1("0.00\xB0"));
+  orient();
+  EXPECT_EQ(VgShown("Altitude:").toStdString(), "<<Varies>>");
+}
+
 }  // namespace

@@ -943,4 +943,23 @@ TEST_F(TransformPanelWindow, OrientTowardsTheOriginFromTheMenuTurnsAWallToFaceIt
   EXPECT_NEAR(std::fabs(tip.x - M().objects[wall].center.x), 1000.0f, 1.0f) << "facing east again";
 }
 
+// A quarter turn about z from the panel on a floor with a locked corner: the
+// lock refuses the move, and the floor keeps every corner where it was
+// (those turned before the locked one are put back) and its vector.
+TEST_F(TransformPanelWindow, ARotationALockedCornerRefusesLeavesTheFloorAsItWas) {
+  const std::vector<Vector3D> before = Corners(floor);
+  M().objects[floor].vector = {100, 200, 300};
+  M().SetOption(kOptTransformVectors, 1);
+  M().GetNode(M().objects[floor].firstNode + 2)->type = kNodeLocked;
+  Cursor().transform.flags = 0;
+  Cursor().transform.origin = {0, 0, 0};
+  Type(kPanelRotateAxis, {"0", "0", "90"});
+  Click(Button("ButtonApplyTransform"));
+  ExpectCorners(floor, before);
+  const Vector3D v = M().objects[floor].vector;
+  EXPECT_NEAR(v.x, 100.0f, 0.05f);
+  EXPECT_NEAR(v.y, 200.0f, 0.05f);
+  EXPECT_NEAR(v.z, 300.0f, 0.05f);
+}
+
 }  // namespace

@@ -38,6 +38,7 @@
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/location/ui/world_map_view.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 namespace {
 constexpr const char* kTitle = "Geodex";
@@ -459,8 +460,8 @@ void GeodexWindow::CopySelected(bool tabs) {
 }
 
 void GeodexWindow::ChooseDatabase() {
-  const QString path = QFileDialog::getOpenFileName(this, "Load Country File...", QFileInfo(dataFile_->text()).path(),
-                                                    "Country Data File (*.dat *.DAT *.datz);;All Files (*)");
+  const QString path = GetOpenFileName(this, "Load Country File...", QFileInfo(dataFile_->text()).path(),
+                                       "Country Data File (*.dat *.DAT *.datz);;All Files (*)");
   if (!path.isEmpty()) UseDatabase(path);
 }
 

@@ -19,6 +19,7 @@
 
 #include "tools/radiance/radiance_folder.h"
 #include "tools/radiance/render_runs.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 namespace lumora {
 
@@ -66,10 +67,10 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
   chooseFolder = [this](const QString& start) {
-    return QFileDialog::getExistingDirectory(this, "Locate Main Radiance Directory", start);
+    return GetExistingDirectory(this, "Locate Main Radiance Directory", start);
   };
   chooseProgram = [this](const QString& start) {
-    return QFileDialog::getOpenFileName(this, "Locate Image Viewer", start, "All Files (*)");
+    return GetOpenFileName(this, "Locate Image Viewer", start, "All Files (*)");
   };
   connect(locateFolder, &QPushButton::clicked, this, [this] {
     const QString chosen = chooseFolder(folder_->text());

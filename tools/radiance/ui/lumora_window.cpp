@@ -59,6 +59,7 @@
 #include "tools/radiance/ui/picture_viewer.h"
 #include "tools/radiance/ui/run_panel.h"
 #include "tools/radiance/view_table.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 namespace lumora {
 
@@ -109,12 +110,13 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
     return typed;
   };
   chooseOpen = [this](const QString& title, const QString& filter, const QString& folder, bool many) {
-    if (many) return QFileDialog::getOpenFileNames(this, title, folder, filter + ";;All Files (*)");
-    const QString one = QFileDialog::getOpenFileName(this, title, folder, filter + ";;All Files (*)");
+    if (many) return GetOpenFileNames(this, title, folder, filter + ";;All Files (*)");
+    const QString one = GetOpenFileName(this, title, folder, filter + ";;All Files (*)");
     return one.isEmpty() ? QStringList() : QStringList{one};
   };
   chooseSave = [this](const QString& title, const QString& filter, const QString& folder, const QString& suffix) {
     QFileDialog dialog(this, title, folder, filter);
+    TypeFilesByName(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();

@@ -51,6 +51,7 @@
 #include "tools/results/block_file.h"
 #include "tools/results/command_line.h"
 #include "tools/results/energyplus_table.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 namespace heatlens {
 
@@ -151,10 +152,10 @@ HeatlensWindow::HeatlensWindow(Qt::KeyboardModifiers startModifiers, QWidget* pa
     return answer;
   };
   chooseOpen = [this](const QString& title, const QString& filter, const QString& start) {
-    return QFileDialog::getOpenFileName(this, title, start, filter);
+    return GetOpenFileName(this, title, start, filter);
   };
   chooseSave = [this](const QString& title, const QString& filter, const QString& start) {
-    return QFileDialog::getSaveFileName(this, title, start, filter);
+    return GetSaveFileName(this, title, start, filter);
   };
   startProgram = [](const ProgramStart& s) {
     QStringList arguments;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "tools/weather/ui/units_menu.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 namespace {
 constexpr int kPreviewColumns = 145;
@@ -220,8 +221,8 @@ void ImportDialog::DataCellDoubleClicked(int row, int column) {
 }
 
 void ImportDialog::LoadFormat() {
-  const QString path = QFileDialog::getOpenFileName(this, "Load Custom Format", QString(),
-                                                    "Custom Weather Format (*.CWF *.cwf)");
+  const QString path = GetOpenFileName(this, "Load Custom Format", QString(),
+                                       "Custom Weather Format (*.CWF *.cwf)");
   if (path.isEmpty()) return;
   std::string error;
   if (!table_.ReadCustomFormat(path.toStdString(), error)) {
@@ -233,8 +234,8 @@ void ImportDialog::LoadFormat() {
 }
 
 void ImportDialog::SaveFormat() {
-  QString path = QFileDialog::getSaveFileName(this, "Save Custom Format", QString(),
-                                              "Custom Weather Format (*.CWF *.cwf)");
+  QString path = GetSaveFileName(this, "Save Custom Format", QString(),
+                                 "Custom Weather Format (*.CWF *.cwf)");
   if (path.isEmpty()) return;
   if (!path.contains('.')) path += ".cwf";
   std::string error;

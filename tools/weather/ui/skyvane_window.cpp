@@ -45,6 +45,7 @@
 #include "tools/weather/ui/token_list_dialog.h"
 #include "tools/weather/ui/weather_open.h"
 #include "tools/weather/weather_data.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
     : QMainWindow(parent), weather_(weather), service_(weather) {
@@ -334,7 +335,7 @@ void SkyvaneWindow::OpenWithDialog() {
   if (!KeepOrSaveChanges()) return;
   const QStringList filters = OpenFilters();
   QString chosen = filters.value(openFilter_, filters.front());
-  const QString path = QFileDialog::getOpenFileName(this, "Open Skyvane Data File", QString(), filters.join(";;"), &chosen);
+  const QString path = GetOpenFileName(this, "Open Skyvane Data File", QString(), filters.join(";;"), &chosen);
   if (path.isEmpty()) return;
   // The filter chosen is the type to read as, and the next Open's filter.
   openFilter_ = std::max(0, static_cast<int>(filters.indexOf(chosen)));
@@ -425,8 +426,8 @@ void SkyvaneWindow::SaveWithDialog() {
   if (!start.isEmpty()) start = QFileInfo(start).path() + "/" + QFileInfo(start).completeBaseName();
   // The question about an existing file is asked below, once the name has
   // its extension: a monthly summary is appended to, never replaced.
-  QString path = QFileDialog::getSaveFileName(this, "Create New Skyvane Data File", start, SaveFilters(), &filter,
-                                              QFileDialog::DontConfirmOverwrite);
+  QString path = GetSaveFileName(this, "Create New Skyvane Data File", start, SaveFilters(), &filter,
+                                 QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return;
   // A name without a type of ours takes the filter's: "tmy_45.000_8.000" has
   // a suffix after its last dot, but not one the program writes.

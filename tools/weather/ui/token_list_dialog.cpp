@@ -16,6 +16,7 @@
 #include "common/widgets/path_text.h"
 #include "tools/weather/ui/units_menu.h"
 #include "tools/weather/units_catalogue.h"
+#include "common/widgets/name_typed_file_dialogs.h"
 
 TokenListDialog::TokenListDialog(SeparatedClass& list, bool exportForm, QWidget* parent)
     : QDialog(parent), list_(list), exportForm_(exportForm) {
@@ -163,8 +164,8 @@ void TokenListDialog::CellDoubleClicked(int row, int column) {
 }
 
 void TokenListDialog::LoadDefinition() {
-  const QString path = QFileDialog::getOpenFileName(this, "Load Column Format", QString(),
-                                                    "Custom Column Format (*.CCF *.ccf)");
+  const QString path = GetOpenFileName(this, "Load Column Format", QString(),
+                                       "Custom Column Format (*.CCF *.ccf)");
   if (path.isEmpty()) return;
   std::string error;
   if (!list_.ReadDefinition(path.toStdString(), error)) {
@@ -176,8 +177,8 @@ void TokenListDialog::LoadDefinition() {
 }
 
 void TokenListDialog::SaveDefinition() {
-  QString path = QFileDialog::getSaveFileName(this, "Save Column Format", QString(),
-                                              "Custom Column Format (*.CCF *.ccf)");
+  QString path = GetSaveFileName(this, "Save Column Format", QString(),
+                                 "Custom Column Format (*.CCF *.ccf)");
   if (path.isEmpty()) return;
   if (!path.contains('.')) path += ".ccf";
   std::string error;
