@@ -44,6 +44,32 @@ struct CfdWindInflow : MainWindowTest {
     TheGrid.header.shownInViews = shownBefore;
     MainWindowTest::TearDown();
   }
+  // The small house's cells found (Covered in Z) over a grid around it,
+  // then its solver files written by the quick CFD export with a wind of
+  // `speed` m/s from `direction` degrees; the GEOMETRY file's text.
+  std::string WindyFiles(const std::string& name, float speed, float direction) {
+    OpenSample("small_house");
+    CellGridOverTheModel();
+    if (HasFatalFailure()) return "";  // the caller stops at the empty text
+    TheGrid.header.shownInViews = 1;
+    WhenShown<CfdDialog>([](CfdDialog* d) {
+      d->Fill(3)->setChecked(true);
+      d->StoreControls(false);
+      d->accept();
+    });
+    program.Dispatcher().DoCommand(cmd::kCfdGrid, 0);
+    const std::string base = olx::testing::TestFolder() + "/" + name;
+    SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
+    TheCfdSettings().options &= ~kCfdRunSolver;
+    WhenShown<CfdDialog>([speed, direction](CfdDialog* d) {
+      d->StoreControls(false);
+      TheCfdSettings().windSpeed = speed;
+      TheCfdSettings().windDir = direction;
+      d->accept();
+    });
+    program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+    return olx::testing::ReadText(base + ".geo");
+  }
   QString Status() {
     auto* label = window->findChild<QLabel*>("StatusPanel2");
     return label ? label->text() : QString("?");
@@ -58,26 +84,7 @@ struct CfdWindInflow : MainWindowTest {
 // H, p the profile of the model's terrain class (275 m and 0.16, 400 m and
 // 0.28, 500 m and 0.40), with u = 0 and v = (h / H)^p x 5.
 TEST_F(CfdWindInflow, TheWindsInflowFollowsItsHeightProfileAndTheFlowsBalance) {
-  OpenSample("small_house");
-  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
-  TheGrid.header.shownInViews = 1;
-  WhenShown<CfdDialog>([](CfdDialog* d) {
-    d->Fill(3)->setChecked(true);
-    d->StoreControls(false);
-    d->accept();
-  });
-  program.Dispatcher().DoCommand(cmd::kCfdGrid, 0);
-  const std::string base = olx::testing::TestFolder() + "/windy";
-  SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
-  TheCfdSettings().options &= ~kCfdRunSolver;
-  WhenShown<CfdDialog>([](CfdDialog* d) {
-    d->StoreControls(false);
-    TheCfdSettings().windSpeed = 5.0f;
-    TheCfdSettings().windDir = 0.0f;
-    d->accept();
-  });
-  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
-  const std::string geo = olx::testing::ReadText(base + ".geo");
+  const std::string geo = WindyFiles("windy", 5.0f, 0.0f);
   ASSERT_FALSE(geo.empty());
   const int terrain = M().terrainClass;
   const double H = terrain == 2 ? 400000.0 : terrain == 3 ? 500000.0 : 275000.0;
@@ -132,27 +139,8 @@ TEST_F(CfdWindInflow, TheWindsInflowFollowsItsHeightProfileAndTheFlowsBalance) {
 // the angle between the face and the wind: sin 70 deg on the row, cos 70 deg
 // on the column), and leaves through the first row and column.
 TEST_F(CfdWindInflow, AWindFromTwoHundredDegreesEntersTheLastRowAndColumnAndLeavesTheFirst) {
-  OpenSample("small_house");
-  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
-  TheGrid.header.shownInViews = 1;
-  WhenShown<CfdDialog>([](CfdDialog* d) {
-    d->Fill(3)->setChecked(true);
-    d->StoreControls(false);
-    d->accept();
-  });
-  program.Dispatcher().DoCommand(cmd::kCfdGrid, 0);
-  const std::string base = olx::testing::TestFolder() + "/oblique";
-  SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
-  TheCfdSettings().options &= ~kCfdRunSolver;
-  WhenShown<CfdDialog>([](CfdDialog* d) {
-    d->StoreControls(false);
-    TheCfdSettings().windSpeed = 4.0f;
-    TheCfdSettings().windDir = 200.0f;
-    d->accept();
-  });
-  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  const std::string geo = WindyFiles("oblique", 4.0f, 200.0f);
   EXPECT_FLOAT_EQ(TheCfdSettings().windDir, -160.0f);
-  const std::string geo = olx::testing::ReadText(base + ".geo");
   ASSERT_FALSE(geo.empty());
   const int terrain = M().terrainClass;
   const double H = terrain == 2 ? 400000.0 : terrain == 3 ? 500000.0 : 275000.0;

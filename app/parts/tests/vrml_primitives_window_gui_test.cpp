@@ -60,6 +60,36 @@ struct Point3 {
 };
 
 struct VrmlPrimitivesWindowTest : VrmlExportWindowFixture {
+  // A 6 x 5 x 3 m room lit by a 1000 cd lamp, its lighting levels worked out
+  // over a 6 x 5 grid 850 mm up and the grid showing the illumination
+  // vectors.
+  void LitRoomShowingItsVectors() {
+    AddBoxRoom(6000, 5000, 3000);
+    LibraryClass& library = program.Library();
+    const int lampElement = library.AddElementSlot();
+    ASSERT_GE(lampElement, 0);
+    ElementRecord* element = library.GetElement(lampElement);
+    for (float& v : element->profile) v = 1.0f;
+    library.SetElementProperty(lampElement, ElementProp::kCandela, 1000.0f);
+    element->type = kLight;
+    const Vector3D at{1500.0f, 1500.0f, 2900.0f};
+    const int lamp = AddObject(kLight, kObjLine, {at, {at.x, at.y, 0.0f}});
+    M().objects[lamp].material = lampElement;
+    M().UpdateObjectGeometry(lamp);
+    ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    TheGrid.SetExtents(100, 100, 0, 5900, 4900, 3000);
+    TheGrid.Resize(6, 5, TheGrid.nz);
+    TheGrid.SetPlanePosition(850.0f);
+    AnswerDialog<LightingDialog>([](LightingDialog& d) {
+      d.lightType->setCurrentIndex(1);  // "Daylight and Electric"
+      d.precision->setCurrentIndex(4);
+    });
+    boxes.answer = kResultOk;
+    boxes.answers = {kResultOk};
+    ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    ASSERT_EQ(TheGrid.header.vectorChannel, 4);
+    TheGrid.header.shownChannel = 4;
+  }
   // File > Export as a VRML scene of `version` (0 is 2.0, 1 is 1.0) to
   // `path`, one file, the options dialog OK'd.
   std::string Export(const std::string& name, int version, bool simulateOpenGL = false) {
@@ -169,31 +199,7 @@ TEST_F(VrmlPrimitivesWindowTest, LightsPointObjectsAndTubeJointsAreSpheresInBoth
 // vectors; shown, they are written as arrows 3 marker sizes long from each
 // node along its vector.
 TEST_F(VrmlPrimitivesWindowTest, IlluminationVectorsAreArrowsWithTheirHeadsInTheVerticalPlane) {
-  AddBoxRoom(6000, 5000, 3000);
-  LibraryClass& library = program.Library();
-  const int lampElement = library.AddElementSlot();
-  ASSERT_GE(lampElement, 0);
-  ElementRecord* element = library.GetElement(lampElement);
-  for (float& v : element->profile) v = 1.0f;
-  library.SetElementProperty(lampElement, ElementProp::kCandela, 1000.0f);
-  element->type = kLight;
-  const Vector3D at{1500.0f, 1500.0f, 2900.0f};
-  const int lamp = AddObject(kLight, kObjLine, {at, {at.x, at.y, 0.0f}});
-  M().objects[lamp].material = lampElement;
-  M().UpdateObjectGeometry(lamp);
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetExtents(100, 100, 0, 5900, 4900, 3000);
-  TheGrid.Resize(6, 5, TheGrid.nz);
-  TheGrid.SetPlanePosition(850.0f);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(1);  // "Daylight and Electric"
-    d.precision->setCurrentIndex(4);
-  });
-  boxes.answer = kResultOk;
-  boxes.answers = {kResultOk};
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.header.vectorChannel, 4);
-  TheGrid.header.shownChannel = 4;
+  ASSERT_NO_FATAL_FAILURE(LitRoomShowingItsVectors());
   const double length = 3.0 * window->Canvas().canvas.view.markerSize * olx::exchange::TheVrmlSettings().scale;
   ASSERT_GT(length, 0.0);
 
@@ -262,31 +268,7 @@ TEST_F(VrmlPrimitivesWindowTest, IlluminationVectorsAreArrowsWithTheirHeadsInThe
 // the default point size of 4 mm, so each arrow is 12 mm long with its head
 // as usual, every number of the world a finite one.
 TEST_F(VrmlPrimitivesWindowTest, APointSizeOfNoneGivesArrowsOfTheDefaultLength) {
-  AddBoxRoom(6000, 5000, 3000);
-  LibraryClass& library = program.Library();
-  const int lampElement = library.AddElementSlot();
-  ASSERT_GE(lampElement, 0);
-  ElementRecord* element = library.GetElement(lampElement);
-  for (float& v : element->profile) v = 1.0f;
-  library.SetElementProperty(lampElement, ElementProp::kCandela, 1000.0f);
-  element->type = kLight;
-  const Vector3D at{1500.0f, 1500.0f, 2900.0f};
-  const int lamp = AddObject(kLight, kObjLine, {at, {at.x, at.y, 0.0f}});
-  M().objects[lamp].material = lampElement;
-  M().UpdateObjectGeometry(lamp);
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetExtents(100, 100, 0, 5900, 4900, 3000);
-  TheGrid.Resize(6, 5, TheGrid.nz);
-  TheGrid.SetPlanePosition(850.0f);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(1);  // "Daylight and Electric"
-    d.precision->setCurrentIndex(4);
-  });
-  boxes.answer = kResultOk;
-  boxes.answers = {kResultOk};
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.header.vectorChannel, 4);
-  TheGrid.header.shownChannel = 4;
+  ASSERT_NO_FATAL_FAILURE(LitRoomShowingItsVectors());
   WithDialog<ModelSettingsDialog>(cmd::kViewSettings, 0, [](ModelSettingsDialog& d) {
     d.findChild<QLineEdit*>("EditViewPtSize")->setText("0");
     auto* lock = d.findChild<QToolButton*>("ImageLockPtSize");  // kept, not worked out from the model
