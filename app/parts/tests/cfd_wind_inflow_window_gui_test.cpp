@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -47,8 +49,11 @@ struct CfdWindInflow : MainWindowTest {
   // The small house's cells found (Covered in Z) over a grid around it,
   // then its solver files written by the quick CFD export with a wind of
   // `speed` m/s from `direction` degrees; the GEOMETRY file's text.
-  std::string WindyFiles(const std::string& name, float speed, float direction) {
+  // `prepare` changes the opened model first.
+  std::string WindyFiles(const std::string& name, float speed, float direction,
+                         const std::function<void()>& prepare = {}) {
     OpenSample("small_house");
+    if (prepare) prepare();
     CellGridOverTheModel();
     if (HasFatalFailure()) return "";  // the caller stops at the empty text
     TheGrid.header.shownInViews = 1;
@@ -215,6 +220,45 @@ TEST_F(CfdWindInflow, AWindFromTwoHundredDegreesEntersTheLastRowAndColumnAndLeav
   EXPECT_EQ(outCells, rowCells + columnCells);
   EXPECT_NEAR(outflow, inflow, 1e-3);
   EXPECT_EQ(Status(), "Done...");
+}
+
+// Air let in with nowhere to go: the roof made Void, its material given an
+// inflow of 0.05 m3/s and no material an outflow, without wind. Each inflow cell lets
+// in 0.05 m3/s, nothing goes out, and the status bar says the flows do not
+// match with the sum worked out from the cells.
+TEST_F(CfdWindInflow, InflowWithNoOutflowIsReportedOnTheStatusBar) {
+  const std::string geo = WindyFiles("unbalanced", 0.0f, 0.0f, [this] {
+    int roofMaterial = -1;
+    for (int o = 0; o < M().objects.Count() && roofMaterial < 0; ++o)
+      if (M().objects[o].type == kRoof) roofMaterial = M().objects[o].material;
+    ASSERT_GE(roofMaterial, 0);
+    for (int e = 0; e < program.Library().GetCount(); ++e) {
+      program.Library().GetElement(e)->properties[kCfdInflowRate] = 0.0f;
+      program.Library().GetElement(e)->properties[kCfdOutflowRate] = 0.0f;
+    }
+    program.Library().GetElement(roofMaterial)->properties[kCfdInflowRate] = 0.05f;
+    // A solid roof's cells are blockages; made Void its cells let the air in.
+    for (int o = 0; o < M().objects.Count(); ++o)
+      if (M().objects[o].type == kRoof) M().objects[o].type = kVoid;
+  });
+  ASSERT_FALSE(geo.empty());
+  std::istringstream in(geo.substr(geo.find("-------------------- inflow")));
+  std::string line;
+  std::getline(in, line);
+  int cells = 0;
+  while (std::getline(in, line) && line.rfind("0, 0, 0", 0) != 0) {
+    double flow = 0.0;
+    int i1, i2, j1, j2, k1, k2;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d, %d, %d, %d, %d, %d, %lf", &i1, &i2, &j1, &j2, &k1, &k2, &flow), 7);
+    EXPECT_NEAR(flow, 0.05, 1e-6) << line;
+    ++cells;
+  }
+  ASSERT_GT(cells, 0);
+  const double inflow = 0.05 * cells;
+  char expected[160];
+  std::snprintf(expected, sizeof expected, "WARNING: Flows do not match - Inflow = %g, Outflow = %g (Dif = %g)", inflow, 0.0,
+                inflow);
+  EXPECT_EQ(Status().toStdString(), expected);
 }
 
 }  // namespace
