@@ -30,6 +30,16 @@ void Fill(QListWidget* list, const std::vector<MaterialLine>& lines, int chosen)
   if (chosen < 0) list->clearSelection();
 }
 
+// Whether the list holds exactly these lines.
+bool Shows(const QListWidget* list, const std::vector<MaterialLine>& lines) {
+  if (list->count() != int(lines.size())) return false;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->data(kElementRole).toInt() != lines[i].element ||
+        list->item(i)->text() != QString::fromLatin1(lines[i].text.c_str()))
+      return false;
+  return true;
+}
+
 // The element of the list's chosen line; -1 when no line is chosen.
 int ChosenMaterialOf(const QListWidget* list) {
   QListWidgetItem* item = list->currentItem();
@@ -133,6 +143,7 @@ MaterialsPage::MaterialsPage(Model3DClass& model, LibraryClass& library, std::fu
 }
 
 void MaterialsPage::FillLists(int type) {
+  filter_ = type;
   filling_ = true;
   const MaterialLists lists = FillMaterialLists(library_, type, choice_.primary, choice_.alternate);
   Fill(primary_, lists.primary, lists.primaryChosen);
@@ -146,6 +157,16 @@ void MaterialsPage::ShowSelection(int selected, int type, int primary, int alter
                                   bool alternateVaries) {
   apply_->setEnabled(selected > 0);
   if (selected <= 0) {
+    // The lists keep their filter but follow the library, whose elements an
+    // import adds and a replacing open empties; unchanged lines are left as
+    // they are (their scroll position with them).
+    const MaterialLists lists = FillMaterialLists(library_, filter_, -1, -1);
+    if (!Shows(primary_, lists.primary) || !Shows(alternate_, lists.alternate)) {
+      filling_ = true;
+      Fill(primary_, lists.primary, -1);
+      Fill(alternate_, lists.alternate, -1);
+      filling_ = false;
+    }
     type_->setCurrentIndex(-1);
     primaryLabel_->setText("[No Selection]");
     alternateLabel_->setText("[No Selection]");

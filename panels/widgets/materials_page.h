@@ -98,5 +98,6 @@ class MaterialsPage : public QWidget {
   QAction* menuAlternate_ = nullptr;
   QAction* menuProperties_ = nullptr;
   QAction* beforeProperties_ = nullptr;  // the separator the search row goes in front of
+  int filter_ = -1;  // the element type the lists were last filled for (-1 every type)
   bool filling_ = false;
 };

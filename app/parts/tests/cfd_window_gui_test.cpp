@@ -332,6 +332,61 @@ TEST_F(CfdWindowTest, TheFullFormAfterAGridFitFindsTheCellsAgain) {
   EXPECT_NE(after, before) << "the cells were found again for the moved wall";
 }
 
+// A room inside a hall, fill Inside: without Ctrl at OK every scan stops at
+// the hall's walls, so the hall and the room in it are blocked whole; with
+// Ctrl held at OK each scan flips at every wall it meets, so the space
+// between the walls is blocked and the room inside is left free again. The
+// grid's cell centres keep clear of every wall, so each line across a wall
+// meets it in one cell.
+TEST_F(CfdWindowTest, CtrlAtOkFlipsTheInsideFillAtEveryWallItMeets) {
+  auto box = [this](float x0, float x1, float z0, float z1) {
+    AddObject(kFloor, kObjSurface | kObjClosed, {{x0, x0, z0}, {x0, x1, z0}, {x1, x1, z0}, {x1, x0, z0}});
+    AddObject(kRoof, kObjSurface | kObjClosed, {{x0, x0, z1}, {x1, x0, z1}, {x1, x1, z1}, {x0, x1, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{x0, x0, z0}, {x1, x0, z0}, {x1, x0, z1}, {x0, x0, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{x1, x1, z0}, {x0, x1, z0}, {x0, x1, z1}, {x1, x1, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{x0, x1, z0}, {x0, x0, z0}, {x0, x0, z1}, {x0, x1, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{x1, x0, z0}, {x1, x1, z0}, {x1, x1, z1}, {x1, x0, z1}});
+  };
+  box(0, 8000, 0, 4000);        // the hall
+  box(2000, 6000, 1000, 3000);  // the room in it
+  ASSERT_EQ(TheGrid.Resize(11, 11, 10), 1);
+  for (int i = 0; i < 11; ++i) TheGrid.Lines(0)[size_t(i)].position = TheGrid.Lines(1)[size_t(i)].position = -1250.0f + 1000.0f * i;
+  for (int k = 0; k < 10; ++k) TheGrid.Lines(2)[size_t(k)].position = -375.0f + 500.0f * k;
+  auto inside = [](float c, float lo, float hi) { return c > lo && c < hi; };
+  // The vertical scans come last; a column holding a wall's cells (x or y
+  // at 0, 2000, 6000 or 8000 mm) flips at each of them, so only the other
+  // columns are judged.
+  auto wallColumn = [](int i) { return i == 1 || i == 3 || i == 7 || i == 9; };
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "Ctrl at OK" : "OK");
+    WhenShown<CfdDialog>([ctrl](CfdDialog* d) {
+      d->Fill(1)->setChecked(true);
+      d->StoreControls(ctrl);  // what OK does with Ctrl held or not
+      d->accept();
+    });
+    program.Dispatcher().DoCommand(cmd::kCfdGrid, 0);
+    EXPECT_EQ((TheCfdSettings().options & kCfdFillToggle) != 0, ctrl);
+    int hall = 0, room = 0, wrong = 0;
+    for (int k = 0; k < 9; ++k)
+      for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i) {
+          const GridCell3D& c = TheGrid.cells[size_t(TheGrid.Cell3DIndex(i, j, k))];
+          if (c.cellFlags & kCellSurface) continue;
+          if (wallColumn(i) || wallColumn(j)) continue;
+          const float x = -750.0f + 1000.0f * i, y = -750.0f + 1000.0f * j, z = -125.0f + 500.0f * k;
+          const bool inHall = inside(x, 0, 8000) && inside(y, 0, 8000) && inside(z, 0, 4000);
+          const bool inRoom = inside(x, 2000, 6000) && inside(y, 2000, 6000) && inside(z, 1000, 3000);
+          const bool blocked = (c.cellFlags & kCellBlocked) != 0;
+          hall += inHall && !inRoom;
+          room += inRoom;
+          wrong += blocked != (inHall && (!ctrl || !inRoom));
+        }
+    EXPECT_GT(hall, 50);
+    EXPECT_EQ(room, 3 * 3 * 3);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace
 
 // The shipped box room (5 x 4 x 3 m) on cells of 1 m x 1 m x 0.5 m whose

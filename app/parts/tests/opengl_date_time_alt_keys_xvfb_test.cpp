@@ -2,7 +2,8 @@
 // window installs the view: Alt+Page Up in the time box goes to sunrise and
 // Alt+Page Down to sunset (Page Up is earlier in this window); in the date
 // box Alt+Page Up goes to the last day of the year and Alt+Page Down to the
-// first. Without Alt they step a quarter hour and a week.
+// first. Without Alt they step a quarter hour and a week. Typed times and
+// days are read as hours and minutes and as days of the chosen month.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -78,6 +79,38 @@ TEST_F(OpenGLDateTimeAltKeysTest, AltTakesTheTimeToSunriseOrSunsetAndTheDateToTh
     QTest::keyClick(date, d.key, d.modifiers);
     EXPECT_EQ(SunPosition.dayOfYear, d.day) << int(d.modifiers);
     EXPECT_EQ(date->text().toStdString(), d.shown);
+  }
+}
+
+// Typed and entered: a time of more than two figures is hours and minutes run
+// together ("1230" is 12:30), a shorter number is hours ("9" is 9:00), and a
+// day past the month's end is the month's last day (31 in February is the
+// 28th, day 59 of the year).
+TEST_F(OpenGLDateTimeAltKeysTest, TypedTimesAndDaysAreReadAsTheUserMeansThem) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  w.Pages()->setCurrentIndex(1);
+  auto* time = qobject_cast<QLineEdit*>(w.Settings().Control("EditTime"));
+  auto* date = qobject_cast<QLineEdit*>(w.Settings().Control("EditDate"));
+  auto* month = qobject_cast<QComboBox*>(w.Settings().Control("ComboBoxMonth"));
+  ASSERT_NE(time, nullptr);
+  ASSERT_NE(date, nullptr);
+  ASSERT_NE(month, nullptr);
+  month->setCurrentIndex(1);
+  date->setText("31");
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_EQ(SunPosition.dayOfYear, 31 + 28);
+  EXPECT_EQ(date->text().toStdString(), "28th");
+  EXPECT_EQ(month->currentIndex(), 1);
+  const struct {
+    const char* typed;
+    float hour;
+  } times[] = {{"1230", 12.5f}, {"9", 9.0f}, {"14:45", 14.75f}};
+  for (const auto& t : times) {
+    time->setText(t.typed);
+    QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_NEAR(SunPosition.hour, t.hour, 1.0 / 120.0) << t.typed;
+    EXPECT_EQ(time->text().toStdString(), std::string(SunPosition.GetTimeText(SunPosition.hour, 0))) << t.typed;
   }
 }
 

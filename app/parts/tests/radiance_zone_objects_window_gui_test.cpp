@@ -378,6 +378,39 @@ double Cosine(const std::vector<double>& a, const Vector3D& b) {
   return la > 0 && lb > 0 ? dot / (la * lb) : 0.0;
 }
 
+// The luminaire's distribution file beside the scene: "1", "0 180 19", then
+// the 19 candela values scaled to sum to 4 pi, five a line. Candela 0, 1, ...
+// 18 sum to 171, so value i is i x 4 pi / 171 (worked out here), each with
+// and without short file names.
+TEST_F(RadianceZoneObjectsTest, TheDistributionFileHoldsTheCandelaScaledToFourPi) {
+  const int lamp = Element("Spot", kLight, 50.0f, 800.0f);
+  for (int i = 0; i < 19; ++i) program.Library().GetElement(lamp)->profile[i] = float(i);
+  Add(kLight, kObjLine, lamp, {{1000, 1000, 2400}, {1000, 1000, 0}});
+  for (const bool shortNames : {true, false}) {
+    SCOPED_TRACE(shortNames);
+    const std::string folder = olx::testing::TestFolder() + "/distribution" + (shortNames ? "1" : "0");
+    fs::create_directories(folder);
+    TheRadianceSettings().flags = shortNames ? (TheRadianceSettings().flags | kRadShortNames)
+                                             : (TheRadianceSettings().flags & ~kRadShortNames);
+    Export(folder + "/spot.rad");
+    std::string expected = "1\n0 180 19\n\n";
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i < 19; ++i) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%0.7f  ", i * 4.0 * pi / 171.0);
+      if (i % 5 == 0) expected += "\n\t";
+      expected += value;
+  }
+  expected += "\n";
+  // Short names: "light" and the element's index; else the element's name.
+  char shortName[32];
+  std::snprintf(shortName, sizeof shortName, "light%03d.dat", lamp);
+  const std::string name = (TheRadianceSettings().flags & kRadShortNames) ? shortName : "Spot.dat";
+  EXPECT_EQ(olx::testing::ReadText(folder + "/" + name), expected) << name;
+  EXPECT_NE(olx::testing::ReadText(folder + "/spot.rad").find(name + " source.cal src_theta"), std::string::npos);
+  }
+}
+
 // The sample house, all of it selected and its normals reversed (Ctrl+A,
 // Modify > Reverse Normals), then File > Export as Radiance: every polygon
 // faces where its object's normal now points, the walls holding windows

@@ -35,6 +35,7 @@
 #include "exchange/vrml_settings.h"
 #include "exchange/widgets/vrml_options_dialog.h"
 #include "model/model3d.h"
+#include "opengl/draw_gl.h"
 #include "opengl/gl_view_record.h"
 #include "opengl/widgets/opengl_parts.h"
 #include "opengl/widgets/opengl_view.h"
@@ -175,6 +176,40 @@ TEST_F(VrmlPartsWindowTest, TheOpenGLSketchStyleIsWrittenAsStrokesOfSegments) {
   EXPECT_GT(outlines, 30u) << text.substr(0, 3000);
   EXPECT_GT(longest, 3u) << "a long edge is a stroke of several segments";
   EXPECT_EQ(Problems(folder + "/sketch.wrl"), "");
+}
+
+// Sketch outlines with a jitter of 0 move no point: the world is the one
+// written with unjittered strokes (line ends extended by nothing in place of
+// sketch outlines), number for number; with a jitter of 80 mm it is not.
+TEST_F(VrmlPartsWindowTest, SketchOutlinesWithNoJitterWriteTheUnjitteredWorld) {
+  OpenSample("small_house");
+  DrawGLClass& gl = window->Part<OpenGLParts>()->View().Renderer();
+  GLViewRecord& view = gl.view;
+  view.strokeCount = 1;
+  view.segmentLength = 500.0f;
+  const std::string folder = olx::testing::TestFolder() + "/still";
+  fs::create_directories(folder);
+  auto world = [&](const std::string& name, bool sketch, float jitter) {
+    view.displayFlags = (view.displayFlags & ~(kGLSketchLines | kGLExtendLines)) | kGLSegmentLines;
+    view.displayFlags |= sketch ? kGLSketchLines : kGLExtendLines;
+    view.extension = 0.0f;
+    gl.extensionSize = 0.0f;
+    view.jitter = jitter;
+    gl.jitterSize = jitter;
+    Export(folder + "/" + name, [](VrmlOptionsDialog& d) {
+      d.Box(olx::exchange::kVrmlSeparateFiles)->setChecked(false);
+      d.Box(olx::exchange::kVrmlSimulateOpenGL)->setChecked(true);
+      d.List("ComboBoxWrlVersion")->setCurrentIndex(0);
+    });
+    // The header's date line aside.
+    const std::regex date("\n#[^\n]*[0-9]{1,2}:[0-9]{2}[^\n]*");
+    return std::regex_replace(olx::testing::ReadText(folder + "/" + name), date, "\n#");
+  };
+  const std::string plain = world("plain.wrl", false, 0.0f);
+  ASSERT_NE(plain.find("\nShape { # Outline "), std::string::npos);
+  EXPECT_EQ(world("none.wrl", true, 0.0f), plain);
+  EXPECT_NE(world("shaky.wrl", true, 80.0f), plain);
+  EXPECT_EQ(Problems(folder + "/none.wrl"), "");
 }
 
 // The options dialog's sky, "&No collision detection" and polygon

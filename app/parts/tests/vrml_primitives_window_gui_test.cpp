@@ -8,9 +8,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,7 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "app/window/main_window.h"
+#include "app/window/model_settings_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/parts/tests/vrml_export_window_fixture.h"
 #include "commands/command_ids.h"
@@ -56,6 +60,36 @@ struct Point3 {
 };
 
 struct VrmlPrimitivesWindowTest : VrmlExportWindowFixture {
+  // A 6 x 5 x 3 m room lit by a 1000 cd lamp, its lighting levels worked out
+  // over a 6 x 5 grid 850 mm up and the grid showing the illumination
+  // vectors.
+  void LitRoomShowingItsVectors() {
+    AddBoxRoom(6000, 5000, 3000);
+    LibraryClass& library = program.Library();
+    const int lampElement = library.AddElementSlot();
+    ASSERT_GE(lampElement, 0);
+    ElementRecord* element = library.GetElement(lampElement);
+    for (float& v : element->profile) v = 1.0f;
+    library.SetElementProperty(lampElement, ElementProp::kCandela, 1000.0f);
+    element->type = kLight;
+    const Vector3D at{1500.0f, 1500.0f, 2900.0f};
+    const int lamp = AddObject(kLight, kObjLine, {at, {at.x, at.y, 0.0f}});
+    M().objects[lamp].material = lampElement;
+    M().UpdateObjectGeometry(lamp);
+    ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    TheGrid.SetExtents(100, 100, 0, 5900, 4900, 3000);
+    TheGrid.Resize(6, 5, TheGrid.nz);
+    TheGrid.SetPlanePosition(850.0f);
+    AnswerDialog<LightingDialog>([](LightingDialog& d) {
+      d.lightType->setCurrentIndex(1);  // "Daylight and Electric"
+      d.precision->setCurrentIndex(4);
+    });
+    boxes.answer = kResultOk;
+    boxes.answers = {kResultOk};
+    ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    ASSERT_EQ(TheGrid.header.vectorChannel, 4);
+    TheGrid.header.shownChannel = 4;
+  }
   // File > Export as a VRML scene of `version` (0 is 2.0, 1 is 1.0) to
   // `path`, one file, the options dialog OK'd.
   std::string Export(const std::string& name, int version, bool simulateOpenGL = false) {
@@ -165,31 +199,7 @@ TEST_F(VrmlPrimitivesWindowTest, LightsPointObjectsAndTubeJointsAreSpheresInBoth
 // vectors; shown, they are written as arrows 3 marker sizes long from each
 // node along its vector.
 TEST_F(VrmlPrimitivesWindowTest, IlluminationVectorsAreArrowsWithTheirHeadsInTheVerticalPlane) {
-  AddBoxRoom(6000, 5000, 3000);
-  LibraryClass& library = program.Library();
-  const int lampElement = library.AddElementSlot();
-  ASSERT_GE(lampElement, 0);
-  ElementRecord* element = library.GetElement(lampElement);
-  for (float& v : element->profile) v = 1.0f;
-  library.SetElementProperty(lampElement, ElementProp::kCandela, 1000.0f);
-  element->type = kLight;
-  const Vector3D at{1500.0f, 1500.0f, 2900.0f};
-  const int lamp = AddObject(kLight, kObjLine, {at, {at.x, at.y, 0.0f}});
-  M().objects[lamp].material = lampElement;
-  M().UpdateObjectGeometry(lamp);
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetExtents(100, 100, 0, 5900, 4900, 3000);
-  TheGrid.Resize(6, 5, TheGrid.nz);
-  TheGrid.SetPlanePosition(850.0f);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(1);  // "Daylight and Electric"
-    d.precision->setCurrentIndex(4);
-  });
-  boxes.answer = kResultOk;
-  boxes.answers = {kResultOk};
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(TheGrid.header.vectorChannel, 4);
-  TheGrid.header.shownChannel = 4;
+  ASSERT_NO_FATAL_FAILURE(LitRoomShowingItsVectors());
   const double length = 3.0 * window->Canvas().canvas.view.markerSize * olx::exchange::TheVrmlSettings().scale;
   ASSERT_GT(length, 0.0);
   // By hand: the room was added to a new model without a new fit, so the
@@ -256,6 +266,60 @@ TEST_F(VrmlPrimitivesWindowTest, IlluminationVectorsAreArrowsWithTheirHeadsInThe
     }
   EXPECT_EQ(nodes, TheGrid.header.rows * TheGrid.header.cols);
   EXPECT_EQ(arrows, nodes);
+  EXPECT_EQ(Problems(file), "");
+}
+
+// The arrows are as long as three point sizes. A point size typed as 0 (and
+// locked) in the model settings gives no arrow of no length: the world takes
+// the default point size of 4 mm, so each arrow is 12 mm long with its head
+// as usual, every number of the world a finite one.
+TEST_F(VrmlPrimitivesWindowTest, APointSizeOfNoneGivesArrowsOfTheDefaultLength) {
+  ASSERT_NO_FATAL_FAILURE(LitRoomShowingItsVectors());
+  WithDialog<ModelSettingsDialog>(cmd::kViewSettings, 0, [](ModelSettingsDialog& d) {
+    d.findChild<QLineEdit*>("EditViewPtSize")->setText("0");
+    auto* lock = d.findChild<QToolButton*>("ImageLockPtSize");  // kept, not worked out from the model
+    ASSERT_NE(lock, nullptr);
+    if (lock->text() != "Locked") lock->click();
+    ASSERT_EQ(lock->text(), "Locked");
+    static_cast<QDialog&>(d).accept();
+  });
+  ASSERT_EQ(window->Canvas().canvas.view.markerSize, 0.0f);
+  const std::string file = Export("still.wrl", 0);
+  const std::string text = olx::testing::ReadText(file);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find("nan"), std::string::npos);
+  EXPECT_EQ(text.find(" inf"), std::string::npos);
+  std::vector<std::vector<Point3>> lines;
+  const std::string line = "\nShape { # Line -1.\n";
+  for (std::size_t p = text.find(line); p != std::string::npos; p = text.find(line, p + 1))
+    lines.push_back(PointList(text, p));
+  int arrows = 0;
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c) {
+      Vector3D p;
+      ASSERT_TRUE(TheGrid.GetNodePoint(c, r, p));
+      float v[3] = {};
+      ASSERT_TRUE(TheGrid.GetNodeVector(c, r, v));
+      ASSERT_GT(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 0.0f);  // lit: an arrow is written
+      const Point3 from = World(p);
+      auto at = [](const Point3& p, const Point3& q) {
+        return std::fabs(q.x - p.x) < 1e-5 && std::fabs(q.y - p.y) < 1e-5 && std::fabs(q.z - p.z) < 1e-5;
+      };
+      const double length = 3.0 * 4.0 * olx::exchange::TheVrmlSettings().scale;
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].size() != 2 || !at(lines[i][0], from)) continue;
+        SCOPED_TRACE(std::to_string(c) + " " + std::to_string(r));
+        ++arrows;
+        const Point3 tip = lines[i][1];
+        EXPECT_NEAR(std::hypot(tip.x - from.x, tip.y - from.y, tip.z - from.z), length, 2e-5);
+        ASSERT_EQ(lines[i + 1].size(), 3u);
+        EXPECT_TRUE(at(lines[i + 1][1], tip));
+        for (const Point3& barb : {lines[i + 1][0], lines[i + 1][2]})  // 0.7 L along, 0.1 L off
+          EXPECT_NEAR(std::hypot(barb.x - from.x, barb.y - from.y, barb.z - from.z), length * std::sqrt(0.5), 2e-5);
+        break;
+      }
+    }
+  EXPECT_EQ(arrows, TheGrid.header.rows * TheGrid.header.cols) << text.substr(0, 4000);
   EXPECT_EQ(Problems(file), "");
 }
 

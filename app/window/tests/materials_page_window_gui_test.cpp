@@ -15,14 +15,19 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/window/import_scale_dialog.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "testing/test_folder.h"
 #include "libraries/editors/material_editor.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
@@ -175,6 +180,62 @@ TEST_F(MaterialsPageWindow, SelectPrimaryMaterialSelectsEveryObjectOfThatMateria
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(SelectedObjects(), expected);
   EXPECT_EQ(program.Library().CurrentIndex(), element);
+}
+
+TEST_F(MaterialsPageWindow, WithNothingSelectedTheListsFollowTheLibraryAcrossImportAndOpen) {
+  // Nothing selected, every element listed.
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  QTest::mouseClick(Page().ShowAllButton(), Qt::LeftButton);
+  ASSERT_GT(program.Library().GetCount(), 0);
+  ASSERT_EQ(Page().Primary()->count(), program.Library().GetCount());
+  const std::string folder = olx::testing::TestFolder();
+  std::ofstream(folder + "/red.rad") << "void plastic red_paint\n0\n0\n5 0.8 0.1 0.1 0.05 0.02\n\n"
+                                        "red_paint polygon wall1\n0\n0\n12 0 0 0 1 0 0 1 0 1 0 0 1\n";
+  std::ofstream(folder + "/plan.plt") << "IN;SP1;PU0,0;PD4000,0,4000,3000,0,3000,0,0;PU;\n";
+  auto texts = [](QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+  };
+  // The import's scale question is answered "Import" as a user goes on.
+  QTimer modals;
+  QObject::connect(&modals, &QTimer::timeout, [] {
+    if (auto* scale = qobject_cast<ImportScaleDialog*>(QApplication::activeModalWidget())) scale->Choose(6);
+  });
+  modals.start(20);
+  // File > Import of a Radiance scene adds its material to the library.
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second.find("*.rad") != std::string::npos) return FileDialogAnswer{int(i) + 1, folder + "/red.rad"};
+    return FileDialogAnswer{};
+  });
+  Do(cmd::kImport);
+  QApplication::processEvents();
+  const int red = program.Library().FindElement("red_paint");
+  ASSERT_GE(red, 0);
+  ASSERT_EQ(M().selectedCount, 0);
+  EXPECT_EQ(Page().Primary()->count(), program.Library().GetCount());
+  EXPECT_EQ(LineOf(Page().Primary(), red), Page().Primary()->count() - 1);
+  EXPECT_EQ(texts(Page().Primary()).back(), "red_paint");
+  EXPECT_EQ(texts(Page().Alternate()), texts(Page().Primary()));
+  EXPECT_EQ(Page().Primary()->selectedItems().size(), 0);
+  EXPECT_EQ(Page().PrimaryLabel()->text(), "[No Selection]");
+  // File > Open of a plot replaces the model; its library is empty, and so
+  // are the lists.
+  M().modified = 0;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second.find("*.plt") != std::string::npos) return FileDialogAnswer{int(i) + 1, folder + "/plan.plt"};
+    return FileDialogAnswer{};
+  });
+  Do(cmd::kOpen);
+  QApplication::processEvents();
+  SetFileDialogFunction(nullptr);
+  ASSERT_GT(M().GetObjectCount(), 0);
+  EXPECT_EQ(program.Library().GetCount(), 0);
+  EXPECT_EQ(Page().Primary()->count(), 0);
+  EXPECT_EQ(Page().Alternate()->count(), 0);
 }
 
 TEST_F(MaterialsPageWindow, ShowAllListsEveryElementAfterATypeFilter) {

@@ -635,6 +635,43 @@ TEST_F(DisplaySwitchTest, TheWeeklyCaptionsFollowTheStatisticAndTheContours) {
   EXPECT_TRUE(text.contains("In Steps of: "));
 }
 
+// The weekly key and contour caption by the statistic's scale O: ten boxes
+// labelled i x O / 10 ("<0" the lowest, "...+" the highest) and contours
+// from the lowest cell to O in steps of O x 0.02. Rainfall (O = 10 mm): 0 to
+// 9+, steps of 0.20 mm, from 0.00 (a dry hour in some week of the year);
+// wind speed (O = 50 km/h): 0 to 45+ in fives, steps of 1.00 km/h.
+TEST_F(DisplaySwitchTest, TheWeeklyKeyAndContourStepFollowTheStatisticsScale) {
+  Header("PanelWeekly");
+  ASSERT_EQ(weather.displayCode, 3);
+  auto* contours = window->findChild<QCheckBox*>("CheckContours");
+  ASSERT_NE(contours, nullptr);
+  if (!contours->isChecked()) contours->click();
+  auto* statistic = window->findChild<QComboBox*>("ComboGridType");
+  ASSERT_NE(statistic, nullptr);
+  const QString svg = testing::TempDir().c_str() + QString("weekly-key.svg");
+  struct Case {
+    int statistic;
+    int step;  // between the key's labels
+    const char* range;
+    const char* steps;
+  };
+  for (const Case& c : {Case{8, 1, "Contour Range: 0.00 - 10.00 mm", "In Steps of: 0.20 mm"},
+                        Case{6, 5, " - 50.00 km/h", "In Steps of: 1.00 km/h"}}) {
+    SCOPED_TRACE(c.statistic);
+    statistic->setCurrentIndex(c.statistic);
+    Q_EMIT statistic->activated(c.statistic);
+    ASSERT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(c.range)) << c.range;
+    EXPECT_TRUE(text.contains(c.steps)) << c.steps;
+    EXPECT_TRUE(text.contains(">&lt;0<"));
+    for (int i = 1; i <= 8; ++i) EXPECT_TRUE(text.contains(QString(">%1<").arg(i * c.step))) << i * c.step;
+    EXPECT_TRUE(text.contains(QString(">%1+<").arg(9 * c.step)));
+  }
+}
+
 // The climate summary's radiation band holds daily totals (the monthly
 // table's kWh/m² a day, 0 to 10 on its scale): its title says so.
 TEST_F(DisplaySwitchTest, TheClimateSummaryTitlesItsDailyRadiationInKilowattHours) {

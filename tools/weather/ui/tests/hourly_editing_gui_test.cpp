@@ -129,6 +129,43 @@ TEST_F(HourlyEditingTest, AnOffsetMovesEveryHourByExactlyThatMuch) {
   }
 }
 
+// A range that runs over the year's end and over midnight, set on the
+// dialog's sliders: days 360 to 2 and hours 22 to 1 take the offset (the
+// humidity, in its own units) and no other hour does.
+TEST_F(HourlyEditingTest, ARangeOverTheYearsEndAndMidnightScalesOnlyItsHours) {
+  const LocationData before = weather.record;
+  weather_test::ModalAnswers answers([&](QWidget* modal) {
+    if (auto* dialog = qobject_cast<ScaleDialog*>(modal)) {
+      dialog->DataSet()->setCurrentIndex(1);
+      dialog->StartDay()->setValue(360);
+      dialog->StopDay()->setValue(2);
+      dialog->StartHour()->setValue(22);
+      dialog->StopHour()->setValue(1);
+      dialog->Equations()->setCurrentText("Z + 3");
+      modal->findChild<QPushButton*>("ButtonGo")->click();
+    } else {
+      weather_test::Accept(modal);
+    }
+  });
+  QTest::mouseClick(Child<QPushButton>("SpeedButtonScale"), Qt::LeftButton);
+  ASSERT_EQ(answers.titles.size(), 1u);
+  int changed = 0, wrong = 0;
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) {
+      const bool inDays = d >= 360 || d <= 2, inHours = h >= 22 || h <= 1;
+      const int was = before.hourly[d][h].slot[kSlotHumidity], is = weather.record.hourly[d][h].slot[kSlotHumidity];
+      if (inDays && inHours) {
+        ++changed;
+        wrong += is != was + 3;
+      } else {
+        wrong += is != was;
+      }
+    }
+  EXPECT_EQ(changed, 8 * 4);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(window->statusBar()->currentMessage(), "Idle");
+}
+
 // A calm hour has no direction: scaling the directions leaves it calm. The
 // equation "Z" changes nothing; "Z + 22.5" turns every wind one sector
 // clockwise (north-north-west, 15, to north, 0).
