@@ -1,0 +1,108 @@
+// A node held inside its parent surface, carried by the mouse in the real
+// main window in plan: the band and the node stop at the last place the
+// parent accepted when the mouse goes outside the surface.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <cmath>
+#include <string>
+
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct HeldNodeTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(900, 700);
+    M().NewModel();
+    std::string name = "Room";
+    M().AddZone(name);
+    M().currentZone = 1;
+    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+  ModelCanvasWidget* View() { return window->View(); }
+  EditCursorClass& Cursor() { return window->Editing(); }
+  QPoint Pixel(const Vector3D& p) {
+    float s[2];
+    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+  }
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(View(), &e);
+  }
+  void Hover(QPoint at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+  void Click(QPoint at) {
+    Hover(at);
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+};
+
+// A 4000 mm square floor with a 1000 mm square opening whose first corner
+// is held inside it. Carried to (3000, 3000) the corner follows; carried on
+// to (4600, 3000), outside the floor, it stays at (3000, 3000), and is put
+// down there.
+TEST_F(HeldNodeTest, ANodeHeldInsideItsParentStopsAtTheLastPlaceInside) {
+  const int floor = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{0, 0, 0}, {4000, 0, 0}, {4000, 4000, 0}, {0, 4000, 0}});
+  const int opening = AddObject(kFloor, kObjSurface | kObjClosed,
+                                {{1000, 1000, 0}, {2000, 1000, 0}, {2000, 2000, 0}, {1000, 2000, 0}});
+  ASSERT_GE(opening, 0);
+  AddObject(kLineType, kObjLine, {{6800, 4000, 0}, {7000, 4000, 0}});  // widens the view
+  M().objects[opening].flags |= kObjLinkedChild;
+  M().objects[opening].link = floor;
+  M().objects[floor].flags |= kObjHasChildren;
+  const int node = M().objects[opening].firstNode;
+  M().nodes[node].type = kNodeConstrained;
+  M().nodes[node].flags |= kNodeInsideParent;
+  M().nodes[node].link = floor;
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  // The whole floor and the point beyond it are on the canvas.
+  const QPoint outside = Pixel({4600, 3000, 0});
+  ASSERT_TRUE(View()->rect().adjusted(10, 10, -10, -10).contains(outside)) << "the view shows 4600 mm: " << outside.x() << "," << outside.y() << " in " << View()->width() << "x" << View()->height() << " origin at " << Pixel({0, 0, 0}).x() << "," << Pixel({0, 0, 0}).y();
+
+  SelectOnly(opening);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  const QPoint at = Pixel(M().nodes[node].position);
+  Click(at);  // selects the corner
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  ASSERT_EQ(M().selectedNodeCount, 1);
+  Click(at);  // takes it up
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+
+  const QPoint inside = Pixel({3000, 3000, 0});
+  Hover(inside);
+  const Vector3D accepted = Cursor().startPoint;
+  EXPECT_NEAR(accepted.x, 3000.0f, 30.0f);
+  EXPECT_NEAR(accepted.y, 3000.0f, 30.0f);
+  Hover(outside);
+  EXPECT_LT(Distance3D(Cursor().startPoint, accepted), 0.01f) << "the band stays at the last place inside";
+  Click(outside);
+  EXPECT_NE(Cursor().GetDragState(), kDragNode);
+  EXPECT_LT(Distance3D(M().nodes[node].position, accepted), 0.01f)
+      << M().nodes[node].position.x << ", " << M().nodes[node].position.y;
+}
+
+}  // namespace
