@@ -1,10 +1,13 @@
-// A node held inside its parent surface, carried by the mouse in the real
-// main window in plan: the band and the node stop at the last place the
-// parent accepted when the mouse goes outside the surface.
+// Editing in plan on the real main window: a node held inside its parent
+// surface carried by the mouse, and Select menu rules picked from the menu
+// bar with and without Alt.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QMouseEvent>
+#include <QTest>
+#include <vector>
 #include <cmath>
 #include <string>
 
@@ -23,7 +26,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct HeldNodeTest : MainWindowTest {
+struct PlanEditingTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(900, 700);
@@ -61,7 +64,7 @@ struct HeldNodeTest : MainWindowTest {
 // is held inside it. Carried to (3000, 3000) the corner follows; carried on
 // to (4600, 3000), outside the floor, it stays at (3000, 3000), and is put
 // down there.
-TEST_F(HeldNodeTest, ANodeHeldInsideItsParentStopsAtTheLastPlaceInside) {
+TEST_F(PlanEditingTest, ANodeHeldInsideItsParentStopsAtTheLastPlaceInside) {
   const int floor = AddObject(kFloor, kObjSurface | kObjClosed,
                               {{0, 0, 0}, {4000, 0, 0}, {4000, 4000, 0}, {0, 4000, 0}});
   const int opening = AddObject(kFloor, kObjSurface | kObjClosed,
@@ -103,6 +106,48 @@ TEST_F(HeldNodeTest, ANodeHeldInsideItsParentStopsAtTheLastPlaceInside) {
   EXPECT_NE(Cursor().GetDragState(), kDragNode);
   EXPECT_LT(Distance3D(M().nodes[node].position, accepted), 0.01f)
       << M().nodes[node].position.x << ", " << M().nodes[node].position.y;
+}
+
+// Select > By Type picked from the menu bar: with Alt held it takes the
+// points and open polylines (one node, or several on an object neither
+// a line nor closed), whatever the type; without, the objects of the type.
+// Alt adds, as Shift does. Select > By Attributes > Shaded Surfaces then
+// takes the tagged objects alone.
+TEST_F(PlanEditingTest, SelectByTypeWithAltTakesPointsAndOpenPolylines) {
+  const int floor = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{0, 0, 0}, {4000, 0, 0}, {4000, 4000, 0}, {0, 4000, 0}});
+  const int line = AddObject(kLineType, kObjLine, {{5000, 0, 0}, {6000, 0, 0}});
+  const int point = AddObject(kLineType, 0, {{5000, 2000, 0}});
+  const int polyline = AddObject(kLineType, 0, {{5000, 3000, 0}, {6000, 3000, 0}, {6000, 4000, 0}});
+  M().objects[line].tags |= 32;
+  M().UpdateInterface(kEvObjects);
+  QApplication::processEvents();
+  auto selected = [this] {
+    std::vector<int> s;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) s.push_back(i);
+    return s;
+  };
+  QAction* byType = window->ActionFor(cmd::kSelectByType, kFloor);
+  ASSERT_NE(byType, nullptr);
+  ASSERT_TRUE(byType->isEnabled());
+  byType->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(selected(), (std::vector<int>{floor}));
+
+  QTest::keyPress(window->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+  ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+  byType->trigger();
+  QApplication::processEvents();
+  QTest::keyRelease(window->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+  ASSERT_FALSE(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+  EXPECT_EQ(selected(), (std::vector<int>{floor, point, polyline})) << "Alt adds to the selection";
+
+  QAction* shaded = window->ActionFor(cmd::kSelectTagged, 32);
+  ASSERT_NE(shaded, nullptr);
+  shaded->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(selected(), (std::vector<int>{line}));
 }
 
 }  // namespace
