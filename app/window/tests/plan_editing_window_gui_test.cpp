@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
+#include "canvas/canvas_surface.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -148,6 +150,68 @@ TEST_F(PlanEditingTest, SelectByTypeWithAltTakesPointsAndOpenPolylines) {
   shaded->trigger();
   QApplication::processEvents();
   EXPECT_EQ(selected(), (std::vector<int>{line}));
+}
+
+// A selected Bezier curve rotated and scaled with the transform tools in
+// plan: each XOR preview (the dotted curve, its node crosses and edges at
+// the place the mouse goes) comes off the view exactly when the mouse moves
+// on, so the picture after three places is the picture of the last place
+// alone; Esc then leaves the picture as it was before the tool, to the
+// pixel, and the curve where it was.
+TEST_F(PlanEditingTest, RotateAndScalePreviewsOfACurveComeOffExactly) {
+  const int line =
+      AddObject(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1500, 0}, {2000, 0, 0}, {3000, -1500, 0}, {4000, 0, 0}});
+  const int first = M().objects[line].firstNode;
+  for (int k = 1; k <= 3; ++k) M().nodes[first + k].type = kNodeBezier;
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  SelectOnly(line);
+  std::vector<Vector3D> kept;
+  for (int n = first; n < M().objects[line].lastNode; ++n) kept.push_back(M().nodes[n].position);
+  auto picture = [this] {
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  auto differing = [](const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+  };
+  for (int tool : {cmd::kTransformRotate, cmd::kTransformScale}) {
+    SCOPED_TRACE(tool);
+    // The picture with the tool's preview after the mouse went through
+    // `places`; Esc ends the tool and gives the picture after it.
+    auto previewed = [&](std::initializer_list<Vector3D> places, QImage& ended) {
+      M().View()->Redraw(1);
+      Hover(QPoint(5, 5));
+      const QImage before = picture();
+      EXPECT_EQ(Do(tool, 0), 1);
+      Click(Pixel({2000, 0, 0}));  // off the origin marker, which a press would take up
+      EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
+      for (const Vector3D& to : places) Hover(Pixel(to));
+      const QImage shown = picture();
+      EXPECT_NE(shown, before) << "the previews are drawn";
+      QWidget* keys = QApplication::focusWidget();
+      QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
+      QApplication::processEvents();
+      if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+      Hover(QPoint(5, 5));
+      ended = picture();
+      EXPECT_EQ(differing(ended, before), 0) << "pixels left behind after Esc";
+      return shown;
+    };
+    QImage ended;
+    const QImage last = previewed({Vector3D{3700, 900, 0}}, ended);
+    const QImage walked =
+        previewed({Vector3D{2600, 300, 0}, Vector3D{3100, -700, 0}, Vector3D{3700, 900, 0}}, ended);
+    EXPECT_EQ(differing(walked, last), 0) << "pixels of earlier previews left on the view";
+    for (int n = first, k = 0; n < M().objects[line].lastNode; ++n, ++k)
+      EXPECT_LT(Distance3D(M().nodes[n].position, kept[std::size_t(k)]), 0.01f);
+  }
 }
 
 }  // namespace
