@@ -5,17 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QTabWidget>
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "app/window/command_entry_box.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/program.h"
 #include "commands/command_ids.h"
+#include "model/model3d.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/opengl_parts.h"
 #include "opengl/widgets/opengl_view.h"
@@ -68,6 +73,51 @@ TEST_F(OpenGLWindowOfTheMainWindow, CtrlTabBringsItForward) {
   QTest::keyClick(window->Entry(), Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitForWindowActive(gl));
   EXPECT_EQ(window->SidePanel().Pages()->currentIndex(), page) << "the side panel keeps its page";
+  gl->hide();
+}
+
+// The sample house's windows in the OpenGL window: made fully transparent
+// (their elements' transparency 1) they let what lies behind show; half
+// transparent (alpha 127) each of their pixels is halfway between the solid
+// and the clear picture; made solid again, the picture is the first one to
+// the pixel.
+TEST_F(OpenGLWindowOfTheMainWindow, TransparentWindowsMixWithWhatLiesBehind) {
+  ASSERT_EQ(Do(cmd::kOpenGLView, 4), 1);
+  OpenGLWindow* gl = window->Part<OpenGLParts>()->View().Window();
+  ASSERT_NE(gl, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(gl));
+  std::vector<int> panes;
+  for (int i = 0; i < M().objects.Count(); ++i)
+    if (M().objects[i].type == kWindow && M().objects[i].material >= 0) panes.push_back(M().objects[i].material);
+  ASSERT_FALSE(panes.empty()) << "the sample has windows";
+  LibraryClass& library = program.Library();
+  auto picture = [&](float transparency) {
+    for (int e : panes) library.SetElementProperty(e, 3, transparency);
+    gl->Activate();
+    return gl->Panel()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage solid = picture(0.0f);
+  const QImage clear = picture(1.0f);
+  const QImage half = picture(0.5f);
+  const QImage again = picture(0.0f);
+  ASSERT_EQ(solid.size(), clear.size());
+  int changed = 0, halfway = 0, back = 0;
+  for (int y = 0; y < solid.height(); ++y)
+    for (int x = 0; x < solid.width(); ++x) {
+      const QRgb s = solid.pixel(x, y), c = clear.pixel(x, y), h = half.pixel(x, y);
+      back += s != again.pixel(x, y);
+      // Pixels the windows change plainly (a channel by 40 or more).
+      const int d = std::max({std::abs(qRed(s) - qRed(c)), std::abs(qGreen(s) - qGreen(c)), std::abs(qBlue(s) - qBlue(c))});
+      if (d < 40) continue;
+      ++changed;
+      auto near = [](int a, int b, int m) { return std::abs(m - (a + b) / 2) <= 8; };
+      halfway += near(qRed(s), qRed(c), qRed(h)) && near(qGreen(s), qGreen(c), qGreen(h)) &&
+                 near(qBlue(s), qBlue(c), qBlue(h));
+    }
+  EXPECT_GT(changed, 100) << "the windows let the inside show through";
+  EXPECT_LT(changed, solid.width() * solid.height() / 4) << "only where the windows are";
+  EXPECT_GT(halfway, changed * 9 / 10) << halfway << " of " << changed << " pixels halfway";
+  EXPECT_EQ(back, 0);
   gl->hide();
 }
 
