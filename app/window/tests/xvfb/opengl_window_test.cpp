@@ -1,7 +1,8 @@
 // The OpenGL window as the real main window opens it (a real OpenGL context,
 // under Xvfb): "Create New Camera..." asks for the camera's name through the
 // program's prompt, and the camera takes the typed name; Ctrl+Tab in the
-// main window brings the shown OpenGL window forward.
+// main window brings the shown OpenGL window forward; transparent windows
+// and thick polylines of the sample house, read from its picture.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -117,6 +118,57 @@ TEST_F(OpenGLWindowOfTheMainWindow, TransparentWindowsMixWithWhatLiesBehind) {
   EXPECT_GT(changed, 100) << "the windows let the inside show through";
   EXPECT_LT(changed, solid.width() * solid.height() / 4) << "only where the windows are";
   EXPECT_GT(halfway, changed * 9 / 10) << halfway << " of " << changed << " pixels halfway";
+  EXPECT_EQ(back, 0);
+  gl->hide();
+}
+
+// An open polyline of two segments at right angles over the sample house in the OpenGL window:
+// with its element's radius 400 mm it stands as a tube (a cylinder per
+// segment, balls at the joints) covering far more of the picture than with
+// a radius of 0.5 mm; back to 0.5 the picture is the first one to the pixel.
+TEST_F(OpenGLWindowOfTheMainWindow, AThickPolylineIsDrawnAsATube) {
+  float low[3] = {1e30f, 1e30f, 1e30f}, high[3] = {-1e30f, -1e30f, -1e30f};
+  int element = -1;
+  for (int i = 0; i < M().objects.Count(); ++i) {
+    const ObjectData& o = M().objects[i];
+    if (o.type == kWindow && o.material >= 0) element = o.material;
+    for (int n = o.firstNode; n < o.lastNode; ++n) {
+      const Vector3D& q = M().nodes[n].position;
+      const float c[3] = {q.x, q.y, q.z};
+      for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], c[k]);
+        high[k] = std::max(high[k], c[k]);
+      }
+    }
+  }
+  ASSERT_GE(element, 0);
+  // Two segments at right angles above the roof: one at least is seen side on.
+  const float z = high[2] + 500.0f;
+  auto at = [&](float fx, float fy) {
+    return Vector3D{low[0] + (high[0] - low[0]) * fx, low[1] + (high[1] - low[1]) * fy, z};
+  };
+  const int line = AddObject(kLineType, 0, {at(0.1f, 0.1f), at(0.9f, 0.1f), at(0.9f, 0.9f)});
+  M().objects[line].material = element;  // a window's element: its radius changes no surface
+  ASSERT_EQ(Do(cmd::kOpenGLView, 4), 1);
+  OpenGLWindow* gl = window->Part<OpenGLParts>()->View().Window();
+  ASSERT_NE(gl, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(gl));
+  LibraryClass& library = program.Library();
+  auto picture = [&](float radius) {
+    library.SetElementProperty(element, 8, radius);
+    gl->Activate();
+    return gl->Panel()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage thin = picture(0.5f);
+  const QImage thick = picture(400.0f);
+  const QImage again = picture(0.5f);
+  int changed = 0, back = 0;
+  for (int y = 0; y < thin.height(); ++y)
+    for (int x = 0; x < thin.width(); ++x) {
+      changed += thin.pixel(x, y) != thick.pixel(x, y);
+      back += thin.pixel(x, y) != again.pixel(x, y);
+    }
+  EXPECT_GT(changed, 2000) << "the tube covers the picture along the polyline";
   EXPECT_EQ(back, 0);
   gl->hide();
 }
