@@ -5,6 +5,7 @@
 // and thick polylines of the sample house, read from its picture.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QImage>
 #include <QTabWidget>
@@ -21,7 +22,9 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "app/program.h"
 #include "commands/command_ids.h"
+#include "common/sun_position.h"
 #include "model/model3d.h"
+#include "opengl/widgets/gl_settings_panel.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/opengl_parts.h"
 #include "opengl/widgets/opengl_view.h"
@@ -169,6 +172,42 @@ TEST_F(OpenGLWindowOfTheMainWindow, AThickPolylineIsDrawnAsATube) {
       back += thin.pixel(x, y) != again.pixel(x, y);
     }
   EXPECT_GT(changed, 2000) << "the tube covers the picture along the polyline";
+  EXPECT_EQ(back, 0);
+  gl->hide();
+}
+
+// Display Shadows ticked in the OpenGL window with the sun of 21 June at
+// 10:00: the stencil pass darkens the ground and walls the house shades and
+// lightens nothing; ticked off, the picture is the first one to the pixel.
+TEST_F(OpenGLWindowOfTheMainWindow, DisplayShadowsDarkensOnlyWhatTheHouseShades) {
+  SunPosition.SetDayAndHour(172, 10.0f);
+  ASSERT_EQ(Do(cmd::kOpenGLView, 4), 1);
+  OpenGLWindow* gl = window->Part<OpenGLParts>()->View().Window();
+  ASSERT_NE(gl, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(gl));
+  auto* shadows = qobject_cast<QAbstractButton*>(gl->Settings().Control("ButtonShadows"));
+  ASSERT_NE(shadows, nullptr);
+  auto picture = [&] {
+    gl->Activate();
+    return gl->Panel()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage plain = picture();
+  shadows->click();
+  QApplication::processEvents();
+  const QImage shaded = picture();
+  shadows->click();
+  QApplication::processEvents();
+  const QImage again = picture();
+  int darker = 0, lighter = 0, back = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) {
+      const int d = qGray(shaded.pixel(x, y)) - qGray(plain.pixel(x, y));
+      darker += d < -10;
+      lighter += d > 2;
+      back += plain.pixel(x, y) != again.pixel(x, y);
+    }
+  EXPECT_GT(darker, 5000) << "shadows on the picture";
+  EXPECT_EQ(lighter, 0);
   EXPECT_EQ(back, 0);
   gl->hide();
 }
