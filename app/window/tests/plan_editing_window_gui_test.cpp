@@ -1,6 +1,7 @@
-// Editing in plan on the real main window: a node held inside its parent
-// surface carried by the mouse, and Select menu rules picked from the menu
-// bar with and without Alt.
+// Editing and drawing in plan on the real main window: a node held inside
+// its parent surface carried by the mouse, Select menu rules picked from the
+// menu bar with and without Alt, curve previews of the transform tools, and
+// a speaker's coverage plot.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <vector>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "app/program.h"
@@ -21,6 +24,7 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "libraries/element_record.h"
 #include "model/model3d.h"
 
 using namespace olx::app;
@@ -212,6 +216,48 @@ TEST_F(PlanEditingTest, RotateAndScalePreviewsOfACurveComeOffExactly) {
     for (int n = first, k = 0; n < M().objects[line].lastNode; ++n, ++k)
       EXPECT_LT(Distance3D(M().nodes[n].position, kept[std::size_t(k)]), 0.01f);
   }
+}
+
+// A speaker aimed straight down, drawn at full element detail in plan: its
+// coverage plot's radius is profile x (level x value 1 / 120) + 1000 mm;
+// by hand, an even profile of 1, a level of 100 and a value 1 of 1200 give
+// 1 x (100 x 1200 / 120) + 1000 = 2000 mm. Seen from above the plot's drawn
+// pixels reach that far from the speaker and no farther.
+TEST_F(PlanEditingTest, ASpeakersPlotReachesItsScaledProfilePlusOneMetre) {
+  ElementRecord box{};
+  InitElementRecord(box);
+  box.type = kElementSpeaker;
+  std::snprintf(box.name, sizeof box.name, "Even_Speaker");
+  box.properties[0] = 100.0f;
+  for (float& p : box.profile) p = 1.0f;
+  const int element = program.Library().AddElement(box, 0);
+  ASSERT_GE(element, 0);
+  const Vector3D at(5000, 5000, 3000);
+  const int speaker = AddObject(kElementSpeaker, kObjLine, {at, {5000, 5000, 0}});
+  M().objects[speaker].material = M().objects[speaker].alternate = element;
+  M().objects[speaker].exposed = 1200.0f;
+  AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {10000, 0, 0}, {10000, 10000, 0}, {0, 10000, 0}});
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  Cursor().UpdateSelection(-1, 0);
+  auto picture = [this](int detail) {
+    M().elementDetail = detail;
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  const QImage plain = picture(0), plot = picture(2);
+  const QPoint centre = Pixel(at);
+  const double reach = std::abs(Pixel(at + Vector3D(2000, 0, 0)).x() - centre.x());
+  ASSERT_GT(reach, 20.0);
+  double farthest = 0.0;
+  for (int y = 0; y < plot.height(); ++y)
+    for (int x = 0; x < plot.width(); ++x)
+      if (plot.pixel(x, y) != plain.pixel(x, y))
+        farthest = std::max(farthest, std::hypot(x - centre.x(), y - centre.y()));
+  EXPECT_NEAR(farthest, reach, 2.0);
 }
 
 }  // namespace
