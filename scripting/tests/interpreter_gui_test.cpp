@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "analysis/solar/shape_verbs.h"
 #include "commands/command_ids.h"
@@ -533,6 +534,58 @@ TEST_F(InterpreterTest, RemoteCommandsRunUnderTheAutomationState) {
   EXPECT_EQ(model.remoteCommand, 0);
   EXPECT_EQ(Run("menu.snap.settings"), 1);
   EXPECT_EQ(states.back(), 0) << "the entry box's commands are the user's own";
+}
+
+
+// The selection words that pick by a relation or a record field, each over
+// the six walls with a parent and two linked children, two materials, an
+// alternate, a schedule and a tag set by hand; a word without modifier
+// replaces the selection, and objects of a locked zone are left alone.
+TEST_F(InterpreterTest, SelectionWordsPickChildrenParentsMaterialsSchedulesAndTags) {
+  model.objects[0].flags |= kObjHasChildren;
+  for (int c : {1, 2}) {
+    model.objects[c].flags |= kObjLinkedChild;
+    model.objects[c].link = 0;
+  }
+  model.objects[3].material = 41;
+  model.objects[4].material = 41;
+  model.objects[3].alternate = 43;
+  model.objects[4].alternate = 41;
+  model.objects[5].schedule = 2;
+  model.objects[1].tags |= 32;
+  model.objects[4].tags |= 512;
+  auto selected = [this] {
+    std::vector<int> s;
+    for (int i = 0; i < model.objects.Count(); ++i)
+      if (model.objects[i].state == kSelected) s.push_back(i);
+    return s;
+  };
+  using V = std::vector<int>;
+  EXPECT_EQ(Run("set.object.select 0"), 1);
+  EXPECT_EQ(Run("select.chi"), 1);
+  EXPECT_EQ(selected(), (V{1, 2})) << "the parent's children, the parent not";
+  EXPECT_EQ(Run("select.par"), 1);
+  EXPECT_EQ(selected(), (V{0})) << "the children's parent, the children not";
+  EXPECT_EQ(Run("select.mat 41"), 1);
+  EXPECT_EQ(selected(), (V{3, 4}));
+  EXPECT_EQ(Run("select.alt 43"), 1);
+  EXPECT_EQ(selected(), (V{3})) << "the alternate, not the primary, material";
+  EXPECT_EQ(Run("select.sch 2"), 1);
+  EXPECT_EQ(selected(), (V{5}));
+  EXPECT_EQ(Run("select.tag 32"), 1);
+  EXPECT_EQ(selected(), (V{1}));
+  EXPECT_EQ(Run("select.tag 544"), 1);
+  EXPECT_EQ(selected(), (V{1, 4})) << "any bit of the value";
+  EXPECT_EQ(Run("select.sch -1"), 1);
+  EXPECT_EQ(selected(), (V{0, 1, 2, 3, 4, 5})) << "a negative schedule takes every object";
+  // The Store zone locked: its selected walls stay, the rule works on the rest.
+  model.zones[zoneB].flags |= kZoneLocked;
+  EXPECT_EQ(Run("select.mat 41"), 1);
+  EXPECT_EQ(selected(), (V{3, 4, 5}));
+  EXPECT_EQ(Run("select.ele 0"), 1);
+  EXPECT_EQ(selected(), (V{3, 4, 5})) << "no wall has element type 0";
+  EXPECT_EQ(Run("select.ele " + std::to_string(kWall)), 1);
+  EXPECT_EQ(selected(), (V{0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace

@@ -1,0 +1,263 @@
+// Editing and drawing in plan on the real main window: a node held inside
+// its parent surface carried by the mouse, Select menu rules picked from the
+// menu bar with and without Alt, curve previews of the transform tools, and
+// a speaker's coverage plot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAction>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <vector>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/canvas_surface.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "libraries/element_record.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct PlanEditingTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(900, 700);
+    M().NewModel();
+    std::string name = "Room";
+    M().AddZone(name);
+    M().currentZone = 1;
+    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+  ModelCanvasWidget* View() { return window->View(); }
+  EditCursorClass& Cursor() { return window->Editing(); }
+  QPoint Pixel(const Vector3D& p) {
+    float s[2];
+    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+  }
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(View(), &e);
+  }
+  void Hover(QPoint at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+  void Click(QPoint at) {
+    Hover(at);
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+};
+
+// A 4000 mm square floor with a 1000 mm square opening whose first corner
+// is held inside it. Carried to (3000, 3000) the corner follows; carried on
+// to (4600, 3000), outside the floor, it stays at (3000, 3000), and is put
+// down there.
+TEST_F(PlanEditingTest, ANodeHeldInsideItsParentStopsAtTheLastPlaceInside) {
+  const int floor = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{0, 0, 0}, {4000, 0, 0}, {4000, 4000, 0}, {0, 4000, 0}});
+  const int opening = AddObject(kFloor, kObjSurface | kObjClosed,
+                                {{1000, 1000, 0}, {2000, 1000, 0}, {2000, 2000, 0}, {1000, 2000, 0}});
+  ASSERT_GE(opening, 0);
+  AddObject(kLineType, kObjLine, {{6800, 4000, 0}, {7000, 4000, 0}});  // widens the view
+  M().objects[opening].flags |= kObjLinkedChild;
+  M().objects[opening].link = floor;
+  M().objects[floor].flags |= kObjHasChildren;
+  const int node = M().objects[opening].firstNode;
+  M().nodes[node].type = kNodeConstrained;
+  M().nodes[node].flags |= kNodeInsideParent;
+  M().nodes[node].link = floor;
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  // The whole floor and the point beyond it are on the canvas.
+  const QPoint outside = Pixel({4600, 3000, 0});
+  ASSERT_TRUE(View()->rect().adjusted(10, 10, -10, -10).contains(outside)) << "the view shows 4600 mm: " << outside.x() << "," << outside.y() << " in " << View()->width() << "x" << View()->height() << " origin at " << Pixel({0, 0, 0}).x() << "," << Pixel({0, 0, 0}).y();
+
+  SelectOnly(opening);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  const QPoint at = Pixel(M().nodes[node].position);
+  Click(at);  // selects the corner
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  ASSERT_EQ(M().selectedNodeCount, 1);
+  Click(at);  // takes it up
+  ASSERT_EQ(Cursor().GetDragState(), kDragNode);
+
+  const QPoint inside = Pixel({3000, 3000, 0});
+  Hover(inside);
+  const Vector3D accepted = Cursor().startPoint;
+  EXPECT_NEAR(accepted.x, 3000.0f, 30.0f);
+  EXPECT_NEAR(accepted.y, 3000.0f, 30.0f);
+  Hover(outside);
+  EXPECT_LT(Distance3D(Cursor().startPoint, accepted), 0.01f) << "the band stays at the last place inside";
+  Click(outside);
+  EXPECT_NE(Cursor().GetDragState(), kDragNode);
+  EXPECT_LT(Distance3D(M().nodes[node].position, accepted), 0.01f)
+      << M().nodes[node].position.x << ", " << M().nodes[node].position.y;
+}
+
+// Select > By Type picked from the menu bar: with Alt held it takes the
+// points and open polylines (one node, or several on an object neither
+// a line nor closed), whatever the type; without, the objects of the type.
+// Alt adds, as Shift does. Select > By Attributes > Shaded Surfaces then
+// takes the tagged objects alone.
+TEST_F(PlanEditingTest, SelectByTypeWithAltTakesPointsAndOpenPolylines) {
+  const int floor = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{0, 0, 0}, {4000, 0, 0}, {4000, 4000, 0}, {0, 4000, 0}});
+  const int line = AddObject(kLineType, kObjLine, {{5000, 0, 0}, {6000, 0, 0}});
+  const int point = AddObject(kLineType, 0, {{5000, 2000, 0}});
+  const int polyline = AddObject(kLineType, 0, {{5000, 3000, 0}, {6000, 3000, 0}, {6000, 4000, 0}});
+  M().objects[line].tags |= 32;
+  M().UpdateInterface(kEvObjects);
+  QApplication::processEvents();
+  auto selected = [this] {
+    std::vector<int> s;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) s.push_back(i);
+    return s;
+  };
+  QAction* byType = window->ActionFor(cmd::kSelectByType, kFloor);
+  ASSERT_NE(byType, nullptr);
+  ASSERT_TRUE(byType->isEnabled());
+  byType->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(selected(), (std::vector<int>{floor}));
+
+  QTest::keyPress(window->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+  ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+  byType->trigger();
+  QApplication::processEvents();
+  QTest::keyRelease(window->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+  ASSERT_FALSE(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+  EXPECT_EQ(selected(), (std::vector<int>{floor, point, polyline})) << "Alt adds to the selection";
+
+  QAction* shaded = window->ActionFor(cmd::kSelectTagged, 32);
+  ASSERT_NE(shaded, nullptr);
+  shaded->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(selected(), (std::vector<int>{line}));
+}
+
+// A selected Bezier curve rotated and scaled with the transform tools in
+// plan: each XOR preview (the dotted curve, its node crosses and edges at
+// the place the mouse goes) comes off the view exactly when the mouse moves
+// on, so the picture after three places is the picture of the last place
+// alone; Esc then leaves the picture as it was before the tool, to the
+// pixel, and the curve where it was.
+TEST_F(PlanEditingTest, RotateAndScalePreviewsOfACurveComeOffExactly) {
+  const int line =
+      AddObject(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1500, 0}, {2000, 0, 0}, {3000, -1500, 0}, {4000, 0, 0}});
+  const int first = M().objects[line].firstNode;
+  for (int k = 1; k <= 3; ++k) M().nodes[first + k].type = kNodeBezier;
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  SelectOnly(line);
+  std::vector<Vector3D> kept;
+  for (int n = first; n < M().objects[line].lastNode; ++n) kept.push_back(M().nodes[n].position);
+  auto picture = [this] {
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  auto differing = [](const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+  };
+  for (int tool : {cmd::kTransformRotate, cmd::kTransformScale}) {
+    SCOPED_TRACE(tool);
+    // The picture with the tool's preview after the mouse went through
+    // `places`; Esc ends the tool and gives the picture after it.
+    auto previewed = [&](std::initializer_list<Vector3D> places, QImage& ended) {
+      M().View()->Redraw(1);
+      Hover(QPoint(5, 5));
+      const QImage before = picture();
+      EXPECT_EQ(Do(tool, 0), 1);
+      Click(Pixel({2000, 0, 0}));  // off the origin marker, which a press would take up
+      EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
+      for (const Vector3D& to : places) Hover(Pixel(to));
+      const QImage shown = picture();
+      EXPECT_NE(shown, before) << "the previews are drawn";
+      QWidget* keys = QApplication::focusWidget();
+      QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
+      QApplication::processEvents();
+      if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+      Hover(QPoint(5, 5));
+      ended = picture();
+      EXPECT_EQ(differing(ended, before), 0) << "pixels left behind after Esc";
+      return shown;
+    };
+    QImage ended;
+    const QImage last = previewed({Vector3D{3700, 900, 0}}, ended);
+    const QImage walked =
+        previewed({Vector3D{2600, 300, 0}, Vector3D{3100, -700, 0}, Vector3D{3700, 900, 0}}, ended);
+    EXPECT_EQ(differing(walked, last), 0) << "pixels of earlier previews left on the view";
+    for (int n = first, k = 0; n < M().objects[line].lastNode; ++n, ++k)
+      EXPECT_LT(Distance3D(M().nodes[n].position, kept[std::size_t(k)]), 0.01f);
+  }
+}
+
+// A speaker aimed straight down, drawn at full element detail in plan: its
+// coverage plot's radius is profile x (level x value 1 / 120) + 1000 mm;
+// by hand, an even profile of 1, a level of 100 and a value 1 of 1200 give
+// 1 x (100 x 1200 / 120) + 1000 = 2000 mm. Seen from above the plot's drawn
+// pixels reach that far from the speaker and no farther.
+TEST_F(PlanEditingTest, ASpeakersPlotReachesItsScaledProfilePlusOneMetre) {
+  ElementRecord box{};
+  InitElementRecord(box);
+  box.type = kElementSpeaker;
+  std::snprintf(box.name, sizeof box.name, "Even_Speaker");
+  box.properties[0] = 100.0f;
+  for (float& p : box.profile) p = 1.0f;
+  const int element = program.Library().AddElement(box, 0);
+  ASSERT_GE(element, 0);
+  const Vector3D at(5000, 5000, 3000);
+  const int speaker = AddObject(kElementSpeaker, kObjLine, {at, {5000, 5000, 0}});
+  M().objects[speaker].material = M().objects[speaker].alternate = element;
+  M().objects[speaker].exposed = 1200.0f;
+  AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {10000, 0, 0}, {10000, 10000, 0}, {0, 10000, 0}});
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  Cursor().UpdateSelection(-1, 0);
+  auto picture = [this](int detail) {
+    M().elementDetail = detail;
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  const QImage plain = picture(0), plot = picture(2);
+  const QPoint centre = Pixel(at);
+  const double reach = std::abs(Pixel(at + Vector3D(2000, 0, 0)).x() - centre.x());
+  ASSERT_GT(reach, 20.0);
+  double farthest = 0.0;
+  for (int y = 0; y < plot.height(); ++y)
+    for (int x = 0; x < plot.width(); ++x)
+      if (plot.pixel(x, y) != plain.pixel(x, y))
+        farthest = std::max(farthest, std::hypot(x - centre.x(), y - centre.y()));
+  EXPECT_NEAR(farthest, reach, 2.0);
+}
+
+}  // namespace
