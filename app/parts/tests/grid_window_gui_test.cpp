@@ -786,6 +786,40 @@ TEST_F(GridEditingTest, AZLineIsDraggedOnAPlaneFacingTheView) {
   }
 }
 
+// The mouse over the grid tools without a button: over a handle of
+// "Adjust Grid Extents" the view shows the pointing hand, over the handle
+// of the line picked (so a drag moves it) the four-way move cursor, away
+// from every handle the arrow; over a node of the node tool, the hand.
+TEST_F(GridEditingTest, HoveringOverHandlesAndNodesChoosesTheCursor) {
+  StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
+  auto hover = [&](QPoint at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+    return window->View()->cursor().shape();
+  };
+  const int last = int(TheGrid.Lines(0).size()) - 1;
+  const QPoint far = Pixel(TheGrid.LineHandle(0, last)), origin = Pixel(TheGrid.LineHandle(0, 0));
+  const QPoint away = (far + origin) / 2 + QPoint(0, 37);  // inside the grid, clear of the handles
+  EXPECT_EQ(hover(away), Qt::ArrowCursor);
+  EXPECT_EQ(hover(far), Qt::PointingHandCursor);
+  EXPECT_EQ(hover(origin), Qt::PointingHandCursor);
+  Press(far);
+  Release(far);  // the far X line is picked
+  ASSERT_EQ(TheGrid.Lines(0)[size_t(last)].state, 1);
+  EXPECT_EQ(hover(away), Qt::ArrowCursor);
+  EXPECT_EQ(hover(far), Qt::SizeAllCursor);
+  window->Grid().Panel().extentsButton->click();
+  QApplication::processEvents();
+
+  GridPanel& panel = window->Grid().Panel();
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 1);
+  EXPECT_EQ(hover(NodePixel(2, 2)), Qt::PointingHandCursor);
+  EXPECT_EQ(hover((NodePixel(2, 2) + NodePixel(3, 3)) / 2), Qt::ArrowCursor);
+}
+
 // A grid line dragged in the line tool: alone without "&Elastic Mouse Drag";
 // with it the unpicked lines near it follow part of the way (the nearer,
 // the more), and lines beyond a quarter of the axis stay.
