@@ -10,8 +10,14 @@
 #include <QPointer>
 #include <QThread>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#if defined(ORIELUX_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 std::atomic<int> AbortRequested{0};
@@ -203,6 +209,68 @@ int PumpMessagesCheckEscape() {
   if (AbortRequested) return 1;
   ProcessWithFilter(false);
   return AbortRequested ? 1 : 0;
+}
+
+#if defined(ORIELUX_HAVE_XCB) && QT_CONFIG(xcb)
+namespace {
+// The key codes the keyboard's mapping gives Escape (keysym 0xff1b).
+std::vector<uint8_t> EscapeKeyCodes(xcb_connection_t* c) {
+  std::vector<uint8_t> codes;
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+  xcb_get_keyboard_mapping_reply_t* map =
+      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, uint8_t(first), uint8_t(count)), nullptr);
+  if (!map) return codes;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+  const int per = map->keysyms_per_keycode;
+  for (int k = 0; k < count && per > 0; ++k)
+    for (int j = 0; j < per; ++j)
+      if (syms[k * per + j] == 0xff1b) {
+        codes.push_back(uint8_t(first + k));
+        break;
+      }
+  free(map);
+  return codes;
+}
+}  // namespace
+#endif
+
+int EscapeKeyState() {
+#if defined(ORIELUX_HAVE_XCB) && QT_CONFIG(xcb)
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app || !OnApplicationThread()) return -1;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return -1;
+  static xcb_connection_t* mappedFor = nullptr;
+  static std::vector<uint8_t> codes;
+  if (mappedFor != c) codes = EscapeKeyCodes(c), mappedFor = c;
+  if (codes.empty()) return -1;
+  // A round trip of its own: the replies of this request alone are read, and
+  // the events that arrive meanwhile wait in the queue for the event loop.
+  xcb_query_keymap_reply_t* keys = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+  if (!keys) return -1;
+  int down = 0;
+  for (uint8_t code : codes) down |= (keys->keys[code / 8] >> (code % 8)) & 1;
+  free(keys);
+  return down;
+#else
+  return -1;
+#endif
+}
+
+// The window system is first asked at the first poll.
+EscapeKeyPoll::EscapeKeyPoll() = default;
+
+int EscapeKeyPoll::Pressed() {
+  if (pressed_) return 1;
+  const qint64 now = Clock().elapsed();
+  if (now - lastAsked_ < kEscapePollIntervalMs) return 0;
+  lastAsked_ = now;
+  const int state = EscapeKeyState();
+  if (state == 0) armed_ = true;
+  else if (state == 1 && armed_) pressed_ = true;
+  return pressed_ ? 1 : 0;
 }
 
 int NudgeCursor() {

@@ -33,6 +33,30 @@ int CheckForEscape();
 // key press arrived; the request is left set for the caller's loop.
 int PumpMessagesCheckEscape();
 
+// Whether the Esc key is held down now, asked of the window system without
+// processing any event (so it is safe where events must not run, as in the
+// middle of a painting): 1 down, 0 up, -1 where the window system cannot be
+// asked (no display, another platform).
+int EscapeKeyState();
+
+// Esc pressed after the watch began, heard by polling the key's state:
+// work that must not process events (a view's drawing) stops on it. A key
+// already held when the watch began (the press that started the work) does
+// not count until it has been let go.  Polls taken closer together than
+// kEscapePollIntervalMs reuse the last answer.
+class EscapeKeyPoll {
+ public:
+  EscapeKeyPoll();
+  // 1 once Esc has gone down since the key was last seen up; the window
+  // system is asked at most every kEscapePollIntervalMs.
+  int Pressed();
+
+ private:
+  bool armed_ = false;  // the key was seen up
+  bool pressed_ = false;
+  long long lastAsked_ = -1000000;
+};
+
 // Sets the mouse cursor to where it is, so that the window under it gets a
 // fresh mouse move. Returns 1.
 int NudgeCursor();

@@ -367,3 +367,47 @@ TEST(GridFile, EscStopsSettingUpOrWritingALargeVolume) {
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_GT(t.hooks.escapeCalls, 0);
 }
+
+// A grid file as an older release wrote it: the grid chunk, then its volume
+// under "G3Dv402" with the older 28-byte cells (value 0; four unused bytes;
+// one float for values 1 and 2; the vector; a one-byte flag). Loaded by the
+// file route, the volume takes the cells converted.
+TEST(GridFile, AFileWithTheOlderVolumeChunkLoadsItsCells) {
+  TestGrid t(3, 2, 2);
+  FillValues(t.grid, 0);
+  ASSERT_EQ(t.grid.Init3DData(3, 2, 2), 1);
+  const std::string path = TempPath("older-volume.grd");
+  ASSERT_EQ(t.grid.WriteGridFile(path), 1);
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  // The volume chunk follows the grid chunk: rewrite it as the older one.
+  const size_t grid = 16 + 12 + size_t(LengthAt(bytes, 24)) - 6;
+  ASSERT_EQ(std::string(reinterpret_cast<const char*>(&bytes[grid])), "G3Dv520");
+  std::memcpy(&bytes[grid], "G3Dv402", 8);
+  ASSERT_EQ(LengthAt(bytes, grid + 8), 12 * 28 + 4);
+  const size_t cells = grid + 12 + 4;
+  for (int i = 0; i < 12; ++i) {
+    uint8_t* cell = &bytes[cells + size_t(i) * 28];
+    std::memset(cell, 0xAB, 28);  // the unused bytes hold whatever was there
+    const float v0 = 10.0f + float(i), v12 = 0.5f * float(i), vec[3] = {1.0f, -2.0f, float(i)};
+    std::memcpy(cell, &v0, 4);
+    std::memcpy(cell + 8, &v12, 4);
+    std::memcpy(cell + 12, vec, 12);
+    cell[24] = i == 7 ? 0xFF : uint8_t(i);  // 0xFF is the flag -1
+  }
+  WriteBytes(path, bytes);
+
+  TestGrid u(2, 2, 2);
+  ASSERT_EQ(u.grid.LoadFile(path, kLoadReplace), 1);
+  ASSERT_EQ(u.grid.cells.size(), 12u);
+  EXPECT_EQ(u.grid.cellCount, 12);
+  for (int i = 0; i < 12; ++i) {
+    const auto& c = u.grid.cells[size_t(i)];
+    EXPECT_FLOAT_EQ(c.value[0], 10.0f + float(i)) << i;
+    EXPECT_FLOAT_EQ(c.value[1], 0.5f * float(i)) << i;
+    EXPECT_FLOAT_EQ(c.value[2], 0.5f * float(i)) << i;
+    EXPECT_FLOAT_EQ(c.vector[1], -2.0f) << i;
+    EXPECT_FLOAT_EQ(c.vector[2], float(i)) << i;
+    EXPECT_EQ(c.cellFlags, i == 7 ? -1 : i) << i;
+  }
+  EXPECT_FLOAT_EQ(u.grid.GetValue(2, 1, 0), 12.0f);  // the grid chunk as written
+}

@@ -467,9 +467,13 @@ namespace {
 // Shaded in 3-D, cells are painted from far to near: a spike at the middle
 // node, seen from any side, stands in front of the flat cells behind it, so
 // just below its tip the picture shows the spike's cells (the mean of one
-// high and three zero corners), not the zero cells beyond.
+// high and three zero corners), not the zero cells beyond. The spike is
+// raised either by its value (3-D flag) or by a node offset (offsets on,
+// no 3-D flag), which paints in the same order.
 TEST(GridRender, ShadedCellsInThreeDimensionsPaintTheNearerOverTheFarther) {
+  for (const bool byOffset : {false, true})
   for (const double azimuth : {45.0, 135.0, 225.0, 315.0, 20.0, 110.0}) {
+    SCOPED_TRACE(byOffset ? "offsets on" : "3-D flag");
     SCOPED_TRACE(azimuth);
     Scene s(9, 9);
     s.d.ViewKey(kAxonometric, 0, KeyModifiers{});
@@ -479,7 +483,12 @@ TEST(GridRender, ShadedCellsInThreeDimensionsPaintTheNearerOverTheFarther) {
     BaseGridClass& g = s.t.grid;
     for (int r = 0; r < 9; ++r)
       for (int c = 0; c < 9; ++c) g.SetValue(c, r, r == 4 && c == 4 ? 10.0f : 0.0f, 0);
-    g.header.displayFlags = kGridShowShading | kGridShow3D;
+    g.header.displayFlags = byOffset ? kGridShowShading : kGridShowShading | kGridShow3D;
+    if (byOffset) {
+      ASSERT_EQ(g.AllocOffsets(), 1);
+      ASSERT_EQ(g.SetOffset(4, 4, 3000.0f), 1);
+      g.offsetsOn = 1;
+    }
     g.header.displayMin = 0;
     g.header.displayMax = 10;
     g.header.contourStep = 1;

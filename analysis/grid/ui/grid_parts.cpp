@@ -103,9 +103,12 @@ class GridParts::Hooks : public GridHooks {
   void Progress(float fraction) override { parts_.program_.Status().ShowProgress(fraction); }
   // The grid's drawing never processes events: what they would run (a
   // timer, an animation of the window's docks, another redraw) could free
-  // what the drawing is using. It reads the stop request only, which a
-  // calculation's own poll sets; so does a calculation between its batches.
+  // what the drawing is using. It reads the stop request, which a
+  // calculation's own poll sets, and hears Esc by asking the window system
+  // whether the key is down; a calculation between its batches reads the
+  // request only.
   int CheckEscape() override {
+    if (parts_.drawing_ && parts_.drawingKeys_ && parts_.drawingKeys_->Pressed()) return 1;
     return parts_.calculating_ || parts_.drawing_ ? (AbortRequested.load() != 0) : CheckForEscape();
   }
   // The grid's own redraws (the steps of its plane animation, nudges) are
@@ -361,12 +364,18 @@ void GridParts::DrawValueLegend() {
 int GridParts::Modifier() { return window_.Cursor().host.ModifierKey(); }
 
 void GridParts::DrawLayer() {
+  EscapeKeyPoll keys;
   struct Drawing {
     bool& on;
+    EscapeKeyPoll*& poll;
     const bool was = on;
-    explicit Drawing(bool& flag) : on(flag) { on = true; }
-    ~Drawing() { on = was; }
-  } drawing(drawing_);
+    EscapeKeyPoll* const wasPoll = poll;
+    Drawing(bool& flag, EscapeKeyPoll*& p, EscapeKeyPoll& mine) : on(flag), poll(p) {
+      on = true;
+      if (!wasPoll) poll = &mine;  // an inner drawing hears the outer one's keys
+    }
+    ~Drawing() { on = was, poll = wasPoll; }
+  } drawing(drawing_, drawingKeys_, keys);
   if (beforeDraw) beforeDraw();
   // The grid draws its texts, legend and scale lines in the view's colours
   // (black on the black canvas hid the legend's titles and units).

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "commands/interface_events.h"
+#include "common/escape.h"
 #include "commands/widgets/installed_part.h"
 
 class GridPanel;
@@ -92,6 +93,7 @@ class GridParts : public InstalledPart, public InterfaceListener {
   QScrollArea* page_ = nullptr;  // the page (owned by the side panel)
   bool calculating_ = false;  // an analysis over the grid is under way
   bool drawing_ = false;      // the grid is being drawn on the canvas
+  EscapeKeyPoll* drawingKeys_ = nullptr;  // hears Esc while the grid is drawn
 };
 
 // Installs the grid's parts in the window and binds the grid's commands.

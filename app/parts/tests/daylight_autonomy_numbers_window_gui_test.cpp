@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/grid/base_grid.h"
@@ -38,8 +39,10 @@ namespace {
 // counted from 1 (the dialog's whole year is 1..364:
 // its last day is where the period stops), with factor x outdoor
 // illuminance >= threshold, at a site given in degrees.
+// Hours `startHour` up to `stopHour` (over midnight when the stop is the
+// smaller); an hour whose sun is down is no daylit hour.
 double IndependentAutonomy(double latitude, double longitude, double meridian, double factor, double threshold,
-                           int first, int last, bool weekdaysOnly) {
+                           int first, int last, bool weekdaysOnly, int startHour = 9, int stopHour = 17) {
   const double lat = latitude * M_PI / 180.0;
   int daylit = 0, satisfied = 0;
   if (last < first) last += 365;  // a period over the new year
@@ -52,7 +55,8 @@ double IndependentAutonomy(double latitude, double longitude, double meridian, d
     const double eot = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
                                  0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
     const double shift = (eot + 4.0 * (longitude - meridian)) / 60.0;
-    for (int h = 9; h < 17; ++h) {
+    for (int hour = startHour; hour < (stopHour < startHour ? stopHour + 24 : stopHour); ++hour) {
+      const int h = hour % 24;
       const double ha = 15.0 * (h + shift - 12.0) * M_PI / 180.0;
       const double s = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
       if (s <= 0.0) continue;
@@ -197,5 +201,24 @@ TEST_F(AutonomyNumbersTest, NoDaylitHourGivesNothing) {
   EXPECT_NEAR(TheGrid.GetValue(3, 1, 1), IndependentAutonomy(-33.9, 151.2, 150.0, 0.1, 300.0, 1, 364, false), 0.5);
 }
 
-}  // namespace
+// Hours over midnight (20:00 to 06:00, and 12:00 round to 11:00): the hours
+// after midnight are counted as the next hours of the same day; those with
+// the sun down are night hours, not daylit ones (judged at the sunset's low
+// sun they would count as daylit hours that fail the threshold, and lower
+// every node's percent by the night's share).
+TEST_F(AutonomyNumbersTest, HoursOverMidnightCountTheDaylitHoursOfEachDay) {
+  const float factors[4] = {0.8f, 1.5f, 3.0f, 10.0f};
+  GridOfFactors(factors);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const auto& [start, stop] : {std::pair{20, 6}, std::pair{12, 11}}) {
+    SCOPED_TRACE(std::to_string(start) + ":00 to " + std::to_string(stop) + ":00");
+    RunAutonomy(0, 364, start, stop);
+    for (int c = 0; c < 4; ++c) {
+      const double hand =
+          IndependentAutonomy(-33.9, 151.2, 150.0, factors[c] * 0.01, 300.0, 1, 364, false, start, stop);
+      EXPECT_NEAR(TheGrid.GetValue(c, 1, 1), hand, 0.5) << factors[c] << "%";
+    }
+  }
+}
 
+}  // namespace

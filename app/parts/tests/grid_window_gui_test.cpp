@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
@@ -743,6 +744,80 @@ TEST_F(GridEditingTest, AHandleIsDraggedFromTheFirstPress) {
   EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], once);
   ASSERT_EQ(Do(cmd::kUndo, 0), 1);
   EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], maxY);
+}
+
+// The top Z line's handle dragged in an axonometric view: the work plane
+// under the cursor stands across the view, through the handle (x = the
+// handle's x while the view looks mostly along y, |cos azimuth| >= 0.5; else
+// y = the handle's y), and a drag up the screen lifts the grid's top.
+TEST_F(GridEditingTest, AZLineIsDraggedOnAPlaneFacingTheView) {
+  StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
+  struct Case {
+    double azimuthDegrees;
+    int planeAxis;  // 1: x = const, 2: y = const
+  };
+  for (const Case c : {Case{30.0, 1}, Case{150.0, 1}, Case{70.0, 2}, Case{250.0, 2}}) {
+    SCOPED_TRACE(c.azimuthDegrees);
+    Canvas3DClass& view = window->Canvas().canvas;
+    view.ViewKey(kAxonometric, 0, KeyModifiers{});
+    view.view.azimuth = float(c.azimuthDegrees * std::numbers::pi / 180.0);
+    view.SetViewRotation();
+    view.FitView(view.view.fillFactor, view.width, view.height);
+    window->RedrawCanvas();
+    QApplication::processEvents();
+    const int top = int(TheGrid.Lines(2).size()) - 1;
+    ASSERT_GT(top, 0);
+    const Vector3D h = TheGrid.LineHandle(2, top);
+    const float maxZ = TheGrid.header.maxExtent[2];
+    const QPoint handle = Pixel(h);
+    Press(handle);
+    EXPECT_EQ(TheGrid.dragAxis, 2);
+    EXPECT_EQ(TheGrid.dragLine, top);
+    EXPECT_EQ(view.workPlane.axis, c.planeAxis);
+    EXPECT_FLOAT_EQ(view.workPlane.d, -(c.planeAxis == 1 ? h.x : h.y));
+    // (Short of the house's corners, to which the cursor would snap.)
+    for (int i = 1; i <= 3; ++i) Send(QEvent::MouseMove, handle + QPoint(0, -15 * i), Qt::NoButton, Qt::LeftButton);
+    Release(handle + QPoint(0, -45));
+    EXPECT_GT(TheGrid.header.maxExtent[2], maxZ) << "the top went up with the mouse";
+    EXPECT_FLOAT_EQ(TheGrid.Lines(2).back().position, TheGrid.header.maxExtent[2]);
+    ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+    EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[2], maxZ);
+  }
+}
+
+// The mouse over the grid tools without a button: over a handle of
+// "Adjust Grid Extents" the view shows the pointing hand, over the handle
+// of the line picked (so a drag moves it) the four-way move cursor, away
+// from every handle the arrow; over a node of the node tool, the hand.
+TEST_F(GridEditingTest, HoveringOverHandlesAndNodesChoosesTheCursor) {
+  StartExtentsTool();
+  ASSERT_FALSE(HasFailure());
+  auto hover = [&](QPoint at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+    return window->View()->cursor().shape();
+  };
+  const int last = int(TheGrid.Lines(0).size()) - 1;
+  const QPoint far = Pixel(TheGrid.LineHandle(0, last)), origin = Pixel(TheGrid.LineHandle(0, 0));
+  const QPoint away = (far + origin) / 2 + QPoint(0, 37);  // inside the grid, clear of the handles
+  EXPECT_EQ(hover(away), Qt::ArrowCursor);
+  EXPECT_EQ(hover(far), Qt::PointingHandCursor);
+  EXPECT_EQ(hover(origin), Qt::PointingHandCursor);
+  Press(far);
+  Release(far);  // the far X line is picked
+  ASSERT_EQ(TheGrid.Lines(0)[size_t(last)].state, 1);
+  EXPECT_EQ(hover(away), Qt::ArrowCursor);
+  EXPECT_EQ(hover(far), Qt::SizeAllCursor);
+  window->Grid().Panel().extentsButton->click();
+  QApplication::processEvents();
+
+  GridPanel& panel = window->Grid().Panel();
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(TheGrid.editMode, 1);
+  EXPECT_EQ(hover(NodePixel(2, 2)), Qt::PointingHandCursor);
+  EXPECT_EQ(hover((NodePixel(2, 2) + NodePixel(3, 3)) / 2), Qt::ArrowCursor);
 }
 
 // A grid line dragged in the line tool: alone without "&Elastic Mouse Drag";
