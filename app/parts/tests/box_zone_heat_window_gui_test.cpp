@@ -14,14 +14,19 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/location_data.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/parts/tests/profile_table.h"
+#include "app/parts/tests/spencer_sun.h"
+#include "app/parts/tests/weather_file_hours.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -296,6 +301,10 @@ namespace {
 // 63 / 378 (R the mean of the day and the two before it), and with "Flat
 // Comfort  Bands" of 18..26 degC each hour below 18 adds 18 - T to the
 // month's cooling value, each above 26 adds T - 26 to its heating value.
+// With "Adaptive: Average" the band is n - 1.75 .. n + 1.75 about the
+// neutral temperature n = 24.2 + 0.43 (Tm - 22) exp(-((Tm - 22) x
+// 0.03535567812)^2) of the running mean Tm, the mean outdoor temperature of
+// the 60 days Y - 29 .. Y + 30 about the day Y (wrapped over the year).
 TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBand) {
   ZoneData& z = M().zones[zone];
   z.occupants = 1;
@@ -308,15 +317,6 @@ TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBa
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ResultsParts& results = *window->Part<ResultsParts>();
   ThermalPage& page = results.Thermal();
-  page.ComboBoxComfort->setCurrentIndex(0);
-  ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), "Flat Comfort  Bands");
-  page.ComboBoxComfortValue->setCurrentIndex(0);
-  ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Degree Hours");
-  page.ComboBoxType->setCurrentIndex(2);
-  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Monthly Loads/Discomfort");
-  page.Recalculate();
-  ASSERT_EQ(Engine().resultState, 1);
-  ASSERT_NE(z.flags & kZoneDiscomfort, 0);
   const LocationData& climate = Engine().ClimateData();
   auto temperature = [&](int d, int h) { return double(climate.GetTemperature((d + 365) % 365, h)); };
   auto dailyMean = [&](int d) {
@@ -324,25 +324,115 @@ TEST_F(BoxZoneHeatTest, TheDegreeHoursOfAFloatingBoxAreItsHoursDistanceFromTheBa
     for (int h = 0; h < 24; ++h) s += temperature(d, h) / 24.0;
     return s;
   };
-  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int first = 0;
-  double any = 0;
-  for (int m = 0; m < 12; ++m) {
-    double above = 0, below = 0;
-    for (int d = first; d < first + kMonthDays[m]; ++d) {
-      const double r = (dailyMean(d - 2) + dailyMean(d - 1) + dailyMean(d)) / 3.0;
-      for (int h = 0; h < 24; ++h) {
-        const double t = r + 220.0 / 63.0 + (temperature(d, h) - r) * 63.0 / 378.0;
-        if (t > kUpper) above += t - kUpper;
-        if (t < kLower) below += kLower - t;
+  for (const char* model : {"Flat Comfort  Bands", "Adaptive: Average"}) {
+    SCOPED_TRACE(model);
+    const bool flat = std::string(model) == "Flat Comfort  Bands";
+    page.ComboBoxComfort->setCurrentIndex(page.ComboBoxComfort->findText(model));
+    ASSERT_EQ(page.ComboBoxComfort->currentText().toStdString(), model);
+    page.ComboBoxComfortValue->setCurrentIndex(0);
+    ASSERT_EQ(page.ComboBoxComfortValue->currentText().toStdString(), "Degree Hours");
+    page.ComboBoxType->setCurrentIndex(2);
+    ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Monthly Loads/Discomfort");
+    page.Recalculate();
+    ASSERT_EQ(Engine().resultState, 1);
+    ASSERT_NE(z.flags & kZoneDiscomfort, 0);
+    static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int first = 0;
+    double any = 0;
+    for (int m = 0; m < 12; ++m) {
+      double above = 0, below = 0;
+      for (int d = first; d < first + kMonthDays[m]; ++d) {
+        const double r = (dailyMean(d - 2) + dailyMean(d - 1) + dailyMean(d)) / 3.0;
+        double lower = kLower, upper = kUpper;
+        if (!flat) {
+          double tm = 0;
+          for (int k = d - 29; k <= d + 30; ++k) tm += dailyMean(k) / 60.0;
+          const double x = (tm - 22.0) * 0.03535567812;
+          const double n = 24.2 + 0.43 * (tm - 22.0) * std::exp(-x * x);
+          lower = n - 1.75;
+          upper = n + 1.75;
+        }
+        for (int h = 0; h < 24; ++h) {
+          const double t = r + 220.0 / 63.0 + (temperature(d, h) - r) * 63.0 / 378.0;
+          if (t > upper) above += t - upper;
+          if (t < lower) below += lower - t;
+        }
       }
+      first += kMonthDays[m];
+      EXPECT_NEAR(z.heating[m], above, 0.5 + 1e-4 * above) << "month " << m + 1;
+      EXPECT_NEAR(z.cooling[m], below, 0.5 + 1e-4 * below) << "month " << m + 1;
+      any += above + below;
     }
-    first += kMonthDays[m];
-    EXPECT_NEAR(z.heating[m], above, 0.5 + 1e-4 * above) << "month " << m + 1;
-    EXPECT_NEAR(z.cooling[m], below, 0.5 + 1e-4 * below) << "month " << m + 1;
-    any += above + below;
+    EXPECT_GT(any, 100.0);
   }
-  EXPECT_GT(any, 100.0);
+}
+
+}  // namespace
+
+namespace {
+
+// "Indirect Solar Gains - sQs" shown as loads for the box in the sun, its
+// roof alone absorbing (0.6; the other faces 0): each hour cell of a month
+// is the month's mean of U x A x decrement x absorption x Rso x I, the
+// roof's U x A = 0.5 x 30, decrement 1, Rso 0.04 for a roof, and I the
+// radiation on the level roof, direct x sin(altitude) + diffuse (the file's
+// words of the hour, the sun of the hour's middle placed by hand at 45 N,
+// 8 E, clock of 15 E), nothing by night; overshadowing off.
+TEST_F(BoxZoneHeatTest, TheIndirectSolarProfileIsTheRoofsSolAirGainByHand) {
+  LibraryClass& library = program.Library();
+  const int roofing = library.AddElementSlot();
+  ASSERT_GE(roofing, 0);
+  library.GetElement(roofing)->type = kElementRoof;
+  library.SetElementProperty(roofing, ElementProp::kUValue, kU);
+  library.SetElementProperty(roofing, ElementProp::kAdmittance, 3.0f);
+  library.SetElementProperty(roofing, ElementProp::kDecrementFactor, 1.0f);
+  library.SetElementProperty(roofing, ElementProp::kThermalLag, 0.0f);
+  library.SetElementProperty(roofing, ElementProp::kSolarAbsorption, 0.6f);
+  int roofs = 0;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kRoof) {
+      M().objects[k].material = M().objects[k].alternate = roofing;
+      ++roofs;
+    }
+  ASSERT_EQ(roofs, 1);
+  M().options2 |= kOpt2SolarRadiation;
+  M().options2 &= ~kOpt2Overshadowing;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Indirect Solar Gains - sQs"));
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Indirect Solar Gains - sQs");
+  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
+  page.ComboBoxGains->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Loads");
+  page.Recalculate();
+  ASSERT_TRUE(M().IsOption2Set(kOpt2SolarRadiation));
+  const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
+  const WeatherFileHours file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea");
+  ASSERT_TRUE(file.Whole());
+  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  double largest = 0;
+  for (int h : {6, 9, 12, 15, 18}) {
+    SCOPED_TRACE(h);
+    const std::vector<double> row = ProfileRow(memo, h);
+    ASSERT_EQ(row.size(), 12u) << memo;
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+      double sum = 0;
+      for (int d = first; d < first + kMonthDays[m]; ++d) {
+        const SpencerSun sun(d + 1, 8.0, 15.0);
+        const double sinAlt = sun.SinAltitude(h + 0.5, 45.0);
+        if (sinAlt <= 0.0) continue;
+        sum += kU * 30.0 * 0.6 * 0.04 * (file.Word(d, h, 5) * sinAlt + file.Word(d, h, 4));
+      }
+      const double expected = sum / kMonthDays[m];
+      EXPECT_NEAR(row[std::size_t(m)], expected, 0.6 + 0.01 * expected) << "month " << m + 1 << "\n" << memo;
+      largest = std::max(largest, expected);
+      first += kMonthDays[m];
+    }
+  }
+  EXPECT_GT(largest, 20.0);  // the check sees the sun
 }
 
 }  // namespace

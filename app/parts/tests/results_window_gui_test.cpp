@@ -796,6 +796,45 @@ TEST_F(ResultsWindowTest, TheMonthlyLoadsShowOneProgressBarAndStopAtEsc) {
   }
 }
 
+// The year runs of the distribution and of the gain profiles stop at Esc
+// as the monthly loads do: the bar stops part way through the year and
+// goes, the results are marked as not valid and the status says the run
+// was aborted; the graph day the run stepped through is given back.
+TEST_F(ResultsWindowTest, TheDistributionAndTheGainProfilesStopAtEsc) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  for (const char* type : {"Temperature Distribution", "Internal Gains - sQi"}) {
+    SCOPED_TRACE(type);
+    const int item = page.ComboBoxType->findText(type);
+    ASSERT_GE(item, 0);
+    page.ComboBoxType->setCurrentIndex(item);
+    const int day = Engine().GraphDay();
+    std::vector<int> seen;
+    bool escaped = false;
+    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
+      if (!bar->isVisible()) return;
+      seen.push_back(v);
+      if (seen.size() >= 3 && !escaped) {
+        escaped = true;
+        QTest::keyClick(window->View(), Qt::Key_Escape);
+      }
+    });
+    page.ButtonCalculate->click();
+    QObject::disconnect(watch);
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(Engine().resultState, 0) << "the stopped run's results are not valid";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_LT(seen.back(), bar->maximum());
+    EXPECT_EQ(Engine().GraphDay(), day);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible()) << "the bar stays after Esc";
+    EXPECT_TRUE(window->PanelText(2) == "Calculation aborted!" || window->PanelText(3) == "Calculation aborted!")
+        << window->PanelText(2) << " | " << window->PanelText(3);
+  }
+}
+
 }  // namespace
 
 // "Energy Costs & Schedules...": each schedule button's chooser opens at its

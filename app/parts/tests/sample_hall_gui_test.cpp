@@ -78,6 +78,7 @@ struct SampleHallTest : MainWindowTest {
     boxes.answer = kResultOk;  // "Recalculate now?" and the like
   }
   ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   TFormGraph& Form() { return Results().Window(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
   static std::string SampleWeather() { return olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea"; }
@@ -1121,6 +1122,46 @@ TEST_F(SampleHallTest, TheInternalProfileIsTheOccupantsAndSensibleGainsByTheHour
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One model after another in one run of the program: the hourly gains of
+// the shipped house, worked out after the hall (a model of another zone
+// count) had its own, are those of the house worked out first, and name
+// the house's zones only; the engine keeps one result block per zone of
+// the model it last worked on.
+TEST_F(SampleHallTest, TheHousesGainsAfterTheHallsAreTheHousesOwn) {
+  const std::string weather = SampleWeather();
+  SetFileDialogFunction([weather](const FileDialogRequest&) { return FileDialogAnswer{1, weather}; });
+  auto gains = [&](const char* sample) {
+    M().SetModified(0);  // worked out, not edited: nothing to save
+    // A copy, so that the side files the run writes stay out of the samples.
+    StartWithSampleCopy(sample, std::string(sample) + "-again.olx");
+    boxes.answer = kResultOk;  // the adjacencies and the climate: OK
+    boxes.asked.clear();
+    EXPECT_EQ(Do(cmd::kThermalAnalysis), 1) << sample << ::testing::PrintToString(boxes.asked);
+    ThermalPage& page = Results().Thermal();
+    page.ComboBoxType->setCurrentIndex(1);  // "Hourly Heat Gains/Losses"
+    page.ComboBoxZone->setCurrentIndex(0);  // all thermal zones
+    page.DateMoved(200);
+    page.Recalculate();
+    EXPECT_EQ(Engine().resultState, 1) << sample;
+    EXPECT_EQ(int(Engine().results.size()), M().GetZoneCount()) << sample;
+    return Memo(kPageThermal);
+  };
+  const std::string first = gains("small_house");
+  ASSERT_NE(first.find("\n12"), std::string::npos) << "no hourly rows: " << first;
+  const int houseCount = M().GetZoneCount();
+  const std::string hallMemo = gains("community_hall");
+  ASSERT_NE(M().GetZoneCount(), houseCount) << "the check needs models of other zone counts";
+  EXPECT_NE(hallMemo, first);
+  const std::string again = gains("small_house");
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again.find("Foyer"), std::string::npos) << again;
+  SetFileDialogFunction({});
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -41,11 +43,13 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/dde_client.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
 #include "testing/eventually.h"
+#include "testing/serve_while.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -116,6 +120,7 @@ struct SolarExposurePageTest : MainWindowTest {
   struct WinterHour {
     int hour;
     double angle, received, diffuse, direct, cosI, sinAlt;
+    double shade;  // the table's shaded share of the beam, 0..1
   };
   // The chosen object calculated for 21 December without overshadowing;
   // `check` sees each hour row of the table, for a south-facing vertical
@@ -149,6 +154,7 @@ struct SolarExposurePageTest : MainWindowTest {
           continue;
         SCOPED_TRACE(line);
         ++rows;
+        row.shade = shade / 100.0;
         row.diffuse = file.Word(354, row.hour, 4);
         row.direct = file.Word(354, row.hour, 5);
         const double clock = row.hour + 0.5;
@@ -159,6 +165,46 @@ struct SolarExposurePageTest : MainWindowTest {
       }
     }();
     return rows;
+  }
+  // The chosen object on 21 December with a cover of refractive index n in
+  // front of its beam: the beam loses the Fresnel reflection at the angle of
+  // incidence i, refraction angle t = asin(sin i / n),
+  // F = ((sin^2(i - t) / sin^2(i + t)) + (tan^2(i - t) / tan^2(i + t))) / 2,
+  // while the sky and the ground it sees keep its exposed share e:
+  // received = direct cos i (1 - F) + (diffuse / 2 + 0.2 G / 2) e. Checks
+  // every hour row and that the cover's loss shows (over 20 W/m2 the day),
+  // in at least seven rows.
+  void ExpectTheBeamLessTheCoversReflection(double n, double e) {
+    double lost = 0;  // W/m2 the cover reflects over the day
+    const int rows = EachHourOf21December([&](const WinterHour& r) {
+      const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
+      const double F =
+          0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+      const double G = r.diffuse + r.direct * r.sinAlt;
+      const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+      EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+      lost += r.direct * std::max(0.0, r.cosI) * F;
+    });
+    EXPECT_GE(rows, 7);
+    EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+  }
+  // The south wall chosen as ChooseSouthWallWithItsShare leaves it, given
+  // the library's first solar collector as its material; n the collector's
+  // cover index. The wall stays a wall: each test makes it a collector its
+  // own way.
+  struct SouthCollector {
+    int wall = -1, collector = -1;
+    double e = 0, n = 0;
+  };
+  void SouthWallWithTheLibraryCollector(SouthCollector& c) {
+    ChooseSouthWallWithItsShare(c.wall, c.e);
+    if (HasFatalFailure()) return;
+    LibraryClass& lib = program.Library();
+    c.collector = lib.FindNextOfType(-1, kSolarCollector);
+    ASSERT_GE(c.collector, 0) << "the shipped library has no solar collector";
+    c.n = lib.GetElementProperty(c.collector, ElementProp::kCoverRefractiveIndex);
+    ASSERT_GT(c.n, 1.0) << "the collector has no cover";
+    M().objects[c.wall].material = c.collector;
   }
   std::string weather, saveAs;
   std::vector<std::string> titles;
@@ -601,17 +647,7 @@ TEST_F(SolarExposurePageTest, ASouthWindowsBeamLosesTheGlasssFresnelReflection) 
   double n = program.Library().GetElementProperty(M().objects[window].material, ElementProp::kRefractiveIndex);
   const double e = M().objects[window].area > 0 ? M().objects[window].exposed / M().objects[window].area : 0.0;
   ASSERT_GT(n, 1.0);
-  double lost = 0;  // W/m2 the glass reflects over the day
-  const int rows = EachHourOf21December([&](const WinterHour& r) {
-    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
-    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
-    const double G = r.diffuse + r.direct * r.sinAlt;
-    const double expected = r.direct * r.cosI * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
-    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
-    lost += r.direct * r.cosI * F;
-  });
-  EXPECT_GE(rows, 7);
-  EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+  ExpectTheBeamLessTheCoversReflection(n, e);
 }
 
 }  // namespace
@@ -670,36 +706,15 @@ TEST_F(SolarExposurePageTest, EscInJuneOfAFullHourlyReflectedRunKeepsTheMonthsBe
 namespace {
 
 // The hall's south wall made a solar collector with a glass cover: on the
-// same winter day its beam loses the cover's Fresnel reflection (index
-// n, the collector element's cover index) at the angle of incidence i,
-// F = ((sin^2(i - r) / sin^2(i + r)) + (tan^2(i - r) / tan^2(i + r))) / 2
-// with r = asin(sin i / n), while the sky and the ground it sees keep the
-// wall's share: received = direct cos i (1 - F) + (diffuse / 2 + 0.2 G / 2) e.
+// same winter day its beam loses the cover's Fresnel reflection (index n,
+// the collector element's cover index), while the sky and the ground it
+// sees keep the wall's share (worked out in
+// ExpectTheBeamLessTheCoversReflection).
 TEST_F(SolarExposurePageTest, ACollectorsBeamLosesItsCoversFresnelReflection) {
-  boxes.answer = kResultOk;
-  ASSERT_TRUE(Engine().CheckAdjacencies(1));
-  const int wall = ChooseSouthWall();
-  ASSERT_GE(wall, 0);
-  LibraryClass& lib = program.Library();
-  const int collector = lib.FindNextOfType(-1, kSolarCollector);
-  ASSERT_GE(collector, 0) << "the shipped library has no solar collector";
-  const double n = lib.GetElementProperty(collector, ElementProp::kCoverRefractiveIndex);
-  ASSERT_GT(n, 1.0) << "the collector has no cover";
-  M().objects[wall].type = kSolarCollector;
-  M().objects[wall].material = collector;
-  const double e = M().objects[wall].exposed / M().objects[wall].area;
-  ASSERT_GT(e, 0.1);
-  double lost = 0;  // W/m2 the cover reflects over the day
-  const int rows = EachHourOf21December([&](const WinterHour& r) {
-    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
-    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
-    const double G = r.diffuse + r.direct * r.sinAlt;
-    const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
-    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
-    lost += r.direct * std::max(0.0, r.cosI) * F;
-  });
-  EXPECT_GE(rows, 7);
-  EXPECT_GT(lost, 20.0);  // the check holds hours where the reflection shows
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  M().objects[c.wall].type = kSolarCollector;
+  ExpectTheBeamLessTheCoversReflection(c.n, c.e);
 }
 
 }  // namespace
@@ -713,16 +728,9 @@ namespace {
 // December, worked as above: received = direct cos i (1 - F) + (diffuse / 2
 // + 0.2 G / 2) e.
 TEST_F(SolarExposurePageTest, ACollectorChosenInTheElementListLosesItsCoversReflection) {
-  int wall = -1;
-  double e = 0;
-  ChooseSouthWallWithItsShare(wall, e);
-  if (HasFatalFailure()) return;
-  LibraryClass& lib = program.Library();
-  const int collector = lib.FindNextOfType(-1, kSolarCollector);
-  ASSERT_GE(collector, 0);
-  const double n = lib.GetElementProperty(collector, ElementProp::kCoverRefractiveIndex);
-  ASSERT_GT(n, 1.0);
-  M().objects[wall].material = collector;
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  const int wall = c.wall;
   window->SidePanel().Refresh();
   QTableWidget* table = window->SidePanel().Selection().Table();
   ASSERT_NE(table, nullptr);
@@ -743,18 +751,8 @@ TEST_F(SolarExposurePageTest, ACollectorChosenInTheElementListLosesItsCoversRefl
   list->view()->setCurrentIndex(list->model()->index(item, 0));
   QTest::keyClick(list->view(), Qt::Key_Return);
   ASSERT_EVENTUALLY_EQ(M().objects[wall].type, int(kSolarCollector));
-  EXPECT_EQ(M().objects[wall].material, collector);
-  double lost = 0;
-  const int rows = EachHourOf21December([&](const WinterHour& r) {
-    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / n);
-    const double F = 0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
-    const double G = r.diffuse + r.direct * r.sinAlt;
-    const double expected = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * e;
-    EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
-    lost += r.direct * std::max(0.0, r.cosI) * F;
-  });
-  EXPECT_GE(rows, 7);
-  EXPECT_GT(lost, 20.0);
+  EXPECT_EQ(M().objects[wall].material, c.collector);
+  ExpectTheBeamLessTheCoversReflection(c.n, c.e);
 }
 
 }  // namespace
@@ -767,15 +765,11 @@ namespace {
 // 21 December then shows 100 % shade and receives only the sky and the
 // ground it sees, (diffuse / 2 + 0.2 G / 2) e: the screen casts no light.
 TEST_F(SolarExposurePageTest, AnOvershadowedCollectorReceivesTheSkyAndTheGroundOnly) {
-  int wall = -1;
-  double e = 0;
-  ChooseSouthWallWithItsShare(wall, e);
-  if (HasFatalFailure()) return;
-  LibraryClass& lib = program.Library();
-  const int collector = lib.FindNextOfType(-1, kSolarCollector);
-  ASSERT_GE(collector, 0);
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  const int wall = c.wall;
+  const double e = c.e;
   M().objects[wall].type = kSolarCollector;
-  M().objects[wall].material = collector;
   const Vector3D Q = M().GetObjectCentre(wall);
   Vector3D P = Q;
   M().GetObjectNormalPoint(wall, P, 1000.0f);
@@ -809,6 +803,64 @@ TEST_F(SolarExposurePageTest, AnOvershadowedCollectorReceivesTheSkyAndTheGroundO
   int shaded = 0;
   for (std::size_t at = memo.find("100%"); at != std::string::npos; at = memo.find("100%", at + 1)) ++shaded;
   EXPECT_EQ(shaded, rows) << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The collector of the south wall under an overhang 1.5 m deep along its
+// top edge (100 m wide), "Medium (5x5)", 21 December: a point of the wall
+// at depth y below the top sees the sun past the overhang's edge when y >
+// D sin(altitude) / cos i, so the shaded share of the beam is by hand
+// D sin(alt) / (H cos i) (H the wall's height), within the one row in five
+// of the medium sampling; the received radiation is the beam left unshaded
+// less the cover's reflection, beside the sky and the ground the wall sees:
+// direct cos i (1 - F) (1 - s) + (diffuse / 2 + 0.2 G / 2) e, s the shade
+// the table shows. Some hours are partly shaded, neither 0 % nor 100 %.
+TEST_F(SolarExposurePageTest, ACollectorUnderAnOverhangLosesItsShadedShareOfTheBeam) {
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  const int wall = c.wall;
+  M().objects[wall].type = kSolarCollector;
+  float lo[3], hi[3];
+  M().GetObjectExtents(wall, lo, hi, 0);
+  const double H = (hi[2] - lo[2]) / 1000.0;  // m
+  ASSERT_GT(H, 1.0);
+  const Vector3D Q = M().GetObjectCentre(wall);
+  Vector3D P = Q;
+  M().GetObjectNormalPoint(wall, P, 1000.0f);
+  const double nx = (P.x - Q.x) / 1000.0, ny = (P.y - Q.y) / 1000.0;
+  ASSERT_NEAR(nx * nx + ny * ny, 1.0, 1e-3) << "a vertical wall";
+  const double D = 1.5;
+  const float top = hi[2], ox = float(Q.x + D * 1000.0 * nx), oy = float(Q.y + D * 1000.0 * ny);
+  const float ax = float(-ny * 50000.0), ay = float(nx * 50000.0);
+  const int overhang = AddObject(kRoof, kObjSurface | kObjClosed,
+                                 {{float(Q.x) - ax, float(Q.y) - ay, top}, {ox - ax, oy - ay, top},
+                                  {ox + ax, oy + ay, top}, {float(Q.x) + ax, float(Q.y) + ay, top}});
+  ASSERT_GE(overhang, 0);
+  M().objects[overhang].zone = 0;
+  SelectOnly(wall);
+  int partly = 0;
+  const int rows = EachHourOf21December(
+      [&](const WinterHour& r) {
+        if (r.cosI <= 0.0 || r.sinAlt <= 0.0) return;
+        const double byHand = std::min(1.0, D * r.sinAlt / (r.cosI * H));
+        EXPECT_NEAR(r.shade, byHand, 0.2 + 0.02);
+        const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / c.n);
+        const double F =
+            0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+        const double G = r.diffuse + r.direct * r.sinAlt;
+        const double expected = r.direct * r.cosI * (1.0 - F) * (1.0 - r.shade) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * c.e;
+        EXPECT_NEAR(r.received, expected, 0.5 + 0.01 * expected);
+        partly += r.shade > 0.01 && r.shade < 0.99 && r.direct > 50.0;
+      },
+      [&] {
+        Page().ComboBoxOvershadowing->setCurrentIndex(2);
+        ASSERT_EQ(Page().ComboBoxOvershadowing->currentText().toStdString(), "Medium (5x5)");
+      });
+  EXPECT_GE(rows, 7);
+  EXPECT_GE(partly, 2) << "the check needs sunny hours partly shaded";
 }
 
 }  // namespace
@@ -864,6 +916,69 @@ TEST_F(SolarExposurePageTest, TheAverageDayOfAMonthTakesTheMonthsMeanBeamAndSky)
     EXPECT_NEAR(received, expected, 2.0 + 0.01 * expected) << memo;
     EXPECT_GT(expected, 500.0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A peer's "get.solardata" request over the program's socket for the hall's
+// south wall and day 355 (21 December; the request counts days from 1):
+// the 488-byte exposure record, with overshadowing off, holds the wall's
+// area and for every hour the file's beam at the hour's incidence plus half
+// the sky and the ground's 0.2 of the global, (direct cos i + (diffuse / 2
+// + 0.2 G / 2) e), worked out by hand at 45 N, 8 E (clock of 15 E) as on
+// the page; the incidence angle in radians is acos(cos i) while the sun is
+// up, and nothing is received at night.
+TEST_F(SolarExposurePageTest, APeersSolarDataRequestIsTheWallsWinterDayByHand) {
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  M().SetOption2(kOpt2Overshadowing, 0);
+  ASSERT_FALSE(M().IsOption2Set(kOpt2NoGroundReflection));
+  std::optional<QByteArray> answer;
+  olx::testing::RunClientWhileServing(
+      [&] {
+        DDEClient c;
+        if (!c.Connect("ORIELUX_v5", "request", 60000)) return;
+        answer = c.Request("get.solardata " + QByteArray::number(wall) + " 355", 60000);
+        c.Disconnect(10000);
+      },
+      180000);
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_EQ(answer->size(), 488);
+  struct Record {
+    float area, meanReflected, reflected[24], available[24], shading[24], received[24], angle[24];
+  } r{};
+  static_assert(sizeof(Record) == 488);
+  std::memcpy(&r, answer->constData(), sizeof r);
+  EXPECT_NEAR(r.area, M().objects[wall].area, 1e-3);  // m2
+  const WeatherFileHours file(weather);
+  ASSERT_TRUE(file.Whole());
+  const SpencerSun sun(355, 8.0, 15.0);
+  const double kPi = 3.14159265358979, phi = 45.0 * kPi / 180.0, d = sun.declination;
+  int sunlit = 0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    const double clock = h + 0.5;
+    const double diffuse = file.Word(354, h, 4), direct = file.Word(354, h, 5);
+    const double sinAlt = sun.SinAltitude(clock, 45.0);
+    if (sinAlt <= 0.0) {
+      EXPECT_EQ(r.received[h], 0.0f);
+      continue;
+    }
+    ++sunlit;
+    const double w = (clock + sun.solarMinusClock - 12.0) * 15.0 * kPi / 180.0;
+    const double cosI = -std::sin(d) * std::cos(phi) + std::cos(d) * std::sin(phi) * std::cos(w);
+    const double G = diffuse + direct * sinAlt;
+    const double expected = direct * std::max(0.0, cosI) + (diffuse * 0.5 + 0.2 * G * 0.5) * e;
+    EXPECT_NEAR(r.received[h], expected, 0.5 + 0.01 * expected);
+    EXPECT_NEAR(r.angle[h], std::acos(cosI), 0.005);
+  }
+  EXPECT_GE(sunlit, 7);
 }
 
 }  // namespace

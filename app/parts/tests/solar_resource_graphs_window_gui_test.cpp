@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSlider>
 
@@ -22,6 +24,7 @@
 #include <vector>
 #include <string>
 
+#include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/thermal_parts.h"
@@ -33,6 +36,7 @@
 #include "common/file_dialog.h"
 #include "common/work_feedback.h"
 #include "libraries/element_library.h"
+#include "libraries/editors/pick_list_dialog.h"
 #include "libraries/schedule_library.h"
 #include "model/model_records.h"
 #include "common/widgets/drawing_panel.h"
@@ -58,20 +62,25 @@ struct SolarResourceGraphsTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
-  // The south window's Single Day graph for `day` (0 = 1st January), with
-  // full overshadowing.
-  void SouthWindowDay(int day) {
+  // The south window worked out with full overshadowing for the page's
+  // period item `period` (0 Single Day, 1 Average Daily) and, for a single
+  // day, `day` (0 = 1st January): the graph code it gives.
+  void SouthWindowRun(int period, int day, int graphCode) {
     const int south = SelectSouthWindow();
     ASSERT_GE(south, 0);
     M().objects[south].state = kSelected;
     ASSERT_EQ(Do(cmd::kSolarExposure), 1);
     SolarPage& solar = Results().Solar();
     solar.ComboBoxOvershadowing->setCurrentIndex(3);
-    solar.ComboBoxSolarPeriod->setCurrentIndex(0);
-    solar.TrackBarRadDate->setValue(day);
+    solar.ComboBoxSolarPeriod->setCurrentIndex(period);
+    if (period == 0) solar.TrackBarRadDate->setValue(day);
     solar.Recalculate();
-    ASSERT_EQ(Engine().graphCode, kGraphSolarDay);
+    ASSERT_EQ(Engine().graphCode, graphCode);
   }
+  // The south window's Single Day graph for `day`.
+  void SouthWindowDay(int day) { SouthWindowRun(0, day, kGraphSolarDay); }
+  // The south window's year as a month-by-hour grid ("Average Daily").
+  void SouthWindowYear() { SouthWindowRun(1, 0, kGraphSolarYear); }
   void KeepPicture(const std::string& name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
       Form().ImageGraph->Canvas().Image()->save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
@@ -279,6 +288,23 @@ struct HallResourcesTest : MainWindowTest {
   TFormGraph& Form() { return Results().Window(); }
   std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  // The resource page set for `kind` over 1st to 31st January, the
+  // appliances alone counted, day by day (not cumulative).
+  void JanuaryOfTheAppliances(int kind) {
+    ResourcePage& res = Results().Resources();
+    res.ComboBoxResource->setCurrentIndex(kind);
+    res.ComboBoxFrom->setCurrentIndex(0);
+    res.EditFrom->setText("1");
+    res.FromChanged(0);
+    res.ComboBoxTo->setCurrentIndex(0);
+    res.EditTo->setText("31");
+    res.ToChanged(0);
+    res.CheckBoxHVAC->setChecked(false);
+    res.CheckBoxSpeakers->setChecked(false);
+    res.CheckBoxLights->setChecked(false);
+    res.CheckBoxAppliances->setChecked(true);
+    res.CheckBoxCumulative->setChecked(false);
+  }
   // An appliance element of these property values, counted by item, put in
   // the hall and on from 8:00 to 18:00 (ten hours a day): its element, or
   // -1 with a failure when the hall is missing.
@@ -558,18 +584,7 @@ TEST_F(HallResourcesTest, AnAppliancesFuelsWaterAndElectricityOverJanuaryByHand)
   char row[160];
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
-    res.ComboBoxResource->setCurrentIndex(k.kind);
-    res.ComboBoxFrom->setCurrentIndex(0);
-    res.EditFrom->setText("1");
-    res.FromChanged(0);
-    res.ComboBoxTo->setCurrentIndex(0);
-    res.EditTo->setText("31");
-    res.ToChanged(0);
-    res.CheckBoxHVAC->setChecked(false);
-    res.CheckBoxSpeakers->setChecked(false);
-    res.CheckBoxLights->setChecked(false);
-    res.CheckBoxAppliances->setChecked(true);
-    res.CheckBoxCumulative->setChecked(false);
+    JanuaryOfTheAppliances(k.kind);
     res.CheckBoxCO2->setChecked(false);
     res.Recalculate();
     const std::string memo = Memo(kPageResources);
@@ -695,15 +710,7 @@ namespace {
 // file) is drawn as for a printer: its eleven legend boxes, and nothing
 // else, are outlined in white (the screen outlines them in its background).
 TEST_F(SolarResourceGraphsTest, TheMonthGridsLegendBoxesAreOutlinedInWhiteWhenSaved) {
-  const int south = SelectSouthWindow();
-  ASSERT_GE(south, 0);
-  M().objects[south].state = kSelected;
-  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
-  SolarPage& solar = Results().Solar();
-  solar.ComboBoxOvershadowing->setCurrentIndex(3);
-  solar.ComboBoxSolarPeriod->setCurrentIndex(1);
-  solar.Recalculate();
-  ASSERT_EQ(Engine().graphCode, kGraphSolarYear);
+  ASSERT_NO_FATAL_FAILURE(SouthWindowYear());
   const std::string path = olx::testing::TestFolder() + "/grid.svg";
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
   ASSERT_EQ(Form().SaveGraphImage(), 1);
@@ -744,18 +751,7 @@ TEST_F(HallResourcesTest, AnAppliancesElectricityIsPricedByTheTariffSchedules) {
   const double days = 31, hours = days * 10;
   char row[160];
   auto run = [&](int kind) {
-    res.ComboBoxResource->setCurrentIndex(kind);
-    res.ComboBoxFrom->setCurrentIndex(0);
-    res.EditFrom->setText("1");
-    res.FromChanged(0);
-    res.ComboBoxTo->setCurrentIndex(0);
-    res.EditTo->setText("31");
-    res.ToChanged(0);
-    res.CheckBoxHVAC->setChecked(false);
-    res.CheckBoxSpeakers->setChecked(false);
-    res.CheckBoxLights->setChecked(false);
-    res.CheckBoxAppliances->setChecked(true);
-    res.CheckBoxCumulative->setChecked(false);
+    JanuaryOfTheAppliances(kind);
     res.Recalculate();
     return Memo(kPageResources);
   };
@@ -771,6 +767,97 @@ TEST_F(HallResourcesTest, AnAppliancesElectricityIsPricedByTheTariffSchedules) {
   std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", 300.0 * hours * 0.001, 20.46,
                 200.0 * hours * 0.001, 13.64);
   EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+}
+
+// The same tariff picked as a user does it: the page's "Energy &Costs &&
+// Schedules..." button, each schedule's "..." button and the schedule list
+// chosen from, then OK. The January rows are those of the schedules set
+// on the engine above, by the same hand sums (300 W for 310 hours: 31 x 10
+// x (2 h at 0.1 + 8 h at 0.3) x 0.3 kWh = 20.46; 200 W: 13.64).
+TEST_F(HallResourcesTest, TariffSchedulesPickedInTheCostsDialogPriceTheAppliance) {
+  ASSERT_GE(AddHallAppliance("Kiln", {{11, 300.0f}, {12, 200.0f}}), 0);
+  ScheduleRecord tariff = NewScheduleRecord(0);
+  for (int h = 0; h < 24; ++h) tariff.dayTypes[0].values[h] = std::uint16_t(h < 12 ? 1000 : 3000);
+  std::snprintf(tariff.name, sizeof tariff.name, "%s", "Day Tariff");
+  const int schedule = program.Schedules().AddSchedule(tariff);
+  ASSERT_GE(schedule, 0);
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ThermalAnalysisClass& en = Engine();
+  ASSERT_EQ(en.baseRateSchedule, -1);
+  ASSERT_EQ(en.buyBackSchedule, -1);
+  ResourcePage& res = Results().Resources();
+  ASSERT_EQ(res.ButtonCosts->text().toStdString(), "Energy &Costs && Schedules...");
+
+  std::vector<std::string> labels;
+  bool answered = false;
+  auto pickTariff = [](TFormSelect* pick) {
+    const QList<QListWidgetItem*> found = pick->ListBoxSelect->findItems("Day Tariff", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    pick->ListBoxSelect->setCurrentItem(found.front());
+    QTest::mouseClick(pick->ButtonOK, Qt::LeftButton);
+  };
+  WhenShown<CostsDialog>([&](CostsDialog* d) {
+    for (const char* button : {"ButtonBaseSchedule", "ButtonBuyBackSchedule"}) {
+      WhenShown<TFormSelect>(pickTariff);
+      auto* b = d->findChild<QPushButton*>(button);
+      ASSERT_NE(b, nullptr) << button;
+      QTest::mouseClick(b, Qt::LeftButton);
+    }
+    for (const char* label : {"LabelBaseSchedule", "LabelBuyBackSchedule"})
+      if (auto* l = d->findChild<QLabel*>(label)) labels.push_back(l->text().toStdString());
+    answered = true;
+    d->accept();
+  });
+  QTest::mouseClick(res.ButtonCosts, Qt::LeftButton);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Day Tariff", "Day Tariff"}));
+  EXPECT_EQ(en.baseRateSchedule, schedule);
+  EXPECT_EQ(en.buyBackSchedule, schedule);
+
+  const double hours = 31 * 10;
+  char row[160];
+  JanuaryOfTheAppliances(1);  // Daily Load Matching
+  QTest::mouseClick(res.ButtonResourcesCalculate, Qt::LeftButton);
+  const std::string memo = Memo(kPageResources);
+  std::snprintf(row, sizeof row, "\nJan\t%13.1f %9.2f\t%13.1f %9.2f", 300.0 * hours * 0.001, 20.46,
+                200.0 * hours * 0.001, 13.64);
+  EXPECT_NE(memo.find(row), std::string::npos) << row << memo;
+}
+
+}  // namespace
+
+namespace {
+
+// The month-by-hour grid of the south window's year ("Average Daily"): a
+// cell is filled with the legend's colour of its value, as the legend box
+// of the same value is. The night hours receive nothing and the scale
+// starts at 0, so every night cell (January and June at 00 h) shows the
+// colour of the lowest box (v10 = the minimum), and the cell of the
+// grid's largest value is not that colour.
+TEST_F(SolarResourceGraphsTest, TheMonthGridsNightCellsTakeTheLowestLegendBoxsColour) {
+  ASSERT_NO_FATAL_FAILURE(SouthWindowYear());
+  ASSERT_EQ(Engine().graphMinimum, 0.0f);
+  ASSERT_GT(Form().Graph().form.legendMargin, 2.0f) << "the legend is drawn";
+  KeepPicture("solar_year_grid");
+  Draw3DClass& d = Form().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto colourAt = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  };
+  // The grid spans hours 0..24 upwards; box k from 24 - 2k - 2 to 24 - 2k.
+  const QColor lowest = colourAt(12.6f, 24.0f - 2.0f * 10.0f - 0.5f);
+  int best = 0, bestHour = 0;
+  for (int m = 0; m < 12; ++m)
+    for (int h = 0; h < 24; ++h)
+      if (Engine().graph->rows[m][h] > Engine().graph->rows[best][bestHour]) best = m, bestHour = h;
+  for (int m : {0, 5}) {
+    ASSERT_EQ(Engine().graph->rows[m][0], 0.0f) << m;
+    EXPECT_EQ(colourAt(m + 0.5f, 0.5f), lowest) << "month " << m + 1;
+  }
+  ASSERT_GT(Engine().graph->rows[best][bestHour], 0.0f);
+  EXPECT_NE(colourAt(best + 0.5f, bestHour + 0.5f), lowest);
 }
 
 }  // namespace

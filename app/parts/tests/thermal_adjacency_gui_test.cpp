@@ -2,6 +2,8 @@
 // dialog, then the thermal engine's adjacency calculation with its side
 // file, its numbered warnings in the error log and "Continue anyway?".
 #include <gtest/gtest.h>
+#include <iterator>
+#include <fstream>
 
 #include <filesystem>
 #include <string>
@@ -89,6 +91,33 @@ TEST_F(AdjacencyWindowTest, WarningsGoToTheErrorLogAndTheUserDecidesWhetherToGoO
   boxes.answers = {kResultOk};
   EXPECT_EQ(Adjacencies(), 1);
   EXPECT_TRUE(M().zones[zone].flags & kZoneCalcDone);
+}
+
+// An "adj" file beside the model that the user made read-only is neither
+// replaced nor made writable behind their back: the calculation says the
+// file could not be created because it is read-only, and the file keeps
+// its bytes and its permissions.
+TEST_F(AdjacencyWindowTest, AReadOnlyAdjacencyFileIsReportedAndLeftAsItWas) {
+  M().options2 &= ~kOpt2Overshadowing;
+  const int zone = ThermalZone("Room");
+  Box(zone, {0, 0, 1000}, {5000, 4000, 4000});
+  const std::string path = Engine().SidePath("adj");
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "kept";
+  }
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::perms before = fs::status(path).permissions();
+  EXPECT_EQ(Adjacencies(), 0);
+  EXPECT_TRUE(boxes.Saw("Could not create inter-zonal adjacency file.\n" + path + " is read-only."))
+      << ::testing::PrintToString(boxes.asked);
+  EXPECT_EQ(fs::status(path).permissions(), before);
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "kept");
+  EXPECT_FALSE(M().zones[zone].flags & kZoneCalcDone);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(AdjacencyWindowTest, CancellingTheSettingsCalculatesNothing) {

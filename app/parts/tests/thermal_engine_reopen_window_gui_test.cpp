@@ -96,4 +96,48 @@ TEST_F(ThermalEngineReopenTest, ANewProgramStartsFromTheInitialValuesAndAReopene
   EXPECT_EQ(again.thermalOptions, 3);
 }
 
+// The engine lives as long as the process: the results view one test leaves
+// in it (an adaptive comfort model, a locked scale, a graph shown) is not
+// the next test's start, which is the program's own.
+TEST_F(ThermalEngineReopenTest, TheNextTestStartsFromTheProgramsResultsViewNotTheOneLeftBehind) {
+  ThermalAnalysisClass& e = Engine();
+  OpenSample("small_house");
+  e.gainsDisplay = 1;
+  e.comfortModel = 3;
+  e.thermalOptions = 3;
+  e.graphCode = kGraphCosts;
+  e.storedGraphCode = kGraphMonthlyLoads;
+  e.storedDiscomfort = 1;
+  e.resultState = 1;
+  e.scaleLock = 1;
+  e.graphMaximum = 250.0f;
+  e.graphMinimum = -40.0f;
+  e.selectedZone = 2;
+  e.startDay = 31;
+  e.endDay = 58;
+  e.resourceLabel = "Water Use";
+  e.resourceIndex = 5;
+  e.resourceIsElectricity = true;
+  e.graph->rows[10][12] = 7.5f;
+
+  const AsAFreshProcess nextTest;
+  EXPECT_EQ(e.gainsDisplay, 0) << "Show As Loads";
+  EXPECT_EQ(e.comfortModel, 0) << "Flat Comfort Bands";
+  EXPECT_EQ(e.thermalOptions, 0) << "Degree Hours";
+  EXPECT_EQ(e.graphCode, kGraphNone);
+  EXPECT_EQ(e.storedGraphCode, -1);
+  EXPECT_EQ(e.storedDiscomfort, 0);
+  EXPECT_EQ(e.resultState, 0);
+  EXPECT_EQ(e.scaleLock, 0);
+  EXPECT_FLOAT_EQ(e.graphMaximum, 1.0f);
+  EXPECT_FLOAT_EQ(e.graphMinimum, 0.0f);
+  EXPECT_EQ(e.selectedZone, 0);
+  EXPECT_EQ(e.startDay, 0);
+  EXPECT_EQ(e.endDay, 364);
+  EXPECT_EQ(e.resourceLabel, "");
+  EXPECT_EQ(e.resourceIndex, 0);
+  EXPECT_FALSE(e.resourceIsElectricity);
+  EXPECT_FLOAT_EQ(e.graph->rows[10][12], 0.0f) << "no graph left behind";
+}
+
 }  // namespace thermal_engine_reopen

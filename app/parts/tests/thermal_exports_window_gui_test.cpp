@@ -418,6 +418,39 @@ TEST_F(ThermalExportsWindowTest, ThreeDaylightPointsInTheSecondZoneAreNamedByIts
   EXPECT_EQ(text.find("Ref Point 3"), std::string::npos);
 }
 
+// A daylight reference point outside, in zone 0, which is no thermal zone:
+// the file still gets a DAYLIGHTING:DETAILED object named after zone 0
+// with that one point in metres, and the report asks for Ref Point 1 only;
+// with zone 0 switched off there is no daylighting object and no report
+// of the points at all.
+TEST_F(ThermalExportsWindowTest, APointOutsideGetsDaylightingUnlessTheOutsideIsSwitchedOff) {
+  M().currentZone = 0;
+  ASSERT_GE(AddObject(kElementPoint, kObjPoint, {{-2000, 1500, 1200}}), 0);
+  const std::string outside = M().zones[0].name;
+  for (const bool off : {false, true}) {
+    SCOPED_TRACE(off ? "zone 0 off" : "zone 0 on");
+    if (off) M().zones[0].flags |= kZoneOff;
+    const std::string text = ExportIdf(true);
+    std::vector<std::vector<std::string>> daylighting;
+    for (const IdfEntry& e : idf_test::IdfObjects(text))
+      if (e.keyword == "DAYLIGHTING:DETAILED") daylighting.push_back(e.fields);
+    if (off) {
+      EXPECT_TRUE(daylighting.empty());
+      EXPECT_EQ(text.find("Ref Point"), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(daylighting.size(), 1u) << text;
+    const std::vector<std::string>& f = daylighting.front();
+    ASSERT_GE(f.size(), 6u);
+    EXPECT_EQ(f[0], outside);
+    EXPECT_EQ(f[1], "1");
+    EXPECT_EQ(f[2] + ", " + f[3] + ", " + f[4], "-2.00000, 1.50000, 1.20000");
+    EXPECT_DOUBLE_EQ(std::atof(f[5].c_str()), 1.0);  // the one point controls the zone
+    EXPECT_NE(text.find(" Report variable,*,Daylight Illum at Ref Point 1,Hourly;\n"), std::string::npos);
+    EXPECT_EQ(text.find("Ref Point 2"), std::string::npos);
+  }
+}
+
 // The roof space as a thermal zone: it has no floor, so its gains of 5 + 7
 // W per m2 of floor come to 0 W and it gets no ELECTRIC EQUIPMENT; the
 // living room's come to 12 W/m2 x 6 x 5 m = 360 W.

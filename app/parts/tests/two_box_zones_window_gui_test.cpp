@@ -44,6 +44,7 @@
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
 #include "app/window/side_panel_parts.h"
+#include "app/parts/tests/profile_table.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "panels/selection_panels.h"
@@ -563,6 +564,50 @@ TEST_F(TwoBoxZonesTest, PartLElementsTallyTheHeatedZonesExposedAreasAndTheWallTo
   EXPECT_NEAR(total[2], loss, 0.51);
 }
 
+// "Inter-zonal Gains - sQz" for box A over the year: both boxes air
+// conditioned all day with a band of 1/100 degC (A at 18, B at 22), so that
+// every hour of the year holds them there. A then gains, every hour of
+// every month, from the ground under its 30 m2 floor 0.5 x 30 x (annual
+// mean outdoor - 18) and through the shared 15 m2 wall 0.5 x 15 x (22 -
+// 18) = 30 W; the profile table shows that same value in each of the 24
+// hour rows of each month, as loads and as factors alike (the inter-zonal
+// pass is the daily solution's own in both).
+TEST_F(TwoBoxZonesTest, TheInterZonalProfileOfABoxHeldBesideAWarmerOneIsTheGroundAndTheWallByHand) {
+  M().options2 |= kOpt2InterZonalGains;
+  for (int z : {a, b}) {
+    ZoneData& zone = M().zones[z];
+    zone.systemWeekdayStart = zone.systemWeekendStart = 0;
+    zone.systemWeekdayStop = zone.systemWeekendStop = 24;
+    const float held = z == a ? 18.0f : 22.0f;
+    zone.values[kValueComfortLower] = held;
+    zone.values[kValueComfortUpper] = held + 0.01f;
+  }
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  const LocationData& climate = Engine().ClimateData();
+  double annual = 0;
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) annual += climate.GetTemperature(d, h) / 24.0 / 365.0;
+  const double expected = 0.5 * 30.0 * (annual - 18.0) + 0.5 * 15.0 * (22.0 - 18.0);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Inter-zonal Gains - sQz"));
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Inter-zonal Gains - sQz");
+  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(a));
+  for (int display : {0, 1}) {
+    SCOPED_TRACE(display);
+    page.ComboBoxGains->setCurrentIndex(display);
+    page.Recalculate();
+    const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+    ASSERT_EQ(memo.rfind(display == 0 ? "ANNUAL LOADS TABLE" : "ADMITTANCE FACTOR TABLE", 0), 0u) << memo;
+    for (int h = 0; h < 24; ++h) {
+      SCOPED_TRACE(h);
+      const std::vector<double> row = ProfileRow(memo, h);
+      ASSERT_EQ(row.size(), 12u) << memo;
+      for (int m = 0; m < 12; ++m) EXPECT_NEAR(row[std::size_t(m)], expected, 0.6) << "month " << m + 1;
+    }
+  }
+}
+
 }  // namespace two_box_zones
 
 namespace two_box_zones {
@@ -574,6 +619,25 @@ namespace two_box_zones {
 // annual mean: A's ZONAL column is 0.5 x 30 x (mean - 18) + 30, B's
 // 0.5 x 20 x (mean - 22) - 30.
 TEST_F(TwoBoxZonesTest, TheSharedWallPassesUTimesAreaTimesTheZonesDifference) {
+  ExpectZonalColumns(22.0, 30.0);
+}
+
+// The shared wall given a heavy construction of its own (U 0.5, decrement
+// 0.4, lag 5 h) on both sides, both zones held all day: the difference of
+// 4 K is steady, with no swing for the decrement to damp or the lag to
+// delay, so the wall passes the whole U x A x dT = 0.5 x 15 x 4 = 30 W into
+// A (and out of B), as the admittance method passes a steady difference
+// (the decrement and the lag act on the swing about the day's mean only).
+TEST_F(TwoBoxZonesTest, ALaggedSharedWallPassesASteadyDifferenceWhole) {
+  LibraryClass& library = program.Library();
+  const int heavy = library.AddElementSlot();
+  ASSERT_GE(heavy, 0);
+  library.GetElement(heavy)->type = kElementWall;
+  library.SetElementProperty(heavy, ElementProp::kUValue, 0.5f);
+  library.SetElementProperty(heavy, ElementProp::kAdmittance, 3.0f);
+  library.SetElementProperty(heavy, ElementProp::kDecrementFactor, 0.4f);
+  library.SetElementProperty(heavy, ElementProp::kThermalLag, 5.0f);
+  for (int k : {sharedA, sharedB}) M().objects[k].material = M().objects[k].alternate = heavy;
   ExpectZonalColumns(22.0, 30.0);
 }
 

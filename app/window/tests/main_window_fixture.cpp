@@ -114,10 +114,30 @@ AsAFreshProcess::AsAFreshProcess() {
   TheRadianceSettings() = RadianceExportSettings();
   olx::exchange::ThePovRaySettings() = olx::exchange::PovRayExportSettings();
   olx::exchange::TheVrmlSettings() = olx::exchange::VrmlExportSettings();
-  // The thermal results page's loads-or-factors choice is kept by the
-  // program-wide engine from one model to the next, as the page shows it:
-  // a test starts from the program's "Show As Loads".
-  TheThermalEngine().gainsDisplay = ThermalAnalysisClass().gainsDisplay;
+  // The thermal results pages' view (loads or factors, comfort model and
+  // discomfort measure, the graph shown, its scale and its lock, the zone,
+  // the period, the resource) is kept by the program-wide engine from one
+  // model to the next, as the pages show it: a test starts from the
+  // program's own, not from the one an earlier test chose.
+  ThermalAnalysisClass& engine = TheThermalEngine();
+  const ThermalAnalysisClass fresh;
+  engine.gainsDisplay = fresh.gainsDisplay;
+  engine.comfortModel = fresh.comfortModel;
+  engine.thermalOptions = fresh.thermalOptions;
+  engine.graphCode = fresh.graphCode;
+  engine.storedGraphCode = fresh.storedGraphCode;
+  engine.storedDiscomfort = fresh.storedDiscomfort;
+  engine.resultState = fresh.resultState;
+  engine.scaleLock = fresh.scaleLock;
+  engine.graphMaximum = fresh.graphMaximum;
+  engine.graphMinimum = fresh.graphMinimum;
+  engine.selectedZone = fresh.selectedZone;
+  engine.startDay = fresh.startDay;
+  engine.endDay = fresh.endDay;
+  engine.resourceLabel = fresh.resourceLabel;
+  engine.resourceIndex = fresh.resourceIndex;
+  engine.resourceIsElectricity = fresh.resourceIsElectricity;
+  if (engine.graph) engine.graph->Clear();
 }
 
 MainWindowTest::MainWindowTest()

@@ -101,8 +101,9 @@ void AnswerDialog(F set) {
 // or a temporary file of an earlier test are not there), with the
 // program-wide analysis grid, legend, colour scale, site and sun, length
 // units, expression variables, sun-path diagram, wind rose and the export
-// and compliance choices and the thermal results' loads-or-factors choice
-// as the program starts them.
+// and compliance choices and the thermal results pages' view (loads or
+// factors, comfort model, graph, scale and its lock, zone, period) as the
+// program starts them.
 struct AsAFreshProcess {
   AsAFreshProcess();
 };
