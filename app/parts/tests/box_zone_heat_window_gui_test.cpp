@@ -436,3 +436,82 @@ TEST_F(BoxZoneHeatTest, TheIndirectSolarProfileIsTheRoofsSolAirGainByHand) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Direct Solar Gains - sQg" shown as loads for the box with a 2 x 2 m void
+// held in its level roof (no glazing: 0.8 of the radiation falling on an
+// open hole enters): each hour cell of a month is the month's mean of
+// 0.8 x 4 x I, I the radiation on the level opening, direct x sin(altitude)
+// + diffuse (the file's words of the hour, the sun of the hour's middle
+// placed by hand at 45 N, 8 E, clock of 15 E; a level face sees the whole
+// sky and no ground), over the hours from sunrise to sunset each rounded
+// to its hour; overshadowing off.
+TEST_F(BoxZoneHeatTest, TheDirectSolarProfileIsAVoidsShareOfTheLevelRadiationByHand) {
+  int roof = -1, fabric = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kRoof) roof = k;
+  ASSERT_GE(roof, 0);
+  fabric = M().objects[roof].material;
+  const int v = AddObject(kVoid, kObjSurface | kObjClosed,
+                          {{2000, 1500, 4000}, {4000, 1500, 4000}, {4000, 3500, 4000}, {2000, 3500, 4000}});
+  ObjectData& c = M().objects[v];
+  c.flags |= kObjLinkedChild | kObjHeldInPlane;
+  c.link = roof;
+  c.zone = zone;
+  c.material = c.alternate = fabric;
+  M().objects[roof].flags |= kObjHasChildren;
+  M().UpdateObjectGeometry(v);
+  M().UpdateObjectGeometry(roof);
+  M().options2 |= kOpt2SolarRadiation;
+  M().options2 &= ~kOpt2Overshadowing;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Direct Solar Gains - sQg"));
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Direct Solar Gains - sQg");
+  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
+  page.ComboBoxGains->setCurrentIndex(0);
+  ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Loads");
+  page.Recalculate();
+  const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
+  const WeatherFileHours file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea");
+  ASSERT_TRUE(file.Whole());
+  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  double largest = 0;
+  int cells = 0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    const std::vector<double> row = ProfileRow(memo, h);
+    ASSERT_EQ(row.size(), 12u) << memo;
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+      double sum = 0;
+      bool edge = false;
+      for (int d = first; d < first + kMonthDays[m]; ++d) {
+        const SpencerSun sun(d + 1, 8.0, 15.0);
+        // A sunrise or sunset within 15 minutes of the hour's middle: the
+        // program's sun and this one may put that hour on either side.
+        edge = edge || std::fabs(sun.Sunrise(45.0) - (h + 0.5)) < 0.25 ||
+               std::fabs(sun.Sunset(45.0) - (h + 0.5)) < 0.25;
+        // The day's sunlit hours run from the sunrise rounded to its hour
+        // up to the sunset's; the beam counts only while the sun is up.
+        if (h < int(sun.Sunrise(45.0) + 0.5) || h >= int(sun.Sunset(45.0) + 0.5)) continue;
+        const double sinAlt = std::max(0.0, sun.SinAltitude(h + 0.5, 45.0));
+        sum += 0.8 * 4.0 * (file.Word(d, h, 5) * sinAlt + file.Word(d, h, 4));
+      }
+      const double expected = sum / kMonthDays[m];
+      first += kMonthDays[m];
+      if (edge) continue;
+      // 2 %: a few minutes between the two suns move a low sun's beam.
+      EXPECT_NEAR(row[std::size_t(m)], expected, 0.6 + 0.02 * expected) << "month " << m + 1 << "\n" << memo;
+      largest = std::max(largest, expected);
+      ++cells;
+    }
+  }
+  EXPECT_GT(largest, 500.0);  // the check sees the sun
+  EXPECT_GT(cells, 260);       // of the 288, all but a few sunrise and sunset cells
+}
+
+}  // namespace
