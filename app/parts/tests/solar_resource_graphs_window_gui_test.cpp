@@ -861,3 +861,53 @@ TEST_F(SolarResourceGraphsTest, TheMonthGridsNightCellsTakeTheLowestLegendBoxsCo
 }
 
 }  // namespace
+
+namespace {
+
+// The month-by-hour grid of the south window's year ("Average Daily"),
+// every cell measured against the legend drawn beside it: the boxes show
+// the colours of v_k = minimum + (10 - k) x 0.1 x (maximum - minimum), so a
+// cell whose value lies between the values of two neighbouring boxes shows
+// a colour between theirs, channel by channel (the scale runs from blue
+// through magenta to yellow, each channel one way only). Sampled at the
+// cell's centre and at each box beside its label.
+TEST_F(SolarResourceGraphsTest, EveryMonthGridCellsColourLiesBetweenTheLegendBoxesAboutItsValue) {
+  ASSERT_NO_FATAL_FAILURE(SouthWindowYear());
+  ASSERT_GT(Form().Graph().form.legendMargin, 2.0f) << "the legend is drawn";
+  const double lo = Engine().graphMinimum, hi = Engine().graphMaximum;
+  ASSERT_GT(hi, lo);
+  Draw3DClass& d = Form().Graph().drawing;
+  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
+  auto colourAt = [&](float x, float y) {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  };
+  QColor box[11];
+  for (int k = 0; k <= 10; ++k) box[k] = colourAt(12.25f, 24.0f - 2.0f * float(k) - 0.5f);
+  // The boxes run one way from the lowest (k = 10) to the highest (k = 0).
+  EXPECT_NE(box[0], box[10]);
+  auto between = [](int c, int a, int b) { return c >= std::min(a, b) - 1 && c <= std::max(a, b) + 1; };
+  int checked = 0, inside = 0;
+  for (int m = 0; m < 12; ++m)
+    for (int h = 0; h < 24; ++h) {
+      const double v = Engine().graph->rows[m][h];
+      const double f = std::clamp((v - lo) / (hi - lo), 0.0, 1.0);
+      const int below = std::clamp(10 - int(std::floor(f * 10.0)), 0, 10);  // v_below <= v
+      const int above = std::max(0, below - 1);                             // v_above >= v
+      const QColor c = colourAt(float(m) + 0.5f, float(h) + 0.5f);
+      SCOPED_TRACE(testing::Message() << "month " << m + 1 << " hour " << h << " value " << v << " boxes " << above
+                                      << ".." << below);
+      EXPECT_TRUE(between(c.red(), box[below].red(), box[above].red()) &&
+                  between(c.green(), box[below].green(), box[above].green()) &&
+                  between(c.blue(), box[below].blue(), box[above].blue()))
+          << c.name().toStdString() << " not between " << box[below].name().toStdString() << " and "
+          << box[above].name().toStdString();
+      ++checked;
+      inside += f > 0.05 && f < 0.95;
+    }
+  EXPECT_EQ(checked, 288);
+  EXPECT_GE(inside, 20) << "the check needs cells between the lowest and highest boxes";
+}
+
+}  // namespace
