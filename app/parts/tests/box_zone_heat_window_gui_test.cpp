@@ -85,6 +85,25 @@ struct BoxZoneHeatTest : MainWindowTest {
     z.values[kValueComfortUpper] = kUpper;
     M().options2 &= ~(kOpt2SolarRadiation | kOpt2InterZonalGains);
   }
+  // The thermal run, then the box's annual profile of `kind` as loads on
+  // the results page: its table.
+  std::string ProfileAsLoads(const std::string& kind) {
+    std::string memo;
+    [&] {
+      ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+      ResultsParts& results = *window->Part<ResultsParts>();
+      ThermalPage& page = results.Thermal();
+      page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText(QString::fromStdString(kind)));
+      ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), kind);
+      page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
+      page.ComboBoxGains->setCurrentIndex(0);
+      ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Loads");
+      page.Recalculate();
+      memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+      ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
+    }();
+    return memo;
+  }
   // A 3.0 x 1.5 m window of U 2.8 in the south wall, held in it.
   void AddWindow() {
     LibraryClass& library = program.Library();
@@ -98,16 +117,20 @@ struct BoxZoneHeatTest : MainWindowTest {
     for (int k = 0; k < M().GetObjectCount(); ++k)
       if (M().objects[k].zone == zone && M().objects[k].type == kWall && south < 0) south = k;
     ASSERT_GE(south, 0);
-    const int w = AddObject(kWindow, kObjSurface | kObjClosed,
-                            {{1500, 0, 1900}, {4500, 0, 1900}, {4500, 0, 3400}, {1500, 0, 3400}});
-    ObjectData& c = M().objects[w];
+    AddOpening(kWindow, south, glass, {{1500, 0, 1900}, {4500, 0, 1900}, {4500, 0, 3400}, {1500, 0, 3400}});
+  }
+  // An opening of the box held in its parent's plane, of one material.
+  int AddOpening(int type, int parent, int material, std::initializer_list<Vector3D> points) {
+    const int o = AddObject(type, kObjSurface | kObjClosed, points);
+    ObjectData& c = M().objects[o];
     c.flags |= kObjLinkedChild | kObjHeldInPlane;
-    c.link = south;
+    c.link = parent;
     c.zone = zone;
-    c.material = c.alternate = glass;
-    M().objects[south].flags |= kObjHasChildren;
-    M().UpdateObjectGeometry(w);
-    M().UpdateObjectGeometry(south);
+    c.material = c.alternate = material;
+    M().objects[parent].flags |= kObjHasChildren;
+    M().UpdateObjectGeometry(o);
+    M().UpdateObjectGeometry(parent);
+    return o;
   }
   // The box's one fabric element (every face's) given this decrement factor
   // and thermal lag.
@@ -397,18 +420,9 @@ TEST_F(BoxZoneHeatTest, TheIndirectSolarProfileIsTheRoofsSolAirGainByHand) {
   ASSERT_EQ(roofs, 1);
   M().options2 |= kOpt2SolarRadiation;
   M().options2 &= ~kOpt2Overshadowing;
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
-  ResultsParts& results = *window->Part<ResultsParts>();
-  ThermalPage& page = results.Thermal();
-  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Indirect Solar Gains - sQs"));
-  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Indirect Solar Gains - sQs");
-  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
-  page.ComboBoxGains->setCurrentIndex(0);
-  ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Loads");
-  page.Recalculate();
+  std::string memo;
+  ASSERT_NO_FATAL_FAILURE(memo = ProfileAsLoads("Indirect Solar Gains - sQs"));
   ASSERT_TRUE(M().IsOption2Set(kOpt2SolarRadiation));
-  const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
-  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
   const WeatherFileHours file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea");
   ASSERT_TRUE(file.Whole());
   static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -453,29 +467,11 @@ TEST_F(BoxZoneHeatTest, TheDirectSolarProfileIsAVoidsShareOfTheLevelRadiationByH
     if (M().objects[k].zone == zone && M().objects[k].type == kRoof) roof = k;
   ASSERT_GE(roof, 0);
   fabric = M().objects[roof].material;
-  const int v = AddObject(kVoid, kObjSurface | kObjClosed,
-                          {{2000, 1500, 4000}, {4000, 1500, 4000}, {4000, 3500, 4000}, {2000, 3500, 4000}});
-  ObjectData& c = M().objects[v];
-  c.flags |= kObjLinkedChild | kObjHeldInPlane;
-  c.link = roof;
-  c.zone = zone;
-  c.material = c.alternate = fabric;
-  M().objects[roof].flags |= kObjHasChildren;
-  M().UpdateObjectGeometry(v);
-  M().UpdateObjectGeometry(roof);
+  AddOpening(kVoid, roof, fabric, {{2000, 1500, 4000}, {4000, 1500, 4000}, {4000, 3500, 4000}, {2000, 3500, 4000}});
   M().options2 |= kOpt2SolarRadiation;
   M().options2 &= ~kOpt2Overshadowing;
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
-  ResultsParts& results = *window->Part<ResultsParts>();
-  ThermalPage& page = results.Thermal();
-  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Direct Solar Gains - sQg"));
-  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Direct Solar Gains - sQg");
-  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
-  page.ComboBoxGains->setCurrentIndex(0);
-  ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Loads");
-  page.Recalculate();
-  const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
-  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
+  std::string memo;
+  ASSERT_NO_FATAL_FAILURE(memo = ProfileAsLoads("Direct Solar Gains - sQg"));
   const WeatherFileHours file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea");
   ASSERT_TRUE(file.Whole());
   static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -101,6 +101,32 @@ struct InsolationWindowTest : MainWindowTest {
     AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
     ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
   }
+  // Spatial comfort on an 8 x 6 grid over the site at 12:30 on 21 June,
+  // the house's first zone thermal.
+  void ComfortAtMidsummerNoon() {
+    LoadSampleWeather();
+    ShowGridOverTheSite();
+    TheGrid.Resize(8, 6, TheGrid.nz);
+    SunPosition.SetDayAndHour(172, 12.5f);
+    M().zones[1].flags |= kZoneThermal;
+    boxes.answer = kResultOk;
+    ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  }
+  // A fresh start of the program on the saved model: nothing of the last
+  // run in memory.
+  void StartAfreshOn(const std::string& model) {
+    M().SetModified(0);
+    ASSERT_EQ(Do(cmd::kNew, 0), 1);
+    window->close();
+    window.reset();
+    TheThermalEngine().comfortGridStamp = -1;
+    TheCurrentClimate() = CurrentClimate();
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+    ShowWindow(1000, 700);
+    ASSERT_TRUE(program.OpenModelFile(model));
+  }
   // The grid over the house and its garden, just above the ground.
   void ShowGridOverTheSite() {
     ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
@@ -500,13 +526,7 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
 // file (left untouched, no radiant pass) and shows the run's values, and
 // follows the clock from it.
 TEST_F(InsolationWindowTest, TheRadiantSideFileIsReadBackAfterARestartInsteadOfRebuilt) {
-  LoadSampleWeather();
-  ShowGridOverTheSite();
-  TheGrid.Resize(8, 6, TheGrid.nz);
-  SunPosition.SetDayAndHour(172, 12.5f);
-  M().zones[1].flags |= kZoneThermal;
-  boxes.answer = kResultOk;
-  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  ASSERT_NO_FATAL_FAILURE(ComfortAtMidsummerNoon());
   const std::string model = program.CurrentFile();
   const std::string side = RadiantSidePath(model);
   ASSERT_TRUE(fs::exists(side));
@@ -517,17 +537,7 @@ TEST_F(InsolationWindowTest, TheRadiantSideFileIsReadBackAfterARestartInsteadOfR
   const auto written = fs::last_write_time(side);
 
   // A fresh start: nothing of the run in memory.
-  M().SetModified(0);
-  ASSERT_EQ(Do(cmd::kNew, 0), 1);
-  window->close();
-  window.reset();
-  TheThermalEngine().comfortGridStamp = -1;
-  TheCurrentClimate() = CurrentClimate();
-  StartupSettings startup = program.Start(false);
-  window = std::make_unique<MainWindow>(program, startup);
-  program.Messages().SetPresenter(&boxes);
-  ShowWindow(1000, 700);
-  ASSERT_TRUE(program.OpenModelFile(model));
+  ASSERT_NO_FATAL_FAILURE(StartAfreshOn(model));
   EXPECT_EQ(TheThermalEngine().comfortGridStamp, stamp);
   ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
   ASSERT_TRUE(TheCurrentClimate().IsLoaded());
@@ -861,13 +871,7 @@ namespace {
 // whole (header and one record per node), and then follows the clock:
 // no sun at 23:30, the run's own values at 12:30.
 TEST_F(InsolationWindowTest, ACutShortRadiantSideFileIsRebuiltWholeNotTrusted) {
-  LoadSampleWeather();
-  ShowGridOverTheSite();
-  TheGrid.Resize(8, 6, TheGrid.nz);
-  SunPosition.SetDayAndHour(172, 12.5f);
-  M().zones[1].flags |= kZoneThermal;
-  boxes.answer = kResultOk;
-  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  ASSERT_NO_FATAL_FAILURE(ComfortAtMidsummerNoon());
   const std::string model = program.CurrentFile();
   const std::string side = RadiantSidePath(model);
   ASSERT_TRUE(fs::exists(side));
@@ -878,17 +882,7 @@ TEST_F(InsolationWindowTest, ACutShortRadiantSideFileIsRebuiltWholeNotTrusted) {
   const std::vector<GridNode> noon = TheGrid.nodes;
   fs::resize_file(side, kRadiantHeaderBytes + 100);
 
-  M().SetModified(0);
-  ASSERT_EQ(Do(cmd::kNew, 0), 1);
-  window->close();
-  window.reset();
-  TheThermalEngine().comfortGridStamp = -1;
-  TheCurrentClimate() = CurrentClimate();
-  StartupSettings startup = program.Start(false);
-  window = std::make_unique<MainWindow>(program, startup);
-  program.Messages().SetPresenter(&boxes);
-  ShowWindow(1000, 700);
-  ASSERT_TRUE(program.OpenModelFile(model));
+  ASSERT_NO_FATAL_FAILURE(StartAfreshOn(model));
   ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
   SunPosition.SetDayAndHour(172, 23.5f);
   ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);

@@ -828,6 +828,17 @@ TEST_F(HallResourcesTest, TariffSchedulesPickedInTheCostsDialogPriceTheAppliance
 
 namespace {
 
+// The colour drawn at a point of the graph's model coordinates.
+struct GraphPixels {
+  Draw3DClass& d;
+  QImage image;
+  QColor operator()(float x, float y) const {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  }
+};
+
 // The month-by-hour grid of the south window's year ("Average Daily"): a
 // cell is filled with the legend's colour of its value, as the legend box
 // of the same value is. The night hours receive nothing and the scale
@@ -839,13 +850,7 @@ TEST_F(SolarResourceGraphsTest, TheMonthGridsNightCellsTakeTheLowestLegendBoxsCo
   ASSERT_EQ(Engine().graphMinimum, 0.0f);
   ASSERT_GT(Form().Graph().form.legendMargin, 2.0f) << "the legend is drawn";
   KeepPicture("solar_year_grid");
-  Draw3DClass& d = Form().Graph().drawing;
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
-  auto colourAt = [&](float x, float y) {
-    float at[2];
-    d.ModelToScreen(at, x, y, 0.0f);
-    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
-  };
+  const GraphPixels colourAt{Form().Graph().drawing, Form().ImageGraph->Canvas().Image()->copy()};
   // The grid spans hours 0..24 upwards; box k from 24 - 2k - 2 to 24 - 2k.
   const QColor lowest = colourAt(12.6f, 24.0f - 2.0f * 10.0f - 0.5f);
   int best = 0, bestHour = 0;
@@ -876,13 +881,7 @@ TEST_F(SolarResourceGraphsTest, EveryMonthGridCellsColourLiesBetweenTheLegendBox
   ASSERT_GT(Form().Graph().form.legendMargin, 2.0f) << "the legend is drawn";
   const double lo = Engine().graphMinimum, hi = Engine().graphMaximum;
   ASSERT_GT(hi, lo);
-  Draw3DClass& d = Form().Graph().drawing;
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
-  auto colourAt = [&](float x, float y) {
-    float at[2];
-    d.ModelToScreen(at, x, y, 0.0f);
-    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
-  };
+  const GraphPixels colourAt{Form().Graph().drawing, Form().ImageGraph->Canvas().Image()->copy()};
   QColor box[11];
   for (int k = 0; k <= 10; ++k) box[k] = colourAt(12.25f, 24.0f - 2.0f * float(k) - 0.5f);
   // The boxes run one way from the lowest (k = 10) to the highest (k = 0).

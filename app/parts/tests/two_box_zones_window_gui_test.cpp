@@ -69,6 +69,20 @@ struct AdjRecord {
   float area;
 };
 
+// The ZONAL column of an hourly gains table, by hour.
+std::map<int, double> ZonalColumn(const std::string& text) {
+  std::map<int, double> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    int h = -1;
+    double v[6];
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 7 &&
+        h >= 0 && h <= 23)
+      out[h] = v[5];
+  }
+  return out;
+}
+
 struct TwoBoxZonesTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -162,21 +176,24 @@ struct TwoBoxZonesTest : MainWindowTest {
       page.Recalculate();
       for (int h = 0; h < 24; ++h) ASSERT_NEAR(M().zones[c.zone].temperature[h], c.held, 0.01) << h;
       const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
-      std::istringstream lines(text);
-      std::string line;
-      int rows = 0;
-      while (std::getline(lines, line)) {
-        int h = -1;
-        double v[6];
-        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) !=
-                7 ||
-            h < 0 || h > 23)
-          continue;
-        EXPECT_NEAR(v[5], 0.5 * c.floor * (annual - c.held) + c.wall, 0.6) << "hour " << h << "\n" << text;
-        ++rows;
-      }
-      EXPECT_EQ(rows, 24) << text;
+      const std::map<int, double> zonal = ZonalColumn(text);
+      for (const auto& [h, v] : zonal)
+        EXPECT_NEAR(v, 0.5 * c.floor * (annual - c.held) + c.wall, 0.6) << "hour " << h << "\n" << text;
+      EXPECT_EQ(zonal.size(), 24u) << text;
     }
+  }
+  // The shared wall given a heavy construction of its own on both sides:
+  // U 0.5, admittance 3, decrement 0.4, lag 5 h.
+  void HeavySharedWall() {
+    LibraryClass& library = program.Library();
+    const int heavy = library.AddElementSlot();
+    ASSERT_GE(heavy, 0);
+    library.GetElement(heavy)->type = kElementWall;
+    library.SetElementProperty(heavy, ElementProp::kUValue, 0.5f);
+    library.SetElementProperty(heavy, ElementProp::kAdmittance, 3.0f);
+    library.SetElementProperty(heavy, ElementProp::kDecrementFactor, 0.4f);
+    library.SetElementProperty(heavy, ElementProp::kThermalLag, 5.0f);
+    for (int k : {sharedA, sharedB}) M().objects[k].material = M().objects[k].alternate = heavy;
   }
   std::vector<AdjRecord> ReadAdj() {
     std::vector<AdjRecord> out;
@@ -629,15 +646,7 @@ TEST_F(TwoBoxZonesTest, TheSharedWallPassesUTimesAreaTimesTheZonesDifference) {
 // A (and out of B), as the admittance method passes a steady difference
 // (the decrement and the lag act on the swing about the day's mean only).
 TEST_F(TwoBoxZonesTest, ALaggedSharedWallPassesASteadyDifferenceWhole) {
-  LibraryClass& library = program.Library();
-  const int heavy = library.AddElementSlot();
-  ASSERT_GE(heavy, 0);
-  library.GetElement(heavy)->type = kElementWall;
-  library.SetElementProperty(heavy, ElementProp::kUValue, 0.5f);
-  library.SetElementProperty(heavy, ElementProp::kAdmittance, 3.0f);
-  library.SetElementProperty(heavy, ElementProp::kDecrementFactor, 0.4f);
-  library.SetElementProperty(heavy, ElementProp::kThermalLag, 5.0f);
-  for (int k : {sharedA, sharedB}) M().objects[k].material = M().objects[k].alternate = heavy;
+  ASSERT_NO_FATAL_FAILURE(HeavySharedWall());
   ExpectZonalColumns(22.0, 30.0);
 }
 
@@ -661,15 +670,7 @@ namespace two_box_zones {
 //       0.5 x 15 x 0.4 = 3 W/K reaching A five hours late;
 //   its shown temperature A1(h) + (gain(h) - the day's mean gain) / Y.
 TEST_F(TwoBoxZonesTest, FreeFloatingBoxesMeetAcrossALaggedWallByHand) {
-  LibraryClass& library = program.Library();
-  const int heavy = library.AddElementSlot();
-  ASSERT_GE(heavy, 0);
-  library.GetElement(heavy)->type = kElementWall;
-  library.SetElementProperty(heavy, ElementProp::kUValue, 0.5f);
-  library.SetElementProperty(heavy, ElementProp::kAdmittance, 3.0f);
-  library.SetElementProperty(heavy, ElementProp::kDecrementFactor, 0.4f);
-  library.SetElementProperty(heavy, ElementProp::kThermalLag, 5.0f);
-  for (int k : {sharedA, sharedB}) M().objects[k].material = M().objects[k].alternate = heavy;
+  ASSERT_NO_FATAL_FAILURE(HeavySharedWall());
   M().options2 |= kOpt2InterZonalGains;
   M().options2 &= ~kOpt2SolarRadiation;
   for (int z : {a, b}) {
@@ -714,21 +715,13 @@ TEST_F(TwoBoxZonesTest, FreeFloatingBoxesMeetAcrossALaggedWallByHand) {
   page.DateMoved(day);
   page.Recalculate();
   const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
-  std::istringstream lines(text);
-  std::string line;
-  int rows = 0;
-  while (std::getline(lines, line)) {
-    int h = -1;
-    double v[6];
-    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 7 ||
-        h < 0 || h > 23)
-      continue;
+  const std::map<int, double> zonal = ZonalColumn(text);
+  for (const auto& [h, v] : zonal) {
     SCOPED_TRACE(h);
-    EXPECT_NEAR(v[5], gain[h], 0.6) << text;
+    EXPECT_NEAR(v, gain[h], 0.6) << text;
     EXPECT_NEAR(M().zones[a].temperature[h], A1[h] + (gain[h] - gainMean) / YA, 0.02);
-    ++rows;
   }
-  EXPECT_EQ(rows, 24) << text;
+  EXPECT_EQ(zonal.size(), 24u) << text;
   // The day's swing is large enough that a wall passing B's swing in the
   // same hour (no lag) would miss the table above by more than its tolerance.
   double apart = 0;
