@@ -865,12 +865,13 @@ TEST_F(InsolationWindowTest, SpatialComfortAtNightInRoomsAtTheAssumedTemperature
 namespace {
 
 // The radiant side file cut short beside the saved model (a copy broken in
-// transfer): in a program started afresh on the model, the comfort display
-// does not keep showing the run's noon at the clock's night; the drawing
-// that misses the views has them worked out again, the side file written
-// whole (header and one record per node), and then follows the clock:
-// no sun at 23:30, the run's own values at 12:30.
-TEST_F(InsolationWindowTest, ACutShortRadiantSideFileIsRebuiltWholeNotTrusted) {
+// transfer), or left behind when the model was copied alone: in a program
+// started afresh on the model, the comfort display does not keep showing
+// the run's noon at the clock's night; the drawing that misses the views
+// has them worked out again, the side file written whole (header and one
+// record per node), and then follows the clock: no sun at 23:30, the run's
+// own values at 12:30.
+TEST_F(InsolationWindowTest, AMissingOrCutShortRadiantSideFileIsRebuiltWholeNotTrusted) {
   ASSERT_NO_FATAL_FAILURE(ComfortAtMidsummerNoon());
   const std::string model = program.CurrentFile();
   const std::string side = RadiantSidePath(model);
@@ -878,27 +879,31 @@ TEST_F(InsolationWindowTest, ACutShortRadiantSideFileIsRebuiltWholeNotTrusted) {
   const auto whole = fs::file_size(side);
   ASSERT_GT(whole, kRadiantHeaderBytes);
   ASSERT_EQ((whole - kRadiantHeaderBytes) % sizeof(RadiantViewRecord), 0u);
-  ASSERT_TRUE(program.SaveModelFileAs(model));
   const std::vector<GridNode> noon = TheGrid.nodes;
-  fs::resize_file(side, kRadiantHeaderBytes + 100);
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing" : "cut short");
+    ASSERT_TRUE(program.SaveModelFileAs(model));
+    if (missing) ASSERT_TRUE(fs::remove(side));
+    else fs::resize_file(side, kRadiantHeaderBytes + 100);
 
-  ASSERT_NO_FATAL_FAILURE(StartAfreshOn(model));
-  ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
-  SunPosition.SetDayAndHour(172, 23.5f);
-  ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);
-  window->Grid().DrawLayer();
-  // The views are worked out again after the drawing that missed them.
-  std::error_code ec;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::file_size(side, ec) == whole; }, 120000))
-      << "the broken side file was kept";
-  window->Grid().DrawLayer();
-  float night = 0;
-  for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
-  EXPECT_EQ(night, 0.0f) << "the saved noon shown at night";
-  SunPosition.SetDayAndHour(172, 12.5f);
-  window->Grid().DrawLayer();
-  ASSERT_EQ(TheGrid.nodes.size(), noon.size());
-  for (size_t i = 0; i < noon.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[4], noon[i].value[4]) << i;
+    ASSERT_NO_FATAL_FAILURE(StartAfreshOn(model));
+    ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
+    SunPosition.SetDayAndHour(172, 23.5f);
+    ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);
+    window->Grid().DrawLayer();
+    // The views are worked out again after the drawing that missed them.
+    std::error_code ec;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::file_size(side, ec) == whole; }, 120000))
+        << "the side file was not made whole again";
+    window->Grid().DrawLayer();
+    float night = 0;
+    for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
+    EXPECT_EQ(night, 0.0f) << "the saved noon shown at night";
+    SunPosition.SetDayAndHour(172, 12.5f);
+    window->Grid().DrawLayer();
+    ASSERT_EQ(TheGrid.nodes.size(), noon.size());
+    for (size_t i = 0; i < noon.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[4], noon[i].value[4]) << i;
+  }
 }
 
 }  // namespace
