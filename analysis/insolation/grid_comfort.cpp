@@ -185,13 +185,19 @@ std::function<int(int day, bool ask)>& TheComfortZoneDays() {
   return hook;
 }
 
+bool ComfortViewsAvailable(GridComfortContext& c) {
+  if (!c.views || !c.keptStamp || !c.grid) return false;
+  const BaseGridClass& g = *c.grid;
+  const int count = int(NodesWithPosition(g).size());
+  return c.views->Fits(*KeptStampOf(c), g.nx, g.ny, g.nz, count) || ReadSideFile(c, count);
+}
+
 int GridComfortPass(GridComfortContext& c) {
   BaseGridClass& g = *c.grid;
   const Model3DClass& m = *c.model;
   const std::vector<NodePoint> nodes = NodesWithPosition(g);
   if (!c.views || !c.keptStamp || !c.climate) return 0;
-  if (!c.views->Fits(*KeptStampOf(c), g.nx, g.ny, g.nz, int(nodes.size())) && !ReadSideFile(c, int(nodes.size())))
-    return 0;
+  if (!ComfortViewsAvailable(c)) return 0;
   const LocationData& cl = *c.climate;
   const SunPositionClass& sun = *c.site;
   const float hour = sun.hour;

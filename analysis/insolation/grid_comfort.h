@@ -85,6 +85,9 @@ std::function<int(int day, bool ask)>& TheComfortZoneDays();
 // 0 when refused (no climate, no nodes, the side file cannot be written) or
 // cancelled while building the views (nothing changed).
 int CalcGridComfort(GridComfortContext& context, bool rebuild);
+// Whether the radiant views fit the grid: those in memory, or the side
+// file's when its stamp and header fit (read into memory then).
+bool ComfortViewsAvailable(GridComfortContext& context);
 // The comfort pass alone (what each redraw runs): over the views in memory,
 // or over the side file when its stamp and header fit the grid (read once,
 // never rebuilt here); 0 when neither fits.

@@ -1,6 +1,8 @@
 #include "analysis/insolation/ui/insolation_parts.h"
 
 #include <QMainWindow>
+#include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +50,7 @@ InsolationParts::InsolationParts(ProgramInterface& program, WindowInterface& win
   grid_.Panel().commands.calculations[1] = cmd::kCumulativeInsolation;
   grid_.Panel().commands.calculations[2] = cmd::kSpatialComfort;
   views_ = std::make_unique<RadiantViews>();
+  later_ = std::make_unique<QObject>();
   grid_.beforeDraw = [this] { FollowClock(); };
 }
 
@@ -107,6 +110,18 @@ void InsolationParts::FollowClock() {
   if (program_.Model().displayMode != kDisplayComfort) return;
   if (!TheGrid.header.shownInViews || !TheGrid.resultsPresent || TheGrid.Title() != kComfortTitle) return;
   GridComfortContext c = ComfortContext(program_, views_.get(), &viewsStamp_);
+  if (!ComfortViewsAvailable(c)) {
+    // The model's comfort results were built over views whose side file is
+    // missing or broken: the values shown belong to the run's hour, not the
+    // clock's. The views are worked out again once, after this drawing, as
+    // the comfort run does (with its progress and Esc), and then followed.
+    const std::int32_t kept = TheComfortHost().keptStamp ? *TheComfortHost().keptStamp : viewsStamp_;
+    if (c.climate && rebuildTried_ != kept) {
+      rebuildTried_ = kept;
+      QTimer::singleShot(0, later_.get(), [this] { SpatialComfort(); });
+    }
+    return;
+  }
   GridComfortPass(c);
 }
 

@@ -13,6 +13,8 @@
 struct SunPathDiagram;
 struct RadiantViews;
 
+class QObject;
+
 namespace olx::app {
 
 class CommandSet;
@@ -48,6 +50,10 @@ class InsolationParts : public InstalledPart {
   GridParts& grid_;
   std::unique_ptr<RadiantViews> views_;
   std::int32_t viewsStamp_ = 0;
+  // Runs the rebuild of views lost with their side file after the drawing
+  // that found them missing; dropped with the parts.
+  std::unique_ptr<QObject> later_;
+  std::int32_t rebuildTried_ = 0;  // the kept stamp whose views were rebuilt once
 };
 
 // Binds the insolation commands over the grid's parts and gives the

@@ -85,6 +85,25 @@ struct BoxZoneHeatTest : MainWindowTest {
     z.values[kValueComfortUpper] = kUpper;
     M().options2 &= ~(kOpt2SolarRadiation | kOpt2InterZonalGains);
   }
+  // The thermal run, then the box's annual profile of `kind` as loads on
+  // the results page: its table.
+  std::string ProfileAsLoads(const std::string& kind) {
+    std::string memo;
+    [&] {
+      ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+      ResultsParts& results = *window->Part<ResultsParts>();
+      ThermalPage& page = results.Thermal();
+      page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText(QString::fromStdString(kind)));
+      ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), kind);
+      page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
+      page.ComboBoxGains->setCurrentIndex(0);
+      ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Loads");
+      page.Recalculate();
+      memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+      ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
+    }();
+    return memo;
+  }
   // A 3.0 x 1.5 m window of U 2.8 in the south wall, held in it.
   void AddWindow() {
     LibraryClass& library = program.Library();
@@ -98,16 +117,20 @@ struct BoxZoneHeatTest : MainWindowTest {
     for (int k = 0; k < M().GetObjectCount(); ++k)
       if (M().objects[k].zone == zone && M().objects[k].type == kWall && south < 0) south = k;
     ASSERT_GE(south, 0);
-    const int w = AddObject(kWindow, kObjSurface | kObjClosed,
-                            {{1500, 0, 1900}, {4500, 0, 1900}, {4500, 0, 3400}, {1500, 0, 3400}});
-    ObjectData& c = M().objects[w];
+    AddOpening(kWindow, south, glass, {{1500, 0, 1900}, {4500, 0, 1900}, {4500, 0, 3400}, {1500, 0, 3400}});
+  }
+  // An opening of the box held in its parent's plane, of one material.
+  int AddOpening(int type, int parent, int material, std::initializer_list<Vector3D> points) {
+    const int o = AddObject(type, kObjSurface | kObjClosed, points);
+    ObjectData& c = M().objects[o];
     c.flags |= kObjLinkedChild | kObjHeldInPlane;
-    c.link = south;
+    c.link = parent;
     c.zone = zone;
-    c.material = c.alternate = glass;
-    M().objects[south].flags |= kObjHasChildren;
-    M().UpdateObjectGeometry(w);
-    M().UpdateObjectGeometry(south);
+    c.material = c.alternate = material;
+    M().objects[parent].flags |= kObjHasChildren;
+    M().UpdateObjectGeometry(o);
+    M().UpdateObjectGeometry(parent);
+    return o;
   }
   // The box's one fabric element (every face's) given this decrement factor
   // and thermal lag.
@@ -397,18 +420,9 @@ TEST_F(BoxZoneHeatTest, TheIndirectSolarProfileIsTheRoofsSolAirGainByHand) {
   ASSERT_EQ(roofs, 1);
   M().options2 |= kOpt2SolarRadiation;
   M().options2 &= ~kOpt2Overshadowing;
-  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
-  ResultsParts& results = *window->Part<ResultsParts>();
-  ThermalPage& page = results.Thermal();
-  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Indirect Solar Gains - sQs"));
-  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Indirect Solar Gains - sQs");
-  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
-  page.ComboBoxGains->setCurrentIndex(0);
-  ASSERT_EQ(page.ComboBoxGains->currentText().toStdString(), "Show As Loads");
-  page.Recalculate();
+  std::string memo;
+  ASSERT_NO_FATAL_FAILURE(memo = ProfileAsLoads("Indirect Solar Gains - sQs"));
   ASSERT_TRUE(M().IsOption2Set(kOpt2SolarRadiation));
-  const std::string memo = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
-  ASSERT_EQ(memo.rfind("ANNUAL LOADS TABLE", 0), 0u) << memo;
   const WeatherFileHours file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea");
   ASSERT_TRUE(file.Whole());
   static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -433,6 +447,67 @@ TEST_F(BoxZoneHeatTest, TheIndirectSolarProfileIsTheRoofsSolAirGainByHand) {
     }
   }
   EXPECT_GT(largest, 20.0);  // the check sees the sun
+}
+
+}  // namespace
+
+namespace {
+
+// "Direct Solar Gains - sQg" shown as loads for the box with a 2 x 2 m void
+// held in its level roof (no glazing: 0.8 of the radiation falling on an
+// open hole enters): each hour cell of a month is the month's mean of
+// 0.8 x 4 x I, I the radiation on the level opening, direct x sin(altitude)
+// + diffuse (the file's words of the hour, the sun of the hour's middle
+// placed by hand at 45 N, 8 E, clock of 15 E; a level face sees the whole
+// sky and no ground), over the hours from sunrise to sunset each rounded
+// to its hour; overshadowing off.
+TEST_F(BoxZoneHeatTest, TheDirectSolarProfileIsAVoidsShareOfTheLevelRadiationByHand) {
+  int roof = -1, fabric = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kRoof) roof = k;
+  ASSERT_GE(roof, 0);
+  fabric = M().objects[roof].material;
+  AddOpening(kVoid, roof, fabric, {{2000, 1500, 4000}, {4000, 1500, 4000}, {4000, 3500, 4000}, {2000, 3500, 4000}});
+  M().options2 |= kOpt2SolarRadiation;
+  M().options2 &= ~kOpt2Overshadowing;
+  std::string memo;
+  ASSERT_NO_FATAL_FAILURE(memo = ProfileAsLoads("Direct Solar Gains - sQg"));
+  const WeatherFileHours file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea");
+  ASSERT_TRUE(file.Whole());
+  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  double largest = 0;
+  int cells = 0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    const std::vector<double> row = ProfileRow(memo, h);
+    ASSERT_EQ(row.size(), 12u) << memo;
+    int first = 0;
+    for (int m = 0; m < 12; ++m) {
+      double sum = 0;
+      bool edge = false;
+      for (int d = first; d < first + kMonthDays[m]; ++d) {
+        const SpencerSun sun(d + 1, 8.0, 15.0);
+        // A sunrise or sunset within 15 minutes of the hour's middle: the
+        // program's sun and this one may put that hour on either side.
+        edge = edge || std::fabs(sun.Sunrise(45.0) - (h + 0.5)) < 0.25 ||
+               std::fabs(sun.Sunset(45.0) - (h + 0.5)) < 0.25;
+        // The day's sunlit hours run from the sunrise rounded to its hour
+        // up to the sunset's; the beam counts only while the sun is up.
+        if (h < int(sun.Sunrise(45.0) + 0.5) || h >= int(sun.Sunset(45.0) + 0.5)) continue;
+        const double sinAlt = std::max(0.0, sun.SinAltitude(h + 0.5, 45.0));
+        sum += 0.8 * 4.0 * (file.Word(d, h, 5) * sinAlt + file.Word(d, h, 4));
+      }
+      const double expected = sum / kMonthDays[m];
+      first += kMonthDays[m];
+      if (edge) continue;
+      // 2 %: a few minutes between the two suns move a low sun's beam.
+      EXPECT_NEAR(row[std::size_t(m)], expected, 0.6 + 0.02 * expected) << "month " << m + 1 << "\n" << memo;
+      largest = std::max(largest, expected);
+      ++cells;
+    }
+  }
+  EXPECT_GT(largest, 500.0);  // the check sees the sun
+  EXPECT_GT(cells, 260);       // of the 288, all but a few sunrise and sunset cells
 }
 
 }  // namespace

@@ -101,6 +101,32 @@ struct InsolationWindowTest : MainWindowTest {
     AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
     ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
   }
+  // Spatial comfort on an 8 x 6 grid over the site at 12:30 on 21 June,
+  // the house's first zone thermal.
+  void ComfortAtMidsummerNoon() {
+    LoadSampleWeather();
+    ShowGridOverTheSite();
+    TheGrid.Resize(8, 6, TheGrid.nz);
+    SunPosition.SetDayAndHour(172, 12.5f);
+    M().zones[1].flags |= kZoneThermal;
+    boxes.answer = kResultOk;
+    ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  }
+  // A fresh start of the program on the saved model: nothing of the last
+  // run in memory.
+  void StartAfreshOn(const std::string& model) {
+    M().SetModified(0);
+    ASSERT_EQ(Do(cmd::kNew, 0), 1);
+    window->close();
+    window.reset();
+    TheThermalEngine().comfortGridStamp = -1;
+    TheCurrentClimate() = CurrentClimate();
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+    ShowWindow(1000, 700);
+    ASSERT_TRUE(program.OpenModelFile(model));
+  }
   // The grid over the house and its garden, just above the ground.
   void ShowGridOverTheSite() {
     ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
@@ -500,13 +526,7 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
 // file (left untouched, no radiant pass) and shows the run's values, and
 // follows the clock from it.
 TEST_F(InsolationWindowTest, TheRadiantSideFileIsReadBackAfterARestartInsteadOfRebuilt) {
-  LoadSampleWeather();
-  ShowGridOverTheSite();
-  TheGrid.Resize(8, 6, TheGrid.nz);
-  SunPosition.SetDayAndHour(172, 12.5f);
-  M().zones[1].flags |= kZoneThermal;
-  boxes.answer = kResultOk;
-  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  ASSERT_NO_FATAL_FAILURE(ComfortAtMidsummerNoon());
   const std::string model = program.CurrentFile();
   const std::string side = RadiantSidePath(model);
   ASSERT_TRUE(fs::exists(side));
@@ -517,17 +537,7 @@ TEST_F(InsolationWindowTest, TheRadiantSideFileIsReadBackAfterARestartInsteadOfR
   const auto written = fs::last_write_time(side);
 
   // A fresh start: nothing of the run in memory.
-  M().SetModified(0);
-  ASSERT_EQ(Do(cmd::kNew, 0), 1);
-  window->close();
-  window.reset();
-  TheThermalEngine().comfortGridStamp = -1;
-  TheCurrentClimate() = CurrentClimate();
-  StartupSettings startup = program.Start(false);
-  window = std::make_unique<MainWindow>(program, startup);
-  program.Messages().SetPresenter(&boxes);
-  ShowWindow(1000, 700);
-  ASSERT_TRUE(program.OpenModelFile(model));
+  ASSERT_NO_FATAL_FAILURE(StartAfreshOn(model));
   EXPECT_EQ(TheThermalEngine().comfortGridStamp, stamp);
   ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
   ASSERT_TRUE(TheCurrentClimate().IsLoaded());
@@ -848,6 +858,52 @@ TEST_F(InsolationWindowTest, SpatialComfortAtNightInRoomsAtTheAssumedTemperature
     EXPECT_EQ(n.value[4], 0.0f);
   }
   EXPECT_GE(inside, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The radiant side file cut short beside the saved model (a copy broken in
+// transfer), or left behind when the model was copied alone: in a program
+// started afresh on the model, the comfort display does not keep showing
+// the run's noon at the clock's night; the drawing that misses the views
+// has them worked out again, the side file written whole (header and one
+// record per node), and then follows the clock: no sun at 23:30, the run's
+// own values at 12:30.
+TEST_F(InsolationWindowTest, AMissingOrCutShortRadiantSideFileIsRebuiltWholeNotTrusted) {
+  ASSERT_NO_FATAL_FAILURE(ComfortAtMidsummerNoon());
+  const std::string model = program.CurrentFile();
+  const std::string side = RadiantSidePath(model);
+  ASSERT_TRUE(fs::exists(side));
+  const auto whole = fs::file_size(side);
+  ASSERT_GT(whole, kRadiantHeaderBytes);
+  ASSERT_EQ((whole - kRadiantHeaderBytes) % sizeof(RadiantViewRecord), 0u);
+  const std::vector<GridNode> noon = TheGrid.nodes;
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing" : "cut short");
+    ASSERT_TRUE(program.SaveModelFileAs(model));
+    if (missing) ASSERT_TRUE(fs::remove(side));
+    else fs::resize_file(side, kRadiantHeaderBytes + 100);
+
+    ASSERT_NO_FATAL_FAILURE(StartAfreshOn(model));
+    ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
+    SunPosition.SetDayAndHour(172, 23.5f);
+    ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);
+    window->Grid().DrawLayer();
+    // The views are worked out again after the drawing that missed them.
+    std::error_code ec;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::file_size(side, ec) == whole; }, 120000))
+        << "the side file was not made whole again";
+    window->Grid().DrawLayer();
+    float night = 0;
+    for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
+    EXPECT_EQ(night, 0.0f) << "the saved noon shown at night";
+    SunPosition.SetDayAndHour(172, 12.5f);
+    window->Grid().DrawLayer();
+    ASSERT_EQ(TheGrid.nodes.size(), noon.size());
+    for (size_t i = 0; i < noon.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[4], noon[i].value[4]) << i;
+  }
 }
 
 }  // namespace

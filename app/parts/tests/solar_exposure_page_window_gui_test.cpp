@@ -120,7 +120,8 @@ struct SolarExposurePageTest : MainWindowTest {
   struct WinterHour {
     int hour;
     double angle, received, diffuse, direct, cosI, sinAlt;
-    double shade;  // the table's shaded share of the beam, 0..1
+    double shade;      // the table's shaded share of the beam, 0..1
+    double reflected;  // the table's radiation reflected onto it, W/m2
   };
   // The chosen object calculated for 21 December without overshadowing;
   // `check` sees each hour row of the table, for a south-facing vertical
@@ -155,6 +156,7 @@ struct SolarExposurePageTest : MainWindowTest {
         SCOPED_TRACE(line);
         ++rows;
         row.shade = shade / 100.0;
+        row.reflected = reflected;
         row.diffuse = file.Word(354, row.hour, 4);
         row.direct = file.Word(354, row.hour, 5);
         const double clock = row.hour + 0.5;
@@ -1052,6 +1054,67 @@ TEST_F(SolarExposurePageTest, TheRecalculateQuestionsStandOverTheResultsWindow) 
   EXPECT_NE(seen[1].text.find("Inter-zonal adjacencies and overshadowing"), std::string::npos) << seen[1].text;
   for (const Seen& s : seen) EXPECT_EQ(s.owner, &results) << s.text;
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &results; }, 20000));
+}
+
+}  // namespace
+
+namespace {
+
+// A white plate (luminance 1, opaque, specularity 0.5) that reflects the
+// sun, laid level at the foot of the hall's south wall and reaching 200 m
+// out and 200 m to each side: the sun's image in it is seen from every
+// point of the wall in each sunny hour of 21 December, so the reflected
+// fraction r is the plate's 0.9 x luminance x (0.6 + 0.4 x specularity) =
+// 0.72. By hand, with s the shade the table shows and e the wall's exposed
+// share: the beam on the wall is direct cos i (1 - s + r); the table's
+// reflected column is r x (that beam + diffuse / 2), and the received
+// column the beam + (diffuse / 2 + 0.2 G / 2) e.
+TEST_F(SolarExposurePageTest, ALevelReflectorBeforeAWallAddsItsReflectedShareOfTheSun) {
+  int wall = -1;
+  double e = 0;
+  ASSERT_NO_FATAL_FAILURE(ChooseSouthWallWithItsShare(wall, e));
+  LibraryClass& lib = program.Library();
+  const int white = lib.AddElementSlot();
+  ASSERT_GE(white, 0);
+  lib.GetElement(white)->type = kElementFloor;
+  lib.GetElement(white)->externalColour = lib.GetElement(white)->internalColour = 0xFFFFFF;
+  lib.SetElementProperty(white, ElementProp::kTransparency, 0.0f);
+  lib.SetElementProperty(white, ElementProp::kSpecularityExternal, 0.5f);
+  float lo[3], hi[3];
+  M().GetObjectExtents(wall, lo, hi, 0);
+  const Vector3D Q = M().GetObjectCentre(wall);
+  Vector3D P = Q;
+  M().GetObjectNormalPoint(wall, P, 1000.0f);
+  const double nx = (P.x - Q.x) / 1000.0, ny = (P.y - Q.y) / 1000.0;
+  ASSERT_NEAR(nx * nx + ny * ny, 1.0, 1e-3) << "a vertical wall";
+  const float z = lo[2] - 50.0f, D = 200000.0f;
+  const float ox = float(Q.x + D * nx), oy = float(Q.y + D * ny), ax = float(-ny * D), ay = float(nx * D);
+  const int plate = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{float(Q.x) - ax, float(Q.y) - ay, z}, {ox - ax, oy - ay, z},
+                               {ox + ax, oy + ay, z}, {float(Q.x) + ax, float(Q.y) + ay, z}});
+  ASSERT_GE(plate, 0);
+  M().objects[plate].zone = 0;
+  M().objects[plate].material = M().objects[plate].alternate = white;
+  M().objects[plate].tags |= 256;  // it reflects the sun onto others
+  SelectOnly(wall);
+  const double r = 0.9 * 1.0 * (0.6 + 0.4 * 0.5);
+  int sunny = 0;
+  const int rows = EachHourOf21December(
+      [&](const WinterHour& h) {
+        if (h.cosI <= 0.0 || h.sinAlt <= 0.0) return;
+        const double beam = h.direct * h.cosI * (1.0 - h.shade + r);
+        const double G = h.diffuse + h.direct * h.sinAlt;
+        const double received = beam + (h.diffuse * 0.5 + 0.2 * G * 0.5) * e;
+        EXPECT_NEAR(h.received, received, 0.5 + 0.01 * received);
+        EXPECT_NEAR(h.reflected, r * (beam + h.diffuse * 0.5), 0.5 + 0.01 * r * beam);
+        sunny += h.direct > 100.0;
+      },
+      [&] {
+        Page().ComboBoxOvershadowing->setCurrentIndex(2);
+        ASSERT_EQ(Page().ComboBoxOvershadowing->currentText().toStdString(), "Medium (5x5)");
+      });
+  EXPECT_GE(rows, 7);
+  EXPECT_GE(sunny, 2) << "the check needs hours of bright sun";
 }
 
 }  // namespace

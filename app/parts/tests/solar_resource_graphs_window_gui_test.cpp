@@ -843,6 +843,17 @@ TEST_F(HallResourcesTest, TariffSchedulesPickedInTheCostsDialogPriceTheAppliance
 
 namespace {
 
+// The colour drawn at a point of the graph's model coordinates.
+struct GraphPixels {
+  Draw3DClass& d;
+  QImage image;
+  QColor operator()(float x, float y) const {
+    float at[2];
+    d.ModelToScreen(at, x, y, 0.0f);
+    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
+  }
+};
+
 // The month-by-hour grid of the south window's year ("Average Daily"): a
 // cell is filled with the legend's colour of its value, as the legend box
 // of the same value is. The night hours receive nothing and the scale
@@ -854,13 +865,7 @@ TEST_F(SolarResourceGraphsTest, TheMonthGridsNightCellsTakeTheLowestLegendBoxsCo
   ASSERT_EQ(Engine().graphMinimum, 0.0f);
   ASSERT_GT(Form().Graph().form.legendMargin, 2.0f) << "the legend is drawn";
   KeepPicture("solar_year_grid");
-  Draw3DClass& d = Form().Graph().drawing;
-  const QImage image = Form().ImageGraph->Canvas().Image()->copy();
-  auto colourAt = [&](float x, float y) {
-    float at[2];
-    d.ModelToScreen(at, x, y, 0.0f);
-    return image.pixelColor(int(at[0] + 0.5f), int(at[1] + 0.5f));
-  };
+  const GraphPixels colourAt{Form().Graph().drawing, Form().ImageGraph->Canvas().Image()->copy()};
   // The grid spans hours 0..24 upwards; box k from 24 - 2k - 2 to 24 - 2k.
   const QColor lowest = colourAt(12.6f, 24.0f - 2.0f * 10.0f - 0.5f);
   int best = 0, bestHour = 0;
@@ -873,6 +878,50 @@ TEST_F(SolarResourceGraphsTest, TheMonthGridsNightCellsTakeTheLowestLegendBoxsCo
   }
   ASSERT_GT(Engine().graph->rows[best][bestHour], 0.0f);
   EXPECT_NE(colourAt(best + 0.5f, bestHour + 0.5f), lowest);
+}
+
+}  // namespace
+
+namespace {
+
+// The month-by-hour grid of the south window's year ("Average Daily"),
+// every cell measured against the legend drawn beside it: the boxes show
+// the colours of v_k = minimum + (10 - k) x 0.1 x (maximum - minimum), so a
+// cell whose value lies between the values of two neighbouring boxes shows
+// a colour between theirs, channel by channel (the scale runs from blue
+// through magenta to yellow, each channel one way only). Sampled at the
+// cell's centre and at each box beside its label.
+TEST_F(SolarResourceGraphsTest, EveryMonthGridCellsColourLiesBetweenTheLegendBoxesAboutItsValue) {
+  ASSERT_NO_FATAL_FAILURE(SouthWindowYear());
+  ASSERT_GT(Form().Graph().form.legendMargin, 2.0f) << "the legend is drawn";
+  const double lo = Engine().graphMinimum, hi = Engine().graphMaximum;
+  ASSERT_GT(hi, lo);
+  const GraphPixels colourAt{Form().Graph().drawing, Form().ImageGraph->Canvas().Image()->copy()};
+  QColor box[11];
+  for (int k = 0; k <= 10; ++k) box[k] = colourAt(12.25f, 24.0f - 2.0f * float(k) - 0.5f);
+  // The boxes run one way from the lowest (k = 10) to the highest (k = 0).
+  EXPECT_NE(box[0], box[10]);
+  auto between = [](int c, int a, int b) { return c >= std::min(a, b) - 1 && c <= std::max(a, b) + 1; };
+  int checked = 0, inside = 0;
+  for (int m = 0; m < 12; ++m)
+    for (int h = 0; h < 24; ++h) {
+      const double v = Engine().graph->rows[m][h];
+      const double f = std::clamp((v - lo) / (hi - lo), 0.0, 1.0);
+      const int below = std::clamp(10 - int(std::floor(f * 10.0)), 0, 10);  // v_below <= v
+      const int above = std::max(0, below - 1);                             // v_above >= v
+      const QColor c = colourAt(float(m) + 0.5f, float(h) + 0.5f);
+      SCOPED_TRACE(testing::Message() << "month " << m + 1 << " hour " << h << " value " << v << " boxes " << above
+                                      << ".." << below);
+      EXPECT_TRUE(between(c.red(), box[below].red(), box[above].red()) &&
+                  between(c.green(), box[below].green(), box[above].green()) &&
+                  between(c.blue(), box[below].blue(), box[above].blue()))
+          << c.name().toStdString() << " not between " << box[below].name().toStdString() << " and "
+          << box[above].name().toStdString();
+      ++checked;
+      inside += f > 0.05 && f < 0.95;
+    }
+  EXPECT_EQ(checked, 288);
+  EXPECT_GE(inside, 20) << "the check needs cells between the lowest and highest boxes";
 }
 
 }  // namespace

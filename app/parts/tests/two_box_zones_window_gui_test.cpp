@@ -69,6 +69,20 @@ struct AdjRecord {
   float area;
 };
 
+// The ZONAL column of an hourly gains table, by hour.
+std::map<int, double> ZonalColumn(const std::string& text) {
+  std::map<int, double> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    int h = -1;
+    double v[6];
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 7 &&
+        h >= 0 && h <= 23)
+      out[h] = v[5];
+  }
+  return out;
+}
+
 struct TwoBoxZonesTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -162,21 +176,24 @@ struct TwoBoxZonesTest : MainWindowTest {
       page.Recalculate();
       for (int h = 0; h < 24; ++h) ASSERT_NEAR(M().zones[c.zone].temperature[h], c.held, 0.01) << h;
       const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
-      std::istringstream lines(text);
-      std::string line;
-      int rows = 0;
-      while (std::getline(lines, line)) {
-        int h = -1;
-        double v[6];
-        if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) !=
-                7 ||
-            h < 0 || h > 23)
-          continue;
-        EXPECT_NEAR(v[5], 0.5 * c.floor * (annual - c.held) + c.wall, 0.6) << "hour " << h << "\n" << text;
-        ++rows;
-      }
-      EXPECT_EQ(rows, 24) << text;
+      const std::map<int, double> zonal = ZonalColumn(text);
+      for (const auto& [h, v] : zonal)
+        EXPECT_NEAR(v, 0.5 * c.floor * (annual - c.held) + c.wall, 0.6) << "hour " << h << "\n" << text;
+      EXPECT_EQ(zonal.size(), 24u) << text;
     }
+  }
+  // The shared wall given a heavy construction of its own on both sides:
+  // U 0.5, admittance 3, decrement 0.4, lag 5 h.
+  void HeavySharedWall() {
+    LibraryClass& library = program.Library();
+    const int heavy = library.AddElementSlot();
+    ASSERT_GE(heavy, 0);
+    library.GetElement(heavy)->type = kElementWall;
+    library.SetElementProperty(heavy, ElementProp::kUValue, 0.5f);
+    library.SetElementProperty(heavy, ElementProp::kAdmittance, 3.0f);
+    library.SetElementProperty(heavy, ElementProp::kDecrementFactor, 0.4f);
+    library.SetElementProperty(heavy, ElementProp::kThermalLag, 5.0f);
+    for (int k : {sharedA, sharedB}) M().objects[k].material = M().objects[k].alternate = heavy;
   }
   std::vector<AdjRecord> ReadAdj() {
     std::vector<AdjRecord> out;
@@ -629,16 +646,87 @@ TEST_F(TwoBoxZonesTest, TheSharedWallPassesUTimesAreaTimesTheZonesDifference) {
 // A (and out of B), as the admittance method passes a steady difference
 // (the decrement and the lag act on the swing about the day's mean only).
 TEST_F(TwoBoxZonesTest, ALaggedSharedWallPassesASteadyDifferenceWhole) {
-  LibraryClass& library = program.Library();
-  const int heavy = library.AddElementSlot();
-  ASSERT_GE(heavy, 0);
-  library.GetElement(heavy)->type = kElementWall;
-  library.SetElementProperty(heavy, ElementProp::kUValue, 0.5f);
-  library.SetElementProperty(heavy, ElementProp::kAdmittance, 3.0f);
-  library.SetElementProperty(heavy, ElementProp::kDecrementFactor, 0.4f);
-  library.SetElementProperty(heavy, ElementProp::kThermalLag, 5.0f);
-  for (int k : {sharedA, sharedB}) M().objects[k].material = M().objects[k].alternate = heavy;
+  ASSERT_NO_FATAL_FAILURE(HeavySharedWall());
   ExpectZonalColumns(22.0, 30.0);
+}
+
+}  // namespace two_box_zones
+
+namespace two_box_zones {
+
+// Both boxes left to float (no system, no air change, "Solar Radiation"
+// off) with a heavy shared wall (U 0.5, decrement 0.4, lag 5 h) on 15
+// January, worked by hand with the admittance method:
+//   o   the mean outdoor temperature of 13..15 January, D that of the 15th;
+//   G   each box's U x exposed area (A 50.85, B 0.5 x 59 = 29.5 W/K), Y its
+//       admittance sum (3 W/m2K on every opaque face: A 3 x 121.5, B 3 x 94);
+//   each box's hourly temperature before the zones meet, X1(h) =
+//       Xm + G (T(h) - o) / Y, whose day mean is Xm + G (D - o) / Y;
+//   the means Am, Bm from A: (G + 15 + 7.5) Am = G o + 15 annual + 7.5 B1mean
+//       (floor 0.5 x 30 to the ground, wall 0.5 x 15 to B), and B likewise
+//       (floor 0.5 x 20);
+//   A's ZONAL gain at hour h: 15 (annual - A1(h)) + 7.5 (B1mean - A1mean)
+//       + 3 ((B1(h - 5) - B1mean) - (A1(h) - A1mean)), the wall's swing
+//       0.5 x 15 x 0.4 = 3 W/K reaching A five hours late;
+//   its shown temperature A1(h) + (gain(h) - the day's mean gain) / Y.
+TEST_F(TwoBoxZonesTest, FreeFloatingBoxesMeetAcrossALaggedWallByHand) {
+  ASSERT_NO_FATAL_FAILURE(HeavySharedWall());
+  M().options2 |= kOpt2InterZonalGains;
+  M().options2 &= ~kOpt2SolarRadiation;
+  for (int z : {a, b}) {
+    M().zones[z].systemType = kSystemNone;
+    M().zones[z].values[kValueInfiltration] = 0.0f;
+    M().zones[z].values[kZoneVentilation] = 0.0f;
+    M().zones[z].values[kZoneSensibleGains] = 0.0f;
+    M().zones[z].occupants = 0;
+  }
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  const LocationData& climate = Engine().ClimateData();
+  const int day = 14;
+  double annual = 0, o = 0, D = 0, T[24];
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) annual += climate.GetTemperature(d, h) / 24.0 / 365.0;
+  for (int d = day - 2; d <= day; ++d)
+    for (int h = 0; h < 24; ++h) o += climate.GetTemperature(d, h) / 72.0;
+  for (int h = 0; h < 24; ++h) D += (T[h] = climate.GetTemperature(day, h)) / 24.0;
+  const double GA = 50.85, GB = 29.5, YA = 3.0 * 121.5, YB = 3.0 * 94.0;
+  const double dA = GA * (D - o) / YA, dB = GB * (D - o) / YB;
+  // (GA + 22.5) Am - 7.5 Bm = GA o + 15 annual + 7.5 dB
+  // -7.5 Am + (GB + 17.5) Bm = GB o + 10 annual + 7.5 dA
+  const double a11 = GA + 22.5, a12 = -7.5, a21 = -7.5, a22 = GB + 17.5;
+  const double r1 = GA * o + 15.0 * annual + 7.5 * dB, r2 = GB * o + 10.0 * annual + 7.5 * dA;
+  const double det = a11 * a22 - a12 * a21;
+  const double Am = (r1 * a22 - a12 * r2) / det, Bm = (a11 * r2 - a21 * r1) / det;
+  double A1[24], B1[24], gain[24], gainMean = 0;
+  for (int h = 0; h < 24; ++h) {
+    A1[h] = Am + GA * (T[h] - o) / YA;
+    B1[h] = Bm + GB * (T[h] - o) / YB;
+  }
+  const double A1mean = Am + dA, B1mean = Bm + dB;
+  for (int h = 0; h < 24; ++h) {
+    gain[h] = 15.0 * (annual - A1[h]) + 7.5 * (B1mean - A1mean) +
+              3.0 * ((B1[(h + 19) % 24] - B1mean) - (A1[h] - A1mean));
+    gainMean += gain[h] / 24.0;
+  }
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(page.ComboBoxType->findText("Hourly Heat Gains/Losses"));
+  page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(a));
+  page.DateMoved(day);
+  page.Recalculate();
+  const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  const std::map<int, double> zonal = ZonalColumn(text);
+  for (const auto& [h, v] : zonal) {
+    SCOPED_TRACE(h);
+    EXPECT_NEAR(v, gain[h], 0.6) << text;
+    EXPECT_NEAR(M().zones[a].temperature[h], A1[h] + (gain[h] - gainMean) / YA, 0.02);
+  }
+  EXPECT_EQ(zonal.size(), 24u) << text;
+  // The day's swing is large enough that a wall passing B's swing in the
+  // same hour (no lag) would miss the table above by more than its tolerance.
+  double apart = 0;
+  for (int h = 0; h < 24; ++h) apart = std::max(apart, 3.0 * std::fabs(B1[(h + 19) % 24] - B1[h]));
+  EXPECT_GT(apart, 1.0);
 }
 
 }  // namespace two_box_zones
