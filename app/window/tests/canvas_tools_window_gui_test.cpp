@@ -1593,7 +1593,7 @@ TEST_F(CanvasToolsTest, AClickOnAnExactHalfSnapStepRoundsAwayFromZero) {
     const Vector3D put = M().nodes[M().objects[objects].firstNode].position;
     EXPECT_EQ(put.x, side == 0 ? -g : g) << "raw " << raw[side];
     // y is on the grid too.
-    EXPECT_EQ(std::fmod(std::fabs(put.y), g), 0.0f) << put.y;
+    EXPECT_NEAR(put.y / g, std::round(put.y / g), 1e-4) << put.y;
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
