@@ -1099,18 +1099,43 @@ TEST_F(SolarExposurePageTest, AMirrorOnTheGroundSendsTheWallItsReflectanceOfTheS
   double e = 0;
   ChooseSouthWallWithItsShare(wall, e);
   if (HasFatalFailure()) return;
-  int lit = 0;
-  const int rows = EachHourOf21December(
-      [&](const WinterHour& r) {
-        if (!(r.cosI > 0.05) || !(r.sinAlt > 0.02)) return;
-        const double beam = r.direct * r.cosI * (1.0 - r.shade + w);
-        const double expected = (beam + r.diffuse * 0.5) * w;
-        EXPECT_NEAR(r.reflect, expected, 0.6 + 0.01 * expected) << "w " << w;
-        lit += r.reflect > 5.0;
-      },
-      [&] { Page().ComboBoxOvershadowing->setCurrentIndex(3); });  // Low (1pt)
-  EXPECT_GE(rows, 7);
-  EXPECT_GE(lit, 2);
+  // Then a level glass pane between the mirror and the wall's centre, as
+  // wide as the mirror: both legs of the reflected path pass through it, so
+  // the mirror's share is cut by its transparency twice.
+  double glass = 1.0;
+  for (int pane = 0; pane < 2; ++pane) {
+    SCOPED_TRACE(pane ? "under glass" : "open");
+    if (pane) {
+      int window = -1;
+      for (int k = 0; k < M().GetObjectCount() && window < 0; ++k)
+        if (M().objects[k].type == kWindow) window = k;
+      ASSERT_GE(window, 0);
+      const int glazing = M().objects[window].material;
+      glass = program.Library().GetElementProperty(glazing, ElementProp::kTransparency);
+      ASSERT_GT(glass, 0.05);
+      ASSERT_LT(glass, 0.99);
+      const float z = 0.5f * M().objects[wall].center.z;
+      M().currentZone = 0;
+      const int cover = AddObject(kPanel, kObjSurface | kObjClosed,
+                                  {{x0, y0, z}, {x1, y0, z}, {x1, y1 - 10.0f, z}, {x0, y1 - 10.0f, z}});
+      ASSERT_GE(cover, 0);
+      M().objects[cover].material = glazing;
+      SelectOnly(wall);
+    }
+    const double ws = w * glass * glass;
+    int lit = 0;
+    const int rows = EachHourOf21December(
+        [&](const WinterHour& r) {
+          if (!(r.cosI > 0.05) || !(r.sinAlt > 0.02)) return;
+          const double beam = r.direct * r.cosI * (1.0 - r.shade + ws);
+          const double expected = (beam + r.diffuse * 0.5) * ws;
+          EXPECT_NEAR(r.reflect, expected, 0.6 + 0.01 * expected) << "w " << w << " glass " << glass;
+          lit += r.reflect > 2.0;
+        },
+        [&] { Page().ComboBoxOvershadowing->setCurrentIndex(3); });  // Low (1pt)
+    EXPECT_GE(rows, 7);
+    EXPECT_GE(lit, 2);
+  }
 }
 
 }  // namespace
