@@ -237,9 +237,20 @@ ZonePage::ZonePage(Model3DClass& model, ZonePageHost host, QWidget* parent)
             const int zone = start;
             const int target = row;
             const int last = host_.lastUndoKind ? host_.lastUndoKind() : 0;
+            const int count = model_.GetZoneCount();
             const bool moved = MoveZoneInList(model_, zone, target, last) != 0;
-            QMetaObject::invokeMethod(this, [this, moved] {
+            // Where the zone now is: before the row it was dropped on.
+            const int now = !moved ? zone : target < zone ? target : std::min(target, count) - 1;
+            QMetaObject::invokeMethod(this, [this, moved, now] {
               Rebuild();
+              // The rows' zone numbers changed under the chosen row: the
+              // dragged zone stays the chosen one, not the zone now at its
+              // old place.
+              if (now >= 0 && now < list_->count()) {
+                SelectZones({now});
+                list_->setCurrentItem(list_->item(now), QItemSelectionModel::NoUpdate);
+                UpdateMenu();
+              }
               if (moved && host_.changed) host_.changed(true, true, false);
             }, Qt::QueuedConnection);
           });

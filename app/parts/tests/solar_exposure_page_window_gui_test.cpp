@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -47,6 +48,7 @@
 #include "common/escape.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
+#include "model/object_tags.h"
 #include "panels/widgets/selection_page.h"
 #include "testing/eventually.h"
 #include "testing/serve_while.h"
@@ -1115,6 +1117,82 @@ TEST_F(SolarExposurePageTest, ALevelReflectorBeforeAWallAddsItsReflectedShareOfT
       });
   EXPECT_GE(rows, 7);
   EXPECT_GE(sunny, 2) << "the check needs hours of bright sun";
+}
+
+// A wide level mirror on the ground south of the hall, made a solar
+// reflector from the Modify menu's command: the south wall's centre (the
+// one-point overshadowing) sees the winter sun in it at every sunlit hour.
+// Nothing stands on the two legs of the mirrored path, so the share the
+// mirror sends is its reflectance w = R (0.6 + 0.4 s), R = (1 - t) x 0.9 x
+// (0.2125 r + 0.7154 g + 0.0721 b) / 255 of its outside colour, s its outside
+// specularity; the REFLECT column is what reaches the wall times w: the
+// beam on the wall, cos i (1 - shade + w), and half the sky.
+TEST_F(SolarExposurePageTest, AMirrorOnTheGroundSendsTheWallItsReflectanceOfTheSun) {
+  Vector3D lo{1e30f, 1e30f, 0}, hi{-1e30f, -1e30f, 0};
+  for (int n = 0; n < M().GetNodeCount(); ++n) {
+    const Vector3D& p = M().nodes[n].position;
+    lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y);
+    hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y);
+  }
+  M().currentZone = 0;
+  const float x0 = lo.x - 300000.0f, x1 = hi.x + 300000.0f, y0 = lo.y - 300000.0f, y1 = lo.y - 10.0f;
+  const int mirror = AddObject(kFloor, kObjSurface | kObjClosed, {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
+  ASSERT_GE(mirror, 0);
+  ASSERT_GT(M().objects[mirror].normal.z, 0.99f) << "the mirror faces up";
+  SelectOnly(mirror);
+  ASSERT_EQ(Do(cmd::kSolarReflector), 1);
+  ASSERT_TRUE(M().IsObjectStateSet(mirror, kTagSolarReflector));
+  const int material = M().objects[mirror].material;
+  const std::int32_t colour = program.Library().GetElementColour(material, 1);
+  const double t = program.Library().GetElementProperty(material, ElementProp::kTransparency);
+  const double spec = program.Library().GetElementProperty(material, ElementProp::kSpecularityExternal);
+  const double R = std::clamp((1.0 - t) * 0.9 *
+                                  (0.2125 * (colour & 0xff) + 0.7154 * ((colour >> 8) & 0xff) +
+                                   0.0721 * ((colour >> 16) & 0xff)) / 255.0,
+                              0.0, 1.0);
+  const double w = R * (0.6 + 0.4 * spec);
+  ASSERT_GT(w, 0.05) << "a mirror that sends something";
+  int wall = -1;
+  double e = 0;
+  ChooseSouthWallWithItsShare(wall, e);
+  if (HasFatalFailure()) return;
+  // Then a level glass pane between the mirror and the wall's centre, as
+  // wide as the mirror: both legs of the reflected path pass through it, so
+  // the mirror's share is cut by its transparency twice.
+  double glass = 1.0;
+  for (int pane = 0; pane < 2; ++pane) {
+    SCOPED_TRACE(pane ? "under glass" : "open");
+    if (pane) {
+      int window = -1;
+      for (int k = 0; k < M().GetObjectCount() && window < 0; ++k)
+        if (M().objects[k].type == kWindow) window = k;
+      ASSERT_GE(window, 0);
+      const int glazing = M().objects[window].material;
+      glass = program.Library().GetElementProperty(glazing, ElementProp::kTransparency);
+      ASSERT_GT(glass, 0.05);
+      ASSERT_LT(glass, 0.99);
+      const float z = 0.5f * M().objects[wall].center.z;
+      M().currentZone = 0;
+      const int cover = AddObject(kPanel, kObjSurface | kObjClosed,
+                                  {{x0, y0, z}, {x1, y0, z}, {x1, y1 - 10.0f, z}, {x0, y1 - 10.0f, z}});
+      ASSERT_GE(cover, 0);
+      M().objects[cover].material = glazing;
+      SelectOnly(wall);
+    }
+    const double ws = w * glass * glass;
+    int lit = 0;
+    const int rows = EachHourOf21December(
+        [&](const WinterHour& r) {
+          if (!(r.cosI > 0.05) || !(r.sinAlt > 0.02)) return;
+          const double beam = r.direct * r.cosI * (1.0 - r.shade + ws);
+          const double expected = (beam + r.diffuse * 0.5) * ws;
+          EXPECT_NEAR(r.reflected, expected, 0.6 + 0.01 * expected) << "w " << w << " glass " << glass;
+          lit += r.reflected > 2.0;
+        },
+        [&] { Page().ComboBoxOvershadowing->setCurrentIndex(3); });  // Low (1pt)
+    EXPECT_GE(rows, 7);
+    EXPECT_GE(lit, 2);
+  }
 }
 
 }  // namespace

@@ -1555,3 +1555,49 @@ TEST_F(CanvasToolsTest, ACornerAddedWithTheFilletTypeIsAFilletOfTheTypedRadius) 
 }
 
 }  // namespace
+
+// A click whose point falls exactly half a snap step from the grid lines
+// snaps away from zero on both sides of the origin: +g/2 goes to g and -g/2
+// to -g (a rounding of halves down or to even would give 0). The step is
+// set to twice the raw distance under the pixel, so the half is exact.
+TEST_F(CanvasToolsTest, AClickOnAnExactHalfSnapStepRoundsAwayFromZero) {
+  ASSERT_TRUE(Cursor().snapFlags & 1) << "grid snap";
+  ASSERT_EQ(Canvas().view.kind, kPlan);
+  // An empty pixel on each side of x = 0, well away from it.
+  QPoint spots[2];
+  float raw[2] = {0.0f, 0.0f};
+  const int keep = Canvas().snapToGrid;
+  Canvas().snapToGrid = 0;
+  for (int y = 30; y < View()->height() - 30; y += 17)
+    for (int x = 30; x < View()->width() - 30; x += 17) {
+      Vector3D p{};
+      Canvas().ScreenToModel(p, x, y);
+      const int side = p.x < 0.0f ? 0 : 1;
+      if (spots[side].isNull() && std::fabs(p.x) > 200.0f && Empty(QPoint(x, y))) {
+        spots[side] = QPoint(x, y);
+        raw[side] = p.x;
+      }
+    }
+  Canvas().snapToGrid = keep;
+  ASSERT_FALSE(spots[0].isNull()) << "an empty pixel left of the origin";
+  ASSERT_FALSE(spots[1].isNull()) << "an empty pixel right of the origin";
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const float g = 2.0f * std::fabs(raw[side]);  // the raw x is exactly +-g/2
+    Canvas().view.snapStep = g;
+    ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+    const int objects = M().objects.Count();
+    Hover(spots[side]);
+    Click(spots[side]);
+    ASSERT_EQ(M().objects.Count(), objects + 1);
+    const Vector3D put = M().nodes[M().objects[objects].firstNode].position;
+    EXPECT_EQ(put.x, side == 0 ? -g : g) << "raw " << raw[side];
+    // y is on the grid too.
+    EXPECT_NEAR(put.y / g, std::round(put.y / g), 1e-4) << put.y;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(Cursor().GetToolMode(), kToolSelect);
+  }
+}

@@ -191,4 +191,58 @@ TEST_F(ZoneListDrops, DragsFromElsewhereAreRefused) {
   }
 }
 
+// A row dragged within the list moves its zone: the list's drag moves the
+// row in the list's model, as the view does when the row is let go. The
+// moved zone stays the chosen one, so the buttons act on what was dragged.
+TEST_F(ZoneListDrops, ARowDraggedWithinTheListMovesItsZoneAndStaysChosen) {
+  struct Case {
+    int from, dropRow;  // the view's drop row: the row the dragged one goes before
+    std::vector<std::string> order;
+    int finalIndex;
+  };
+  // Outside, Office, Store, Hall to start each case.
+  const Case cases[] = {
+      {1, 3, {"Outside", "Store", "Office", "Hall"}, 2},  // down: before Hall
+      {1, 4, {"Outside", "Store", "Hall", "Office"}, 3},  // below the last row
+      {3, 1, {"Outside", "Hall", "Office", "Store"}, 1},  // up: before Office
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.from * 10 + k.dropRow);
+    // Back to Outside, Office, Store, Hall.
+    const char* names[] = {"Outside", "Office", "Store", "Hall"};
+    for (int z = 1; z < 4; ++z) {
+      if (M().GetZoneName(z, 0) == std::string(names[z])) continue;
+      for (int w = z + 1; w < 4; ++w)
+        if (M().GetZoneName(w, 0) == std::string(names[z])) {
+          ASSERT_EQ(M().MoveZone(w, z), 1);
+        }
+    }
+    M().currentZone = 0;
+    M().UpdateInterface(kEvZones);
+    Page().Rebuild();
+    const std::string dragged = M().GetZoneName(k.from, 0);
+    const int objectOnDragged = dragged == "Office" ? onA : dragged == "Store" ? onB : -1;
+    QListWidget* list = Page().List();
+    Page().SelectZones({k.from});
+    list->setCurrentRow(k.from, QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(list->model()->moveRow(QModelIndex(), k.from, QModelIndex(), k.dropRow));
+    QApplication::processEvents();  // the list is rebuilt once the drop has ended
+    ASSERT_EQ(M().GetZoneCount(), 4);
+    for (int z = 0; z < 4; ++z) {
+      EXPECT_EQ(M().GetZoneName(z, 0), k.order[size_t(z)]) << z;
+      EXPECT_EQ(list->item(z)->text().toStdString(), k.order[size_t(z)]) << z;
+    }
+    // The objects keep their zones by name.
+    EXPECT_EQ(M().GetZoneName(M().objects[onA].zone, 0), std::string("Office"));
+    EXPECT_EQ(M().GetZoneName(M().objects[onB].zone, 0), std::string("Store"));
+    if (objectOnDragged >= 0) {
+      EXPECT_EQ(M().objects[objectOnDragged].zone, k.finalIndex);
+    }
+    // The dragged zone is still the one chosen.
+    EXPECT_EQ(Page().SelectedZones(), std::vector<int>{k.finalIndex});
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text().toStdString(), dragged);
+  }
+}
+
 }  // namespace
