@@ -1,3 +1,4 @@
+#include "libraries/element_library.h"
 #include "opengl/widgets/opengl_parts.h"
 
 #include <QApplication>

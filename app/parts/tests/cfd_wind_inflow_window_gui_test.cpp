@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QToolButton>
 
 #include <cmath>
 #include <cstdio>

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QSlider>
 #include <QLabel>
 #include <QTest>

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTest>
 
 #include <algorithm>
 #include <cctype>

@@ -46,6 +46,7 @@
 #include "app/window/side_panel_parts.h"
 #include "app/parts/tests/profile_table.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "commands/command_ids.h"
 #include "panels/selection_panels.h"
 #include "panels/widgets/selection_page.h"

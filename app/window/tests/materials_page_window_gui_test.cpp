@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "app/window/import_scale_dialog.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "testing/test_folder.h"
