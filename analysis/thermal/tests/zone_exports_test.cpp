@@ -22,6 +22,7 @@
 #include "analysis/thermal/tests/support/export_scene.h"
 #include "analysis/thermal/thermal_records.h"
 #include "model/model_file.h"
+#include "model/tests/support/polygon_area.h"
 #include "model/tests/support/ray_test_models.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -74,20 +75,6 @@ std::string Export(ExportScene& scene, const std::string& name) {
   return path;
 }
 
-// The polygon area of an object (m2), its openings in it.
-double GrossArea(const Model3DClass& m, int k) {
-  const ObjectData& o = m.objects[k];
-  double x = 0, y = 0, z = 0;
-  for (int i = o.firstNode; i < o.lastNode; ++i) {
-    const Vector3D& a = m.nodes[i].position;
-    const Vector3D& b = m.nodes[i + 1 < o.lastNode ? i + 1 : o.firstNode].position;
-    x += double(a.y) * b.z - double(a.z) * b.y;
-    y += double(a.z) * b.x - double(a.x) * b.z;
-    z += double(a.x) * b.y - double(a.y) * b.x;
-  }
-  return 0.5 * std::sqrt(x * x + y * y + z * z) * 1e-6;
-}
-
 // Three storeys of two rows of three rooms of 6 x 5 x 3.5 m, each with its
 // own six surfaces; the rooms at the ends of each row have a 2 x 1.5 m window
 // in their outside wall: 18 zones, 120 surfaces. Between storeys the lower
@@ -131,7 +118,7 @@ TEST(ZoneExports, TheBlocksEnergyPlusFileHoldsEachSurfaceOnceAndClosesEveryZone)
   double model = 0.0, windows = 0.0;
   for (int k = 0; k < s.model.GetObjectCount(); ++k) {
     if (s.model.objects[k].type == kElementWindow) windows += s.model.objects[k].area;
-    else model += GrossArea(s.model, k);
+    else model += testref::PolygonArea(s.model, k);
   }
   // By hand: 18 rooms of 2 x 30 + 2 x 21 + 2 x 17.5 m2.
   EXPECT_NEAR(model, 18 * (60.0 + 42.0 + 35.0), 1e-3);
