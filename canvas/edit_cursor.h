@@ -328,6 +328,10 @@ class EditCursorClass {
   void PrepareNodePixels();
   const NodePixel& NodePixelOf(int node);
   std::vector<NodePixel> pixels_;
+  // Objects the swap with the remembered selection made selected again: they
+  // skip the being-selected mark (they do not become current), so the commit
+  // that follows draws them from this list.
+  std::vector<int> restored_;
   ViewRecord pixelView_;
   int pixelHeight_ = -1;
   uint32_t pixelGeneration_ = 1;

@@ -202,6 +202,7 @@ int EditCursorClass::UpdateSelection(int mode, int value) {
         } else if (remembered) {
           o.state = kSelected;
           o.tags &= ~kTagWasSelected;
+          restored_.push_back(i);
         } else if (selected) {
           o.tags |= kTagWasSelected;
           model.SetObjectSelection(i, kBeingDeselected);
@@ -331,6 +332,12 @@ void EditCursorClass::CommitSelection(int keepCurrent) {
       if (firstSelected < 0) firstSelected = i;
     }
   }
+  for (int i : restored_) {
+    if (i >= count || model.objects[i].state != kSelected) continue;
+    changed = true;
+    if (redraw) drawObject(i, kDrawNormal);
+  }
+  restored_.clear();
   model.selectedCount = selected;
   if (firstNew >= 0) model.currentObject = firstNew;
   else if (firstSelected >= 0) model.currentObject = firstSelected;

@@ -76,7 +76,7 @@ bool LeavesThePerspective(const Canvas3DClass& v, const TransformData& t) {
 
 }  // namespace
 
-int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
+int TransformSelection(EditCursorClass& c, const TransformData& t, int copies, UndoSink* stepSink) {
   Model3DClass& m = c.model;
   const int selected = CountSelected(m);
   const bool status = selected > kProgressAbove;
@@ -142,7 +142,7 @@ int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
   }
   // Out of sight in the perspective view: the extents and the view follow.
   if (done > 0 && LeavesThePerspective(c.canvas, t)) {
-    if (UndoSink* undo = m.Undo()) undo->KeepViewBeforeRefit();
+    if (UndoSink* undo = stepSink ? stepSink : m.Undo()) undo->KeepViewBeforeRefit();
     m.UpdateExtents();
     c.canvas.ViewKey(-99, 0);
   }

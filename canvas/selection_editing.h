@@ -11,6 +11,7 @@
 #include "model/object_tags.h"
 
 class EditCursorClass;
+class UndoSink;
 
 // Undo steps recorded here beside the model's own.
 inline constexpr int kUndoLightsAtCentres = 2012;
@@ -22,8 +23,11 @@ inline constexpr int kUndoFixLinks = 4042;
 // Applies the transform to every selected object (extrusions walk backwards
 // so that the sides they append are left alone); copies > 0 makes that many
 // transformed copies in a chain instead. Returns the number of objects
-// transformed or copied.
-int TransformSelection(EditCursorClass& cursor, const TransformData& t, int copies);
+// transformed or copied. `stepSink`: the undo store of a caller that holds
+// the model's store aside while it records one step for the whole transform;
+// a far move in the perspective view still leaves that step the view to put
+// back.
+int TransformSelection(EditCursorClass& cursor, const TransformData& t, int copies, UndoSink* stepSink = nullptr);
 // Moves every selected node of the selected objects; an object whose node
 // refuses is left exactly as it was. Returns the number of nodes moved.
 int MoveSelectedNodes(EditCursorClass& cursor, const TransformData& t);

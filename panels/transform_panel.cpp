@@ -198,7 +198,7 @@ int ApplyPanelTransform(EditCursorClass& cursor, int kind, const TransformData& 
   // The caller's step covers the whole transform.
   UndoSink* undo = m.Undo();
   m.SetUndoSink(nullptr);
-  const int count = TransformSelection(cursor, t, copies);
+  const int count = TransformSelection(cursor, t, copies, undo);
   m.SetUndoSink(undo);
   return count;
 }

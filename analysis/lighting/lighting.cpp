@@ -201,6 +201,10 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
   g.header.displayFlags = keptFlags | kGridLightingResults;
   if (full3D) g.Update3DSlice(1, 1);
   legend.Invalidate();
+  // The object values a point run left on show own the view's key corner:
+  // the grid's new results would be drawn under their key.
+  Model3DClass& m = *c.model;
+  if (m.displayMode == kDisplayObjectValues) m.displayMode = 0;
   return 1;
 }
 

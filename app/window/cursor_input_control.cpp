@@ -215,7 +215,7 @@ void CursorInputControl::Apply() {
         // its own (a revolve) would make one Undo restore only half of it.
         UndoSink* undo = m.Undo();
         m.SetUndoSink(nullptr);
-        TransformSelection(c_, t, copy ? 1 : 0);
+        TransformSelection(c_, t, copy ? 1 : 0, undo);
         m.SetUndoSink(undo);
       }
       c_.ShowModeStatus(c_.toolMode, nullptr);

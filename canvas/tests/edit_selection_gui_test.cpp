@@ -169,6 +169,30 @@ TEST_F(Selection, SwapWithTheRememberedSelectionTwiceReturns) {
   EXPECT_EQ(Selected(), std::vector<int>{b});
 }
 
+// Select > Previous draws the objects it brings back as selected, also when
+// nothing else changes (the selection was emptied before).
+TEST_F(Selection, SwapDrawsTheObjectsItBringsBack) {
+  RecordingCanvas recording;
+  ModelSketch counting{model, recording};
+  canvas.sketch = &counting;
+  model.highlightWidth = 1;
+  cursor.UpdateSelection(-10, a);
+  cursor.UpdateSelection(-10, b);
+  recording.calls.clear();
+  cursor.UpdateSelection(-12, 0);
+  ASSERT_EQ(Selected(), std::vector<int>{a});
+  EXPECT_EQ(recording.Count("LineTo3D"), 8) << "B drawn off and A drawn on, four edges each";
+  cursor.UpdateSelection(-1, 0);
+  recording.calls.clear();
+  cursor.UpdateSelection(-12, 0);
+  ASSERT_EQ(Selected(), std::vector<int>{a});
+  EXPECT_EQ(model.selectedCount, 1);
+  EXPECT_EQ(recording.Count("LineTo3D"), 4) << "A drawn on again";
+  recording.calls.clear();
+  cursor.CommitSelection(0);
+  EXPECT_EQ(recording.Count("LineTo3D"), 0) << "drawn once, not at every commit after";
+}
+
 TEST_F(Selection, IndexListSkipsTokensThatAreNoIndex) {
   for (int i = 0; i < 8; ++i) Square(100.0f * i, 2500, 100.0f * i + 50, 2550);
   cursor.text = "3, 7, x and 99999 -1 4.5";

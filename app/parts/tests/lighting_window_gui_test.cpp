@@ -355,6 +355,9 @@ TEST_F(LightingWindowTest, AGridRunAfterAPointRunKeysTheGridByItsOwnLegend) {
   boxes.answers = {kResultOk};
   ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
   ASSERT_EQ(TheGrid.resultsPresent, 1);
+  // Left showing the point run's object values, the view would draw their
+  // key and hide the grid's.
+  EXPECT_NE(M().displayMode, 8);
   for (int mode : {M().displayMode, 0}) {
     SCOPED_TRACE(mode);
     M().displayMode = mode;

@@ -311,6 +311,28 @@ TEST_F(TransformPanelWindow, AMoveFarOutOfThePerspectiveTakesTheViewAlong) {
   EXPECT_TRUE(window->View()->rect().contains(QPoint(int(at[0]), int(at[1])))) << at[0] << ", " << at[1];
 }
 
+// Undone, the far move puts back the view it was typed in, not the one
+// fitted to the moved floor.
+TEST_F(TransformPanelWindow, UndoingAFarMoveOutOfThePerspectiveBringsBackTheView) {
+  ASSERT_EQ(Do(cmd::kViewKind, 3), 1);
+  const Canvas3DClass& v = window->Canvas().canvas;
+  const ViewRecord seen = v.view;
+  const Vector3D d = seen.modelMax - seen.modelMin;
+  const float far = 20.0f * float(std::sqrt(Dot(d, d))) + 100000.0f;
+  Cursor().transform.flags = 0;
+  Type(0, {std::to_string(far).c_str(), "0", "0"});
+  Click(Button("ButtonApplyTransform"));
+  ASSERT_NEAR(M().objects[floor].center.x, 2000.0f + far, 1.0f);
+  ASSERT_GT(Distance3D(v.view.eye, seen.eye), 1000.0f) << "the view was refitted";
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  QApplication::processEvents();
+  ASSERT_NEAR(M().objects[floor].center.x, 2000.0f, 1.0f);
+  EXPECT_LT(Distance3D(v.view.eye, seen.eye), 0.01f);
+  EXPECT_LT(Distance3D(v.view.target, seen.target), 0.01f);
+  EXPECT_LT(Distance3D(v.view.modelMin, seen.modelMin), 0.01f);
+  EXPECT_LT(Distance3D(v.view.modelMax, seen.modelMax), 0.01f);
+}
+
 TEST_F(TransformPanelWindow, AboutTheSelectionsCentreTheOriginIsTheCentreOfTheSelectedObjects) {
   Cursor().transform.flags = kTransformAboutSelection;
   Cursor().transform.origin = {50000, 50000, 0};
