@@ -18,6 +18,7 @@
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/window/tests/plan_canvas_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/canvas_surface.h"
 #include "canvas/edit_cursor.h"
@@ -32,39 +33,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct PlanEditingTest : MainWindowTest {
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ShowWindow(900, 700);
-    M().NewModel();
-    std::string name = "Room";
-    M().AddZone(name);
-    M().currentZone = 1;
-    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
-    QApplication::processEvents();
-  }
-  ModelCanvasWidget* View() { return window->View(); }
-  EditCursorClass& Cursor() { return window->Editing(); }
-  QPoint Pixel(const Vector3D& p) {
-    float s[2];
-    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
-  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(View(), &e);
-  }
-  void Hover(QPoint at) {
-    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    QApplication::processEvents();
-  }
-  void Click(QPoint at) {
-    Hover(at);
-    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
-  }
-};
+struct PlanEditingTest : PlanCanvasTest {};
 
 // A 4000 mm square floor with a 1000 mm square opening whose first corner
 // is held inside it. Carried to (3000, 3000) the corner follows; carried on

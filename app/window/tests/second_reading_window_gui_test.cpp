@@ -23,6 +23,7 @@
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/window/tests/plan_canvas_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
@@ -41,44 +42,11 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct SecondReadingTest : MainWindowTest {
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ShowWindow(900, 700);
-    M().NewModel();
-    std::string name = "Room";
-    M().AddZone(name);
-    M().currentZone = 1;
-    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
-    QApplication::processEvents();
-  }
-
-  ModelCanvasWidget* View() { return window->View(); }
-  EditCursorClass& Cursor() { return window->Editing(); }
+struct SecondReadingTest : PlanCanvasTest {
   // Shows every object of the model on the canvas.
   void SrFit() {
     M().UpdateInterface(kEvObjects);
     ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
-    QApplication::processEvents();
-  }
-  QPoint SrPixel(const Vector3D& p) {
-    float s[2];
-    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
-  void SrSend(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-              Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, mods);
-    QApplication::sendEvent(View(), &e);
-  }
-  void SrHover(QPoint at) {
-    SrSend(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    QApplication::processEvents();
-  }
-  void SrClick(QPoint at) {
-    SrHover(at);
-    SrSend(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    SrSend(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
   }
   void SrKey(Qt::Key key) {
@@ -114,7 +82,7 @@ TEST_F(SecondReadingTest, SpaceSelectsEachObjectMetUnderTheLastClickInTurn) {
                         SrLine({0, 0, 0}, {4000, 4000, 0})};
   const int apart = SrLine({6000, 0, 0}, {6000, 4000, 0});
   SrFit();
-  SrClick(SrPixel(hub) + QPoint(3, 3));
+  Click(Pixel(hub) + QPoint(3, 3));
   std::vector<int> visited = SrSelected();
   ASSERT_EQ(visited.size(), 1u);
   for (int l : lines) EXPECT_TRUE(M().objects[l].tags & kTagPickMark) << l;
@@ -152,7 +120,7 @@ TEST_F(SecondReadingTest, EachSnapPullsTheDrawingCursorWhereItSays) {
   ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
   ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
   auto at = [this](Vector3D p, QPoint nudge) {
-    SrHover(SrPixel(p) + nudge);
+    Hover(Pixel(p) + nudge);
     return Cursor().cursorPoint;
   };
   auto expectAt = [](Vector3D got, Vector3D want) {
@@ -273,19 +241,19 @@ TEST_F(SecondReadingTest, ACarriedBezierHandleTurnsItsSmoothPartner) {
     SrFit();
     SelectOnly(line);
     ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
-    const QPoint handle = SrPixel(M().nodes[first + 1].position);
-    SrClick(handle);
+    const QPoint handle = Pixel(M().nodes[first + 1].position);
+    Click(handle);
     ASSERT_EQ(M().nodes[first + 1].state, kSelected);
     ASSERT_NE(M().nodes[first + 3].state, kSelected);
     // A press on the selected handle takes it up; the next press puts it down.
-    SrSend(QEvent::MouseButtonPress, handle, Qt::LeftButton, Qt::LeftButton);
-    SrSend(QEvent::MouseButtonRelease, handle, Qt::LeftButton, Qt::NoButton);
+    Send(QEvent::MouseButtonPress, handle, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, handle, Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(Cursor().GetDragState(), kDragNode);
-    const QPoint to = SrPixel({1000, -500, 0});
-    SrSend(QEvent::MouseMove, (handle + to) / 2, Qt::NoButton, Qt::NoButton, c.mods);
-    SrSend(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton, c.mods);
-    SrSend(QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton, c.mods);
-    SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, c.mods);
+    const QPoint to = Pixel({1000, -500, 0});
+    Send(QEvent::MouseMove, (handle + to) / 2, Qt::NoButton, Qt::NoButton, c.mods);
+    Send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton, c.mods);
+    Send(QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton, c.mods);
+    Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, c.mods);
     QApplication::processEvents();
     ASSERT_NEAR(M().nodes[first + 1].position.x, 1000.0f, 0.01f);
     ASSERT_NEAR(M().nodes[first + 1].position.y, -500.0f, 0.01f);
@@ -399,10 +367,10 @@ TEST_F(SecondReadingTest, TheFirstPressOfAMoveInASideViewIsSnappedInHeight) {
   SelectOnly(floor);
   ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
   ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
-  SrClick(SrPixel({0, 1500, 437}));
+  Click(Pixel({0, 1500, 437}));
   const float startZ = Cursor().startPoint.z;
   EXPECT_NEAR(std::remainder(startZ, step), 0.0f, 0.01f) << startZ;
-  SrClick(SrPixel({0, 1500, 1237}));
+  Click(Pixel({0, 1500, 1237}));
   const float risen = M().objects[floor].center.z;
   EXPECT_NEAR(std::remainder(risen, step), 0.0f, 0.01f) << risen;
   EXPECT_NEAR(risen, 800.0f, 0.01f);
@@ -422,22 +390,22 @@ TEST_F(SecondReadingTest, AMoveDraggedWithTheButtonHeldFollowsTheMouseInBothAxes
   SelectOnly(floor);
   ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
   const Vector3D centre = M().objects[floor].center;
-  const QPoint press = SrPixel({1700, 1300, 0});
-  SrHover(press);
-  SrSend(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+  const QPoint press = Pixel({1700, 1300, 0});
+  Hover(press);
+  Send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
   QApplication::processEvents();
   const Vector3D start = Cursor().cursorPoint;
-  const QPoint to = SrPixel({2300, 2100, 0});
+  const QPoint to = Pixel({2300, 2100, 0});
   for (int k = 1; k <= 4; ++k) {
-    SrSend(QEvent::MouseMove, press + (to - press) * k / 4, Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, press + (to - press) * k / 4, Qt::NoButton, Qt::LeftButton);
     QApplication::processEvents();
   }
   const Vector3D dragged = Cursor().cursorPoint;
   EXPECT_NEAR(dragged.x - start.x, 600.0f, 0.01f);
   EXPECT_NEAR(dragged.y - start.y, 800.0f, 0.01f);
-  SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   QApplication::processEvents();
-  SrClick(to);
+  Click(to);
   EXPECT_NEAR(M().objects[floor].center.x - centre.x, 600.0f, 0.01f);
   EXPECT_NEAR(M().objects[floor].center.y - centre.y, 800.0f, 0.01f);
   QTest::keyClick(View(), Qt::Key_Escape);
@@ -458,8 +426,8 @@ TEST_F(SecondReadingTest, DeletingACornerOfAnExtrudedFloorKeepsItsWallsInStep) {
   SrFit();
   SelectOnly(floor);
   ASSERT_EQ(Do(cmd::kTransformTool + 5, 0), 1);  // extrude
-  SrClick(SrPixel({0, 1500, 500}));
-  SrClick(SrPixel({0, 1500, 2900}));
+  Click(Pixel({0, 1500, 500}));
+  Click(Pixel({0, 1500, 2900}));
   QTest::keyClick(View(), Qt::Key_Escape);
   QApplication::processEvents();
   auto walls = [this, floor] {
@@ -536,13 +504,13 @@ TEST_F(SecondReadingTest, CtrlRaisesTheCursorOnAnUprightPlaneChosenByTheAzimuth)
     canvas.SetViewRotation();
     SrFit();
     ASSERT_EQ(Do(cmd::kDrawPoint, 0), 1);
-    const QPoint at = SrPixel({2000, 1500, 0});
-    SrHover(at);
+    const QPoint at = Pixel({2000, 1500, 0});
+    Hover(at);
     const Vector3D flat = Cursor().cursorPoint;
     EXPECT_NEAR(flat.z, 0.0f, 0.01f);
     float last = flat.z;
     for (int step = 1; step <= 3; ++step) {
-      SrSend(QEvent::MouseMove, at - QPoint(0, 15 * step), Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
+      Send(QEvent::MouseMove, at - QPoint(0, 15 * step), Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
       QApplication::processEvents();
       EXPECT_GT(Cursor().cursorPoint.z, last) << step;
       last = Cursor().cursorPoint.z;
@@ -596,11 +564,11 @@ TEST_F(SecondReadingTest, EscStopsARubberBandOverABigModelInTheWindow) {
   for (int k = 0; k < 300; ++k) SrFloor(100.0f + 12 * k, 2500, 106.0f + 12 * k, 2550, 0);
   SrFit();
   auto band = [this] {
-    const QPoint from = SrPixel({-200, 3000, 0}), to = SrPixel({3900, 2000, 0});
-    SrHover(from);
-    SrSend(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    for (int k = 1; k <= 4; ++k) SrSend(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
-    SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    const QPoint from = Pixel({-200, 3000, 0}), to = Pixel({3900, 2000, 0});
+    Hover(from);
+    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 4; ++k) Send(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
   };
   band();
@@ -660,11 +628,11 @@ TEST_F(SecondReadingTest, TheStatusBarSaysUpdatingSelectionWhileABandOverABigMod
     all += window->LabelText();
     seen.push_back(all);
   });
-  const QPoint from = SrPixel({-200, 3000, 0}), to = SrPixel({3900, 2000, 0});
-  SrHover(from);
-  SrSend(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  for (int k = 1; k <= 4; ++k) SrSend(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
-  SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  const QPoint from = Pixel({-200, 3000, 0}), to = Pixel({3900, 2000, 0});
+  Hover(from);
+  Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int k = 1; k <= 4; ++k) Send(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   QApplication::processEvents();
   QObject::disconnect(watch);
   ASSERT_EQ(SrSelected().size(), 300u);
@@ -716,7 +684,7 @@ TEST_F(SecondReadingTest, TheBackgroundBitmapsRasterModesOverAGreyBackground) {
     const QImage* shown = window->Canvas().canvas.Canvas()->Image();
     ASSERT_NE(shown, nullptr);
     // Away from the floor's outline: a quarter of the way in.
-    const QPoint at = SrPixel({1000, 2200, 0});
+    const QPoint at = Pixel({1000, 2200, 0});
     ASSERT_TRUE(shown->rect().contains(at));
     const QColor got = shown->pixelColor(at);
     EXPECT_EQ(got.red(), m.expected.red()) << at.x() << "," << at.y();
@@ -725,7 +693,7 @@ TEST_F(SecondReadingTest, TheBackgroundBitmapsRasterModesOverAGreyBackground) {
   }
   // The background around the picture is the model's grey.
   const QImage* shown = window->Canvas().canvas.Canvas()->Image();
-  const QColor around = shown->pixelColor(SrPixel({-600, 1500, 0}));
+  const QColor around = shown->pixelColor(Pixel({-600, 1500, 0}));
   EXPECT_EQ(around, QColor(128, 128, 128));
 }
 
@@ -748,7 +716,7 @@ TEST_F(SecondReadingTest, EscAfterMovePreviewsOfACurveLeavesThePictureAsItWas) {
     window->Canvas().canvas.Canvas()->Flush();
     return window->Canvas().canvas.Canvas()->Image()->copy();
   };
-  SrHover(QPoint(5, 5));
+  Hover(QPoint(5, 5));
   const QImage before = picture();
   const std::vector<Vector3D> kept = [&] {
     std::vector<Vector3D> p;
@@ -756,16 +724,16 @@ TEST_F(SecondReadingTest, EscAfterMovePreviewsOfACurveLeavesThePictureAsItWas) {
     return p;
   }();
   ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
-  SrClick(SrPixel({2000, 0, 0}));  // off the origin marker, which a press would take up
+  Click(Pixel({2000, 0, 0}));  // off the origin marker, which a press would take up
   ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
-  for (const Vector3D& to : {Vector3D{2300, 200, 0}, Vector3D{2900, -400, 0}, Vector3D{3700, 650, 0}}) SrHover(SrPixel(to));
+  for (const Vector3D& to : {Vector3D{2300, 200, 0}, Vector3D{2900, -400, 0}, Vector3D{3700, 650, 0}}) Hover(Pixel(to));
   ASSERT_NE(picture(), before) << "the previews are drawn";
   QWidget* keys = QApplication::focusWidget();
   QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
   QApplication::processEvents();
   if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
   QApplication::processEvents();
-  SrHover(QPoint(5, 5));
+  Hover(QPoint(5, 5));
   const QImage after = picture();
   int differ = 0;
   for (int y = 0; y < after.height(); ++y)
@@ -814,8 +782,8 @@ TEST_F(SecondReadingTest, ValueVectorsAreTheMarkerSizeTimesTenTimesTheFractionLo
   for (const Case& c : {Case{top, 1.0f}, Case{half, 0.75f}}) {
     SCOPED_TRACE(c.fraction);
     const Vector3D centre = M().objects[c.object].center;
-    const QPoint foot = SrPixel(centre);
-    const QPoint head = SrPixel(centre + Vector3D(0, 0, marker * c.fraction * 10.0f));
+    const QPoint foot = Pixel(centre);
+    const QPoint head = Pixel(centre + Vector3D(0, 0, marker * c.fraction * 10.0f));
     ASSERT_GT(foot.y() - head.y(), 10) << "a vector long enough to measure";
     int highest = foot.y();
     for (int y = 0; y < with.height(); ++y)
@@ -859,8 +827,8 @@ TEST_F(SecondReadingTest, ALightsWebReachesTheDesignIlluminanceDistance) {
     return window->Canvas().canvas.Canvas()->Image()->copy();
   };
   const QImage plain = picture(0), web = picture(2);
-  const QPoint centre = SrPixel(at);
-  const double reach = std::hypot(SrPixel(at + Vector3D(2000, 0, 0)).x() - centre.x(), 0.0);
+  const QPoint centre = Pixel(at);
+  const double reach = std::hypot(Pixel(at + Vector3D(2000, 0, 0)).x() - centre.x(), 0.0);
   ASSERT_GT(reach, 20.0);
   double farthest = 0.0;
   for (int y = 0; y < web.height(); ++y)
@@ -884,15 +852,15 @@ TEST_F(SecondReadingTest, EscStopsALongMoveBetweenObjects) {
   ASSERT_EQ(SrSelected().size(), 150u);
   std::vector<float> xs;
   for (int i : floors) xs.push_back(M().objects[i].center.x);
-  const QPoint from = SrPixel({2000, 2550, 0}), to = SrPixel({2000, 4550, 0});
+  const QPoint from = Pixel({2000, 2550, 0}), to = Pixel({2000, 4550, 0});
   auto move = [&](bool esc) {
     EXPECT_EQ(Do(cmd::kTransformTool, 0), 1);
-    SrClick(from);
+    Click(from);
     EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
-    SrHover(to);
+    Hover(to);
     if (esc) AbortRequested = 1;  // Esc pressed while the move is applied
-    SrSend(QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
-    SrSend(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    Send(QEvent::MouseButtonPress, to, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
   };
   move(true);
