@@ -81,7 +81,6 @@ namespace orielux_settings {
   /* grid analysis settings */                                                     \
   X(kRadianceFolder, "RAYPATH", kPath, "")                                         \
   X(kRadianceViewer, "RAD_Viewer", kText, "ximage")                                \
-  X(kCfdData, "CFD_Data", kText, "")                                               \
   /* the last file of each quick export */                                         \
   X(kLastVrmlFile, "LastWRLFile", kPath, "")                                       \
   X(kLastRadianceFile, "LastRADFile", kPath, "")                                   \

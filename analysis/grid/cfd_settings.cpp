@@ -4,9 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
-#include "common/numeric_edit.h"
 #include "common/checked_fields.h"
 
 static_assert(std::endian::native == std::endian::little, "the chunk is stored little-endian as in memory");
@@ -52,30 +50,4 @@ void ReadCfdSettingsChunk(std::span<const uint8_t> payload, CFDSettings& s, std:
   f.Int(48, s.options, 0, 0x3FFF, "options");
   s.valid = 1;
   if (why) *why = f.Refused();
-}
-
-std::string FormatCfdData(const CFDSettings& s) {
-  return FormatInCLocale("%d %d %d %g %g %g %g %g %g %g %d %d %d", s.monitorX, s.monitorY, s.monitorZ,
-                         double(s.extTemp), double(s.extContaminant), double(s.airDensity), double(s.airViscosity),
-                         double(s.intTemp), double(s.windSpeed), double(s.windDir), s.iterations, s.saveInterval,
-                         s.options);
-}
-
-bool ParseCfdData(const std::string& text, CFDSettings& s) {
-  if (text.size() <= 2) return false;
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  CFDSettings r = s;
-  in >> r.monitorX >> r.monitorY >> r.monitorZ >> r.extTemp >> r.extContaminant >> r.airDensity >> r.airViscosity >>
-      r.intTemp >> r.windSpeed >> r.windDir >> r.iterations >> r.saveInterval >> r.options;
-  if (!in) return false;
-  // The same ranges as the chunk's.
-  std::vector<uint8_t> bytes = CfdSettingsChunk(r);
-  std::string why;
-  CFDSettings checked = s;
-  ReadCfdSettingsChunk(bytes, checked, &why);
-  if (!why.empty()) return false;
-  checked.valid = s.valid;
-  s = checked;
-  return true;
 }

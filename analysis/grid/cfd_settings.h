@@ -82,10 +82,6 @@ std::vector<uint8_t> CfdSettingsChunk(const CFDSettings& s);
 // `why`.
 void ReadCfdSettingsChunk(std::span<const uint8_t> payload, CFDSettings& s, std::string* why = nullptr);
 
-// "CFD_Data": the settings as text, for the next start.
-std::string FormatCfdData(const CFDSettings& s);
-bool ParseCfdData(const std::string& text, CFDSettings& s);
-
 // The fields of a volume cell as the analysis uses them.
 inline float& CellValue(GridCell3D& c) { return c.value[0]; }
 inline float& CellWindInflow(GridCell3D& c) { return c.value[2]; }

@@ -194,10 +194,6 @@ TEST(CfdSettingsChunk, ReadsWhatItHoldsAndKeepsValuesOutOfRange) {
   EXPECT_EQ(r.options, 141);
   EXPECT_EQ(r.windDir, 200.0f);
   EXPECT_NE(why.find("wind speed"), std::string::npos);
-  CFDSettings text;
-  ASSERT_TRUE(ParseCfdData(FormatCfdData(s), text));
-  EXPECT_EQ(text.windDir, 200.0f);
-  EXPECT_FALSE(ParseCfdData("1 2 3", text));
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ constexpr int kCfdGeometryCode = 51;
 }  // namespace
 
 CfdParts::CfdParts(ProgramInterface& program, WindowInterface& window) : program_(program), window_(window) {
-  ParseCfdData(ReadSetting(orielux_settings::kCfdData), TheCfdSettings());
   // The solver as every helper program: the place remembered for it, then
   // the search path, else the user locates it (remembered); Ctrl asks again.
   start = [](const std::string& program, const std::vector<std::string>& args) {
@@ -58,7 +57,6 @@ CfdParts::~CfdParts() {
 int CfdParts::CfdGrid(int argument) {
   CFDSettings& s = TheCfdSettings();
   if (!dialog || !dialog(s, argument != 0)) return 0;
-  WriteSetting(orielux_settings::kCfdData, FormatCfdData(s));
   BaseGridClass& grid = TheGrid;
   const bool cells = grid.cells.size() == size_t(grid.LineCount(0)) * grid.LineCount(1) * grid.LineCount(2) &&
                      !grid.cells.empty();

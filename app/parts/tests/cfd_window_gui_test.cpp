@@ -153,6 +153,33 @@ TEST_F(CfdWindowTest, ASolverFileThatCannotBeCreatedIsAnErrorWithItsAdvice) {
   EXPECT_FALSE(std::filesystem::exists(base + ".geo"));
 }
 
+// The settings live for one run: the wind typed into the full form and
+// confirmed stays for the rest of that run, and the next start begins from
+// the defaults (a model's own settings come back with the model).
+TEST_F(CfdWindowTest, TheSettingsOfOneRunAreNotTheNextStartsDefaults) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    d->Edit("EditWindSpeed")->setText("4");
+    d->Edit("EditExtTemp")->setText("30");
+    auto* ok = d->findChild<QPushButton*>("ButtonOK");
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+  });
+  ASSERT_EQ(Do(cmd::kCfdGrid, 1), 1);
+  EXPECT_EQ(TheCfdSettings().windSpeed, 4.0f);
+  EXPECT_EQ(TheCfdSettings().extTemp, 30.0f);
+  window->close();
+  window.reset();
+  TheCfdSettings() = CFDSettings();  // a new process
+  StartupSettings startup = program.Start(false);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_EQ(TheCfdSettings().windSpeed, 0.0f);
+  EXPECT_EQ(TheCfdSettings().extTemp, 16.0f);
+  EXPECT_EQ(TheCfdSettings().valid, 0);
+}
+
 // "Run Ventara" with the solver nowhere on the search path: the user is asked
 // to locate it, and the program found is started with the solver's
 // arguments (the folder, the two files, iterations, save interval and, with
