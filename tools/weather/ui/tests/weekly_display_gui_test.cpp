@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include "common/escape.h"
 #include "testing/test_folder.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/display_switch.h"
@@ -127,6 +129,35 @@ TEST_F(WeeklyDisplayTest, HeightLabelsReadTheValuesAndFollowTheSurface) {
   Save("weekly-rainfall");
   text = Texts();
   EXPECT_TRUE(text.contains(">10<"));
+}
+
+// Esc pressed while the shaded surface is drawn stops the drawing where it
+// has got to: the far cells drawn so far stay on the canvas and the rest are
+// never drawn. The key press waits in the queue until the drawing's first
+// look for Esc (at the end of its first outer step) takes it.
+TEST_F(WeeklyDisplayTest, EscWhileTheSurfaceIsDrawnLeavesThePartDrawnSoFar) {
+  Start(QSize(1000, 700));
+  auto surface = [](const QImage& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width() * 9 / 10; ++x) n += Surface(picture.pixel(x, y));  // left of the key
+    return n;
+  };
+  const int whole = surface(window->Displays().Picture());
+  ASSERT_GT(whole, 10000);
+  // Past the poll interval since anything last looked for Esc, so that the
+  // drawing's first look reads the queue.
+  QTest::qWait(2 * kEscapePollIntervalMs);
+  QCoreApplication::postEvent(window.get(),
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  window->Displays().Redraw();
+  const int part = surface(Save("weekly-escaped"));
+  EXPECT_EQ(AbortRequested.load(), 0) << "the drawing took the key";
+  EXPECT_GT(part, 0) << "the first row of cells stays";
+  EXPECT_LT(part, whole / 4) << "the rest was not drawn";
+  // Drawn again without Esc: whole again.
+  window->Displays().Redraw();
+  EXPECT_EQ(surface(window->Displays().Picture()), whole);
 }
 
 }  // namespace
