@@ -121,7 +121,10 @@ ChunkReader::Header ChunkReader::ReadHeader(std::string_view& tag, std::int32_t&
 bool ChunkReader::ReservePayload(std::size_t size) {
   if (size <= payloadCapacity_) return true;
   std::unique_ptr<std::uint8_t[]> bigger(new (std::nothrow) std::uint8_t[size]);
-  if (!bigger) return false;
+  if (!bigger) {
+    outOfMemory_ = true;
+    return false;
+  }
   if (payloadSize_ > 0) std::memcpy(bigger.get(), payload_.get(), payloadSize_);
   payload_ = std::move(bigger);
   payloadCapacity_ = size;

@@ -191,6 +191,9 @@ class ChunkReader {
   // true). The payload stays valid until the next call.
   bool Next(ChunkView& chunk);
   bool Corrupt() const { return corrupt_; }
+  // Whether the reading stopped because a payload did not fit in memory
+  // (the file itself may be sound).
+  bool OutOfMemory() const { return outOfMemory_; }
   const std::string& Error() const { return error_; }
 
   // Reads every chunk, handing each to the handler, by the rules above.
@@ -224,6 +227,7 @@ class ChunkReader {
   std::size_t payloadSize_ = 0;
   std::size_t payloadCapacity_ = 0;
   bool corrupt_ = false;
+  bool outOfMemory_ = false;
   std::string error_;
 };
 
@@ -240,6 +244,7 @@ class ChunkFileReader {
                           const ChunkReader::TagFilter& known = {},
                           const ChunkReader::TagFilter& streamed = {});
   const std::string& Error() const { return reader_ ? reader_->Error() : error_; }
+  bool OutOfMemory() const { return reader_ && reader_->OutOfMemory(); }
 
  private:
   std::unique_ptr<QIODevice> file_;

@@ -320,10 +320,12 @@ int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceChec
   host_->ShowStatus("Loading Materials", "Please wait...");
   // Each "LIBv401" chunk replaces what came before, so the last one wins; the
   // library in use changes only when the whole file was read.
-  LibraryClass parsed;
+  // A library too large for memory says so, once, and is not called corrupt.
+  MemoryMessageRelay memory(*host_);
+  LibraryClass parsed(&memory);
   bool found = false;
   auto readElements = [&](const ChunkView& chunk) {
-    LibraryClass next;
+    LibraryClass next(&memory);
     if (!next.NewLibrary() || !next.ReadElementChunk(chunk.Cursor(), -1)) return ChunkAction::Invalid;
     parsed.SwapElements(next);
     found = true;
@@ -332,7 +334,10 @@ int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceChec
   status = file.ReadAll(readElements, [](std::string_view tag) { return tag == kElementChunkTag; });
   host_->ShowStatus("", "");
   if (status != ChunkReadStatus::Ok) {
-    host_->ShowErrorMessage(located, LibraryHost::kErrorCorrupt);
+    if (file.OutOfMemory())
+      host_->ShowErrorMessage("Could not add library element.", LibraryHost::kErrorMemory);
+    else if (!memory.Shown())
+      host_->ShowErrorMessage(located, LibraryHost::kErrorCorrupt);
     return 0;
   }
   if (found) SwapElements(parsed);

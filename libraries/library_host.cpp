@@ -15,3 +15,9 @@ LibraryHost& SilentLibraryHost() {
   static LibraryHost host;
   return host;
 }
+
+int MemoryMessageRelay::ShowErrorMessage(const std::string& text, int kind) {
+  if (kind != kErrorMemory) return kResultOk;
+  shown_ = true;
+  return to_.ShowErrorMessage(text, kind);
+}

@@ -62,3 +62,18 @@ class LibraryHost {
 
 // A host that shows nothing and answers every question with OK.
 LibraryHost& SilentLibraryHost();
+
+// The host of a library being read from a file before it replaces the one in
+// use: it passes on only the out-of-memory messages, to the real host, and
+// remembers that one was shown, so that the reader does not then call the
+// file corrupt as well.
+class MemoryMessageRelay : public LibraryHost {
+ public:
+  explicit MemoryMessageRelay(LibraryHost& to) : to_(to) {}
+  int ShowErrorMessage(const std::string& text, int kind) override;
+  bool Shown() const { return shown_; }
+
+ private:
+  LibraryHost& to_;
+  bool shown_ = false;
+};

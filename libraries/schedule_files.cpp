@@ -132,19 +132,23 @@ int ScheduleClass::WriteScheduleChunk(ChunkWriter& writer) {
 }
 
 int ScheduleClass::ReadScheduleChunk(ByteCursor payload, int which) {
-  std::vector<ScheduleRecord> records;
-  if (!DecodeSchedulePayload(payload.Rest(), which, records)) return 0;
+  // Straight from the payload into the table, whose growth reports a
+  // shortage of memory (a list on the way would throw instead). The count
+  // is checked before any record is taken.
   const int before = schedules_.Count();
-  for (const ScheduleRecord& record : records) {
+  const bool read = ReadRecords<ScheduleRecord>(payload, which, [this](ScheduleRecord& record) {
     int slot = AddScheduleSlot();
-    if (slot < 0) {
-      // Out of memory: take back what this payload added.
-      schedules_.Zero(before, schedules_.Count());
-      schedules_.SetCount(before);
-      if (currentSchedule_ > before - 1) currentSchedule_ = before - 1;
-      return 0;
-    }
+    if (slot < 0) return false;
+    TerminateScheduleNames(record);
     schedules_[slot] = record;
+    return true;
+  });
+  if (!read) {
+    // Out of memory: take back what this payload added.
+    schedules_.Zero(before, schedules_.Count());
+    schedules_.SetCount(before);
+    if (currentSchedule_ > before - 1) currentSchedule_ = before - 1;
+    return 0;
   }
   return 1;
 }
@@ -167,12 +171,14 @@ int ScheduleClass::LoadLibraryFile(const std::string& path) {
   host_->ShowStatus("Loading schedules", "Please wait...");
   // Each "SCHv401" chunk renews the library, so the last one wins; the
   // library in use changes only when the whole file was read.
-  ScheduleClass parsed;
+  // A library too large for memory says so, once, and is not called corrupt.
+  MemoryMessageRelay memory(*host_);
+  ScheduleClass parsed(&memory);
   bool found = false;
   status = file.ReadAll([&](const ChunkView& chunk) {
     if (!chunk.TagIs(kScheduleChunkTag)) return ChunkAction::Unknown;
     if (chunk.payload.empty()) return ChunkAction::Stop;  // a length of 0 ends the reading
-    ScheduleClass next;
+    ScheduleClass next(&memory);
     if (!next.NewLibrary() || !next.ReadScheduleChunk(chunk.Cursor(), -1)) return ChunkAction::Invalid;
     parsed.SwapSchedules(next);
     found = true;
@@ -180,7 +186,10 @@ int ScheduleClass::LoadLibraryFile(const std::string& path) {
   });
   host_->ShowStatus("", "");
   if (status != ChunkReadStatus::Ok) {
-    host_->ShowErrorMessage(path, kErrorCorrupt);
+    if (file.OutOfMemory())
+      host_->ShowErrorMessage("Cannot add new schedule.", kErrorMemory);
+    else if (!memory.Shown())
+      host_->ShowErrorMessage(path, kErrorCorrupt);
     return 0;
   }
   if (found) SwapSchedules(parsed);

@@ -30,6 +30,7 @@
 
 #include "app/parts/tests/element_profile_page.h"
 #include "app/program.h"
+#include "common/record_table.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
@@ -539,3 +540,29 @@ TEST_F(ScheduleEditorMenusWindow, DraggingADayTypeToTheTopRenumbersTheDaysOfTheA
 }
 
 }  // namespace
+
+// A schedule library larger than memory allows: the load says the program
+// is out of memory (not that the file is corrupt), once, and the model's
+// schedules stay as they were. The shortage is brought about by capping how
+// many records a table may hold.
+TEST_F(ScheduleEditorMenusWindow, ALibraryTooLargeForMemorySaysSoAndKeepsTheSchedules) {
+  ScheduleClass many;
+  ASSERT_EQ(many.NewLibrary(), 1);
+  for (int i = 0; i < 40; ++i) ASSERT_GE(many.AddSchedule(Hours(("Shift " + std::to_string(i)).c_str(), 5000)), 0);
+  std::string path = olx::testing::TestFolder() + "/forty shifts";
+  ASSERT_EQ(many.SaveLibraryFile(path), 1);
+  InEditor([&](TFormSchedule* form) {
+    answer = path;
+    RecordTableAllocationLimit() = 20;
+    const bool chosen = Choose(form->SpeedButtonSchedule, "&Load Schedule Library...");
+    RecordTableAllocationLimit() = 0;
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(form->ListBoxLibrary->count(), 2);
+    EXPECT_EQ(form->ListBoxLibrary->findItems("Office hours", Qt::MatchExactly).size(), 1);
+  });
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "ERROR: Out of memory!\n\nCannot add new schedule.");
+  EXPECT_EQ(program.Schedules().GetCount(), 2);
+  EXPECT_GE(program.Schedules().FindSchedule("Shop hours"), 0);
+  EXPECT_LT(program.Schedules().FindSchedule("Shift 0"), 0);
+}

@@ -36,6 +36,7 @@
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
+#include "common/record_table.h"
 #include "common/settings_keys.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/material_editor.h"
@@ -171,6 +172,39 @@ TEST_F(LibraryEditorsWindow, TheElementEditorsFilesGoThroughTheProgramsDialog) {
   });
   ASSERT_EQ(program.Library().GetCount(), 2);
   EXPECT_STREQ(program.Library().GetName(1), "Loaded_Two");
+}
+
+// An element library larger than memory allows, loaded with "&Load
+// Elements...": the program says it is out of memory (not that the file is
+// corrupt), once, and the model keeps its elements. The shortage is brought
+// about by capping how many records a table may hold.
+TEST_F(LibraryEditorsWindow, ALibraryTooLargeForMemorySaysSoAndKeepsTheElements) {
+  LibraryClass many;
+  ASSERT_EQ(many.NewLibrary(), 1);
+  ElementRecord r{};
+  InitElementRecord(r);
+  for (int i = 0; i < 40; ++i) {
+    std::snprintf(r.name, sizeof r.name, "Loaded_%d", i);
+    ASSERT_GE(many.AddElement(r, 0), 0);
+  }
+  std::string path = olx::testing::TestFolder() + "/forty elements.lib";
+  ASSERT_EQ(many.SaveLibraryFile(path), 1);
+  const int count = program.Library().GetCount();
+  ASSERT_GT(count, 1);
+  ASSERT_LT(count, 20);
+  const std::string first = program.Library().GetName(0);
+  InMaterialEditor([&](TFormMaterials* form) {
+    answer = path;
+    RecordTableAllocationLimit() = 20;
+    const bool triggered = Trigger(form->PopupMenuTree, "&Load Elements...");
+    RecordTableAllocationLimit() = 0;
+    ASSERT_TRUE(triggered);
+  });
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "ERROR: Out of memory!\n\nCould not add library element.");
+  EXPECT_EQ(program.Library().GetCount(), count);
+  EXPECT_EQ(program.Library().GetName(0), first);
+  EXPECT_LT(program.Library().FindElement("Loaded_0"), 0);
 }
 
 // The editor's open dialogs are the program's open dialog, starting where
