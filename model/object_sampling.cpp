@@ -83,16 +83,18 @@ int ObjectSampleIterator::Start(int object, float density) {
   return 1;
 }
 
-// The grid starts at its corner and walks each row one spacing at a time;
-// every row takes one point past the row's end (outside the polygon).
+// Each row is walked one spacing at a time and takes one point past the
+// row's end; the next row starts at the grid's u start. The plain grid's
+// first row starts one spacing in, the scaled grid's at the corner. The
+// last row's wrap hands one more point past the v end (outside the box,
+// refused) before the walk ends.
 int ObjectSampleIterator::NextSurfacePoint(int a) {
   if (v_ > vEnd_) return 0;
-  if (!gridStarted_) {
+  if (scaled_ && !gridStarted_) {
     gridStarted_ = true;
   } else if (u_ > uEnd_) {
     v_ += spacing_;
     u_ = u0_;
-    if (v_ > vEnd_) return 0;
   } else {
     u_ += spacing_;
   }

@@ -352,7 +352,8 @@ int UndoClass::Undo() {
   bytes.clear();
   bool ok = !HasFile(level.kind) || ReadLevelFile(currentSlot, bytes);
   if (ok) {
-    if (level.kind != kUndoRestoreModel) StoreRedo();
+    if (level.kind != kUndoRestoreModel && StoreRedo() && level.viewKept)
+      redo_.viewKept = host_->GetView(redo_.view);
     if (level.kind == kUndoAppendNode) {
       UndoAppendNode(level);
     } else if (level.kind == kUndoRestoreModel) {
@@ -423,6 +424,7 @@ int UndoClass::StoreRedo() {
     redo_.currentObject = model_->currentObject;
     redo_.currentZone = model_->currentZone;
     redo_.cuttingPlane = model_->cuttingPlane;
+    redo_.viewKept = false;
     redo_.shadingTables.clear();
     host_->WriteShadingTables(redo_.shadingTables);
   } catch (const std::bad_alloc&) {
@@ -453,6 +455,13 @@ int UndoClass::RestoreModel() {
   host_->WriteShadingTables(tables);
   if (!redo_.shadingTables.empty()) host_->ReadShadingTables(redo_.shadingTables);
   redo_.shadingTables = std::move(tables);
+  // A far move's view changes places with the view shown, as the tables do.
+  ViewRecord shown;
+  if (redo_.viewKept && host_->GetView(shown)) {
+    host_->CancelZoomDrag();
+    host_->SetView(redo_.view);
+    redo_.view = shown;
+  }
   if (!m.IsValidZone(m.currentZone)) m.currentZone = 0;
   if (m.View()) m.View()->Redraw(1);
   m.UpdateInterface(kEventZonesChanged);

@@ -187,6 +187,10 @@ class UndoClass : public UndoSink {
     int32_t currentZone = 0;
     int32_t cuttingPlane = -1;
     std::vector<uint8_t> shadingTables;  // the host's, as WriteShadingTables gives them
+    // The view a far move was refitted to, when the undone step kept the
+    // view before it: redo shows it again (and keeps the one it leaves).
+    bool viewKept = false;
+    ViewRecord view;
   };
 
   bool EnsureFolder();

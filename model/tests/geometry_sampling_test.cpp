@@ -36,12 +36,20 @@ class SamplingTest : public ::testing::Test {
   int zone = 0;
 };
 
-TEST_F(SamplingTest, SurfaceGridStartsAtItsCorner) {
+// The first row starts one spacing in from the corner, later rows at the
+// grid's u start; each row takes one point past its end, and the last row's
+// wrap one point past the v end before the walk ends.
+TEST_F(SamplingTest, SurfaceGridStartsOneStepInAndEndsPastItsLastRow) {
   const int s = AddRectangle(m, zone, kFloor, 0, 50.0f, 0, 0, 1000, 1000);
   ObjectSampleIterator it(m, analysis, false);
   const auto points = Walk(it, s);
-  ASSERT_FALSE(points.empty());
-  EXPECT_EQ(points[0].first, Vector3D(0, 0, 50));
+  // 10 + 1 points on the first row, 11 + 1 on each of the ten others, one more.
+  ASSERT_EQ(points.size(), 11u + 10u * 12u + 1u);
+  EXPECT_EQ(points[0].first, Vector3D(100, 0, 50));
+  EXPECT_EQ(points[10].first, Vector3D(1100, 0, 50));
+  EXPECT_EQ(points[11].first, Vector3D(0, 100, 50));
+  EXPECT_EQ(points.back().first, Vector3D(0, 1100, 50));
+  EXPECT_EQ(points.back().second, -1);
   int inside = 0;
   for (const auto& [p, r] : points) {
     EXPECT_FLOAT_EQ(p.z, 50.0f);
@@ -53,11 +61,11 @@ TEST_F(SamplingTest, SurfaceGridStartsAtItsCorner) {
       EXPECT_EQ(r, -1);
       // The one point past each row's end, or a corner of the polygon.
       const bool corner = (p.x == 0.0f || p.x == 1000.0f) && (p.y == 0.0f || p.y == 1000.0f);
-      EXPECT_TRUE(p.x > 1000.0f || corner) << p.x << "," << p.y;
+      EXPECT_TRUE(p.x > 1000.0f || p.y > 1000.0f || corner) << p.x << "," << p.y;
     }
   }
   // The grid's corners fall on the polygon's corners, which the angle-sum
-  // test does not count as inside.
+  // test does not count as inside (the first of them is not sampled).
   EXPECT_EQ(inside, 11 * 11 - 4);
   EXPECT_EQ(it.GetSamplePoint(-1), 0);  // finished walks stay finished
 }

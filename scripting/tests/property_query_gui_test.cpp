@@ -457,6 +457,21 @@ TEST_F(PropertyQuery, SamplePointsWalkTheWallAtItsScaledSpacing) {
     EXPECT_LT(z, 40.0f);
     EXPECT_EQ(result, 1);
   }
+  // Walked to its end at spacing 40: 26 rows of 26 grid points and one past
+  // each row's end, then one point past the top row, refused, before the 0.
+  ASSERT_EQ(Ask("get.object.pt.init 1 1"), "1");
+  std::string last, answer;
+  int handed = 0, inside = 0;
+  for (; handed < 2000; ++handed) {
+    answer = Ask("get.object.pt.next 1");
+    if (answer.size() >= 3 && answer.compare(answer.size() - 3, 3, ", 0") == 0) break;
+    inside += answer.size() >= 3 && answer.compare(answer.size() - 3, 3, ", 1") == 0;
+    last = answer;
+  }
+  EXPECT_EQ(handed, 26 * 27 + 1);
+  EXPECT_EQ(inside, 26 * 26 - 4);
+  EXPECT_EQ(last, "2000, 0, 1040, -1");
+  EXPECT_EQ(Ask("get.object.pt.next 1"), "2000, 0, 1040, 0");
 }
 
 }  // namespace olx::scripting::testing

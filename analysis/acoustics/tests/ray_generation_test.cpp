@@ -152,8 +152,13 @@ TEST_F(RayGeneration, RaysToTaggedReflectorsStartOnTheirSamplePoints) {
   s.generationMode = 0;
   s.meshSpacing = 500.0f;
   s.maxReflections = 1;
+  room.model.options2 |= 512;  // the jitter repeats
   ASSERT_EQ(Generate(room, s), 1) << message;
-  EXPECT_GT(s.GetCount(), 30);
+  // The roof's grid at 500 mm, each point moved up to a spacing along both
+  // axes: the first row starts one spacing in (500 .. 3500: 7 points), the
+  // later rows at the edge (0 .. 3500: 8), rows v = 0 .. 3500 (8); the
+  // points from u or v = 4000 on fall off the roof. 7 + 7 x 8 = 63 rays.
+  EXPECT_EQ(s.GetCount(), 63);
   for (const RayRecord& r : s.Rays()) {
     EXPECT_EQ(s.Node(r.firstNode).object, room.firstFace + 1);
     EXPECT_NEAR(s.Node(r.firstNode).z, 3000.0f, 1.0f);

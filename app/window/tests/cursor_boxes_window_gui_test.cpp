@@ -193,7 +193,8 @@ TEST_F(CursorBoxesWindowTest, ALockedOffsetTakesTheMouseSideAndTheBoxShowsWhatIs
 // A move typed 500 m along x in the perspective view takes the wall far
 // beyond ten model diagonals: the extents and the view follow it. Undone,
 // the wall is back and so is the view it was moved in (it stayed fitted to
-// the far wall, the house a dot in its middle).
+// the far wall, the house a dot in its middle); redone, the view the move
+// gave (it kept the house's view, the far wall out of sight).
 TEST_F(CursorBoxesWindowTest, UndoingAFarMoveInPerspectiveBringsBackTheViewItWasMovedIn) {
   ASSERT_EQ(Do(cmd::kViewKind, kPerspective), 1);
   QApplication::processEvents();
@@ -215,6 +216,7 @@ TEST_F(CursorBoxesWindowTest, UndoingAFarMoveInPerspectiveBringsBackTheViewItWas
   ASSERT_GT(Canvas().view.modelMax.x - seen.modelMax.x + seen.modelMin.x - Canvas().view.modelMin.x, 400000.0f)
       << "the extents take the far wall in";
   ASSERT_GT(Distance3D(Canvas().view.eye, seen.eye), 1000.0f) << "the view was refitted";
+  const ViewRecord fitted = Canvas().view;
   ASSERT_EQ(Do(cmd::kUndo, 0), 1);
   QApplication::processEvents();
   ExpectMovedBy(before, {0.0f, 0.0f, 0.0f});
@@ -224,6 +226,22 @@ TEST_F(CursorBoxesWindowTest, UndoingAFarMoveInPerspectiveBringsBackTheViewItWas
   EXPECT_LT(Distance3D(back.modelMin, seen.modelMin), 0.01f);
   EXPECT_LT(Distance3D(back.modelMax, seen.modelMax), 0.01f);
   EXPECT_EQ(back.kind, kPerspective);
+
+  // Redone, the wall goes far again and the view it was refitted to comes
+  // back with it; undone once more, the view before.
+  ASSERT_EQ(Do(cmd::kRedo, 0), 1);
+  QApplication::processEvents();
+  ExpectMovedBy(before, {moved, 0.0f, 0.0f});
+  const ViewRecord again = Canvas().view;
+  EXPECT_LT(Distance3D(again.eye, fitted.eye), 0.01f);
+  EXPECT_LT(Distance3D(again.target, fitted.target), 0.01f);
+  EXPECT_LT(Distance3D(again.modelMin, fitted.modelMin), 0.01f);
+  EXPECT_LT(Distance3D(again.modelMax, fitted.modelMax), 0.01f);
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  QApplication::processEvents();
+  ExpectMovedBy(before, {0.0f, 0.0f, 0.0f});
+  EXPECT_LT(Distance3D(Canvas().view.eye, seen.eye), 0.01f);
+  EXPECT_LT(Distance3D(Canvas().view.modelMax, seen.modelMax), 0.01f);
 }
 
 // While the mouse drives the boxes, the keys go to the box of the largest

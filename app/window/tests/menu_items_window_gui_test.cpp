@@ -504,4 +504,49 @@ TEST_F(MenuItemsWindow, ValueColoursShowTheNearSurfaceOverAFarOne) {
   }
 }
 
+// Value colours in the perspective and axonometric views, both seen from
+// above: a slab 200 mm over a floor shows its own colour where it covers the
+// floor, whichever of the two was made first.
+TEST_F(MenuItemsWindow, ValueColoursShowTheUpperSlabOverTheFloorInPerspectiveAndAxonometric) {
+  auto& language = program.CommandLanguage();
+  ASSERT_EQ(language.ExecuteScriptCommand("set.attribute.flag col true"), 2);
+  const std::initializer_list<Vector3D> upper = {{0, 0, 200}, {3000, 0, 200}, {3000, 3000, 200}, {0, 3000, 200}};
+  const std::initializer_list<Vector3D> lower = {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}, {0, 3000, 0}};
+  for (const int view : {3, 4}) {
+    for (const bool slabFirst : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "view " << view << (slabFirst ? ", slab made first" : ", floor made first"));
+      for (int o = M().GetObjectCount() - 1; o >= 0; --o) M().DeleteObject(o);
+      const int first = AddObject(kFloor, kObjSurface | kObjClosed, slabFirst ? upper : lower);
+      const int second = AddObject(kFloor, kObjSurface | kObjClosed, slabFirst ? lower : upper);
+      const int slab = slabFirst ? first : second, floor = slabFirst ? second : first;
+      M().objects[slab].attributes[1] = 10.0f;
+      M().objects[floor].attributes[1] = 40.0f;
+      M().objects[slab].tags |= kTagValueSet;
+      M().objects[floor].tags |= kTagValueSet;
+      M().UpdateInterface(kEvObjects);
+      ASSERT_EQ(Do(cmd::kViewKind, view), 1);
+      ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+      // The view's eye (turned by its azimuth and tilt) stands above the slab.
+      ASSERT_GT(window->Canvas().canvas.GetEyePosition(1500.0f, 1500.0f, 200.0f).z, 1000.0f);
+      Pick("MenuDisplay", cmd::kObjectValues, 1);
+      ASSERT_EQ(M().displayMode, 8);
+      float s[2];
+      window->Canvas().canvas.ModelToScreen(s, 1500.0f, 1500.0f, 200.0f);
+      const QPoint at{int(s[0]), int(s[1])};
+      QRgb shown = 0, slabColour = 0, floorColour = 0;
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            QApplication::processEvents();
+            const QImage shot = window->View()->grab().toImage();
+            shown = shot.pixel(at) & 0xFFFFFFu;
+            slabColour = ToQRgb(TColor(M().GetValueColour(10.0f))) & 0xFFFFFFu;
+            floorColour = ToQRgb(TColor(M().GetValueColour(40.0f))) & 0xFFFFFFu;
+            return slabColour != floorColour && shown == slabColour;
+          },
+          10000))
+          << std::hex << "shown " << shown << ", slab " << slabColour << ", floor " << floorColour << std::dec;
+    }
+  }
+}
+
 }  // namespace
