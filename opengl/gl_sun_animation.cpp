@@ -27,16 +27,19 @@ int GLSunAnimation::Hourly(SunPositionClass& site, int speed) {
   bool stopped = false;
   frames = 0;
   for (float t = site.sunrise; t < site.sunset && frames < 100000; t += step) {
+    // The frame is timed whole: the state line, the drawing and the events
+    // between frames that put it on the screen, so that the pass keeps its
+    // length when showing a frame costs as much as drawing it.
+    const double before = now();
     site.SetHour(t);
     if (status) status((std::string(" ") + site.GetTimeText(t, 0) + date).c_str());
-    const double before = now();
     if (redraw) redraw();
-    const double after = now();
     ++frames;
     if (stop && stop()) {
       stopped = true;
       break;
     }
+    const double after = now();
     // The mean frame time sets the step: a pass of speed x 2.5 seconds.
     const double frame = after - before;
     if (std::isfinite(frame) && frame >= 0.0 && frame < 60.0) {
@@ -67,17 +70,17 @@ int GLSunAnimation::Annual(SunPositionClass& site, int speed) {
   bool stopped = false;
   frames = 0;
   for (double position = 1.0; position < 365.0 && frames < 100000; position += step) {
+    const double before = now();  // the whole frame, as in the hourly pass
     const int day = int(position);
     site.SetDay(day);
     if (status) status((time + ", " + site.GetDateText(day, 0, 0, 0)).c_str());
-    const double before = now();
     if (redraw) redraw();
-    const double after = now();
     ++frames;
     if (stop && stop()) {
       stopped = true;
       break;
     }
+    const double after = now();
     const double frame = after - before;
     if (std::isfinite(frame) && frame >= 0.0 && frame < 60.0) {
       total += frame;

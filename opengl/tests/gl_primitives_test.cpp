@@ -2,7 +2,9 @@
 // context.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "opengl/gl_batch.h"
 #include "opengl/gl_primitives.h"
@@ -127,6 +129,52 @@ TEST(GLShapesTest, AHugeGroundGridIsCutShort) {
   sink.Reset();
   DrawGroundGridLines(sink, {0, 0, 0}, {10000, 5000, 0}, {1000, 1000, 1000});
   EXPECT_EQ(sink.LineCount(), 11u + 6u);
+}
+
+// The stroke letters as sets of strokes, read off the letters' shapes: N
+// lies in plan, the axis letters stand upright in the x-z plane.
+TEST(GLShapesTest, StrokeLettersAreDrawnStrokeByStroke) {
+  using Stroke = std::array<float, 4>;  // u0 v0 u1 v1, in half sizes
+  struct Case {
+    int kind;
+    bool plan;
+    std::vector<Stroke> strokes;
+  };
+  const std::vector<Case> cases = {
+      {-1, true, {{-1, -1, -1, 1}, {1, -1, -1, 1}, {1, -1, 1, 1}}},  // N: uprights and the diagonal
+      {1, false, {{-1, -1, 1, 1}, {-1, 1, 1, -1}}},                  // X: two diagonals
+      {2, false, {{-1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, -1}}},      // Y: arms and stem
+      {0, false, {{-1, 1, 1, 1}, {1, 1, -1, -1}, {-1, -1, 1, -1}}},  // Z: top, diagonal, bottom
+      {7, false, {{-1, 1, 1, 1}, {1, 1, -1, -1}, {-1, -1, 1, -1}}},
+  };
+  const Vector3D at{1000, 2000, 300};
+  const float s = 50.0f;
+  for (const Case& c : cases) {
+    const auto prims = Record([&](GLSink& sink) { DrawAxisLetter(sink, at, c.kind, s); });
+    std::vector<Stroke> got;
+    for (const RecordedPrimitive& p : prims)
+      for (std::size_t i = 1; i < p.vertices.size(); ++i) {
+        const BatchVertex &a = p.vertices[i - 1], &b = p.vertices[i];
+        // Every vertex stays on the letter's plane through the point.
+        if (c.plan) EXPECT_FLOAT_EQ(a.z, at.z) << c.kind;
+        else EXPECT_FLOAT_EQ(a.y, at.y) << c.kind;
+        auto u = [&](const BatchVertex& v) { return float((v.x - at.x) / s); };
+        auto w = [&](const BatchVertex& v) { return float(((c.plan ? v.y - at.y : v.z - at.z)) / s); };
+        got.push_back({u(a), w(a), u(b), w(b)});
+      }
+    ASSERT_EQ(got.size(), c.strokes.size()) << c.kind;
+    for (const Stroke& want : c.strokes) {
+      bool found = false;
+      for (const Stroke& g : got) {
+        auto near = [](float x, float y) { return std::fabs(x - y) < 1e-4f; };
+        const bool same = near(g[0], want[0]) && near(g[1], want[1]) && near(g[2], want[2]) && near(g[3], want[3]);
+        const bool turned = near(g[0], want[2]) && near(g[1], want[3]) && near(g[2], want[0]) && near(g[3], want[1]);
+        found = found || same || turned;
+      }
+      EXPECT_TRUE(found) << "kind " << c.kind << " stroke " << want[0] << "," << want[1] << " to " << want[2] << ","
+                         << want[3];
+    }
+  }
 }
 
 }  // namespace

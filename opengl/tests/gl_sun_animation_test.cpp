@@ -12,12 +12,16 @@ namespace {
 struct Pass {
   double clock = 0.0;
   double frameTime = 0.05;
+  double showTime = 0.0;  // the events between frames (the frame put on the screen)
   int stopAfter = -1;
   GLSunAnimation a;
   Pass() {
     a.clock = [this] { return clock; };
     a.redraw = [this] { clock += frameTime; };
-    a.stop = [this] { return stopAfter >= 0 && a.frames >= stopAfter; };
+    a.stop = [this] {
+      clock += showTime;
+      return stopAfter >= 0 && a.frames >= stopAfter;
+    };
   }
 };
 
@@ -47,6 +51,26 @@ TEST(GLAnimationSun, AnAnnualPassLastsTheSpeedInSeconds) {
     // Within a frame of 3 s.
     EXPECT_NEAR(r.clock, 3.0, frame + 0.1) << frame;
     EXPECT_EQ(site.dayOfYear, 200);
+  }
+}
+
+// Showing a frame (the window's events between frames) can cost more than
+// drawing it, as under a software renderer: the passes keep their length.
+TEST(GLAnimationSun, ThePassesKeepTheirLengthWhenShowingAFrameCostsMoreThanDrawingIt) {
+  for (int speed : {1, 12}) {
+    SunPositionClass site;
+    site.SetLocation(0.9f, 0.0f, 0.0f);
+    site.SetDayAndHour(172, 9.5f);
+    Pass r;
+    r.frameTime = 0.01;
+    r.showTime = 0.03;
+    EXPECT_EQ(r.a.Hourly(site, speed), 1);
+    EXPECT_NEAR(r.clock, speed * 2.5, 0.04 + 0.03 * speed * 2.5) << speed;
+    Pass d;
+    d.frameTime = 0.01;
+    d.showTime = 0.03;
+    EXPECT_EQ(d.a.Annual(site, speed), 1);
+    EXPECT_NEAR(d.clock, speed * 1.0, 0.04 + 0.1) << speed;
   }
 }
 

@@ -1233,6 +1233,7 @@ void OpenGLWindow::MoveToView(const GLViewRecord& goal) {
   how.redraw = [this] { gl_.Redraw(gl_.HasOption(kGLOptFullInteractive) ? 1 : 0); };
   WorkFeedback& feedback = host_.feedback ? *host_.feedback : ownFeedback_;
   how.escape = [&feedback] { return feedback.Cancelled(); };
+  how.clock = hooks_.transitionClock;
   gl_.MoveToView(goal, 1.0f, how);
 }
 

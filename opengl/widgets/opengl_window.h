@@ -122,6 +122,8 @@ struct GLWindowHooks {
   std::function<void(DrawGLClass&)> rayLegend;
   // The rays and particles in the scene (1 drawn, 0 Esc); the ray manager plugs in here.
   std::function<int(DrawGLClass&, int reason)> drawRays;
+  // Seconds the camera transitions follow; unset, a steady clock.
+  std::function<double()> transitionClock;
 };
 
 class OpenGLWindow : public QMainWindow, public GLSceneHost {

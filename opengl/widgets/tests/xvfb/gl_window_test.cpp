@@ -360,17 +360,35 @@ TEST_F(GLNavigationWindowTest, CtrlFFitsWithATransitionOfOneSecond) {
   DrawGLClass& gl = w.Renderer();
   gl.view.target = {1e5f, 1e5f, 0};
   gl.PlaceEye(1.0f);
+  const Vector3D start = gl.view.target;
+  // The transition's clock moves 50 ms at each reading, so a transition of
+  // one second shows its frames at 0.05, 0.10 ... 0.95 s: nineteen of them.
+  double now = 0.0;
+  w.Hooks().transitionClock = [&now] { return now += 0.05; };
   CountPasses();
+  std::vector<double> distances;  // the target's way to the goal, frame by frame
+  auto inner = gl.renderScene;
+  gl.renderScene = [&](int reason) {
+    distances.push_back(Distance3D(gl.view.target, start));
+    return inner(reason);
+  };
   w.FocusView();
-  QElapsedTimer clock;
-  clock.start();
   QTest::keyClick(w.Panel(), Qt::Key_F, Qt::ControlModifier);
-  const qint64 ms = clock.elapsed();
-  EXPECT_GE(ms, 950);
-  EXPECT_LT(ms, 2500);
-  EXPECT_GT(passes, 3);
   EXPECT_LT(Distance3D(gl.view.target, gl.GetModelCentre()), 1.0f);
   EXPECT_FLOAT_EQ(gl.view.extentsMin.z, 0.0f);  // the fit starts at the ground
+  // The frames before the goal: one per reading below one second.
+  const double whole = Distance3D(gl.GetModelCentre(), start);
+  int moving = 0;
+  for (double d : distances) moving += d < whole - 1.0f;
+  EXPECT_EQ(moving, 19);
+  EXPECT_GT(passes, 3);
+  // Eased along the way: each frame further on than the last, the first
+  // still near the start, the one at 0.95 s near the goal (sin rise:
+  // (1 - cos(pi x)) / 2 is 0.006 at x = 0.05 and 0.994 at x = 0.95).
+  ASSERT_GE(distances.size(), 19u);
+  for (size_t i = 1; i < 19; ++i) EXPECT_GT(distances[i], distances[i - 1]) << i;
+  EXPECT_NEAR(distances[0] / whole, 0.00616, 0.001);
+  EXPECT_NEAR(distances[18] / whole, 0.99384, 0.001);
 }
 
 // --- The sketch commands over the window's last frame.
