@@ -327,3 +327,40 @@ TEST_F(HallCostsWindow, AResourcesRunLeavesTheCostsPageNothingToRedrawUntilRecal
   EXPECT_GT(counted(), 480.0);
   EXPECT_EQ(form.Graph().form.costType, 2);
 }
+
+// The same for the resources page: its graph after a cost run replaced the
+// engine's results is an empty one with no results, where merely looking at
+// the costs page in between brings its own run back.
+TEST_F(HallCostsWindow, ACostRunLeavesTheResourcesPageNoResultsOfItsOwn) {
+  ThermalAnalysisClass& engine = window->Part<ThermalParts>()->Engine();
+  TFormGraph& form = window->Part<ResultsParts>()->Window();
+  ResourcePage& resources = window->Part<ResultsParts>()->Resources();
+  auto largest = [&] {
+    float m = 0.0f;
+    for (const auto& row : engine.graph->rows) m = std::max(m, *std::max_element(row, row + 24));
+    return m;
+  };
+  for (const bool costRun : {false, true}) {
+    SCOPED_TRACE(costRun ? "cost run" : "costs page only looked at");
+    ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+    resources.ComboBoxResource->setCurrentIndex(3);  // "Hourly Electricity Use"
+    resources.ButtonResourcesCalculate->click();
+    QApplication::processEvents();
+    ASSERT_EQ(engine.resultState, 1);
+    ASSERT_GT(largest(), 0.0f);  // the hall's lights and speakers
+    form.PageControlGraph->setCurrentIndex(kPageCosts);
+    QApplication::processEvents();
+    if (costRun) {
+      Costs().ButtonCostCalculate->click();
+      QApplication::processEvents();
+      ASSERT_EQ(engine.graphCode, 30);
+      ASSERT_EQ(engine.resultState, 1);
+    }
+    form.PageControlGraph->setCurrentIndex(kPageResources);
+    QApplication::processEvents();
+    EXPECT_EQ(engine.graphCode, 50);
+    EXPECT_EQ(engine.resultState, costRun ? 0 : 1);
+    if (costRun) EXPECT_EQ(largest(), 0.0f);
+    else EXPECT_GT(largest(), 0.0f);
+  }
+}
