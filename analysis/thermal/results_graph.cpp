@@ -124,6 +124,13 @@ void KeepPageResults(const ThermalAnalysisClass& engine, const GraphFormState& f
   *k.data = *engine.graph;
 }
 
+bool ResultsReplaced(const PageResults& before, const ThermalAnalysisClass& engine) {
+  if (engine.resultState == 0) return false;
+  if (!before.kept || !before.data) return true;
+  if (engine.graphCode != before.graphCode || engine.resultState != before.resultState) return true;
+  return std::memcmp(engine.graph->rows, before.data->rows, sizeof engine.graph->rows) != 0;
+}
+
 bool RestorePageResults(ThermalAnalysisClass& engine, GraphFormState& form, const PageResults& k) {
   if (!k.kept || !k.data) return false;
   engine.graphCode = k.graphCode;

@@ -107,6 +107,9 @@ struct PageResults {
   std::unique_ptr<GraphData> data;
 };
 void KeepPageResults(const ThermalAnalysisClass& engine, const GraphFormState& form, PageResults& kept);
+// Whether the engine now holds results other than those kept in `before`
+// (a calculation ran since); an engine without results holds none.
+bool ResultsReplaced(const PageResults& before, const ThermalAnalysisClass& engine);
 // Puts kept results back; false (nothing changed) when none were kept.
 bool RestorePageResults(ThermalAnalysisClass& engine, GraphFormState& form, const PageResults& kept);
 // The graph state of a page that holds no results yet: no graph code (the

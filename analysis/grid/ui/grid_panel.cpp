@@ -286,6 +286,9 @@ void GridPanel::RangeEntered() {
   grid_.header.displayMax = max;
   grid_.header.displayMin = min;
   legend_.Invalidate();
+  // Keyed by the typed range now: with the scale locked it stays on the key
+  // whichever of the grid and the object values draws first.
+  if (legend_.scaleLocked) grid_.SetUpLegend();
   WriteRange();
   Redraw();
   grid_.StoreChannelRange();

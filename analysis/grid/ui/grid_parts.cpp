@@ -345,8 +345,8 @@ void GridParts::DrawValueLegend() {
   Model3DClass& m = program_.Model();
   LegendClass& legend = TheModelLegend;
   // Set up again after each new value range (the view hooks' hideValueLegend)
-  // and when the grid keyed it last.
-  if (legend.keyOf != LegendClass::kObjectValuesKey) legend.Invalidate();
+  // and when the grid keyed it last, unless the user locked the scale.
+  if (legend.keyOf != LegendClass::kObjectValuesKey && !legend.scaleLocked) legend.Invalidate();
   if (!legend.isSet) {
     legend.keyOf = LegendClass::kObjectValuesKey;
     legend.SetTitleLine(0, "OBJECT ATTRIBUTES", 16);

@@ -19,6 +19,7 @@
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "commands/program_interface.h"
+#include "libraries/element_library.h"
 #include "common/calendar.h"
 #include "common/escape.h"
 #include "common/evaluator.h"
@@ -79,9 +80,14 @@ CostsPage::CostsPage(ResultsPageContext context) : ctx_(std::move(context)) {
 void CostsPage::PageShown() {
   ThermalAnalysisClass& e = ctx_.engine();
   if (e.graphCode != kGraphCosts) {
-    // The other pages' results were kept by the window; the block is this page's.
+    // No cost results of its own: the block and the elements' counted
+    // quantities start at nothing, and the cost type redraws nothing
+    // until the page is recalculated.
     e.graph->Clear();
     e.resultState = 0;
+    if (LibraryClass* lib = e.links.elements)
+      for (int k = 0; k < lib->GetCount(); ++k)
+        for (int p : {ElementProp::kTally1, ElementProp::kTally2, ElementProp::kTally3}) lib->SetElementProperty(k, p, 0.0f);
   }
   e.graphCode = kGraphCosts;
   Graph().form.costTypeText = ComboBoxCost->currentText().toStdString();

@@ -121,6 +121,7 @@ class CostsPage : public QWidget, public ResultsPage {
  public:
   explicit CostsPage(ResultsPageContext context);
   void PageShown() override;
+  bool KeepsResultsOverOtherRuns() const override { return false; }
   std::string HelpTopic() const override { return "technical/dialog-boxes/calc-material-costs-tab.htm"; }
 
   void Recalculate();
@@ -143,6 +144,7 @@ class ResourcePage : public QWidget, public ResultsPage {
  public:
   explicit ResourcePage(ResultsPageContext context);
   void PageShown() override;
+  bool KeepsResultsOverOtherRuns() const override { return false; }
   std::string HelpTopic() const override { return "technical/dialog-boxes/calc-consumption-tab.htm"; }
 
   // True when it calculated (false: the adjacencies or the climate it

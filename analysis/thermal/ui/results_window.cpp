@@ -320,12 +320,19 @@ void TFormGraph::PageControlGraphChange() {
     // The page left keeps its results; the page shown gets its own back,
     // so showing one page never wipes another's graph or comparison.
     if (shownPage_ >= 0) {
+      // A calculation on the page left replaced the engine's results: the
+      // pages that show only what the engine holds have none left.
+      if (ResultsReplaced(entry_, e))
+        for (int p = 0; p < kResultsPageCount; ++p)
+          if (p != shownPage_ && pages_[std::size_t(p)] && !pages_[std::size_t(p)]->KeepsResultsOverOtherRuns())
+            kept_[std::size_t(p)] = PageResults{};
       KeepPageResults(e, graph_.form, kept_[std::size_t(shownPage_)]);
       if (ResultsPage* left = pages_[std::size_t(shownPage_)]) left->PageLeft();
     }
     // A page with none of its own yet starts empty: it never shows the
     // results of the page before under its own title.
     if (!RestorePageResults(e, graph_.form, kept_[std::size_t(page)])) ClearPageResults(e, graph_.form);
+    KeepPageResults(e, graph_.form, entry_);
     shownPage_ = page;
   }
   if (ResultsPage* p = pages_[std::size_t(page)]) {
@@ -345,6 +352,7 @@ void TFormGraph::ForgetResults() {
     if (ResultsPage* page = pages_[std::size_t(p)]) page->ResultsForgotten();
   }
   ClearPageResults(graph_.engine, graph_.form);
+  KeepPageResults(graph_.engine, graph_.form, entry_);
   if (isVisible()) PageControlGraphChange();
 }
 

@@ -38,6 +38,10 @@ class ResultsPage {
   virtual void PageShown() = 0;
   // The page is left for another (its results are kept by the window).
   virtual void PageLeft() {}
+  // Whether the results kept for the page still show after a calculation
+  // on another page replaced the engine's: the cost and resource pages
+  // show only what the engine holds, so theirs are dropped.
+  virtual bool KeepsResultsOverOtherRuns() const { return true; }
   // The results of every page were dropped (another model): the page lets
   // go of any results it keeps itself.
   virtual void ResultsForgotten() {}
@@ -185,6 +189,9 @@ class TFormGraph : public QWidget {
   std::array<QPlainTextEdit*, kResultsPageCount> memos_{};
   // Each page's results, kept while another page is shown.
   std::array<PageResults, kResultsPageCount> kept_;
+  // The engine's results as the shown page found them, to tell whether a
+  // calculation ran while it was shown.
+  PageResults entry_;
   int shownPage_ = -1;
   bool changingPage_ = false;
   int dragBits_ = 0;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,8 @@
 
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "app/parts/tests/peer_commands.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
@@ -270,3 +273,94 @@ TEST_F(HallCostsWindow, ALineCountsItsLengthAndASpeakerOneItem) {
 }
 
 }  // namespace
+
+// The costs page shows only what the engine holds. After the hall's costs,
+// a resources run on its own page replaces the engine's results: the costs
+// page shown again by its tab has no cost results, its elements' counted
+// quantities are back at nothing and a change of cost type does nothing
+// until Recalculate. Merely looking at the resources page in between leaves
+// the costs as they were.
+TEST_F(HallCostsWindow, AResourcesRunLeavesTheCostsPageNothingToRedrawUntilRecalculated) {
+  LibraryClass& library = program.Library();
+  ThermalAnalysisClass& engine = window->Part<ThermalParts>()->Engine();
+  TFormGraph& form = window->Part<ResultsParts>()->Window();
+  auto counted = [&] {
+    double sum = 0;
+    for (int k = 0; k < library.GetCount(); ++k)
+      for (int p : {29, 30, 31}) sum += library.GetElementProperty(k, p);
+    return sum;
+  };
+  for (const bool resourcesRun : {false, true}) {
+    SCOPED_TRACE(resourcesRun ? "resources run" : "resources page only looked at");
+    Costs().ComboBoxCost->setCurrentIndex(0);
+    std::map<std::string, double> costs = FabricCosts();
+    ASSERT_NEAR(costs["TOTAL"], 47653.6, 1.0) << memo;
+    ASSERT_GT(counted(), 480.0);  // 128 + 128 + 206.28 + 19.2 + 2.52 m2
+    ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+    ResourcePage& resources = window->Part<ResultsParts>()->Resources();
+    if (resourcesRun) {
+      resources.ComboBoxResource->setCurrentIndex(3);  // "Hourly Electricity Use": no climate needed
+      resources.ButtonResourcesCalculate->click();
+      QApplication::processEvents();
+      ASSERT_EQ(engine.graphCode, 50);
+      ASSERT_EQ(engine.resultState, 1);
+    }
+    form.PageControlGraph->setCurrentIndex(kPageCosts);
+    QApplication::processEvents();
+    ASSERT_EQ(engine.graphCode, 30);
+    Costs().ComboBoxCost->setCurrentIndex(2);
+    Q_EMIT Costs().ComboBoxCost->activated(2);
+    if (resourcesRun) {
+      EXPECT_EQ(engine.resultState, 0);
+      EXPECT_EQ(counted(), 0.0);
+      EXPECT_EQ(form.Graph().form.costType, 0);  // not taken: nothing to redraw
+    } else {
+      EXPECT_EQ(engine.resultState, 1);
+      EXPECT_GT(counted(), 480.0);
+      EXPECT_EQ(form.Graph().form.costType, 2);
+    }
+  }
+  // Recalculate gives the page its costs back.
+  Costs().ButtonCostCalculate->click();
+  QApplication::processEvents();
+  EXPECT_EQ(engine.resultState, 1);
+  EXPECT_GT(counted(), 480.0);
+  EXPECT_EQ(form.Graph().form.costType, 2);
+}
+
+// The same for the resources page: its graph after a cost run replaced the
+// engine's results is an empty one with no results, where merely looking at
+// the costs page in between brings its own run back.
+TEST_F(HallCostsWindow, ACostRunLeavesTheResourcesPageNoResultsOfItsOwn) {
+  ThermalAnalysisClass& engine = window->Part<ThermalParts>()->Engine();
+  TFormGraph& form = window->Part<ResultsParts>()->Window();
+  ResourcePage& resources = window->Part<ResultsParts>()->Resources();
+  auto largest = [&] {
+    float m = 0.0f;
+    for (const auto& row : engine.graph->rows) m = std::max(m, *std::max_element(row, row + 24));
+    return m;
+  };
+  for (const bool costRun : {false, true}) {
+    SCOPED_TRACE(costRun ? "cost run" : "costs page only looked at");
+    ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+    resources.ComboBoxResource->setCurrentIndex(3);  // "Hourly Electricity Use"
+    resources.ButtonResourcesCalculate->click();
+    QApplication::processEvents();
+    ASSERT_EQ(engine.resultState, 1);
+    ASSERT_GT(largest(), 0.0f);  // the hall's lights and speakers
+    form.PageControlGraph->setCurrentIndex(kPageCosts);
+    QApplication::processEvents();
+    if (costRun) {
+      Costs().ButtonCostCalculate->click();
+      QApplication::processEvents();
+      ASSERT_EQ(engine.graphCode, 30);
+      ASSERT_EQ(engine.resultState, 1);
+    }
+    form.PageControlGraph->setCurrentIndex(kPageResources);
+    QApplication::processEvents();
+    EXPECT_EQ(engine.graphCode, 50);
+    EXPECT_EQ(engine.resultState, costRun ? 0 : 1);
+    if (costRun) EXPECT_EQ(largest(), 0.0f);
+    else EXPECT_GT(largest(), 0.0f);
+  }
+}

@@ -72,6 +72,16 @@ struct LightingWindowTest : MainWindowTest {
     TheGrid.Resize(12, 10, TheGrid.nz);
     TheGrid.SetPlanePosition(850.0f);
   }
+  // The grid hidden, a point in the room lit by a daylight run: its value
+  // is shown in colour (display mode 8).
+  void PointRunWithTheGridHidden() {
+    ASSERT_EQ(Do(cmd::kAnalysisGrid, -1), 1);
+    AddObject(kPointType, kObjPoint, {{3000, 4500, 850}});
+    AnswerDialog<LightingDialog>(Daylight);
+    boxes.answers = {kResultOk};
+    ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    ASSERT_EQ(M().displayMode, 8);
+  }
   static void Daylight(LightingDialog& d) {
     d.lightType->setCurrentIndex(0);
     d.precision->setCurrentIndex(3);  // Medium
@@ -337,16 +347,37 @@ TEST_F(LightingWindowTest, AVolumeThatCannotBeSetUpLightsTheCurrentPlaneAlone) {
   }
 }
 
+// The grid shown while the point run's value colours are on: both are
+// drawn under the one model key. A scale typed into the page's boxes with
+// "&Lock Scale" on stays on the key redraw after redraw, not taken back by
+// the object values' own range.
+TEST_F(LightingWindowTest, ALockedTypedScaleStaysWithTheGridShownOverValueColours) {
+  ASSERT_NO_FATAL_FAILURE(PointRunWithTheGridHidden());
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(M().displayMode, 8);
+  GridPanel& panel = window->Grid().Panel();
+  panel.ToggleScaleLock();
+  ASSERT_EQ(TheModelLegend.scaleLocked, 1);
+  panel.editMax->setText("50.00");
+  panel.editMin->setText("0.00");
+  panel.editInc->setText("5.00");
+  QTest::keyClick(panel.editInc, Qt::Key_Return);
+  for (int redraw = 0; redraw < 3; ++redraw) {
+    SCOPED_TRACE(redraw);
+    window->RedrawCanvas();
+    window->View()->grab();
+    EXPECT_FLOAT_EQ(TheModelLegend.maximum, 50.0f);
+    EXPECT_FLOAT_EQ(TheModelLegend.minimum, 0.0f);
+  }
+  EXPECT_EQ(panel.editMax->text(), "50.00");
+  panel.ToggleScaleLock();
+}
+
 // A point run shows the object values with their key ("OBJECT ATTRIBUTES");
 // the grid shown and lit afterwards is keyed and coloured by its own title,
 // channel and range, in the values' display mode and out of it.
 TEST_F(LightingWindowTest, AGridRunAfterAPointRunKeysTheGridByItsOwnLegend) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, -1), 1);
-  AddObject(kPointType, kObjPoint, {{3000, 4500, 850}});
-  AnswerDialog<LightingDialog>(Daylight);
-  boxes.answers = {kResultOk};
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
-  ASSERT_EQ(M().displayMode, 8);
+  ASSERT_NO_FATAL_FAILURE(PointRunWithTheGridHidden());
   window->View()->grab();
   ASSERT_STREQ(TheModelLegend.titleLine[0], "OBJECT ATTRIBUTES");
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -1193,6 +1194,68 @@ TEST_F(SolarExposurePageTest, AMirrorOnTheGroundSendsTheWallItsReflectanceOfTheS
     EXPECT_GE(rows, 7);
     EXPECT_GE(lit, 2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The south wall made a solar collector and counted on the Resource
+// Consumption page over 21st December alone: "Hourly Solar Collection" puts
+// in each hour's slot the collector's electrical efficacy (%) x its area x
+// the radiation it receives that hour, worked by hand from the weather file
+// as above; "Daily Load Matching" puts the day's collection in slot 1, from
+// the day's received total. The table names the collector's area.
+TEST_F(SolarExposurePageTest, ASolarCollectorsElectricityIsItsEfficacyTimesItsAreaAndTheSunItReceives) {
+  SouthCollector c;
+  ASSERT_NO_FATAL_FAILURE(SouthWallWithTheLibraryCollector(c));
+  M().objects[c.wall].type = kSolarCollector;
+  double byHand[24] = {};
+  const int rows = EachHourOf21December([&](const WinterHour& r) {
+    const double i = std::acos(r.cosI), t = std::asin(std::sin(i) / c.n);
+    const double F =
+        0.5 * (std::pow(std::sin(i - t) / std::sin(i + t), 2) + std::pow(std::tan(i - t) / std::tan(i + t), 2));
+    const double G = r.diffuse + r.direct * r.sinAlt;
+    byHand[r.hour] = r.direct * std::max(0.0, r.cosI) * (1.0 - F) + (r.diffuse * 0.5 + 0.2 * G * 0.5) * c.e;
+  });
+  ASSERT_GE(rows, 7);
+  const double efficacy = program.Library().GetElementProperty(c.collector, 0);
+  ASSERT_GT(efficacy, 0.0);
+  const double area = M().GetObjectArea(c.wall);
+  ASSERT_GT(area, 1.0);
+
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  for (QCheckBox* box : {res.CheckBoxHVAC, res.CheckBoxAppliances, res.CheckBoxSpeakers, res.CheckBoxLights,
+                         res.CheckBoxCumulative, res.CheckBoxCO2})
+    box->setChecked(false);
+  auto runOn21December = [&](int kind) {
+    res.ComboBoxResource->setCurrentIndex(kind);
+    for (QComboBox* month : {res.ComboBoxFrom, res.ComboBoxTo}) month->setCurrentIndex(11);
+    res.EditFrom->setText("21");
+    res.FromChanged(0);
+    res.EditTo->setText("21");
+    res.ToChanged(0);
+    ASSERT_EQ(Engine().startDay, 354);
+    ASSERT_EQ(Engine().endDay, 354);
+    ASSERT_TRUE(res.Recalculate());
+  };
+  ASSERT_NO_FATAL_FAILURE(runOn21December(2));  // "Hourly Solar Collection"
+  const std::string memo = Results().Window().Memo(kPageResources)->toPlainText().toStdString();
+  char line[96];
+  std::snprintf(line, sizeof line, "Collector Area:\t%0.3f m\xc2\xb3 \t[1 0bject(s)]", area);
+  EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+  double day = 0;
+  for (int h = 0; h < 24; ++h) {
+    const double expected = efficacy * 0.01 * area * byHand[h];
+    EXPECT_NEAR(Engine().graph->rows[354][h], expected, 0.5 + 0.01 * expected) << h;
+    day += byHand[h];
+  }
+  EXPECT_GT(day, 100.0);
+  ASSERT_NO_FATAL_FAILURE(runOn21December(1));  // "Daily Load Matching"
+  const double collected = efficacy * 0.01 * area * day;
+  EXPECT_NEAR(Engine().graph->rows[354][1], collected, 0.01 * collected + efficacy * 0.01 * area);
+  EXPECT_EQ(Engine().graph->rows[354][0], 0.0f);  // nothing used
 }
 
 }  // namespace
