@@ -8,12 +8,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -50,18 +46,6 @@ struct OptionsDefaultsTest : MainWindowTest {
     SetFileDialogFunction({});
     MainWindowTest::TearDown();
   }
-  // Files dropped on the window as a file manager drops them.
-  void Drop(const std::vector<std::string>& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &drop);
-    QApplication::processEvents();
-  }
 };
 
 // Presses the dialog's "Save as Default", then cancels it. A box of the
@@ -94,7 +78,7 @@ TEST_F(OptionsDefaultsTest, SaveAsDefaultConfirmsInTheProgramsOwnBox) {
       {"DXF",
        [this, dxf] {
          boxes.answers = {kResultYes};  // the dropped drawing is imported
-         Drop({dxf});
+         EXPECT_TRUE(DropOnWindow(std::vector<std::string>{dxf}));
        },
        [](bool& seen, int& own) { SaveDefaultsThenCancel<olx::exchange::DxfOptionsDialog>(seen, own); }},
       {"POV-Ray", [this] { Do(cmd::kQuickPovRay, 0); },
