@@ -136,6 +136,7 @@ int ImportFileByType(ImportExportContext& ctx, int code, const std::string& path
     if (loaded && code == kFileWeather) {
       // A climate moves no geometry and no view: only the site and climate
       // labels are written again.
+      if (ctx.climateLoaded) ctx.climateLoaded(path);
       model.UpdateInterface(kEvSunDragged);
       return code;
     }

@@ -74,6 +74,8 @@ struct ImportExportContext {
   std::function<void()> modelReplaced;
   // After something was loaded with redraw: extents, fit (key -99), redraw.
   std::function<void(bool geometry)> loadedRedraw;
+  // After a weather file was read as the climate (see FileCommandHost).
+  std::function<void(const std::string& path)> climateLoaded;
 };
 
 // Reads the file by code. mode 0 adds to the model, 1 replaces it. Returns

@@ -24,6 +24,7 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   };
   io.modelReplaced = h.modelReplaced;
   io.loadedRedraw = h.loadedRedraw;
+  io.climateLoaded = h.climateLoaded;
   io.foreignReader = h.foreignReader;
   io.foreignWriter = h.foreignWriter;
   io.hasForeign = h.hasForeign;

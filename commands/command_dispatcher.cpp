@@ -4,6 +4,7 @@
 
 #include "commands/command_ids.h"
 #include "commands/command_table.h"
+#include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "common/escape.h"
 
@@ -149,6 +150,10 @@ std::function<void(const std::string&)> HelpTopicShower(ProgramInterface& progra
   return [&program](const std::string& topic) {
     if (HelpService* help = program.Help()) help->ShowHelpTopic(topic);
   };
+}
+
+std::function<void(const std::string&)> ConfirmationShower(ProgramInterface& program) {
+  return [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindConfirmation); };
 }
 
 }  // namespace olx::app

@@ -109,5 +109,9 @@ class ProgramInterface {
 // What a dialog's Help button calls: shows a topic of the program's help
 // (nothing when the program has none).
 std::function<void(const std::string&)> HelpTopicShower(ProgramInterface& program);
+// What a dialog's "Save as Default" calls once the defaults are written: the
+// program's confirmation box with the text (a log line while a script or
+// another program's command runs).
+std::function<void(const std::string&)> ConfirmationShower(ProgramInterface& program);
 
 }  // namespace olx::app

@@ -56,7 +56,14 @@ std::string ThermalAnalysisClass::SidePath(const std::string& extension) const {
 
 bool ThermalAnalysisClass::CopySideFiles(const std::string& from, const std::string& to, SideFileCopies& copies,
                                          std::string& why) const {
-  for (const char* ext : {"adj", "shd"}) {
+  // The comfort grid's radiant views ("mrt") go too: its stamp is kept in
+  // the model file, so the copy reads them instead of working them out again.
+  struct Side {
+    const char* ext;
+    const char* what;
+  };
+  for (const Side side : {Side{"adj", "adjacency"}, Side{"shd", "shading"}, Side{"mrt", "radiant views"}}) {
+    const char* ext = side.ext;
     const std::string source = SidePathOf(from, ext), target = SidePathOf(to, ext);
     std::error_code ec;
     if (source.empty() || target.empty() || !std::filesystem::is_regular_file(source, ec)) continue;
@@ -68,7 +75,7 @@ bool ThermalAnalysisClass::CopySideFiles(const std::string& from, const std::str
       continue;
     std::string problem;
     if (!copies.Copy(source, target, problem)) {
-      why = std::string("its ") + (ext[0] == 'a' ? "adjacency" : "shading") + " file could not be copied to " +
+      why = std::string("its ") + side.what + " file could not be copied to " +
             target + ": " + problem;
       return false;
     }

@@ -165,7 +165,7 @@ class ThermalAnalysisClass {
   // run folder).
   std::string SidePathOf(const std::string& modelPath, const std::string& extension) const;
   // The model that was at `from` (empty when it had no name) is being
-  // saved as `to`: its adjacency and shading side files go along, so that
+  // saved as `to`: its adjacency, shading and radiant-view side files go along, so that
   // the model opened from `to` finds them current and is not asked to
   // recalculate. They are copied into `copies`, to be put in place once
   // the model is saved (see side_file_copies.h); saved onto its own name,

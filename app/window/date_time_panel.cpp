@@ -132,11 +132,14 @@ void DateTimePanel::ShowSite() {
   if (!host_.sun) return;
   latitude->setText(QString::fromLatin1(LatitudeLabel(host_.sun->latitude).c_str()));
   longitude->setText(QString::fromLatin1(LongitudeLabel(host_.sun->longitude, host_.sun->meridian).c_str()));
-  // The weather file by its name, the whole path as the hint.
+  // The weather file by its name, or by its climate's when it was named;
+  // the whole path as the hint.
   const std::string path = host_.climatePath ? host_.climatePath() : std::string();
   if (path.size() > 2) {
     const QString full = QString::fromLocal8Bit(path.c_str());
-    climate->setText(full.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1));
+    const std::string name = path == namedClimate_ && host_.climateName ? host_.climateName() : std::string();
+    if (!name.empty()) climate->setText(QString::fromLatin1(name.c_str()));
+    else climate->setText(full.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1));
     climate->setToolTip(full);
   } else {
     climate->setText("[No Data File]");

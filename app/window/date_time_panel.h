@@ -34,6 +34,8 @@ struct DateTimeHost {
   std::function<SpinKeys()> keys;
   // The current weather file's path ("" or shorter than 3 characters: none).
   std::function<std::string()> climatePath;
+  // The current climate's name as its file gives it (Latin-1; "" none).
+  std::function<std::string()> climateName;
 };
 
 class DateTimePanel : public QWidget {
@@ -46,6 +48,11 @@ class DateTimePanel : public QWidget {
   void ShowDate();
   void ShowSite();
   void ShowAll();
+  // The climate label: the climate read from `path` by its own name (after
+  // it was chosen in its dialog or dropped), or by its file's name again (the
+  // information display), until the next weather file.
+  void NameClimate(const std::string& path) { namedClimate_ = path; }
+  void ForgetClimateName() { namedClimate_.clear(); }
 
   // One step of each spin box (+1 up, -1 down).
   void StepTime(int direction);
@@ -85,6 +92,7 @@ class DateTimePanel : public QWidget {
   bool stepping_ = false;
   // The modifiers of the key that steps the date now (none: a spin button's).
   std::optional<Qt::KeyboardModifiers> keyModifiers_;
+  std::string namedClimate_;  // the weather file shown by its climate's name
   bool filling_ = false;  // the boxes are being written: change handlers keep still
 };
 

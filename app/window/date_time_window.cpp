@@ -1,5 +1,7 @@
 // The main window's date/time panel, snap boxes and spin repeat timer.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include <QAction>
 #include <QLabel>
@@ -37,6 +39,10 @@ void MainWindow::BuildDateTimeAndSnaps() {
   d.dispatch = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
   d.notify = [this](int event) { program_.Model().UpdateInterface(event); };
   d.climatePath = [] { return TheCurrentClimate().path; };
+  d.climateName = [] {
+    const LocationData& data = TheCurrentClimate().data;
+    return std::string(data.name, strnlen(data.name, sizeof data.name));
+  };
   dateTime_ = new DateTimePanel(std::move(d));
   // The location menu of the panel's location button: the site dialog, the
   // weather file and the date and time presets.

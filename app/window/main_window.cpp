@@ -1779,6 +1779,10 @@ void MainWindow::InstallModelViewParts() {
   h.foreignWriter = [&foreign](int code, const std::string& path) { return foreign.Write(code, path); };
   h.optionsDialog = [&foreign](int code, int browserFlag) { return foreign.Options(code, browserFlag); };
   h.textImporter = &foreign;
+  // A climate chosen in its dialog or dropped shows by its own name.
+  h.climateLoaded = [this](const std::string& path) {
+    if (dateTime_) dateTime_->NameClimate(path);
+  };
   h.loadWeather = [&foreign](const std::string& path, int mode) {
     return foreign.Has(kFileWeather, true) ? foreign.Read(kFileWeather, path, mode) : 0;
   };

@@ -405,10 +405,12 @@ void SidePanelParts::Step(int type, int direction) {
   Model3DClass& m = program_.Model();
   if (type == 0) {
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    // Alt shows every hidden zone by the command itself (so Repeat repeats it).
+    const bool alt = !ctrl && (mods & Qt::AltModifier) && program_.Dispatcher().IsBound(cmd::kShowAllZones);
+    if (alt) program_.Dispatcher().DoCommand(cmd::kShowAllZones, -1);
     ZoneChange change;
-    if (StepZone(m, direction, mods & Qt::ControlModifier, mods & Qt::ShiftModifier, mods & Qt::AltModifier,
-                 change) < 0)
-      return;
+    if (StepZone(m, direction, ctrl, mods & Qt::ShiftModifier, (mods & Qt::AltModifier) && !alt, change) < 0) return;
     if (change.redrawView && host_.redraw) host_.redraw();
     if (change.repaintList) m.UpdateInterface(kEvZoneState);
     panels_->facts.selectionPageShown = true;

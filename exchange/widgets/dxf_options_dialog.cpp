@@ -204,9 +204,10 @@ int DxfOptionsDialog::SaveDefaults() {
 }
 
 int RunDxfOptionsDialog(ImportExportClass& io, QWidget* parent, const std::function<void(const std::string&)>& help,
-                        const std::string& drawing) {
+                        const std::string& drawing, const std::function<void(const std::string&)>& confirm) {
   DxfOptionsDialog dialog(io, parent, drawing.empty() ? -1 : ReadDxfInsUnits(drawing));
   dialog.help = help;
+  if (confirm) dialog.confirm = confirm;
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 

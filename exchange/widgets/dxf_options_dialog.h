@@ -63,6 +63,7 @@ class DxfOptionsDialog : public QDialog {
 // (its units proposed when its header names them): 0 when cancelled, else
 // 1 (the options applied).
 int RunDxfOptionsDialog(ImportExportClass& io, QWidget* parent,
-                        const std::function<void(const std::string&)>& help = {}, const std::string& drawing = {});
+                        const std::function<void(const std::string&)>& help = {}, const std::string& drawing = {},
+                        const std::function<void(const std::string&)>& confirm = {});
 
 }  // namespace olx::exchange

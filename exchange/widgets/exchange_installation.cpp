@@ -63,19 +63,19 @@ ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
       for (int i = 0; i < host.model->objects.Count() && !camera; ++i) camera = host.model->objects[i].type == kCamera;
       int32_t scratch = 0;
       const int r = RunVrmlOptionsDialog(camera, browserFlag > 0, host.dontAsk ? *host.dontAsk : scratch, host.parent,
-                                         host.help);
+                                         host.help, host.confirm);
       *vrmlLaunch = r != 0 && browserFlag > 0;
       return r;
     }
     if (code == kRadianceFileCode && host.radiance)
-      return RunRadianceOptionsDialog(*host.model, host.parent, host.help, host.skyDate);
+      return RunRadianceOptionsDialog(*host.model, host.parent, host.help, host.skyDate, host.confirm);
     if (code == kPovRayFileCode && host.povRay) {
       bool camera = false;
       for (int i = 0; i < host.model->objects.Count() && !camera; ++i) camera = host.model->objects[i].type == kCamera;
-      return RunPovRayOptionsDialog(camera, host.parent, host.help);
+      return RunPovRayOptionsDialog(camera, host.parent, host.help, host.confirm);
     }
     if (code != kDxfFileCode) return 1;
-    return RunDxfOptionsDialog(ImportExport, host.parent, host.help);
+    return RunDxfOptionsDialog(ImportExport, host.parent, host.help, {}, host.confirm);
   };
   hooks.importOptions = [host](int code, const std::string& path) {
     if (code != kDxfFileCode) return 1;
@@ -83,7 +83,7 @@ ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
       ApplyDxfDrawingUnits(ImportExport, path);
       return 1;
     }
-    return RunDxfOptionsDialog(ImportExport, host.parent, host.help, path);
+    return RunDxfOptionsDialog(ImportExport, host.parent, host.help, path, host.confirm);
   };
   hooks.importer = std::make_shared<ExchangeImporter>(ImportExport, host.library);
   return hooks;
@@ -111,6 +111,7 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
     return sun.get();
   };
   host.help = olx::app::HelpTopicShower(program);
+  host.confirm = olx::app::ConfirmationShower(program);
   host.skyDate = [&program] { program.Dispatcher().DoCommand(olx::app::cmd::kDateTimeLocation, 0); };
   radiance_ = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
   host.radiance = radiance_;
@@ -127,11 +128,11 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
     };
     // The preview's own dialog: it starts the viewer itself, so the
     // export hooks' launch request is left alone.
-    vrml_->options = [&program, frame = window.Frame(), help = host.help](bool preview) {
+    vrml_->options = [&program, frame = window.Frame(), help = host.help, confirm = host.confirm](bool preview) {
       Model3DClass& m = program.Model();
       bool camera = false;
       for (int i = 0; i < m.objects.Count() && !camera; ++i) camera = m.objects[i].type == kCamera;
-      return RunVrmlOptionsDialog(camera, preview, program.Settings().dontAsk, frame, help) != 0;
+      return RunVrmlOptionsDialog(camera, preview, program.Settings().dontAsk, frame, help, confirm) != 0;
     };
   }
   host.vrml = vrml_;

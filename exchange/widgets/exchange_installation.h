@@ -49,6 +49,8 @@ struct ExchangeHost {
   std::function<const DxfSunPath*()> sunPath;
   // Opens a help topic.
   std::function<void(const std::string&)> help;
+  // Tells the user a dialog's settings were saved as the defaults.
+  std::function<void(const std::string&)> confirm;
   // Sets the date and time the Radiance sky is made for (the site dialog).
   std::function<void()> skyDate;
   // The Radiance exports' side of the program (none: they are not offered).

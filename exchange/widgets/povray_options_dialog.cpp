@@ -137,9 +137,11 @@ int PovRayOptionsDialog::SaveDefaults() {
   return 1;
 }
 
-int RunPovRayOptionsDialog(bool hasCamera, QWidget* parent, const std::function<void(const std::string&)>& help) {
+int RunPovRayOptionsDialog(bool hasCamera, QWidget* parent, const std::function<void(const std::string&)>& help,
+                           const std::function<void(const std::string&)>& confirm) {
   PovRayOptionsDialog dialog(ThePovRaySettings(), hasCamera, parent);
   dialog.help = help;
+  if (confirm) dialog.confirm = confirm;
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 

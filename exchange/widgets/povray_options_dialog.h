@@ -39,6 +39,7 @@ class PovRayOptionsDialog : public QDialog {
 };
 
 // Shows the dialog over the program's settings: 1 OK, 0 Cancel.
-int RunPovRayOptionsDialog(bool hasCamera, QWidget* parent, const std::function<void(const std::string&)>& help);
+int RunPovRayOptionsDialog(bool hasCamera, QWidget* parent, const std::function<void(const std::string&)>& help,
+                           const std::function<void(const std::string&)>& confirm = {});
 
 }  // namespace olx::exchange

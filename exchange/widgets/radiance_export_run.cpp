@@ -284,12 +284,13 @@ RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface
 }
 
 int RunRadianceOptionsDialog(Model3DClass& model, QWidget* parent, std::function<void(const std::string&)> help,
-                             std::function<void()> skyDate) {
+                             std::function<void()> skyDate, const std::function<void(const std::string&)>& confirm) {
   bool camera = false;
   for (int i = 0; i < model.objects.Count() && !camera; ++i) camera = model.objects[i].type == kCamera;
   RadianceExportDialog dialog(TheRadianceSettings(), camera, parent);
   if (help) dialog.SetHelp(std::move(help));
   if (skyDate) dialog.SetSkyDate(std::move(skyDate));
+  if (confirm) dialog.confirm = confirm;
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 

@@ -75,6 +75,7 @@ RadianceRunHooks ProgramRadianceHooks(olx::app::ProgramInterface& program, olx::
 
 // The options dialog over the program's settings: 1 OK, 0 cancelled.
 int RunRadianceOptionsDialog(Model3DClass& model, QWidget* parent,
-                             std::function<void(const std::string&)> help = {}, std::function<void()> skyDate = {});
+                             std::function<void(const std::string&)> help = {}, std::function<void()> skyDate = {},
+                             const std::function<void(const std::string&)>& confirm = {});
 
 }  // namespace olx::exchange

@@ -184,9 +184,10 @@ int VrmlOptionsDialog::SaveDefaults() {
 }
 
 int RunVrmlOptionsDialog(bool hasCamera, bool preview, int32_t& dontAsk, QWidget* parent,
-                         const std::function<void(const std::string&)>& help) {
+                         const std::function<void(const std::string&)>& help, const std::function<void(const std::string&)>& confirm) {
   VrmlOptionsDialog dialog(TheVrmlSettings(), hasCamera, preview, dontAsk, parent);
   dialog.help = help;
+  if (confirm) dialog.confirm = confirm;
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 

@@ -57,6 +57,6 @@ class VrmlOptionsDialog : public QDialog {
 
 // Shows the dialog over the program's settings: 1 OK, 0 Cancel.
 int RunVrmlOptionsDialog(bool hasCamera, bool preview, int32_t& dontAsk, QWidget* parent,
-                         const std::function<void(const std::string&)>& help);
+                         const std::function<void(const std::string&)>& help, const std::function<void(const std::string&)>& confirm = {});
 
 }  // namespace olx::exchange

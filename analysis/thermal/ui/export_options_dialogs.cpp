@@ -352,16 +352,18 @@ int EnergyPlusOptionsDialog::SaveDefaults() {
 }
 
 int RunHtb2OptionsDialog(HTB2ExportSettings& settings, QWidget* parent,
-                         const std::function<void(const std::string&)>& help) {
+                         const std::function<void(const std::string&)>& help, const std::function<void(const std::string&)>& confirm) {
   Htb2OptionsDialog dialog(settings, parent);
   dialog.help = help;
+  if (confirm) dialog.confirm = confirm;
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
 int RunEnergyPlusOptionsDialog(EnergyPlusOptions& options, QWidget* parent,
-                               const std::function<void(const std::string&)>& help) {
+                               const std::function<void(const std::string&)>& help, const std::function<void(const std::string&)>& confirm) {
   EnergyPlusOptionsDialog dialog(options, parent);
   dialog.help = help;
+  if (confirm) dialog.confirm = confirm;
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 

@@ -80,8 +80,8 @@ class EnergyPlusOptionsDialog : public QDialog {
 
 // Modal over the parent: 0 cancelled, 1 the settings taken.
 int RunHtb2OptionsDialog(HTB2ExportSettings& settings, QWidget* parent,
-                         const std::function<void(const std::string&)>& help = {});
+                         const std::function<void(const std::string&)>& help = {}, const std::function<void(const std::string&)>& confirm = {});
 int RunEnergyPlusOptionsDialog(EnergyPlusOptions& options, QWidget* parent,
-                               const std::function<void(const std::string&)>& help = {});
+                               const std::function<void(const std::string&)>& help = {}, const std::function<void(const std::string&)>& confirm = {});
 
 }  // namespace olx::app

@@ -141,9 +141,10 @@ int ThermalExportParts::WriteEspr(ThermalExportRun& run, std::string path) {
 
 int ThermalExportParts::Options(int code) {
   const auto help = HelpTopicShower(program_);
+  const auto confirm = ConfirmationShower(program_);
   switch (code) {
-    case kFileEnergyPlus: return RunEnergyPlusOptionsDialog(TheEnergyPlusOptions(), frame_, help);
-    case kFileHtb2: return RunHtb2OptionsDialog(TheHTB2ExportSettings(), frame_, help);
+    case kFileEnergyPlus: return RunEnergyPlusOptionsDialog(TheEnergyPlusOptions(), frame_, help, confirm);
+    case kFileHtb2: return RunHtb2OptionsDialog(TheHTB2ExportSettings(), frame_, help, confirm);
     case kFileNatHers: return natHersOptions ? natHersOptions() : 1;
     default: return 1;
   }

@@ -68,8 +68,10 @@ struct ClimateLabelsTest : MainWindowTest {
   }
 };
 
-// Yes to the question: the labels show the file's name and its position
-// with one decimal and a degree sign, without any other refresh.
+// Yes to the question: the labels show the climate by the name its file
+// gives it (the file's path as the hint) and its position with one decimal
+// and a degree sign, without any other refresh; the information display
+// shows the file by its own name.
 TEST_F(ClimateLabelsTest, TheDateBarShowsTheLoadedFileAndTheSiteItMovedTo) {
   SunPosition.SetLocation(-33.9f * kRadiansPerDegreeF, 151.2f * kRadiansPerDegreeF, 150.0f * kRadiansPerDegreeF);
   window->UpdateInfoDisplay();
@@ -78,13 +80,19 @@ TEST_F(ClimateLabelsTest, TheDateBarShowsTheLoadedFileAndTheSiteItMovedTo) {
   ChooseFile(WriteLabelledClimate("Turin", 45.1f, 7.7f, 15.0f));
   boxes.answers = {kResultYes};
   ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
-  EXPECT_EQ(Label("LabelClimate"), "Turin.wea");
+  EXPECT_EQ(Label("LabelClimate"), "Turin");
+  EXPECT_EQ(window->findChild<QLabel*>("LabelClimate")->toolTip().toStdString(), TheCurrentClimate().path);
   EXPECT_EQ(Label("LabelLatitude"), QString::fromUtf8("45.1\u00b0"));
   EXPECT_TRUE(Label("LabelLongitude").startsWith(QString::fromUtf8("7.7\u00b0"))) << Label("LabelLongitude").toStdString();
+  // A change of day keeps the name; the information display gives the file's.
+  ASSERT_EQ(Do(cmd::kDatePreset, 1), 1);
+  EXPECT_EQ(Label("LabelClimate"), "Turin");
+  window->UpdateInfoDisplay();
+  EXPECT_EQ(Label("LabelClimate"), "Turin.wea");
 }
 
 // The same file command from the prevailing-winds dialog's button, answered
-// No: the file's name shows, the site's labels stay.
+// No: the climate's name shows, the site's labels stay.
 TEST_F(ClimateLabelsTest, TheWindDialogsClimateButtonNamesTheFileAndKeepsTheSite) {
   SunPosition.SetLocation(-33.9f * kRadiansPerDegreeF, 151.2f * kRadiansPerDegreeF, 150.0f * kRadiansPerDegreeF);
   window->UpdateInfoDisplay();
@@ -103,7 +111,7 @@ TEST_F(ClimateLabelsTest, TheWindDialogsClimateButtonNamesTheFileAndKeepsTheSite
   Do(cmd::kPrevailingWinds);
   ASSERT_TRUE(clicked);
   EXPECT_STREQ(TheCurrentClimate().data.name, "Lisbon");
-  EXPECT_EQ(Label("LabelClimate"), "Lisbon.wea");
+  EXPECT_EQ(Label("LabelClimate"), "Lisbon");
   EXPECT_EQ(Label("LabelLatitude"), QString::fromUtf8("-33.9\u00b0"));
 }
 
@@ -119,7 +127,7 @@ TEST_F(ClimateLabelsTest, TheSiteLabelsKeepTheWholeHeightOfTheirType) {
   ChooseFile(WriteLabelledClimate("tmy_45_8", 45.0f, 8.0f, 15.0f));
   boxes.answers = {kResultNo};
   ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
-  ASSERT_EQ(Label("LabelClimate"), "tmy_45_8.wea");
+  ASSERT_EQ(Label("LabelClimate"), "tmy_45_8");
   QApplication::processEvents();
   for (const char* name : {"LabelLatitude", "LabelLongitude", "LabelClimate"}) {
     SCOPED_TRACE(name);

@@ -69,8 +69,8 @@ TEST_F(ClimateWindowTest, ImportedWeatherFileBecomesTheClimateAndMovesTheSiteOnY
   EXPECT_NEAR(SunPosition.latitude, -31.9f * 3.14159265f / 180.0f, 1e-5f);
   EXPECT_STREQ(SunPosition.placeName, "Perth");
   EXPECT_NE(window->findChild<QLabel*>("StatusPanel2")->text().indexOf("Perth"), -1);
-  // The weather file by its name, with its path as the hint.
-  EXPECT_EQ(label->text(), "perth.wea");
+  // The climate by the name its file gives it, with the path as the hint.
+  EXPECT_EQ(label->text(), "Perth");
   EXPECT_EQ(label->toolTip().toStdString(), path);
 
   // A model file offered as a climate is refused; the climate stays.

@@ -56,6 +56,8 @@
 #include "common/sun_position.h"
 #include "model/model3d.h"
 #include "scripting/script_interpreter.h"
+#include "common/file_dialog.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -552,6 +554,39 @@ TEST_F(InsolationWindowTest, TheRadiantSideFileIsReadBackAfterARestartInsteadOfR
   SunPosition.SetDayAndHour(172, 12.5f);
   window->Grid().DrawLayer();
   EXPECT_EQ(fs::last_write_time(side), written) << "rebuilt instead of read";
+  ASSERT_EQ(TheGrid.nodes.size(), noon.size());
+  for (size_t i = 0; i < noon.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[4], noon[i].value[4]) << i;
+}
+
+// File > Save As... under a new name takes the radiant side file along with
+// the adjacency and shading files: the copy opened afresh draws its comfort
+// display from the copied views (the file left as copied, no radiant pass).
+TEST_F(InsolationWindowTest, SavingUnderANewNameTakesTheRadiantSideFileAlong) {
+  ASSERT_NO_FATAL_FAILURE(ComfortAtMidsummerNoon());
+  const std::string model = program.CurrentFile();
+  ASSERT_TRUE(program.SaveModelFileAs(model));
+  const std::string side = RadiantSidePath(model);
+  ASSERT_TRUE(fs::exists(side));
+  const std::vector<std::uint8_t> views = olx::testing::ReadBytes(side);
+  const std::vector<GridNode> noon = TheGrid.nodes;
+
+  const std::string copy = olx::testing::TestFolder() + "/renamed/house-copy.olx";
+  fs::create_directories(fs::path(copy).parent_path());
+  SetFileDialogFunction([copy](const FileDialogRequest&) { return FileDialogAnswer{1, copy}; });
+  EXPECT_EQ(Do(cmd::kSaveAs, 0), 1);
+  SetFileDialogFunction({});
+  ASSERT_EQ(program.CurrentFile(), copy);
+  const std::string copiedSide = RadiantSidePath(copy);
+  ASSERT_TRUE(fs::exists(copiedSide)) << "the radiant views were left behind";
+  EXPECT_TRUE(olx::testing::ReadBytes(copiedSide) == views);
+  const auto written = fs::last_write_time(copiedSide);
+
+  ASSERT_NO_FATAL_FAILURE(StartAfreshOn(copy));
+  ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
+  SunPosition.SetDayAndHour(172, 12.5f);
+  ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);
+  window->Grid().DrawLayer();
+  EXPECT_EQ(fs::last_write_time(copiedSide), written) << "rebuilt instead of read";
   ASSERT_EQ(TheGrid.nodes.size(), noon.size());
   for (size_t i = 0; i < noon.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[4], noon[i].value[4]) << i;
 }

@@ -565,7 +565,7 @@ TEST_F(FileRoutesWindow, DroppedGridWeatherAndPictureFiles) {
   EXPECT_EQ(window->Files().ClimatePath(), weather) << "the climate dialog starts from it";
   auto* label = window->findChild<QLabel*>("LabelClimate");
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text(), "tmy_45_8.wea");
+  EXPECT_EQ(label->text(), "unknown") << "the name the sample gives its climate";
   EXPECT_EQ(view.target.x, target.x) << "a climate does not refit the view";
   EXPECT_EQ(view.target.y, target.y);
 

@@ -810,6 +810,7 @@ TEST_F(SelectionStepping, AltWithTheZoneStepShowsEveryHiddenZone) {
   EXPECT_EQ(M().displayedZone, zb);
   for (int z : {za, zb, zc}) EXPECT_FALSE(M().zones[z].flags & kZoneHidden) << z;
   EXPECT_TRUE(M().zones[zc].flags & kZoneOff) << "switched off is not hidden";
+  EXPECT_EQ(program.Dispatcher().LastCommand(), cmd::kShowAllZones) << "Repeat repeats Show All Hidden Zones";
 }
 
 }  // namespace
