@@ -1,11 +1,7 @@
 // Fitting the grid to the selected surfaces.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "analysis/grid/grid_fit.h"
 #include "analysis/grid/tests/support/grid_test_hooks.h"
@@ -132,22 +128,6 @@ TEST(GridFit, DecliningTheResultsQuestionChangesNothing) {
   EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[0], before);
 }
 
-namespace {
-
-// The process's address space now, in bytes (0 when it cannot be read).
-long long AddressSpaceBytes() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long long kb = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmSize:", 7) == 0) kb = std::atoll(line + 7);
-  std::fclose(f);
-  return kb * 1024;
-}
-
-}  // namespace
-
 // A form fit on a large grid in a program short of memory: the offsets
 // cannot be had, so the user is told and the grid is fitted flat; nothing
 // is thrown past the program. Run in a process of its own whose address
@@ -164,10 +144,7 @@ TEST(GridFitDeathTest, AFormFitWithoutMemoryForItsOffsetsSaysSoAndFitsFlat) {
         s.Select(AddRectangle(s.m, s.zone, kFloor, 0, 0, 0, 0, 10000, 6000));
         s.t.hooks.messages.clear();
         // The offsets want 4 MB; one more MB of address space is all there is.
-        const long long now = AddressSpaceBytes();
-        struct rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = rlim_t(now + (1 << 20));
-        if (now <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::exit(3);
+        if (!LimitAddressSpaceTo(1 << 20)) std::exit(3);
         const int fitted = FitGridToSelection(s.t.grid, s.m, s.canvas, 1);
         const bool told = s.t.hooks.messages.size() == 1 &&
                           s.t.hooks.messages[0] == "ERROR: Out of memory!\n\nCould not initialise offset grid.";
