@@ -280,6 +280,8 @@ class BaseGridClass {
   int32_t hideLegend = 0;        // no colour legend either (another drawing holds the corner)
   // The last reader's failure, for tests and the callers' messages.
   std::string error;
+  // Tells the user that a grid read could not have its memory.
+  void ReportOutOfMemory() const;
 
  protected:
   GridHooks& Hooks() const;

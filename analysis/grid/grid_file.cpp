@@ -19,6 +19,7 @@
 #include "analysis/grid/legend.h"
 #include "common/chunk_file.h"
 #include "common/file_helpers.h"
+#include "model/model_file.h"
 #include "model/model_interface.h"
 
 namespace {
@@ -110,7 +111,7 @@ bool ReadBody(ByteCursor& in, int settingsOnly, GridBody& body, std::string& err
 
 // The reader's error once the user has been told the memory ran out: the
 // file is not called corrupt after that.
-constexpr const char* kOutOfMemory = "out of memory";
+constexpr const char* kOutOfMemory = kChunksOutOfMemory;
 
 // ReadBody, with a grid too large for the memory left told to the user
 // rather than thrown past the program.
@@ -126,6 +127,11 @@ bool ReadBodyInMemory(ByteCursor& in, int settingsOnly, GridBody& body, std::str
 }
 
 }  // namespace
+
+void BaseGridClass::ReportOutOfMemory() const {
+  Hooks().Message(OutOfMemoryText("Could not allocate memory for analysis grid."), GridHooks::kOk,
+                  GridHooks::kIconStop);
+}
 
 bool BaseGridClass::IsGridChunkTag(const std::string& tag) {
   return tag == kGridChunkTag || tag == kVolumeChunkTag || tag == kOldVolumeChunkTag || tag == kOffsetChunkTag;
