@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -237,7 +238,13 @@ ChunkAction HandleChunk(const ChunkView& chunk, ModelProject& project, ReadState
   size_t own = chunk.payload.size();
   if (project.grid && project.grid->OwnsChunk(tag)) own = std::min(own, project.grid->OwnBytes(tag, chunk.payload));
   chunk.surplus = chunk.payload.size() - own;
-  s.contents.keptChunks.push_back({std::string(tag), {chunk.payload.begin(), chunk.payload.begin() + std::ptrdiff_t(own)}});
+  try {
+    s.contents.keptChunks.push_back({std::string(tag), {chunk.payload.begin(), chunk.payload.begin() + std::ptrdiff_t(own)}});
+  } catch (const std::bad_alloc&) {
+    live.ShowErrorMessage("Could not allocate required arrays.", 1);
+    s.noMemory = true;
+    return invalid("out of memory");
+  }
   return ChunkAction::Consumed;
 }
 
@@ -402,6 +409,8 @@ int ReadModelFile(ModelProject& project, std::string path) {
     if (!project.grid->PrepareChunks(owned, why)) {
       s.failed = true;
       s.why = why;
+      // The owner has told the user the memory ran out: not a corrupt file.
+      s.noMemory = why == kChunksOutOfMemory;
     }
   }
   if (status != ChunkReadStatus::Ok || s.failed) {

@@ -57,6 +57,8 @@ class ModelFileHooks {
   virtual void ProjectReplaced(int buildingType) { (void)buildingType; }
 };
 
+inline constexpr const char* kChunksOutOfMemory = "out of memory";
+
 // A subsystem above the model whose chunks the model file carries (the
 // analysis grid). Its chunks are read as bytes, handed over for checking
 // once the file was read, and take effect only when the whole file does.
@@ -65,7 +67,8 @@ class ModelChunkOwner {
   virtual ~ModelChunkOwner() = default;
   virtual bool OwnsChunk(std::string_view tag) const = 0;
   // The owner's chunks of the file, in file order (none when the file holds
-  // none); false with a reason refuses the file.
+  // none); false with a reason refuses the file. The reason is
+  // kChunksOutOfMemory when the owner has told the user the memory ran out.
   virtual bool PrepareChunks(const std::vector<KeptChunk>& chunks, std::string& why) = 0;
   // The file was read: the prepared chunks replace the owner's state.
   virtual void CommitChunks() = 0;

@@ -348,7 +348,13 @@ int BaseGridClass::AllocOffsets() {
     Hooks().Message(OutOfMemoryText("Could not initialise offset grid."), GridHooks::kOk, GridHooks::kIconStop);
     return -1;
   }
-  offsets.assign(size_t(n), 0.0f);
+  try {
+    offsets.assign(size_t(n), 0.0f);
+  } catch (const std::bad_alloc&) {
+    offsets.clear();
+    Hooks().Message(OutOfMemoryText("Could not initialise offset grid."), GridHooks::kOk, GridHooks::kIconStop);
+    return -1;
+  }
   return 1;
 }
 

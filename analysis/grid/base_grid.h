@@ -278,9 +278,10 @@ class BaseGridClass {
   float markerSize = 4.0f;
   int32_t hideLegendLabels = 0;  // the model's display option that hides the text block
   int32_t hideLegend = 0;        // no colour legend either (another drawing holds the corner)
-  int32_t cfdCrossCells = 0;     // the CFD settings' option: cells as crosses
   // The last reader's failure, for tests and the callers' messages.
   std::string error;
+  // Tells the user that a grid read could not have its memory.
+  void ReportOutOfMemory() const;
 
  protected:
   GridHooks& Hooks() const;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/cfd_settings.h"
 #include "analysis/grid/label_room.h"
 #include "analysis/grid/legend.h"
 #include "common/colour_blend.h"
@@ -398,7 +399,9 @@ int BaseGridClass::Draw3DCell(int ix, int iy, int iz) {
   Draw3DClass& d = *canvas;
   const GridCell3D& cell = cells[size_t(Cell3DIndex(ix, iy, iz))];
   if (cell.cellFlags < 2) return 1;
-  if (cfdCrossCells) {
+  // Calculated cells (every blockage run sets the bit) show their kind as a
+  // coloured cross; otherwise the faces their vector flags name.
+  if (TheCfdSettings().options & kCfdCalculated) {
     Vector3D m;
     Cell3DToModel(float(ix) + 0.5f, float(iy) + 0.5f, float(iz) + 0.5f, &m);
     const int f = cell.cellFlags & 0xFF;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <optional>
 
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "analysis/grid/legend.h"
 #include "common/chunk_file.h"
 #include "common/file_helpers.h"
+#include "model/model_file.h"
 #include "model/model_interface.h"
 
 namespace {
@@ -106,7 +109,29 @@ bool ReadBody(ByteCursor& in, int settingsOnly, GridBody& body, std::string& err
   return true;
 }
 
+// The reader's error once the user has been told the memory ran out: the
+// file is not called corrupt after that.
+constexpr const char* kOutOfMemory = kChunksOutOfMemory;
+
+// ReadBody, with a grid too large for the memory left told to the user
+// rather than thrown past the program.
+bool ReadBodyInMemory(ByteCursor& in, int settingsOnly, GridBody& body, std::string& error, GridHooks& h) {
+  try {
+    return ReadBody(in, settingsOnly, body, error);
+  } catch (const std::bad_alloc&) {
+    body = GridBody{};
+    error = kOutOfMemory;
+    h.Message(OutOfMemoryText("Could not allocate memory for analysis grid."), GridHooks::kOk, GridHooks::kIconStop);
+    return false;
+  }
+}
+
 }  // namespace
+
+void BaseGridClass::ReportOutOfMemory() const {
+  Hooks().Message(OutOfMemoryText("Could not allocate memory for analysis grid."), GridHooks::kOk,
+                  GridHooks::kIconStop);
+}
 
 bool BaseGridClass::IsGridChunkTag(const std::string& tag) {
   return tag == kGridChunkTag || tag == kVolumeChunkTag || tag == kOldVolumeChunkTag || tag == kOffsetChunkTag;
@@ -165,7 +190,7 @@ int BaseGridClass::WriteOffsetChunk(ChunkWriter& w, int noTag) const {
 
 int BaseGridClass::ReadGridChunk(ByteCursor& in, int settingsOnly) {
   GridBody body;
-  if (!ReadBody(in, settingsOnly, body, error)) return 0;
+  if (!ReadBodyInMemory(in, settingsOnly, body, error, Hooks())) return 0;
   if (HasNodes()) Free(0);
   header = body.header;
   planePosition = body.planePosition;
@@ -250,7 +275,15 @@ int BaseGridClass::ReadOffsetChunk(ByteCursor& in) {
     offsetsOn = 0;
     return 0;
   }
-  std::vector<float> fresh(size_t(cols) * size_t(rows));
+  std::vector<float> fresh;
+  try {
+    fresh.resize(size_t(cols) * size_t(rows));
+  } catch (const std::bad_alloc&) {
+    Hooks().Message(OutOfMemoryText("Could not initialise offset grid."), GridHooks::kOk, GridHooks::kIconStop);
+    error = kOutOfMemory;
+    offsetsOn = 0;
+    return 0;
+  }
   in.ReadBytes(fresh.data(), fresh.size() * 4);
   offsetsOn = on;
   if (cols == header.cols && rows == header.rows) {
@@ -294,6 +327,7 @@ struct GridFileWalker {
 
 int BaseGridClass::LoadFile(std::string path, int mode) {
   if (!std::filesystem::path(path).has_extension()) path += ".grd";
+  error.clear();
   GridHooks& h = Hooks();
   auto cannotOpen = [&](const std::string& why) {
     h.ClearStatus();
@@ -304,6 +338,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
   // A file that was opened but does not hold a sound grid.
   auto failed = [&]() {
     h.ClearStatus();
+    if (error == kOutOfMemory) return 0;  // said already
     h.Message("ERROR: Load failed!  " + FormatErrorMessage(path, 2), GridHooks::kOk, GridHooks::kIconStop);
     return 0;
   };
@@ -327,7 +362,13 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
     } else {
       // Without a mapping only what a grid and its volume can fill is read.
       const qint64 most = std::min<qint64>(file.size(), kMaxGridFileCopy);
-      walk.copy.resize(size_t(most));
+      try {
+        walk.copy.resize(size_t(most));
+      } catch (const std::bad_alloc&) {
+        h.Message(OutOfMemoryText("Could not allocate memory for analysis grid."), GridHooks::kOk,
+                  GridHooks::kIconStop);
+        return 0;
+      }
       if (file.read(reinterpret_cast<char*>(walk.copy.data()), most) != most) return cannotOpen({});
       walk.bytes = walk.copy;
     }
@@ -357,7 +398,16 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
     // grid. The copy starts without the volume, which it takes over at the
     // end unless the file brought its own (or other counts).
     GridCellArray keptCells = std::move(cells);
-    BaseGridClass fresh(*this);
+    std::optional<BaseGridClass> copy;
+    try {
+      copy.emplace(*this);
+    } catch (const std::bad_alloc&) {
+      cells = std::move(keptCells);
+      h.Message(OutOfMemoryText("Could not allocate memory for analysis grid."), GridHooks::kOk,
+                GridHooks::kIconStop);
+      return 0;
+    }
+    BaseGridClass& fresh = *copy;
     cells = std::move(keptCells);
     if (!fresh.CanFree()) return failed();
     fresh.Free(0);
@@ -438,7 +488,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
           h.ClearStatus();
           return 0;
         }
-        if (r == 0) return failed();
+        if (r == 0) return failed();  // error set by the chunk
         used = body.Position() - start;
         loaded = true;
       } else if (length == 0) {
@@ -465,7 +515,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
 // declined the size question.
 int BaseGridClass::CombineGridChunk(ByteCursor& in, int mode) {
   GridBody body;
-  if (!ReadBody(in, 0, body, error)) return 0;
+  if (!ReadBodyInMemory(in, 0, body, error, Hooks())) return 0;
   if (body.nodes.size() != nodes.size() && ConfirmGridChange(*this, 292) != GridHooks::kAnswerOk) return -1;
   const size_t n = std::min(body.nodes.size(), nodes.size());
   for (size_t i = 0; i < n; ++i) {

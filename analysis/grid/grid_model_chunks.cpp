@@ -2,19 +2,30 @@
 
 #include <QBuffer>
 
+#include <new>
+
 #include "common/chunk_file.h"
 
 bool GridModelChunks::OwnsChunk(std::string_view tag) const { return BaseGridClass::IsGridChunkTag(std::string(tag)); }
 
 bool GridModelChunks::PrepareChunks(const std::vector<KeptChunk>& chunks, std::string& why) {
-  std::vector<BaseGridClass::RawChunk> raw;
-  raw.reserve(chunks.size());
-  for (const KeptChunk& c : chunks) raw.push_back({c.tag, c.payload});
-  // Read into a copy, so that the grid changes only with the whole file.
-  pending_ = std::make_unique<BaseGridClass>(grid_);
-  if (!pending_->ReadModelChunks(raw)) {
-    why = "analysis grid: " + pending_->error;
+  try {
+    std::vector<BaseGridClass::RawChunk> raw;
+    raw.reserve(chunks.size());
+    for (const KeptChunk& c : chunks) raw.push_back({c.tag, c.payload});
+    // Read into a copy, so that the grid changes only with the whole file.
+    pending_ = std::make_unique<BaseGridClass>(grid_);
+    if (!pending_->ReadModelChunks(raw)) {
+      // The grid reader has told the user when the memory ran out.
+      why = pending_->error == kChunksOutOfMemory ? std::string(kChunksOutOfMemory)
+                                                   : "analysis grid: " + pending_->error;
+      pending_.reset();
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
     pending_.reset();
+    grid_.ReportOutOfMemory();
+    why = kChunksOutOfMemory;
     return false;
   }
   return true;

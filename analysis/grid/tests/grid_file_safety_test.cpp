@@ -78,6 +78,41 @@ TEST(GridFileSafety, AFileFarLongerThanItsGridCostsOnlyTheGrid) {
   std::remove(path.c_str());
 }
 
+// A grid file larger than the memory the program has left: the user is
+// told so (and the file is not called corrupt), nothing is thrown past the
+// program, and the grid stays as it was.
+// Run in a process of its own whose address space is held just above what
+// the file's mapping needs.
+TEST(GridFileSafetyDeathTest, AGridTooLargeForTheMemoryLeftIsRefusedAndTheGridKept) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string path = TempPath("large.grd");
+        {
+          TestGrid large(1000, 1000, 2);  // 36 MB of nodes
+          if (large.grid.WriteGridFile(path) != 1) std::exit(2);
+        }
+        TestGrid t(3, 3, 2);
+        t.grid.SetValue(1, 1, 7.0f, 0);
+        // Room to map the file and 8 MB more: not the nodes' 36 MB.
+        if (!LimitAddressSpaceTo((36 << 20) + (8 << 20))) std::exit(3);
+        const int loaded = t.grid.LoadFile(path, kLoadReplace);
+        bool told = false;
+        bool calledCorrupt = false;
+        for (const std::string& m : t.hooks.messages) {
+          told |= m == "ERROR: Out of memory!\n\nCould not allocate memory for analysis grid.";
+          calledCorrupt |= m.find("corrupt") != std::string::npos;
+        }
+        const bool kept = t.grid.header.cols == 3 && t.grid.GetValue(1, 1, 0) == 7.0f;
+        std::exit(loaded == 0 && told && !calledCorrupt && kept ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
+}
+
 TEST(GridFileSafety, SavesThatFailKeepTheOldFileAndSaySo) {
   const struct {
     const char* what;

@@ -1,6 +1,8 @@
 // Fitting the grid to the selected surfaces.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "analysis/grid/grid_fit.h"
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "model/tests/support/ray_test_models.h"
@@ -124,4 +126,32 @@ TEST(GridFit, DecliningTheResultsQuestionChangesNothing) {
   const float before = s.t.grid.header.minExtent[0];
   EXPECT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, 0), 0);
   EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[0], before);
+}
+
+// A form fit on a large grid in a program short of memory: the offsets
+// cannot be had, so the user is told and the grid is fitted flat; nothing
+// is thrown past the program. Run in a process of its own whose address
+// space is held just above what it uses.
+TEST(GridFitDeathTest, AFormFitWithoutMemoryForItsOffsetsSaysSoAndFitsFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        FitScene s;
+        if (s.t.grid.Resize(1000, 1000, 2) != 1) std::exit(2);
+        s.Select(AddRectangle(s.m, s.zone, kFloor, 0, 0, 0, 0, 10000, 6000));
+        s.t.hooks.messages.clear();
+        // The offsets want 4 MB; one more MB of address space is all there is.
+        if (!LimitAddressSpaceTo(1 << 20)) std::exit(3);
+        const int fitted = FitGridToSelection(s.t.grid, s.m, s.canvas, 1);
+        const bool told = s.t.hooks.messages.size() == 1 &&
+                          s.t.hooks.messages[0] == "ERROR: Out of memory!\n\nCould not initialise offset grid.";
+        const bool flat = s.t.grid.offsetsOn == 0 && s.t.grid.offsets.empty() &&
+                          s.t.grid.GetNodeFlag(0, 0) == kNodeActive;
+        std::exit(fitted == 1 && told && flat ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }

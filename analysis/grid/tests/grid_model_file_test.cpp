@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "analysis/grid/grid_model_chunks.h"
@@ -297,6 +298,56 @@ TEST_F(GridModelFile, AGridChunkLastInTheFileReads) {
 // The grid's block of an undo step: settings, lines, volume and the node
 // values come back; a block cut short changes nothing; an empty
 // block (no grid when the step was taken) frees the grid.
+using GridModelFileDeathTest = GridModelFile;
+
+// A model whose grid is larger than the memory the program has left, for
+// several amounts left: the user is told the memory ran out (not that the
+// file is corrupt), nothing is thrown past the program, and the open model
+// and grid stay as they were. Each in a process of its own whose address
+// space is held that far above what it uses.
+TEST_F(GridModelFileDeathTest, AModelWhoseGridDoesNotFitTheMemoryLeftIsRefusedAndNothingChanges) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const long long spare : {40LL << 20, 80LL << 20, 120LL << 20}) {
+    EXPECT_EXIT(
+        {
+          const std::string path = olx::testing::TestFolder() + "/large_grid.olx";
+          {
+            TestGrid source(1000, 1000, 2);  // 36 MB of nodes
+            GridModelChunks sourceOwner(source.grid);
+            if (ReadModelFile(project, Sample()) != 1) std::exit(2);
+            project.grid = &sourceOwner;
+            if (WriteModelFile(project, path) != 1) std::exit(2);
+            project.grid = nullptr;
+          }
+          TestGrid target(3, 3, 2);
+          target.grid.SetValue(1, 1, 7.0f, 0);
+          GridModelChunks owner(target.grid);
+          project.grid = &owner;
+          const int objects = model.GetObjectCount();
+          messages.shown.clear();
+          if (!LimitAddressSpaceTo(spare)) std::exit(3);
+          if (ReadModelFile(project, path) == 1) std::exit(5);
+          bool told = false;
+          bool calledCorrupt = false;
+          for (const auto& m : messages.shown) {
+            told |= m.text.find("Could not allocate") != std::string::npos;
+            calledCorrupt |= m.text.find("corrupt") != std::string::npos;
+          }
+          for (const std::string& m : target.hooks.messages)
+            told |= m == "ERROR: Out of memory!\n\nCould not allocate memory for analysis grid.";
+          const bool kept = target.grid.NodeCount() == 9 && target.grid.GetValue(1, 1, 0) == 7.0f &&
+                            model.GetObjectCount() == objects;
+          std::exit(told && !calledCorrupt && kept ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << (spare >> 20) << " MB left";
+  }
+#endif
+}
+
 TEST(GridUndoBlock, SettingsLinesVolumeAndValuesComeBack) {
   TestGrid source(4, 3, 2);
   source.grid.SetValue(1, 1, 5.0f, 1);

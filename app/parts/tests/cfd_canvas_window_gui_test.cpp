@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -102,6 +103,46 @@ TEST_F(CfdCanvasWindowTest, WithTheGridShownTheViewDrawsTheCellsAndTheStatusSays
   // The cells stay through a later redraw of the view.
   window->RedrawCanvas();
   EXPECT_EQ(Differing(after, Picture("cfd_grid_cells_again.png")), 0);
+}
+
+// After the analysis the options word says the cells were calculated, and
+// the plan shows every recorded cell as a cross at its centre in the colour
+// of its kind: pressure blue, heat gain red, inflow dark green, outflow
+// yellow, contaminant olive, window cyan, any other grey.
+TEST_F(CfdCanvasWindowTest, CalculatedCellsShowAsCrossesInTheColourOfTheirKind) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  TheGrid.header.shownInViews = 1;
+  ASSERT_NO_FATAL_FAILURE(RunAnalysisWithOk());
+  ASSERT_TRUE(TheCfdSettings().options & 1) << "the analysis marks the cells as calculated";
+  const QImage image = Picture("cfd_cell_crosses.png");
+  auto kindColour = [](int flags) {
+    const int f = flags & 0xFF;
+    return f & 4 ? qRgb(0, 0, 255) : f & 8 ? qRgb(255, 0, 0) : f & 32 ? qRgb(0, 128, 0) : f & 16 ? qRgb(255, 255, 0)
+           : f & 64 ? qRgb(128, 128, 0) : f & 128 ? qRgb(0, 255, 255) : qRgb(128, 128, 128);
+  };
+  const int nx = TheGrid.LineCount(0), ny = TheGrid.LineCount(1), nz = TheGrid.LineCount(2);
+  int columns = 0, matching = 0;
+  for (int ix = 0; ix + 1 < nx; ++ix)
+    for (int iy = 0; iy + 1 < ny; ++iy) {
+      // In plan the highest recorded cell of a column is drawn last.
+      int top = -1;
+      for (int iz = 0; iz + 1 < nz; ++iz)
+        if (TheGrid.cells[size_t(TheGrid.Cell3DIndex(ix, iy, iz))].cellFlags >= 2) top = iz;
+      if (top < 0) continue;
+      Vector3D m;
+      TheGrid.Cell3DToModel(ix + 0.5f, iy + 0.5f, top + 0.5f, &m);
+      float s[2];
+      window->Canvas().canvas.ModelToScreen(s, m.x, m.y, m.z);
+      const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+      if (!image.rect().contains(at)) continue;
+      ++columns;
+      const int flags = TheGrid.cells[size_t(TheGrid.Cell3DIndex(ix, iy, top))].cellFlags;
+      matching += (image.pixel(at) & 0xFFFFFF) == (kindColour(flags) & 0xFFFFFF);
+    }
+  ASSERT_GT(columns, 20) << "the house's walls and floors record cells";
+  // A few centres may lie under the legend or the titles.
+  EXPECT_GE(matching * 10, columns * 9) << matching << " of " << columns << " cell centres show their kind's cross";
 }
 
 TEST_F(CfdCanvasWindowTest, WithTheGridHiddenTheCrossesOfTheCellsStayAndTheStatusSaysDone) {

@@ -53,6 +53,9 @@ struct TestGrid {
 
 // A temporary file path in the test's folder.
 std::string TempPath(const std::string& name);
+// Holds the process's address space to `spare` bytes above what it uses now
+// (for a test run in a process of its own): false when that cannot be done.
+bool LimitAddressSpaceTo(long long spare);
 using olx::testing::ReadBytes;
 using olx::testing::WriteBytes;
 using olx::testing::WriteText;
