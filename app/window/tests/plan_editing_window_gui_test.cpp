@@ -21,6 +21,7 @@
 #include "app/window/tests/plan_canvas_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/canvas_surface.h"
+#include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -184,6 +185,144 @@ TEST_F(PlanEditingTest, RotateAndScalePreviewsOfACurveComeOffExactly) {
     EXPECT_EQ(differing(walked, last), 0) << "pixels of earlier previews left on the view";
     for (int n = first, k = 0; n < M().objects[line].lastNode; ++n, ++k)
       EXPECT_LT(Distance3D(M().nodes[n].position, kept[std::size_t(k)]), 0.01f);
+  }
+}
+
+// Two nodes of a Bezier curve carried in node mode: the preview's smooth
+// handle mirrors the carried one, at its own length, or at equal length
+// with Shift. Shift pressed half-way through the drag: the preview drawn
+// before comes off all the same, so the picture after a place without
+// Shift and one with it is the picture of the second place alone.
+TEST_F(PlanEditingTest, ShiftPressedWhileCarryingHandlesTakesTheEarlierPreviewOff) {
+  const int line =
+      AddObject(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1500, 0}, {2000, 0, 0}, {3000, -600, 0}, {4000, 0, 0}});
+  const int first = M().objects[line].firstNode;
+  for (int k = 1; k <= 3; ++k) M().nodes[first + k].type = kNodeBezier;
+  M().nodes[first + 2].flags |= kNodeSmoothHandle;
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  SelectOnly(line);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  auto picture = [this] {
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  struct Place {
+    Vector3D at;
+    Qt::KeyboardModifiers mods;
+  };
+  // The picture while the first two nodes are carried through `places`.
+  auto carried = [&](std::initializer_list<Place> places) {
+    for (int n = first; n < M().objects[line].lastNode; ++n) M().nodes[n].state = kNotSelected;
+    M().nodes[first].state = M().nodes[first + 1].state = kSelected;
+    M().selectedNodeCount = 2;
+    M().currentNode = first + 1;
+    M().View()->Redraw(1);
+    const QPoint grip = Pixel(M().nodes[first + 1].position);
+    Hover(grip);
+    Send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Cursor().GetDragState(), kDragNode);
+    for (const Place& p : places) {
+      Send(QEvent::MouseMove, Pixel(p.at), Qt::NoButton, Qt::NoButton, p.mods);
+      QApplication::processEvents();
+    }
+    const QImage shown = picture();
+    QWidget* keys = QApplication::focusWidget();
+    QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_NE(Cursor().GetDragState(), kDragNode);
+    return shown;
+  };
+  const QImage direct = carried({{{1300, 2100, 0}, Qt::ShiftModifier}});
+  const QImage plainThenShift =
+      carried({{{1300, 2100, 0}, Qt::NoModifier}, {{1300, 2100, 0}, Qt::ShiftModifier}});
+  const QImage plain = carried({{{1300, 2100, 0}, Qt::NoModifier}});
+  EXPECT_NE(plain, direct) << "Shift changes the mirrored handle";
+  int differ = 0;
+  for (int y = 0; y < direct.height(); ++y)
+    for (int x = 0; x < direct.width(); ++x) differ += direct.pixel(x, y) != plainThenShift.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "pixels of the preview drawn without Shift left on the view";
+}
+
+// Spline, fillet and arc curves moved, rotated and scaled with the
+// transform tools in plan. No full redraw comes between the pictures
+// compared: the picture after three places is the picture of the last
+// place alone, and after Esc the tool taken up again and moved straight to
+// that place shows the same, so no preview was left behind by the moves or
+// by Esc.
+TEST_F(PlanEditingTest, CurvePreviewsOfEveryKindComeOffWithoutARedraw) {
+  struct Kind {
+    const char* name;
+    std::vector<int> types;  // of nodes 1..3
+    float radius;
+  };
+  const Kind kinds[] = {{"spline", {kNodeSpline, kNodeSpline, kNodeSpline}, 0.0f},
+                        {"fillet", {kNodeFillet, kNodeEditable, kNodeFillet}, 600.0f},
+                        {"arc", {kNodeArc, kNodeEditable, kNodeEditable}, 0.0f}};
+  auto picture = [this] {
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  };
+  auto differing = [](const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    M().NewModel();
+    std::string zone = "Room";
+    M().AddZone(zone);
+    M().currentZone = 1;
+    const int line =
+        AddObject(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1500, 0}, {2000, 0, 0}, {3000, -1500, 0}, {4000, 0, 0}});
+    const int first = M().objects[line].firstNode;
+    for (int k = 1; k <= 3; ++k) {
+      M().nodes[first + k].type = kind.types[std::size_t(k - 1)];
+      M().nodes[first + k].modifier = kind.radius;
+    }
+    M().UpdateInterface(kEvObjects);
+    ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+    QApplication::processEvents();
+    SelectOnly(line);
+    for (int tool : {cmd::kTransformTool, cmd::kTransformRotate, cmd::kTransformScale}) {
+      SCOPED_TRACE(tool);
+      auto take = [&] {
+        EXPECT_EQ(Do(tool, 0), 1);
+        Click(Pixel({2000, 0, 0}));  // off the origin marker, which a press would take up
+        EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
+      };
+      auto end = [&] {
+        QWidget* keys = QApplication::focusWidget();
+        QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
+        QApplication::processEvents();
+        if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+      };
+      const Vector3D to{3700, 900, 0};
+      M().View()->Redraw(1);
+      const QImage before = picture();
+      take();
+      Hover(Pixel(to));
+      const QImage last = picture();
+      EXPECT_GT(differing(last, before), 50) << "the previews are drawn";
+      end();
+      M().View()->Redraw(1);
+      take();
+      for (const Vector3D& p : {Vector3D{2600, 300, 0}, Vector3D{3100, -700, 0}, to}) Hover(Pixel(p));
+      EXPECT_EQ(differing(picture(), last), 0) << "pixels of earlier previews left on the view";
+      end();
+      take();
+      Hover(Pixel(to));
+      EXPECT_EQ(differing(picture(), last), 0) << "pixels left on the view by Esc";
+      end();
+    }
   }
 }
 
