@@ -34,7 +34,29 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct PlanEditingTest : PlanCanvasTest {};
+struct PlanEditingTest : PlanCanvasTest {
+  // The canvas picture as it stands, with no redraw.
+  QImage Picture() {
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  }
+  // Esc to the focused control, as the keyboard sends it, until the
+  // transform tool is off.
+  void EscapeTool() {
+    QWidget* keys = QApplication::focusWidget();
+    QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
+    QApplication::processEvents();
+    if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  }
+  static int Differing(const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+  }
+};
 
 // A 4000 mm square floor with a 1000 mm square opening whose first corner
 // is held inside it. Carried to (3000, 3000) the corner follows; carried on
@@ -143,16 +165,6 @@ TEST_F(PlanEditingTest, RotateAndScalePreviewsOfACurveComeOffExactly) {
   SelectOnly(line);
   std::vector<Vector3D> kept;
   for (int n = first; n < M().objects[line].lastNode; ++n) kept.push_back(M().nodes[n].position);
-  auto picture = [this] {
-    window->Canvas().canvas.Canvas()->Flush();
-    return window->Canvas().canvas.Canvas()->Image()->copy();
-  };
-  auto differing = [](const QImage& a, const QImage& b) {
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
-    return differ;
-  };
   for (int tool : {cmd::kTransformRotate, cmd::kTransformScale}) {
     SCOPED_TRACE(tool);
     // The picture with the tool's preview after the mouse went through
@@ -160,29 +172,24 @@ TEST_F(PlanEditingTest, RotateAndScalePreviewsOfACurveComeOffExactly) {
     auto previewed = [&](std::initializer_list<Vector3D> places, QImage& ended) {
       M().View()->Redraw(1);
       Hover(QPoint(5, 5));
-      const QImage before = picture();
+      const QImage before = Picture();
       EXPECT_EQ(Do(tool, 0), 1);
       Click(Pixel({2000, 0, 0}));  // off the origin marker, which a press would take up
       EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
       for (const Vector3D& to : places) Hover(Pixel(to));
-      const QImage shown = picture();
+      const QImage shown = Picture();
       EXPECT_NE(shown, before) << "the previews are drawn";
-      QWidget* keys = QApplication::focusWidget();
-      QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
-      QApplication::processEvents();
-      if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
-      QApplication::processEvents();
-      EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+      EscapeTool();
       Hover(QPoint(5, 5));
-      ended = picture();
-      EXPECT_EQ(differing(ended, before), 0) << "pixels left behind after Esc";
+      ended = Picture();
+      EXPECT_EQ(Differing(ended, before), 0) << "pixels left behind after Esc";
       return shown;
     };
     QImage ended;
     const QImage last = previewed({Vector3D{3700, 900, 0}}, ended);
     const QImage walked =
         previewed({Vector3D{2600, 300, 0}, Vector3D{3100, -700, 0}, Vector3D{3700, 900, 0}}, ended);
-    EXPECT_EQ(differing(walked, last), 0) << "pixels of earlier previews left on the view";
+    EXPECT_EQ(Differing(walked, last), 0) << "pixels of earlier previews left on the view";
     for (int n = first, k = 0; n < M().objects[line].lastNode; ++n, ++k)
       EXPECT_LT(Distance3D(M().nodes[n].position, kept[std::size_t(k)]), 0.01f);
   }
@@ -205,10 +212,6 @@ TEST_F(PlanEditingTest, ShiftPressedWhileCarryingHandlesTakesTheEarlierPreviewOf
   SelectOnly(line);
   ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
   ASSERT_TRUE(M().nodeEditing);
-  auto picture = [this] {
-    window->Canvas().canvas.Canvas()->Flush();
-    return window->Canvas().canvas.Canvas()->Image()->copy();
-  };
   struct Place {
     Vector3D at;
     Qt::KeyboardModifiers mods;
@@ -230,7 +233,7 @@ TEST_F(PlanEditingTest, ShiftPressedWhileCarryingHandlesTakesTheEarlierPreviewOf
       Send(QEvent::MouseMove, Pixel(p.at), Qt::NoButton, Qt::NoButton, p.mods);
       QApplication::processEvents();
     }
-    const QImage shown = picture();
+    const QImage shown = Picture();
     QWidget* keys = QApplication::focusWidget();
     QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
     QApplication::processEvents();
@@ -242,10 +245,7 @@ TEST_F(PlanEditingTest, ShiftPressedWhileCarryingHandlesTakesTheEarlierPreviewOf
       carried({{{1300, 2100, 0}, Qt::NoModifier}, {{1300, 2100, 0}, Qt::ShiftModifier}});
   const QImage plain = carried({{{1300, 2100, 0}, Qt::NoModifier}});
   EXPECT_NE(plain, direct) << "Shift changes the mirrored handle";
-  int differ = 0;
-  for (int y = 0; y < direct.height(); ++y)
-    for (int x = 0; x < direct.width(); ++x) differ += direct.pixel(x, y) != plainThenShift.pixel(x, y);
-  EXPECT_EQ(differ, 0) << "pixels of the preview drawn without Shift left on the view";
+  EXPECT_EQ(Differing(direct, plainThenShift), 0) << "pixels of the preview drawn without Shift left on the view";
 }
 
 // Spline, fillet and arc curves moved, rotated and scaled with the
@@ -263,16 +263,6 @@ TEST_F(PlanEditingTest, CurvePreviewsOfEveryKindComeOffWithoutARedraw) {
   const Kind kinds[] = {{"spline", {kNodeSpline, kNodeSpline, kNodeSpline}, 0.0f},
                         {"fillet", {kNodeFillet, kNodeEditable, kNodeFillet}, 600.0f},
                         {"arc", {kNodeArc, kNodeEditable, kNodeEditable}, 0.0f}};
-  auto picture = [this] {
-    window->Canvas().canvas.Canvas()->Flush();
-    return window->Canvas().canvas.Canvas()->Image()->copy();
-  };
-  auto differing = [](const QImage& a, const QImage& b) {
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
-    return differ;
-  };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     M().NewModel();
@@ -297,31 +287,23 @@ TEST_F(PlanEditingTest, CurvePreviewsOfEveryKindComeOffWithoutARedraw) {
         Click(Pixel({2000, 0, 0}));  // off the origin marker, which a press would take up
         EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
       };
-      auto end = [&] {
-        QWidget* keys = QApplication::focusWidget();
-        QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
-        QApplication::processEvents();
-        if (Cursor().GetToolMode() != kToolSelect) QTest::keyClick(View(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
-      };
       const Vector3D to{3700, 900, 0};
       M().View()->Redraw(1);
-      const QImage before = picture();
+      const QImage before = Picture();
       take();
       Hover(Pixel(to));
-      const QImage last = picture();
-      EXPECT_GT(differing(last, before), 50) << "the previews are drawn";
-      end();
+      const QImage last = Picture();
+      EXPECT_GT(Differing(last, before), 50) << "the previews are drawn";
+      EscapeTool();
       M().View()->Redraw(1);
       take();
       for (const Vector3D& p : {Vector3D{2600, 300, 0}, Vector3D{3100, -700, 0}, to}) Hover(Pixel(p));
-      EXPECT_EQ(differing(picture(), last), 0) << "pixels of earlier previews left on the view";
-      end();
+      EXPECT_EQ(Differing(Picture(), last), 0) << "pixels of earlier previews left on the view";
+      EscapeTool();
       take();
       Hover(Pixel(to));
-      EXPECT_EQ(differing(picture(), last), 0) << "pixels left on the view by Esc";
-      end();
+      EXPECT_EQ(Differing(Picture(), last), 0) << "pixels left on the view by Esc";
+      EscapeTool();
     }
   }
 }
