@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <vector>
@@ -26,8 +28,10 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/escape.h"
 #include "libraries/element_record.h"
 #include "model/model3d.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -306,6 +310,32 @@ TEST_F(PlanEditingTest, CurvePreviewsOfEveryKindComeOffWithoutARedraw) {
       EscapeTool();
     }
   }
+}
+
+// Display > Rough Sketch on the small house in perspective: the sketch is
+// drawn with hidden lines left out and the status says "Done."; Esc pressed
+// while it runs stops it, says "Done." and goes back to the model display.
+TEST_F(PlanEditingTest, EscDuringTheRoughSketchGoesBackToTheModel) {
+  M().modified = 0;  // the fixture's room: nothing to save
+  ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
+  ASSERT_EQ(Do(cmd::kViewKind, kPerspective), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(Do(cmd::kDisplayMode, kDisplayRoughSketch), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(M().displayMode, kDisplayRoughSketch);
+  EXPECT_EQ(window->PanelText(3), "Done.");
+  const QImage sketch = Picture();
+  // Esc waiting when the sketch starts again, once the keys are due to be
+  // looked at (the poll's interval since the last look has passed): the
+  // sketch's first look finds it.
+  QElapsedTimer sinceLastLook;
+  sinceLastLook.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sinceLastLook.elapsed() > 2 * kEscapePollIntervalMs; }, 10000));
+  QCoreApplication::postEvent(View(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  M().View()->Redraw(1);
+  EXPECT_EQ(M().displayMode, kDisplayModel);
+  EXPECT_EQ(window->PanelText(3), "Done.");
+  EXPECT_NE(Differing(Picture(), sketch), 0);
 }
 
 // A speaker aimed straight down, drawn at full element detail in plan: its
