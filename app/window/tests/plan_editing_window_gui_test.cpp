@@ -338,6 +338,61 @@ TEST_F(PlanEditingTest, EscDuringTheRoughSketchGoesBackToTheModel) {
   EXPECT_NE(Differing(Picture(), sketch), 0);
 }
 
+// A floor's corner carried in node mode with "Display interactive
+// distances" on: the band's two lines carry their lengths at their middles
+// (the picture differs from the one with the option off there, and only
+// near there), and the labels of an earlier place come off with its band.
+TEST_F(PlanEditingTest, TheCarriedNodesBandLabelsItsLinesAndTakesThemOff) {
+  const int floor = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  AddObject(kLineType, kObjLine, {{-1000, -1000, 0}, {7000, 5000, 0}});  // widens the view
+  M().UpdateInterface(kEvObjects);
+  ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+  QApplication::processEvents();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  const int corner = M().objects[floor].firstNode + 2;
+  const Vector3D to{4600, 2400, 0};
+  // The picture while the corner is carried through `places`.
+  auto carried = [&](bool distances, std::initializer_list<Vector3D> places) {
+    M().options2 = distances ? M().options2 | 2048 : M().options2 & ~2048;
+    for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n) M().nodes[n].state = kNotSelected;
+    M().selectedNodeCount = 0;
+    M().View()->Redraw(1);
+    const QPoint grip = Pixel(M().nodes[corner].position);
+    Click(grip);  // selects the corner
+    Click(grip);  // takes it up
+    EXPECT_EQ(Cursor().GetDragState(), kDragNode);
+    for (const Vector3D& p : places) Hover(Pixel(p));
+    const QImage shown = Picture();
+    QWidget* keys = QApplication::focusWidget();
+    QTest::keyClick(keys ? keys : static_cast<QWidget*>(View()), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_NE(Cursor().GetDragState(), kDragNode);
+    EXPECT_LT(Distance3D(M().nodes[corner].position, Vector3D{4000, 3000, 0}), 0.01f) << "Esc puts nothing down";
+    return shown;
+  };
+  const QImage plain = carried(false, {to});
+  const QImage labelled = carried(true, {to});
+  const QImage walked = carried(true, {Vector3D{5200, 3600, 0}, Vector3D{3500, 2000, 0}, to});
+  EXPECT_EQ(Differing(walked, labelled), 0) << "labels of earlier places left on the view";
+  // Where the labels differ from the plain band: near the middles of the
+  // lines from the carried corner to (4000, 0) and to (0, 3000) alone.
+  const QPoint middles[2] = {Pixel(MidPoint(to, Vector3D{4000, 0, 0})), Pixel(MidPoint(to, Vector3D{0, 3000, 0}))};
+  int near[2] = {0, 0}, elsewhere = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) {
+      if (plain.pixel(x, y) == labelled.pixel(x, y)) continue;
+      bool counted = false;
+      for (int k = 0; k < 2 && !counted; ++k)
+        if (std::abs(x - middles[k].x()) <= 50 && std::abs(y - middles[k].y()) <= 20) ++near[k], counted = true;
+      elsewhere += !counted;
+    }
+  EXPECT_GT(near[0], 10);
+  EXPECT_GT(near[1], 10);
+  EXPECT_EQ(elsewhere, 0);
+}
+
 // A speaker aimed straight down, drawn at full element detail in plan: its
 // coverage plot's radius is profile x (level x value 1 / 120) + 1000 mm;
 // by hand, an even profile of 1, a level of 100 and a value 1 of 1200 give
