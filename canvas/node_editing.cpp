@@ -5,8 +5,8 @@
 #include "canvas/canvas3d.h"
 #include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
-#include "common/key_state.h"
 #include "common/geometry.h"
+#include "common/key_state.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 
