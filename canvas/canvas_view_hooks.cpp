@@ -93,5 +93,5 @@ void CanvasViewHooks::DrawTransformPreview(int object, const TransformData& t) {
   }
   ::DrawTransformPreview(model_, canvas_.surface, object, local,
                          [&local](const Vector3D& p) { return ::TransformPoint(local, p); },
-                         shiftHeld && shiftHeld());
+                         (t.flags & kTransformEqualHandles) != 0);
 }

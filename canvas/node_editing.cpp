@@ -6,6 +6,7 @@
 #include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
 #include "common/geometry.h"
+#include "common/key_state.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 
@@ -406,6 +407,10 @@ int NodeEditor::PreviewTransform() {
   if (previewShown_) DrawPreview(shown_, shownExtent_);
   previewShown_ = false;
   TransformData t = BuildDragTransform(c_, c_.cursorPoint);
+  // Shift as it is now shapes the smooth handles of this preview; the
+  // record keeps it, so the erase above and the next one draw the same.
+  const int32_t equalHandles = c_.host.ModifierKey() == kKeyShift ? kTransformEqualHandles : 0;
+  t.flags = (t.flags & ~kTransformEqualHandles) | equalHandles;
   int drawn = 0, last = -1;
   ViewHooks* view = m.View();
   for (int i = 0; i < m.objects.Count(); ++i) {
@@ -413,6 +418,7 @@ int NodeEditor::PreviewTransform() {
     if (!m.TryTransformObject(i, t)) {
       // The preview stays at the last accepted transform.
       t = c_.transform;
+      t.flags = (t.flags & ~kTransformEqualHandles) | equalHandles;
       if (view) view->DrawTransformPreview(i, t);
     }
     last = i;

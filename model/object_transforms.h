@@ -26,6 +26,10 @@ enum TransformFlag : int32_t {
   kTransformAboutSelection = 2,  // the selection's centre
   kTransformCopy = 4,
   kTransformProportional = 8,
+  // Shift was held when the preview was drawn: a smooth handle mirrors the
+  // carried one at equal length. Kept with the drawn preview so that drawing
+  // it again (XOR) takes off exactly what was drawn.
+  kTransformEqualHandles = 16,
 };
 
 // Model option bits of the first word read here.

@@ -953,3 +953,42 @@ TEST_F(Pixels, FarOffPointsDrawWithoutLeavingTheIntRange) {
   EXPECT_EQ(Rgb(drawn, 150, 100), kWhite);
   EXPECT_EQ(CountColour(drawn, kWhite), 200);
 }
+
+// The snap mark's letters, stroke by stroke from their table with line ends
+// left out and XOR where strokes cross (the foot of I and the bar of E lose
+// the pixel they share with the upright), worked out by hand on a grid of
+// the glyph's cell: rows from 6 above the glyph origin to it, columns from
+// it to the right. Delta, X, Y and Z stand 7 pixels apart.
+TEST_F(Pixels, SnapMarkLettersFollowTheirStrokes) {
+  struct Letter {
+    int kind;
+    const char* rows[7];
+  };
+  const Letter letters[] = {
+      {8, {"######", "#....#", "#....#", "######", "#.....", "#.....", "#....."}},
+      {16, {"......", "#.....", "#.....", "#.....", "#.....", "#.....", "#####."}},
+      {32, {"#####.", "..#...", "..#...", "..#...", "..#...", "..#...", "##.##."}},
+      {64, {"######", "#.....", "#.....", ".####.", "#.....", "#.....", "######"}},
+      {128, {"#.....#", "##...##", "#.#.#.#", "#..#..#", "#.....#", "#.....#", "#.....#"}},
+      {256, {"######", "#.....", "#.....", "#.....", "#.....", "#.....", "######"}},
+      {1024, {"..##..", ".#..#.", "#....#", "#....#", "#....#", ".#..#.", "..##.."}},
+      {512 | 1 | 2 | 4,
+       {"............................", "...#...#....#.#....#.######.", "..#.#...#..#...##.#......#..",
+        "..#.#....##......#......#...", ".#...#...##......#.....#....", ".#...#..#..#.....#....#.....",
+        "########....#....#...######."}},
+  };
+  for (const Letter& l : letters) {
+    SCOPED_TRACE(l.kind);
+    d.ShowGuideAt(100, 100, 0, l.kind);
+    // The mark's point is pixel (100, 100) at this scale: the glyph origin
+    // is that plus the cursor size and 10 across, less it and 3 down.
+    const int c = d.cursorSize, gx = 100 + c + 10, gy = 100 - c - 3;
+    const QImage img = Snap();
+    for (int r = 0; r < 7; ++r) {
+      std::string got;
+      for (std::size_t k = 0; l.rows[r][k]; ++k) got += Rgb(img, gx + int(k), gy - 6 + r) == kWhite ? '#' : '.';
+      EXPECT_EQ(got, l.rows[r]) << "row " << r;
+    }
+    d.HideGuide();
+  }
+}

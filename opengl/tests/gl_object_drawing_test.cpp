@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "analysis/solar/shadow_projection.h"
 #include "model/model3d.h"
@@ -104,6 +105,50 @@ TEST_F(GLObjectDrawingTest, AWallIsOneQuadUntilItHasAWindow) {
     }
   }
   EXPECT_NEAR(area, 6000.0 * 3000.0 - 1000.0 * 1000.0, 1.0);
+}
+
+// A wall with a window, its normals reversed as Reverse Normals leaves it
+// (the flag toggled on the wall alone, then on the window too): the
+// triangles turn the other way round (their signed area in the wall's
+// plane changes sign, every one of them), they still cover the wall less
+// the window, and none lies in the window.
+TEST_F(GLObjectDrawingTest, AReversedWallKeepsItsWindowAsAHoleAndTurnsItsTriangles) {
+  const int w = Wall();
+  const int window = AddRectangle(model, zone, kWindow, 2, 0.0f, 1000.0f, 1000.0f, 2000.0f, 2000.0f);
+  LinkOpening(model, w, window);
+  const OpeningMap openings = FindOpenings(model);
+  c.openings = &openings;
+  struct Case {
+    bool wall, window;
+  };
+  int plainSign = 0;
+  for (const Case& k : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::to_string(k.wall) + std::to_string(k.window));
+    model.objects[w].flags = k.wall ? model.objects[w].flags | kObjReversed : model.objects[w].flags & ~kObjReversed;
+    model.objects[window].flags =
+        k.window ? model.objects[window].flags | kObjReversed : model.objects[window].flags & ~kObjReversed;
+    sink.Reset();
+    DrawObjectGL(c, w, kGLColourZone);
+    double area = 0.0;
+    int positive = 0, negative = 0;
+    for (const BatchGroup& g : sink.groups) {
+      const std::vector<BatchVertex> t = g.Expand(g.triangles);
+      for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const BatchVertex &a = t[i], &b = t[i + 1], &d = t[i + 2];
+        const double signedArea = ((b.x - a.x) * (d.z - a.z) - (d.x - a.x) * (b.z - a.z)) / 2.0;
+        area += std::fabs(signedArea);
+        positive += signedArea > 0.0;
+        negative += signedArea < 0.0;
+        const double cx = (a.x + b.x + d.x) / 3.0, cz = (a.z + b.z + d.z) / 3.0;
+        EXPECT_FALSE(cx > 1000 && cx < 2000 && cz > 1000 && cz < 2000) << "a triangle in the window";
+      }
+    }
+    EXPECT_NEAR(area, 6000.0 * 3000.0 - 1000.0 * 1000.0, 1.0);
+    ASSERT_TRUE(positive == 0 || negative == 0) << positive << " one way, " << negative << " the other";
+    const int sign = positive > 0 ? 1 : -1;
+    if (!k.wall) plainSign = sign;
+    else EXPECT_EQ(sign, -plainSign) << "turned with the wall";
+  }
 }
 
 TEST_F(GLObjectDrawingTest, AConcaveFourNodeSurfaceIsTessellated) {
@@ -207,6 +252,46 @@ TEST_F(GLObjectDrawingTest, ShadowVolumesFollowTheSunAndSkipFloors) {
     ASSERT_NE(top, nullptr);
     EXPECT_NEAR(top->vertices[0].z, 0.0f, 0.01) << variant;  // P(a) first
     EXPECT_NEAR(top->vertices[2].z, 3000.0f, 0.01) << variant;
+  }
+}
+
+// The cap of a wall's shadow volume on a clip plane half-way up it
+// (z = 1500), the sun from the south-east at (1, -1, 1): the part of the
+// wall above the plane, projected along the sun onto it. By hand: the
+// side edges cross at (0, 0, 1500) and (6000, 0, 1500), and the top corners
+// move by -1500 / 1 along the sun, to (-1500, 1500, 1500) and
+// (4500, 1500, 1500): a parallelogram of 6000 x 1500 in the plane.
+TEST_F(GLObjectDrawingTest, AShadowCapIsTheWallAboveThePlaneProjectedAlongTheSun) {
+  const float k = 1.0f / std::sqrt(3.0f);
+  c.sun.sunVector = {k, -k, k};
+  c.sun.sunAltitude = 0.6154797f;
+  const int wall = AddRectangle(model, zone, kWall, 2, 0.0f, 0.0f, 0.0f, 6000.0f, 3000.0f);
+  c.sectionAxis = 0;
+  c.capPlanes.first = PlaneEquation{0, 0.0f, 0.0f, 1.0f, -1500.0f};
+  c.capPlanes.eyeOnSunSide = true;
+  DrawObjectGLShadowVolume(c, wall, 1, 0);
+  double area = 0.0;
+  std::vector<BatchVertex> corners;
+  for (const BatchGroup& g : sink.groups) {
+    const std::vector<BatchVertex> t = g.Expand(g.triangles);
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+      const BatchVertex &a = t[i], &b = t[i + 1], &d = t[i + 2];
+      // The sides of the volume (quads) run from the wall to the ground:
+      // no corner of theirs is on the plane. A cap has all three there.
+      int onPlane = 0;
+      for (const BatchVertex* v : {&a, &b, &d}) onPlane += std::fabs(v->z - 1500.0f) < 0.5f;
+      if (onPlane == 0) continue;
+      EXPECT_EQ(onPlane, 3) << "a cap triangle leaving the plane";
+      area += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2.0;
+      corners.insert(corners.end(), {a, b, d});
+    }
+  }
+  EXPECT_NEAR(area, 6000.0 * 1500.0, 10.0);
+  for (const Vector3D& p : {Vector3D{0, 0, 1500}, Vector3D{6000, 0, 1500}, Vector3D{-1500, 1500, 1500},
+                            Vector3D{4500, 1500, 1500}}) {
+    bool found = false;
+    for (const BatchVertex& v : corners) found |= std::fabs(v.x - p.x) < 0.5f && std::fabs(v.y - p.y) < 0.5f;
+    EXPECT_TRUE(found) << p.x << ", " << p.y;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -1558,8 +1559,9 @@ TEST_F(CanvasToolsTest, ACornerAddedWithTheFilletTypeIsAFilletOfTheTypedRadius) 
 
 // A click whose point falls exactly half a snap step from the grid lines
 // snaps away from zero on both sides of the origin: +g/2 goes to g and -g/2
-// to -g (a rounding of halves down or to even would give 0). The step is
-// set to twice the raw distance under the pixel, so the half is exact.
+// to -g (a rounding of halves down or to even would give 0). The step,
+// typed into the snaps bar's "Grid:" box, is twice the raw distance under
+// the pixel, so the half is exact.
 TEST_F(CanvasToolsTest, AClickOnAnExactHalfSnapStepRoundsAwayFromZero) {
   ASSERT_TRUE(Cursor().snapFlags & 1) << "grid snap";
   ASSERT_EQ(Canvas().view.kind, kPlan);
@@ -1584,7 +1586,19 @@ TEST_F(CanvasToolsTest, AClickOnAnExactHalfSnapStepRoundsAwayFromZero) {
   for (int side = 0; side < 2; ++side) {
     SCOPED_TRACE(side);
     const float g = 2.0f * std::fabs(raw[side]);  // the raw x is exactly +-g/2
-    Canvas().view.snapStep = g;
+    // Typed into the Grid box in full, as millimetres.
+    QWidget* bar = window->findChild<QWidget*>("PanelSnapBoxes");
+    ASSERT_NE(bar, nullptr);
+    QLineEdit* box = bar->findChild<QLineEdit*>("EditSnapGrid");
+    ASSERT_NE(box, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::number(double(g), 'g', 17));
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Canvas().view.snapStep, g) << box->text().toStdString();
     ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
     const int objects = M().objects.Count();
     Hover(spots[side]);
