@@ -36,20 +36,24 @@ struct ObjectLinksWindow : MainWindowTest {
     ASSERT_EQ(M().objects[kChild].link, kWall);
   }
   Vector3D Centre(int object) { return M().GetObjectCentre(object); }
+  // Selects the window and moves it by the Object Transformation page.
+  void MoveTheWindowAlongX(const char* dx) {
+    SelectOnly(kChild);
+    ASSERT_EQ(window->SidePanel().ShowPanelPage(7), 1);
+    TransformPage& page = window->SidePanel().Transform();
+    page.Kind()->setCurrentIndex(kPanelMove);
+    page.Edit(0)->setText(dx);
+    page.Edit(1)->setText("0");
+    page.Edit(2)->setText("0");
+    auto* apply = page.findChild<QPushButton*>("ButtonApplyTransform");
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(apply, Qt::LeftButton, Qt::NoModifier, apply->rect().center());
+    QApplication::processEvents();
+  }
 };
 
 TEST_F(ObjectLinksWindow, AWindowMovedOffItsWallKeepsTheLinkerErrorOnTheStatusBarUntilFixed) {
-  SelectOnly(kChild);
-  ASSERT_EQ(window->SidePanel().ShowPanelPage(7), 1);
-  TransformPage& page = window->SidePanel().Transform();
-  page.Kind()->setCurrentIndex(kPanelMove);
-  page.Edit(0)->setText("10000");
-  page.Edit(1)->setText("0");
-  page.Edit(2)->setText("0");
-  auto* apply = page.findChild<QPushButton*>("ButtonApplyTransform");
-  ASSERT_NE(apply, nullptr);
-  QTest::mouseClick(apply, Qt::LeftButton, Qt::NoModifier, apply->rect().center());
-  QApplication::processEvents();
+  MoveTheWindowAlongX("10000");
 
   // The window's centre was (2500, 0, 1650): now 10 m along, off the wall.
   EXPECT_NEAR(Centre(kChild).x, 12500.0f, 0.5f);
@@ -64,6 +68,17 @@ TEST_F(ObjectLinksWindow, AWindowMovedOffItsWallKeepsTheLinkerErrorOnTheStatusBa
   QApplication::processEvents();
   EXPECT_NEAR(Centre(kChild).x, 2500.0f, 0.5f);
   EXPECT_NEAR(Centre(kChild).y, 0.0f, 0.5f);
+  EXPECT_FALSE(M().objects[kChild].tags & kTagLinkError);
+  EXPECT_NE(window->PanelText(2), "Linker Error");
+}
+
+// Edit > No Linking: the same move re-evaluates no link, so nothing is
+// marked and no error is shown.
+TEST_F(ObjectLinksWindow, WithNoLinkingAMovedWindowIsNotMarked) {
+  Do(cmd::kNoLinking);
+  ASSERT_TRUE(M().IsOptionSet(kOptLinksOff));
+  MoveTheWindowAlongX("10000");
+  EXPECT_NEAR(Centre(kChild).x, 12500.0f, 0.5f);
   EXPECT_FALSE(M().objects[kChild].tags & kTagLinkError);
   EXPECT_NE(window->PanelText(2), "Linker Error");
 }
