@@ -9,6 +9,7 @@
 #include "common/escape.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
+#include "model/object_links.h"
 
 namespace {
 // The interface event of a changed count of selected objects.
@@ -189,7 +190,7 @@ void ModelSketch::DrawModel(int full, int status) {
   if (selectedDrawn >= 2 && model.displayMode == kDisplayShadows && full != 0 && status &&
       layers.selectedCastShadowsOnly && layers.selectedCastShadowsOnly())
     model.ShowStatus(nullptr, "NOTE: Shadows shown for selected objects only.");
-  else if (status)
+  else if (status && !ShowLinkErrorStatus(model))
     model.ShowStatus(nullptr, "");
   if (model.nodeEditing) model.SetNodeMode(1, 1);
   drawing = 0;

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char* kLinkerErrorMessage = "Linker Error";
+constexpr const char* kLinkerErrorDetail = "To fix highlighted objects, select them and press Ctrl+L...";
 
 }  // namespace
 
@@ -124,10 +126,20 @@ int Model3DClass::UpdateLinks(int showProgress) {
   }
   if (remoteCommand != 0 || !showProgress) return 1;
   if (errors > 0)
-    ShowStatus("Linker Error", "To fix highlighted objects, select them and press Ctrl+L...");
+    ShowStatus(kLinkerErrorMessage, kLinkerErrorDetail);
   else
     ShowStatus(nullptr, "");
   return 1;
+}
+
+bool ShowLinkErrorStatus(Model3DClass& model) {
+  if (model.options & kOptLinksOff) return false;
+  for (int i = 0; i < model.objects.Count(); ++i) {
+    if (!(model.objects[i].tags & kTagLinkError)) continue;
+    model.ShowStatus(kLinkerErrorMessage, kLinkerErrorDetail);
+    return true;
+  }
+  return false;
 }
 
 int Model3DClass::UpdateObjectLinks(int object) {
