@@ -5,12 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "common/draw3d.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
+#include "libraries/library_host.h"
 #include "libraries/schedule_library.h"
 #include "model/child_lists.h"
 #include "model/element_indices.h"
@@ -376,10 +378,13 @@ int ReadModelFile(ModelProject& project, std::string path) {
     return 0;
   }
 
+  // Libraries too large for memory say so, once, and the file is not then
+  // called corrupt as well.
+  std::optional<MemoryMessageRelay> elementMemory, scheduleMemory;
   ReadState s;
   s.contents.currency = project.hooks ? project.hooks->CurrencySetting() : std::string("$");
-  if (project.elements) s.elements.SetHost(&project.elements->Host());
-  if (project.schedules) s.schedules.SetHost(&project.schedules->Host());
+  if (project.elements) s.elements.SetHost(&elementMemory.emplace(project.elements->Host()));
+  if (project.schedules) s.schedules.SetHost(&scheduleMemory.emplace(project.schedules->Host()));
   if (!s.model.NewModel()) {
     live.ShowStatus(nullptr, nullptr);
     live.ShowErrorMessage("Could not allocate required arrays.", 1);
@@ -413,8 +418,14 @@ int ReadModelFile(ModelProject& project, std::string path) {
       s.noMemory = why == kChunksOutOfMemory;
     }
   }
+  if ((elementMemory && elementMemory->Shown()) || (scheduleMemory && scheduleMemory->Shown())) s.noMemory = true;
   if (status != ChunkReadStatus::Ok || s.failed) {
     live.ShowStatus(nullptr, nullptr);
+    if (!s.noMemory && file.OutOfMemory()) {
+      // A chunk larger than the memory left: the file may well be sound.
+      s.noMemory = true;
+      live.ShowErrorMessage("Could not allocate required arrays.", 1);
+    }
     if (!s.noMemory) live.ShowErrorMessage(path, 2);  // "...most likely invalid or corrupt."
     return 0;
   }

@@ -906,3 +906,47 @@ TEST_F(ModelFileTest, ReopeningSmallerAndLargerModelsReadsEachWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library host that remembers the error messages it was asked to show.
+class RecordingLibraryHost : public LibraryHost {
+ public:
+  int ShowErrorMessage(const std::string& text, int kind) override {
+    shown.push_back({text, kind});
+    return kResultOk;
+  }
+  std::vector<std::pair<std::string, int>> shown;
+};
+
+}  // namespace
+
+TEST_F(ModelFileTest, SchedulesTooLargeForMemorySaySoOnceAndTheFileIsNotCalledCorrupt) {
+  Open("box_room.olx");
+  ScheduleRecord record;
+  InitScheduleRecord(record, 0);
+  for (int i = 0; i < 40; ++i) {
+    std::snprintf(record.name, sizeof record.name, "Schedule %d", i);
+    ASSERT_GE(schedules.AddSchedule(record), 0);
+  }
+  const std::string path = olx::testing::TestFolder() + "/many_schedules.olx";
+  ASSERT_EQ(WriteModelFile(project, path), 1);
+  Open("small_house.olx");
+  const Bytes before = ModelFileBytes(project);
+
+  RecordingLibraryHost libraryMessages;
+  schedules.SetHost(&libraryMessages);
+  // Room for the box room's tables, not for its 40 schedules.
+  RecordTableAllocationLimit() = 32;
+  const int result = ReadModelFile(project, path);
+  RecordTableAllocationLimit() = 0;
+  schedules.SetHost(nullptr);
+
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(libraryMessages.shown.size(), 1u);
+  EXPECT_EQ(libraryMessages.shown[0].first, "Cannot add new schedule.");
+  EXPECT_EQ(libraryMessages.shown[0].second, LibraryHost::kErrorMemory);
+  for (const auto& shown : messages.shown)
+    EXPECT_EQ(shown.text.find("most likely invalid or corrupt"), std::string::npos) << shown.text;
+  EXPECT_EQ(ModelFileBytes(project), before);
+}
