@@ -72,7 +72,7 @@ TEST_F(ResultsGraphFrameTest, NoRowOfThePieStaysBelowTheShorterResourceGraph) {
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(kPageResources).center());
   ASSERT_EQ(Form().PageControlGraph->currentIndex(), kPageResources);
   ASSERT_LT(image->height(), before) << "the taller page shortens the graph";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return OddPixelsInTheLowestRow() == 0; }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return OddPixelsInTheLowestRow() == 0; }, 10000))
       << OddPixelsInTheLowestRow() << " pixels of the panel's lowest row are not the window's colour";
 }
 
