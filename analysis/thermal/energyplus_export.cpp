@@ -116,6 +116,7 @@ class IdfExporter {
   std::vector<std::vector<int>> zoneObjects_;
   std::vector<char> openZones_;
   std::set<int> constructions_;
+  std::set<int> named_;  // elements a heat-transfer surface names as its construction
   std::set<int> activities_;
   int maxPoints_ = 0;
 };
@@ -271,15 +272,16 @@ void IdfExporter::Plan() {
   for (LidFace& lid : lids_) lid.names = number(ObjectName(lid.lid) + ":M", lid.polygons.size());
 
   for (const ObjectPlan& p : plans_)
-    for (const SurfacePart& part : p.parts) constructions_.insert(part.construction);
-  for (const LidFace& lid : lids_) constructions_.insert(lid.construction);
+    for (const SurfacePart& part : p.parts) named_.insert(part.construction);
+  for (const LidFace& lid : lids_) named_.insert(lid.construction);
   for (int o = 0; o < n; ++o) {
     const ObjectData& d = m_.objects[o];
     if (!m_.IsActiveThermalZone(d.zone) || (d.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed))
       continue;
     if (d.type == kElementPartition || d.type == kElementWindow || d.type == kElementDoor)
-      constructions_.insert(d.material);
+      named_.insert(d.material);
   }
+  constructions_ = named_;
   // Also every primary element of an object in a shown zone, as the file has always listed them.
   for (int o = 0; o < n; ++o)
     if (m_.IsZoneShown(m_.objects[o].zone)) constructions_.insert(m_.objects[o].material);
@@ -369,7 +371,15 @@ bool IdfExporter::Construction(int e) {
   const ElementRecord* r = lib_.GetElement(e);
   if (!r) return true;
   if (UserFile(r->name)) return true;
-  if (r->type >= kElementPoint) return true;
+  if (r->type >= kElementPoint) {
+    // A light, speaker, camera ... has no building layers: nothing is written
+    // for it, but a surface that takes it as its construction would name one
+    // the file never defines, which EnergyPlus refuses. Said as for an
+    // element without layers.
+    if (!named_.count(e)) return true;
+    run_.Warn(2010, e, 0);
+    return false;
+  }
   const bool transparent = r->properties[kTransparency] > 0.25f;
   const std::string name = ElementName(e);
   out_.text.Print("\n !- %s.\n", name.c_str());

@@ -8,17 +8,29 @@
 #include "common/drawing_output.h"
 
 TTEVPanel::TTEVPanel(QWidget* parent) : QWidget(parent) {
-  // Nothing is erased before a paint: the owner covers the panel.
+  // Nothing is erased before a paint: the panel paints itself whole.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void TTEVPanel::paintEvent(QPaintEvent*) {
-  if (onPaint) onPaint(this);
+void TTEVPanel::paintEvent(QPaintEvent* event) {
+  if (onPaint) {
+    onPaint(this);
+    return;
+  }
+  // With no owner painting, the frame about the drawing it holds would keep
+  // whatever was on the screen there before (a row of an earlier, taller
+  // graph when the panel shrinks).
+  QPainter p(this);
+  p.fillRect(event->rect(), palette().window());
 }
 
 void TTEVPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // Painted whole once its drawing has its new size: a shrinking drawing
+  // uncovers a row of the panel that is not otherwise marked for repainting
+  // on a real screen, where it would keep a row of the earlier picture.
+  update();
   if (onResize) onResize(this);
 }
 

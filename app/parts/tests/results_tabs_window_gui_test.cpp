@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,6 +70,33 @@ TEST_P(ResultsTabsTest, TheResourcePageTakenByItsTabShowsItsRecalculateButton) {
   QApplication::processEvents();
   EXPECT_EQ(page.MemoResources->toPlainText().toStdString().rfind("RESOURCE USAGE - Daily Energy Use", 0), 0u)
       << page.MemoResources->toPlainText().toStdString();
+}
+
+// Material Costs recalculated (its pie reaches the graph's lower edge), then
+// the Resource Consumption tab, whose taller page shortens the graph: the
+// graph's panel paints every pixel of its own, its one-pixel frame about the
+// drawing included, so none keeps what was on the screen before.
+struct ResultsPanelTest : ResultsTabsTest {};
+
+TEST_F(ResultsPanelTest, TheGraphPanelPaintsItsFrameAfterAShorterGraph) {
+  ASSERT_EQ(Do(cmd::kMaterialsReport), 1);
+  ASSERT_TRUE(Form().isVisible());
+  ASSERT_EQ(Form().PageControlGraph->currentIndex(), kPageCosts);
+  QTest::mouseClick(Results().Costs().ButtonCostCalculate, Qt::LeftButton);
+  QApplication::processEvents();
+  const int before = Form().ImageGraph->height();
+  ClickTab(kPageResources);
+  ASSERT_EQ(Form().PageControlGraph->currentIndex(), kPageResources);
+  ASSERT_LT(Form().ImageGraph->height(), before) << "the taller page shortens the graph";
+  // Left over from before: what the panel does not paint keeps this colour.
+  const QRgb stale = qRgb(1, 2, 3);
+  QImage shown(Form().PanelGraph->size(), QImage::Format_RGB32);
+  shown.fill(stale);
+  Form().PanelGraph->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+  int left = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) left += shown.pixel(x, y) == stale;
+  EXPECT_EQ(left, 0) << "pixels of the panel not painted, of " << shown.width() << "x" << shown.height();
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoWindowSizes, ResultsTabsTest, ::testing::Values(QSize(835, 610), QSize(1300, 900)),

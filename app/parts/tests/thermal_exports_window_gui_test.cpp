@@ -1303,9 +1303,13 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusWritesAGlassCodedLayerOfAWallAsTheFix
 
 namespace {
 
-// A wall of the house given a light element (with a layer) as its material:
-// the EnergyPlus file writes nothing for that element, neither its comment
-// line nor a material or construction of its name.
+// A light element (with a wall's layers) in the house. As the material of a
+// light fitting in a room, File > Export as EnergyPlus writes nothing for it:
+// neither its comment line nor a material or construction of its name. As
+// the material of a wall, whose surface would name a construction the file
+// never defines (which EnergyPlus refuses), the export says
+// "2010: ERROR: Material <index> (DeskLamp) has undefined layer information."
+// and writes no file, leaving one already there as it was.
 TEST_F(ThermalExportsWindowTest, EnergyPlusWritesNothingForALightElementUsedAsAMaterial) {
   LibraryClass& lib = program.Library();
   const int wall = WallWithLayers(1);
@@ -1315,15 +1319,38 @@ TEST_F(ThermalExportsWindowTest, EnergyPlusWritesNothingForALightElementUsedAsAM
   *e = *lib.GetElement(M().objects[wall].material);  // a wall's layers, kept
   e->type = kLight;
   std::snprintf(e->name, sizeof e->name, "%s", "DeskLamp");
+  const std::string path = olx::testing::TestFolder() + "/export.idf";
   const int kept = M().objects[wall].material;
-  M().objects[wall].material = lamp;
-  const std::string text = ExportIdf(false, [](EnergyPlusOptionsDialog* d) { d->Box(kIdfMaterials)->setChecked(true); });
-  M().objects[wall].material = kept;
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.find(" !- DeskLamp."), std::string::npos) << text;
-  EXPECT_EQ(text.find("DeskLamp-0"), std::string::npos) << text;
-  for (const IdfEntry& x : idf_test::IdfObjects(text))
-    EXPECT_FALSE(x.keyword == "CONSTRUCTION" && !x.fields.empty() && x.fields[0] == "DeskLamp") << text;
+  M().currentZone = M().objects[wall].zone;
+  const int fitting = AddObject(kLight, kObjPoint, {{M().objects[wall].center.x, M().objects[wall].center.y, 2000}});
+  ASSERT_GE(fitting, 0);
+  for (const bool onWall : {false, true}) {
+    SCOPED_TRACE(onWall ? "the wall's material" : "a light fitting's material");
+    M().objects[fitting].material = lamp;
+    if (onWall) M().objects[wall].material = lamp;
+    const std::size_t logged = LogLines().size();
+    boxes.shown.clear();
+    const std::string text = ExportIdf(false, [&](EnergyPlusOptionsDialog* d) {
+      d->Box(kIdfMaterials)->setChecked(true);
+      if (onWall) olx::testing::WriteText(path, "kept\n");  // a file from before, after the dialog cleared the way
+    });
+    M().objects[wall].material = kept;
+    std::string said;
+    for (const std::string& s : boxes.shown) said += s + "\n";
+    for (std::size_t i = logged; i < LogLines().size(); ++i) said += LogLines()[i] + "\n";
+    const std::string error = "2010: ERROR: Material " + std::to_string(lamp) + " (DeskLamp) has undefined layer information.";
+    if (onWall) {
+      EXPECT_EQ(text, "kept\n") << "no file written over it";
+      EXPECT_NE(said.find(error), std::string::npos) << said;
+      continue;
+    }
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(said.find(error), std::string::npos) << said;
+    EXPECT_EQ(text.find(" !- DeskLamp."), std::string::npos) << text;
+    EXPECT_EQ(text.find("DeskLamp"), std::string::npos) << text;
+    for (const IdfEntry& x : idf_test::IdfObjects(text))
+      EXPECT_FALSE(x.keyword == "CONSTRUCTION" && !x.fields.empty() && x.fields[0] == "DeskLamp") << text;
+  }
 }
 
 }  // namespace
