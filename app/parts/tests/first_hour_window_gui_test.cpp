@@ -53,14 +53,9 @@ struct FirstHourWindow : MainWindowTest {
       if (auto* p = dynamic_cast<ParametricPage*>(pages->widget(i))) return p;
     return nullptr;
   }
-  QPoint OnView(const Vector3D& p) {
-    float s[2];
-    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
   void Mouse(QEvent::Type type, const Vector3D& p, Qt::MouseButton button, Qt::MouseButtons held) {
     QWidget* view = window->View();
-    const QPoint at = OnView(p);
+    const QPoint at = Pixel(p);
     QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(view, &e);
   }

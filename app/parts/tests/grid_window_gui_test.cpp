@@ -582,11 +582,6 @@ struct GridEditingTest : GridWindowTest {
     for (int i = 1; i <= 4; ++i) Send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton, keys);
     Release(to, keys);
   }
-  QPoint Pixel(const Vector3D& p) {
-    float s[2];
-    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
   QPoint NodePixel(int col, int row) {
     Vector3D p;
     TheGrid.GridToDisplayPoint(float(col), float(row), &p);

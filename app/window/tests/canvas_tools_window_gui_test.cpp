@@ -54,11 +54,6 @@ struct CanvasToolsTest : MainWindowTest {
   ModelCanvasWidget* View() { return window->View(); }
   EditCursorClass& Cursor() { return window->Editing(); }
   Canvas3DClass& Canvas() { return window->Canvas().canvas; }
-  QPoint Pixel(const Vector3D& p) {
-    float s[2];
-    Canvas().ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
   QPoint EdgeMiddle(int object) {
     const ObjectData& o = M().objects[object];
     return Pixel((M().nodes[o.firstNode].position + M().nodes[o.firstNode + 1].position) * 0.5f);

@@ -86,14 +86,9 @@ struct CursorBoxesWindowTest : MainWindowTest {
     QApplication::processEvents();
   }
 
-  QPoint CbPixel(const Vector3D& p) {
-    float s[2];
-    Canvas().ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
   QPoint CbEdgeMiddle(int object) {
     const ObjectData& o = M().objects[object];
-    return CbPixel((M().nodes[o.firstNode].position + M().nodes[o.firstNode + 1].position) * 0.5f);
+    return Pixel((M().nodes[o.firstNode].position + M().nodes[o.firstNode + 1].position) * 0.5f);
   }
   int CbFirstPickable() {
     for (int i = 0; i < M().objects.Count(); ++i) {
@@ -330,7 +325,7 @@ TEST_F(CursorBoxesWindowTest, ALockedRotationTurnsWithTheMouseAndTheBoxShowsIt) 
   const float turn = -25.0f * kRadiansPerDegreeF;
   const Vector3D to(origin.x + from.x * std::cos(turn) - from.y * std::sin(turn),
                     origin.y + from.x * std::sin(turn) + from.y * std::cos(turn), Canvas().anchor.z);
-  CbHover(CbPixel(to));
+  CbHover(Pixel(to));
   EXPECT_EQ(Box(2)->text().toLatin1().toStdString(), "-30.00\xB0");
   EXPECT_NEAR(Cursor().pendingValues[2], -30.0f * kRadiansPerDegreeF, 1e-5f);
   Enter(2);
@@ -445,13 +440,13 @@ TEST_F(CursorBoxesWindowTest, TheProportionalBoxScalesEveryAxisByOneFactor) {
   const float f = std::round(std::sqrt(4.0f * dx * dx + dy * dy) / std::sqrt(dx * dx + dy * dy) / 0.05f) * 0.05f;
   ASSERT_GT(f, 1.05f);
   ASSERT_LT(f, 1.95f);
-  CbHover(CbPixel(p));
+  CbHover(Pixel(p));
   // X and Y show the factor; Z shows 1, the factor the press applies there
   // (the press point is level with the origin, so heights stay).
   ASSERT_EQ(s.z, o.z);
   for (int k = 0; k < 2; ++k) EXPECT_EQ(Box(k)->text(), QString::asprintf("%0.5f", f)) << "axis " << k;
   EXPECT_EQ(Box(2)->text(), "1.00000");
-  CbClick(CbPixel(p));
+  CbClick(Pixel(p));
   const std::vector<Vector3D> now = Nodes(wall);
   ASSERT_EQ(now.size(), before.size());
   for (size_t k = 0; k < now.size(); ++k) {
@@ -481,7 +476,7 @@ TEST_F(CursorBoxesWindowTest, ATypedOriginMovesItsMarkerAsTheMouseDoes) {
   // By the mouse.
   ASSERT_EQ(Do(cmd::kTransformSetOrigin, -1), 1);
   ASSERT_EQ(Cursor().GetDragState(), kDragOrigin);
-  CbHover(CbPixel(to));
+  CbHover(Pixel(to));
   ASSERT_NEAR(Cursor().cursorPoint.x, to.x, 0.5f);
   ASSERT_NEAR(Cursor().cursorPoint.y, to.y, 0.5f);
   const QImage byMouse = picture();

@@ -44,11 +44,6 @@ struct DragAndNudgeTest : MainWindowTest {
   ModelCanvasWidget* View() { return window->View(); }
   EditCursorClass& Cursor() { return window->Editing(); }
   Canvas3DClass& Canvas() { return window->Canvas().canvas; }
-  QPoint Pixel(const Vector3D& p) {
-    float s[2];
-    Canvas().ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
   void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(View(), &e);

@@ -48,11 +48,6 @@ struct DrawingTest : MainWindowTest {
     ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kViewKind, kind), 1);
     QApplication::processEvents();
   }
-  QPoint Pixel(const Vector3D& p) {
-    float s[2];
-    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
   void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(View(), &e);

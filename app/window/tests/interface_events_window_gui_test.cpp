@@ -87,9 +87,7 @@ TEST_F(EventsWindow, ANodeMovedByTheMouseShowsItsPlace) {
   ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
   QApplication::processEvents();
   const Vector3D before = M().nodes[node].position;
-  float s[2];
-  c.ModelToScreen(s, before.x, before.y, before.z);
-  const QPoint at(int(std::lround(s[0])), int(std::lround(s[1]))), to = at + QPoint(0, 80);
+  const QPoint at = Pixel(before), to = at + QPoint(0, 80);
   QWidget* view = window->View();
   auto send = [view](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);

@@ -288,12 +288,15 @@ void MainWindowTest::DrawByClicks(std::initializer_list<Vector3D> points) {
   QApplication::processEvents();
 }
 
-void MainWindowTest::ClickAt(const Vector3D& p) {
-  Canvas3DClass& c = window->Canvas().canvas;
-  QWidget* view = window->View();
+QPoint MainWindowTest::Pixel(const Vector3D& p) {
   float s[2];
-  c.ModelToScreen(s, p.x, p.y, p.z);
-  const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+  window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
+  return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+}
+
+void MainWindowTest::ClickAt(const Vector3D& p) {
+  QWidget* view = window->View();
+  const QPoint at = Pixel(p);
   auto send = [view, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(view, &e);

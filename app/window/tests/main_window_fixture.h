@@ -193,6 +193,8 @@ struct MainWindowTest : ::testing::Test, AsAFreshProcess {
   void DrawByClicks(std::initializer_list<Vector3D> points);
   // One such click (the mouse moved there, pressed and released).
   void ClickAt(const Vector3D& p);
+  // The model view's pixel nearest a model point.
+  QPoint Pixel(const Vector3D& p);
   // Drops the file on the main window, as from a file manager.
   void DropOnWindow(const std::string& path);
   // Drops the files together, in this order; whether the window took the

@@ -87,9 +87,7 @@ TEST_F(MenuItemsWindow, EditGroupPicksTheObjectsTogether) {
   QApplication::processEvents();
   const ObjectData& o = M().objects[a];
   const Vector3D edge = (M().nodes[o.firstNode].position + M().nodes[o.firstNode + 1].position) * 0.5f;
-  float s[2];
-  c.ModelToScreen(s, edge.x, edge.y, edge.z);
-  const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+  const QPoint at = Pixel(edge);
   QTest::mouseMove(window->View(), at);
   QTest::mouseClick(window->View(), Qt::LeftButton, {}, at);
   QApplication::processEvents();

@@ -31,12 +31,6 @@ struct PlanCanvasTest : MainWindowTest {
   }
   ModelCanvasWidget* View() { return window->View(); }
   EditCursorClass& Cursor() { return window->Editing(); }
-  // The canvas pixel nearest a model point.
-  QPoint Pixel(const Vector3D& p) {
-    float s[2];
-    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  }
   void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
             Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, mods);

@@ -158,10 +158,7 @@ struct VgGridWindow : MainWindowTest {
   // Presses and releases the mouse on the model view where it shows `p`,
   // as a hand does: the view takes the focus from the property list first.
   void VgClickView(const Vector3D& p) {
-    Canvas3DClass& c = window->Canvas().canvas;
-    float s[2];
-    c.ModelToScreen(s, p.x, p.y, p.z);
-    const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+    const QPoint at = Pixel(p);
     QTest::mouseMove(window->View(), at);
     QTest::mousePress(window->View(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
