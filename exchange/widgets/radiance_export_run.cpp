@@ -14,6 +14,7 @@
 #include "canvas/model_canvas.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
+#include "commands/user_settings.h"
 #include "commands/widgets/window_interface.h"
 #include "common/app_title.h"
 #include "common/file_dialog.h"

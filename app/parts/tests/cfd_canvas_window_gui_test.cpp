@@ -132,9 +132,7 @@ TEST_F(CfdCanvasWindowTest, CalculatedCellsShowAsCrossesInTheColourOfTheirKind) 
       if (top < 0) continue;
       Vector3D m;
       TheGrid.Cell3DToModel(ix + 0.5f, iy + 0.5f, top + 0.5f, &m);
-      float s[2];
-      window->Canvas().canvas.ModelToScreen(s, m.x, m.y, m.z);
-      const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+      const QPoint at = Pixel(m);
       if (!image.rect().contains(at)) continue;
       ++columns;
       const int flags = TheGrid.cells[size_t(TheGrid.Cell3DIndex(ix, iy, top))].cellFlags;

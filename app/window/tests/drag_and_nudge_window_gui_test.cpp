@@ -23,6 +23,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"
+#include "model/object_transforms.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
