@@ -3,7 +3,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <new>
@@ -33,6 +36,44 @@ void CallCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*
   auto* ctx = static_cast<RenderContext*>(data);
   ctx->made.push_back({coords[0], coords[1], coords[2]});
   *out = ctx->made.back().data();
+}
+
+// Which contours go to the tessellator. A contour given again vertex for
+// vertex changes no point's parity under the odd winding rule, so equal
+// contours cancel in pairs (one is kept of an odd number). A window
+// duplicated in place thousands of times would otherwise hand the sweep as
+// many coincident edges, which takes it many minutes with no way to break
+// off: GLU has no abort and a callback cannot leave it safely.
+struct ContourSpan {
+  int first = 0, end = 0;
+};
+std::vector<bool> KeptContours(const std::vector<TessVertex>& v, const std::vector<ContourSpan>& spans) {
+  std::vector<bool> kept(spans.size(), true);
+  if (spans.size() < 3) return kept;  // an outline and one hole at most: nothing can cancel
+  // Bit patterns order every coordinate, a NaN included.
+  const auto bits = [&](int i, int k) {
+    const TessVertex& t = v[std::size_t(i)];
+    return std::bit_cast<std::uint64_t>(k == 0 ? t.x : k == 1 ? t.y : t.z);
+  };
+  const auto less = [&](int a, int b) {
+    const ContourSpan &p = spans[std::size_t(a)], &q = spans[std::size_t(b)];
+    if (p.end - p.first != q.end - q.first) return p.end - p.first < q.end - q.first;
+    for (int i = 0; i < p.end - p.first; ++i)
+      for (int k = 0; k < 3; ++k)
+        if (bits(p.first + i, k) != bits(q.first + i, k)) return bits(p.first + i, k) < bits(q.first + i, k);
+    return false;
+  };
+  std::vector<int> order(spans.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(), less);
+  for (std::size_t g = 0; g < order.size();) {
+    std::size_t e = g + 1;
+    while (e < order.size() && !less(order[g], order[e])) ++e;
+    // Of a run of equal contours the first given stays when the run is odd.
+    for (std::size_t i = g; i < e; ++i) kept[std::size_t(order[i])] = i == g && (e - g) % 2 == 1;
+    g = e;
+  }
+  return kept;
 }
 
 double PlaneValueD(const PlaneEquation& p, double x, double y, double z) {
@@ -175,18 +216,21 @@ int TessPolyClass::Render(GLSink& sink) {
   RenderContext ctx;
   ctx.sink = &sink;
   if (dropped_) count_ = 0;
+  std::vector<ContourSpan> spans;
+  for (int i = 0; i < count_; ++i)
+    if (i == 0 || vertices_[std::size_t(i)].contourStart) spans.push_back({i, i});
+  for (std::size_t c = 0; c < spans.size(); ++c) spans[c].end = c + 1 < spans.size() ? spans[c + 1].first : count_;
+  const std::vector<bool> kept = KeptContours(vertices_, spans);
   gluTessBeginPolygon(tess, &ctx);
-  bool open = false;
-  for (int i = 0; i < count_; ++i) {
-    TessVertex& v = vertices_[std::size_t(i)];
-    if (i == 0 || v.contourStart) {
-      if (open) gluTessEndContour(tess);
-      gluTessBeginContour(tess);
-      open = true;
+  for (std::size_t c = 0; c < spans.size(); ++c) {
+    if (!kept[c]) continue;
+    gluTessBeginContour(tess);
+    for (int i = spans[c].first; i < spans[c].end; ++i) {
+      TessVertex& v = vertices_[std::size_t(i)];
+      gluTessVertex(tess, &v.x, &v.x);
     }
-    gluTessVertex(tess, &v.x, &v.x);
+    gluTessEndContour(tess);
   }
-  if (open) gluTessEndContour(tess);
   gluTessEndPolygon(tess);
   for (int i = 0; i < count_; ++i) vertices_[std::size_t(i)].contourStart = 0;
   DeleteTessellator();

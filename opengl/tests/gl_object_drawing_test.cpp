@@ -107,6 +107,46 @@ TEST_F(GLObjectDrawingTest, AWallIsOneQuadUntilItHasAWindow) {
   EXPECT_NEAR(area, 6000.0 * 3000.0 - 1000.0 * 1000.0, 1.0);
 }
 
+// A window duplicated in place leaves copies on top of it, each a hole of
+// the wall. The wall shows the hole for an odd number of them and none for
+// an even number, and its triangles are those of one window or of none:
+// the copies are not handed to the tessellator.
+TEST_F(GLObjectDrawingTest, CopiesOfAWindowInPlaceDrawTheWallAsOneWindowOrNone) {
+  const int w = Wall();
+  const auto draw = [&](double& area) {
+    const OpeningMap openings = FindOpenings(model);
+    c.openings = &openings;
+    sink.Reset();
+    DrawObjectGL(c, w, kGLColourZone);
+    area = 0.0;
+    std::size_t vertices = 0;
+    for (const BatchGroup& g : sink.groups) {
+      const std::vector<BatchVertex> t = g.Expand(g.triangles);
+      vertices += t.size();
+      for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const BatchVertex &a = t[i], &b = t[i + 1], &d = t[i + 2];
+        area += std::fabs((b.x - a.x) * (d.z - a.z) - (d.x - a.x) * (b.z - a.z)) / 2.0;
+      }
+    }
+    return vertices;
+  };
+  double area = 0.0;
+  LinkOpening(model, w, AddRectangle(model, zone, kWindow, 2, 0.0f, 1000.0f, 1000.0f, 2000.0f, 2000.0f));
+  const std::size_t oneWindow = draw(area);
+  EXPECT_NEAR(area, 6000.0 * 3000.0 - 1000.0 * 1000.0, 1.0);
+  for (int copies = 2; copies <= 5; ++copies) {
+    LinkOpening(model, w, AddRectangle(model, zone, kWindow, 2, 0.0f, 1000.0f, 1000.0f, 2000.0f, 2000.0f));
+    const std::size_t vertices = draw(area);
+    if (copies % 2) {
+      EXPECT_NEAR(area, 6000.0 * 3000.0 - 1000.0 * 1000.0, 1.0) << copies;
+      EXPECT_EQ(vertices, oneWindow) << copies;
+    } else {
+      EXPECT_NEAR(area, 6000.0 * 3000.0, 1.0) << copies;
+      EXPECT_EQ(vertices, 6u) << copies << " windows: the wall's two triangles";
+    }
+  }
+}
+
 // A wall with a window, its normals reversed as Reverse Normals leaves it
 // (the flag toggled on the wall alone, then on the window too): the
 // triangles turn the other way round (their signed area in the wall's

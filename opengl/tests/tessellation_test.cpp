@@ -199,4 +199,53 @@ TEST(TessellationTest, TheBufferGrowsToWhatIsNeededAndIsKept) {
   EXPECT_EQ(tess.Vertices(), nullptr);
 }
 
+// A window duplicated in place, again and again, puts the same hole many
+// times into its wall. Under the odd winding rule an even number of equal
+// holes leaves the wall whole and an odd number cuts the hole once; the
+// triangles are those of the wall with no hole or with one hole, so the
+// copies cost the tessellator nothing (sixteen thousand of them would keep
+// its sweep busy for many minutes). A different window keeps its hole
+// whatever the copies do.
+TEST(TessellationTest, EqualHolesCancelInPairs) {
+  const auto wall = Rect(0, 0, 6000, 3000);
+  const auto window = Rect(500, 1000, 1500, 2000);
+  const auto other = Rect(3000, 800, 5000, 2200);
+  TessPolyClass tess;
+  RecordingGLSink sink;
+  // The triangles of the wall alone and of the wall with one hole.
+  const auto draw = [&](int copies, bool withOther) {
+    sink.Reset();
+    EXPECT_EQ(tess.Begin(), 1);
+    tess.AddContour(wall.data(), 4, 0);
+    for (int i = 0; i < copies; ++i) tess.AddContour(window.data(), 4, 0);
+    if (withOther) tess.AddContour(other.data(), 4, 1);
+    EXPECT_EQ(tess.Render(sink), 1);
+    EXPECT_EQ(tess.Count(), 0);
+    return Collect(sink);
+  };
+  const std::size_t whole = draw(0, false).vertices.size();
+  const std::size_t holed = draw(1, false).vertices.size();
+  ASSERT_EQ(whole, 6u);  // two triangles
+  const struct {
+    int copies;
+    bool withOther;
+    double area;
+  } cases[] = {
+      {2, false, 6000.0 * 3000},
+      {3, false, 6000.0 * 3000 - 1000.0 * 1000},
+      {4, false, 6000.0 * 3000},
+      {16384, false, 6000.0 * 3000},
+      {16385, false, 6000.0 * 3000 - 1000.0 * 1000},
+      {2, true, 6000.0 * 3000 - 2000.0 * 1400},
+      {5, true, 6000.0 * 3000 - 1000.0 * 1000 - 2000.0 * 1400},
+  };
+  for (const auto& c : cases) {
+    const Triangles t = draw(c.copies, c.withOther);
+    EXPECT_NEAR(t.area, c.area, 1.0) << c.copies << " copies";
+    if (!c.withOther) {
+      EXPECT_EQ(t.vertices.size(), c.copies % 2 ? holed : whole) << c.copies << " copies";
+    }
+  }
+}
+
 }  // namespace
