@@ -163,6 +163,9 @@ void ResultsParts::RefreshShownPage() {
 }
 
 void ResultsParts::ZonesChanged() { RefreshShownPage(); }
+void ResultsParts::ShowDate() {
+  if (window_ && window_->isVisible()) graph_.Redraw();
+}
 void ResultsParts::ModelLoaded(bool newModel) {
   // A new model prices in the user's currency; one read from a file took
   // the file's own (or the user's for a file without one).

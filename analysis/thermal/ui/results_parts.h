@@ -61,6 +61,8 @@ class ResultsParts : public InstalledPart, public InterfaceListener {
   std::function<Qt::KeyboardModifiers()> modifiers;
 
   void ZonesChanged() override;
+  // A climate loaded or the site moved: the open graph's titles name them.
+  void ShowDate() override;
   void ModelLoaded(bool newModel) override;
 
  private:

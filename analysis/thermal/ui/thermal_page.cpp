@@ -233,6 +233,9 @@ void ThermalPage::ListZones() {
     e.selectedZone = 0;
   const int item = ComboBoxZone->findData(e.selectedZone);
   ComboBoxZone->setCurrentIndex(item < 0 ? 0 : item);
+  // The graphs' titles name the zone the box shows: a zone of a model
+  // closed since is no longer named.
+  Graph().form.zoneText = ComboBoxZone->currentText().toLatin1().toStdString();
   filling_ = filling;
 }
 
