@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 
 #include <filesystem>
 #include <string>
