@@ -28,17 +28,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct ExchangeDialogHelpTest : MainWindowTest {
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ShowWindow(1000, 700);
-    OpenSample("small_house");
-  }
-  void TearDown() override {
-    SetFileDialogFunction({});
-    MainWindowTest::TearDown();
-  }
-};
+struct ExchangeDialogHelpTest : SmallHouseWindowTest {};
 
 // Presses the dialog's help button, notes which window then takes input
 // (the help, above the modal dialog, not the dialog that would block it),

@@ -36,17 +36,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct OptionsDefaultsTest : MainWindowTest {
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ShowWindow(1000, 700);
-    OpenSample("small_house");
-  }
-  void TearDown() override {
-    SetFileDialogFunction({});
-    MainWindowTest::TearDown();
-  }
-};
+struct OptionsDefaultsTest : SmallHouseWindowTest {};
 
 // Presses the dialog's "Save as Default", then cancels it. A box of the
 // dialog's own is closed (and counted) so that the test goes on.

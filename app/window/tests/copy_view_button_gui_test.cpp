@@ -22,17 +22,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct CopyViewButtonTest : MainWindowTest {
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ShowWindow(1000, 700);
-    OpenSample("small_house");
-  }
-  void TearDown() override {
-    SetFileDialogFunction({});
-    MainWindowTest::TearDown();
-  }
-};
+struct CopyViewButtonTest : SmallHouseWindowTest {};
 
 TEST_F(CopyViewButtonTest, ThePopUpOffersBothCopiesAndSavesTheViewToDisk) {
   QAction* button = window->findChild<QAction*>("ToolButtonClipboard");

@@ -29,6 +29,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "common/file_dialog.h"
 #include "common/vector3d.h"
 
 namespace olx::app::test_support {
@@ -200,6 +201,20 @@ struct MainWindowTest : ::testing::Test, AsAFreshProcess {
   // Drops the files together, in this order; whether the window took the
   // drag as it entered.
   bool DropOnWindow(const std::vector<std::string>& paths);
+};
+
+// The main window at 1000 x 700 with the shipped small house open; the file
+// dialog given back to the program afterwards.
+struct SmallHouseWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
 };
 
 // data/samples/<name>.olx in the source tree.
