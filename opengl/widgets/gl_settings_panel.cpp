@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +38,26 @@ bool Changed(float now, float before) {
 QColor ToQColor(int32_t c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 int32_t FromQColor(const QColor& c) { return int32_t(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
+// The settings pages scroll under the wheel: a bar that passes under the
+// pointer while the page scrolls keeps its value and lets the page go on
+// scrolling; once clicked (focused) it takes the wheel as before.
+class PanelTrackBar : public QSlider {
+ public:
+  using QSlider::QSlider;
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override {
+    if (!hasFocus()) {
+      e->ignore();
+      return;
+    }
+    QSlider::wheelEvent(e);
+  }
+};
+
 QSlider* TrackBar(QWidget* parent, const char* name, int low, int high, int page, const char* hint) {
-  auto* bar = new QSlider(Qt::Horizontal, parent);
+  auto* bar = new PanelTrackBar(Qt::Horizontal, parent);
+  bar->setFocusPolicy(Qt::StrongFocus);
   bar->setObjectName(name);
   bar->setRange(low, high);
   bar->setPageStep(page);
