@@ -109,7 +109,13 @@ bool ReportClass::IsOpen() const { return file_ != nullptr; }
 std::string ReportClass::MakeTempFileName() {
   std::string folder = privateFolder.empty() ? PrivateBaseFolder() : privateFolder;
   const char* ext = kind == kReportTextFile ? ".txt" : kind == kReportHtml ? ".html" : ".tmp";
-  path = folder.empty() ? std::string() : folder + "/Orielux" + ext;
+  path.clear();
+  if (folder.empty()) return path;
+  // A file already handed to the viewer in this run is not written over:
+  // the viewer reads it after the script has gone on, and would show the
+  // next report in place of this one.
+  path = folder + "/Orielux" + ext;
+  for (int n = 2; shownTempFiles_.count(path); ++n) path = folder + "/Orielux-" + std::to_string(n) + ext;
   return path;
 }
 
@@ -163,6 +169,7 @@ int ReportClass::Open() {
       if (!file->Open()) return 0;
       file_ = std::move(file);
       filePath_ = path;
+      fileIsTemp_ = useTempFile != 0;
       if (kind == kReportHtml) {
         std::string css = stylesheetSetting ? stylesheetSetting() : std::string(".");
         if (css.size() < 3) css = installFolder + "/Orielux.css";
@@ -439,6 +446,7 @@ int ReportClass::Close() {
       if (written) {
         if (IsOpenableReportFile(writtenPath)) {
           if (openDocument) openDocument(writtenPath);
+          if (fileIsTemp_) shownTempFiles_.insert(writtenPath);
         } else {
           Warn("warning: the report '" + writtenPath +
                "' was written but not opened (not a text, HTML or spreadsheet file).");

@@ -9,6 +9,7 @@
 // it was written to its end.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,9 @@ class ReportClass {
   // The open file's own path: a caller may set `path` for the next report
   // before opening it, which closes this one first.
   std::string filePath_;
+  // Temporary report files handed to the viewer in this run.
+  std::set<std::string> shownTempFiles_;
+  bool fileIsTemp_ = false;
   bool memo_ = false;
 };
 

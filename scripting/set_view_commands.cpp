@@ -116,7 +116,8 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
       if (testMode) return 1;
       SunPosition.SetDayAndHour(int(v[0]), v[1]);
       TheCurrentClimate().SetGraphDay(SunPosition.dayOfYear - 1);
-      m.UpdateInterface(-olx::app::kEvDay);
+      // As the date box does: an open sun-path window shows the new sun.
+      m.UpdateInterface(olx::app::kEvDay);
       m.UpdateInterface(olx::app::kEvSunDragged);  // the time box too
       return 1;
     }
@@ -125,7 +126,7 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
       if (ReadFloats(args, &hour, 1) != 1) return 0;
       if (testMode) return 1;
       SunPosition.SetHour(hour);
-      m.UpdateInterface(-olx::app::kEvTime);
+      m.UpdateInterface(olx::app::kEvTime);  // the sun-path window too
       return 1;
     }
     case SetSubject::kOrigin: {

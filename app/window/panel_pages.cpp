@@ -94,11 +94,12 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
     return true;
   };
   // The groups sit under the zone list on a splitter; their list scrolls
-  // and is never taller than 15.5 rows.
+  // and is at most as tall as its fifteen rows, frame included, so that the
+  // height written at close stays below the 15.5 rows the next start takes.
   groupScroll_ = new QScrollArea(&zones);
   groupScroll_->setObjectName("ScrollBoxZoneGroups");
   groupScroll_->setWidgetResizable(true);
-  groupScroll_->setMaximumHeight(int(15.5 * kGroupRowHeight) + 2 * groupScroll_->frameWidth());
+  groupScroll_->setMaximumHeight(kZoneGroupCount * kGroupRowHeight + 2 * groupScroll_->frameWidth());
   groups_ = new ZoneGroupList(program_.Model(), std::move(g), groupScroll_);
   groups_->setFixedHeight(kZoneGroupCount * kGroupRowHeight);
   groupScroll_->setWidget(groups_);

@@ -366,6 +366,27 @@ TEST_F(ReportTest, AReportOpenedOverAnOpenOneShowsTheFirstFile) {
   EXPECT_EQ(opened, (std::vector<std::string>{a, b}));
 }
 
+// Two reports to temporary files in a row, as a script that names no file
+// writes them: the viewer opens each file after the script has gone on, so
+// the second report must not overwrite the first one's file.
+TEST_F(ReportTest, TemporaryReportsOpenedInARowEachKeepTheirOwnFile) {
+  ASSERT_EQ(RunText("reportOpen('textfile', '')\nreportAddLine('one')\n"
+                    "reportOpen('textfile', '')\nreportAddLine('two')\nreportClose()\n"
+                    "reportOpen('html', '')\nreportAddLine('three')\nreportClose()\n"
+                    "reportOpen('html', '')\nreportAddLine('four')\nreportClose()"),
+            1)
+      << host.lastError;
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[0], TestFolder() + "/Orielux.txt");
+  EXPECT_EQ(ReadText(opened[0]), "one\n");
+  EXPECT_NE(opened[1], opened[0]);
+  EXPECT_EQ(ReadText(opened[1]), "two\n");
+  EXPECT_EQ(opened[2], TestFolder() + "/Orielux.html");
+  EXPECT_NE(opened[3], opened[2]);
+  EXPECT_NE(ReadText(opened[2]).find("<p>three</p>"), std::string::npos);
+  EXPECT_NE(ReadText(opened[3]).find("<p>four</p>"), std::string::npos);
+}
+
 // "workbook n" chooses again a workbook that the script made, counted from
 // 1 in the order they were made, with its cell back at A1; a number that
 // names none is refused.

@@ -40,6 +40,7 @@
 #include "common/widgets/numeric_edit_widgets.h"
 #include "common/widgets/spin_box.h"
 #include "model/model3d.h"
+#include "scripting/script_interpreter.h"
 #include "testing/eventually.h"
 
 using namespace olx::app;
@@ -521,6 +522,27 @@ TEST_F(DateTimeWindowTest, AnOpenedModelsDateTimeAndSiteAreShown) {
   EXPECT_EQ(Text(Panel()->latitude), LatitudeLabel(SunPosition.latitude));
   EXPECT_EQ(Text(Panel()->longitude), LongitudeLabel(SunPosition.longitude, SunPosition.meridian));
   EXPECT_NE(Text(Panel()->latitude), "-32.0\xB0") << "the sample house is not at the start-up site";
+}
+
+
+// The day or the hour set by another program or a script ("set.day",
+// "set.tim") redraws an open sun-path window before and after the change,
+// as the date and time boxes do: the diagram went on showing the old sun.
+TEST_F(DateTimeWindowTest, TheDayAndHourSetByACommandRedrawTheSunPathWindow) {
+  struct SunPathRedraws : InterfaceListener {
+    int redraws = 0;
+    void RedrawSunPathWindow() override { ++redraws; }
+  } count;
+  program.Interface().AddListener(&count);
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("set.tim 15"), 1);
+  EXPECT_EQ(count.redraws, 2) << "before and after the hour changed";
+  EXPECT_EQ(Text(Panel()->time), "15:00");
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("set.day 100 9"), 1);
+  EXPECT_EQ(count.redraws, 4) << "before and after the day changed";
+  EXPECT_EQ(Text(Panel()->date), "10th");
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("set.day"), 0) << "no day: nothing changes";
+  EXPECT_EQ(count.redraws, 4);
+  program.Interface().RemoveListener(&count);
 }
 
 }  // namespace

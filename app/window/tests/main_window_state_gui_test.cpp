@@ -5,10 +5,17 @@
 // after one of them was open the program forgot its place for good).
 #include <gtest/gtest.h>
 
+#include <QDockWidget>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
+#include <string>
 
+#include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window_settings.h"
 #include "common/orielux_settings_keys.h"
@@ -124,6 +131,49 @@ TEST_F(MainWindowStateTest, TheZoneGroupHeightSurvivesARunThatNeverOpenedTheZone
   ShowWindow(900, 700);
   window->close();
   EXPECT_EQ(ReadSetting(orielux_settings::kZoneGroupHeight), "120.000000");
+}
+
+
+// The zone-group list dragged as tall as its splitter lets it go comes back
+// that tall at the next start: the height written at close was two frame
+// pixels above the 15.5 rows the start accepts, and the list fell back to
+// its default 84 pixels.
+TEST_F(MainWindowStateTest, TheTallestZoneGroupListComesBackAfterARestart) {
+  const auto openZones = [this] {
+    QTabWidget* pages = window->SidePanel().Pages();
+    window->SidePanel().Dock()->show();
+    for (int i = 0; i < pages->count(); ++i) {
+      if (pages->tabText(i) != "Zones") continue;
+      QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+      return pages->currentIndex() == i;
+    }
+    return false;
+  };
+  ShowWindow(1100, 1000);
+  ASSERT_TRUE(openZones());
+  auto* split = window->findChild<QSplitter*>("SplitterZones");
+  auto* groups = window->findChild<QScrollArea*>("ScrollBoxZoneGroups");
+  ASSERT_TRUE(split && groups);
+  ASSERT_EVENTUALLY_WITHIN(split->isVisible() && split->height() > 400, 30000);
+  QSplitterHandle* handle = split->handle(1);
+  const QPoint from = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, from);
+  QTest::mouseMove(handle, from - QPoint(0, 150));
+  QTest::mouseMove(handle, from - QPoint(0, 380));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, from - QPoint(0, 380));
+  const int tallest = groups->height();
+  ASSERT_GT(tallest, 15 * 16) << "the drag made the list as tall as it goes";
+  window->close();
+  const int stored = int(std::stof(ReadSetting(orielux_settings::kZoneGroupHeight)));
+  EXPECT_EQ(stored, tallest);
+  EXPECT_LT(stored, 15.5 * 16) << "a height the next start takes";
+
+  Restart();
+  ShowWindow(1100, 1000);
+  ASSERT_TRUE(openZones());
+  groups = window->findChild<QScrollArea*>("ScrollBoxZoneGroups");
+  ASSERT_TRUE(groups);
+  ASSERT_EVENTUALLY_EQ_WITHIN(groups->height(), tallest, 30000);
 }
 
 }  // namespace
