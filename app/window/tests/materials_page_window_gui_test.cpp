@@ -278,6 +278,44 @@ TEST_F(MaterialsPageWindow, ADoubleClickOnAChosenLineOpensTheMaterialLibraryOnIt
   EXPECT_EQ(openedOn, element);
 }
 
+// With "Automatically Apply Changes" ticked and an object selected, the
+// first click of a double click applies the material and the page is
+// written again; the second click must still find its line and open the
+// library on it.
+TEST_F(MaterialsPageWindow, ADoubleClickOpensTheLibraryWhileTheFirstClickAppliesToTheSelection) {
+  ASSERT_TRUE(Page().AutoApply()->isChecked());
+  // An object of the sample whose type lists another material than its own.
+  QListWidget* list = Page().Primary();
+  int object = -1, line = -1;
+  for (int o = 0; o < M().objects.Count() && line < 0; ++o) {
+    SelectOnly({o});
+    M().UpdateInterface(kEventSelectionChanged);
+    QApplication::processEvents();
+    for (int i = 0; i < list->count() && line < 0; ++i)
+      if (list->item(i)->data(Qt::UserRole + 1).toInt() != M().objects[o].material) line = i, object = o;
+  }
+  ASSERT_GE(line, 0);
+  const int element = list->item(line)->data(Qt::UserRole + 1).toInt();
+  bool seen = false;
+  int openedOn = -2;
+  test_support::WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+    seen = true;
+    openedOn = program.Library().CurrentIndex();
+    QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
+  });
+  // A user's double click: press and release, then the double click and
+  // its release, at one place.
+  const QPoint at = list->visualItemRect(list->item(line)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects[object].material, element) << "the first click applies the material";
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(openedOn, element);
+}
+
 TEST_F(MaterialsPageWindow, MaterialPropertiesFromTheMenuOpensTheLibraryOnThePrimaryChoice) {
   Page().AutoApply()->setChecked(false);
   QTest::mouseClick(Page().ShowAllButton(), Qt::LeftButton);
