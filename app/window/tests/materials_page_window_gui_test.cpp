@@ -71,6 +71,15 @@ struct MaterialsPageWindow : test_support::MainWindowTest {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
     QApplication::processEvents();
   }
+  // When the material library opens: it was seen, on which element, and is
+  // closed again.
+  void CloseLibraryWhenShown(bool& seen, int& openedOn) {
+    test_support::WhenShown<TFormMaterials>([this, s = &seen, o = &openedOn](TFormMaterials* form) {
+      *s = true;
+      *o = program.Library().CurrentIndex();
+      QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
+    });
+  }
   // The rows of the menu, separators left out.
   static std::vector<std::string> Rows(QMenu* menu) {
     std::vector<std::string> out;
@@ -266,11 +275,7 @@ TEST_F(MaterialsPageWindow, ADoubleClickOnAChosenLineOpensTheMaterialLibraryOnIt
   ClickLine(Page().Alternate(), line);
   bool seen = false;
   int openedOn = -2;
-  test_support::WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-    seen = true;
-    openedOn = program.Library().CurrentIndex();
-    QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
-  });
+  CloseLibraryWhenShown(seen, openedOn);
   QListWidget* list = Page().Alternate();
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
   QApplication::processEvents();
@@ -298,11 +303,7 @@ TEST_F(MaterialsPageWindow, ADoubleClickOpensTheLibraryWhileTheFirstClickApplies
   const int element = list->item(line)->data(Qt::UserRole + 1).toInt();
   bool seen = false;
   int openedOn = -2;
-  test_support::WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-    seen = true;
-    openedOn = program.Library().CurrentIndex();
-    QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
-  });
+  CloseLibraryWhenShown(seen, openedOn);
   // A user's double click: press and release, then the double click and
   // its release, at one place.
   const QPoint at = list->visualItemRect(list->item(line)).center();
@@ -324,11 +325,7 @@ TEST_F(MaterialsPageWindow, MaterialPropertiesFromTheMenuOpensTheLibraryOnThePri
   program.Library().SetCurrentIndex(0);
   bool seen = false;
   int openedOn = -2;
-  test_support::WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-    seen = true;
-    openedOn = program.Library().CurrentIndex();
-    QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
-  });
+  CloseLibraryWhenShown(seen, openedOn);
   QTest::mouseClick(Page().MenuButton(), Qt::LeftButton);
   Row("MenuMaterialProperties")->trigger();
   QApplication::processEvents();
