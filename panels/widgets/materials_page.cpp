@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kElementRole = Qt::UserRole + 1;
 
-void Fill(QListWidget* list, const std::vector<MaterialLine>& lines, int chosen) {
-  list->clear();
-  for (const MaterialLine& l : lines) {
-    auto* item = new QListWidgetItem(QString::fromLatin1(l.text.c_str()), list);
-    item->setData(kElementRole, l.element);
-  }
-  list->setCurrentRow(chosen);
-  if (chosen < 0) list->clearSelection();
-}
-
 // Whether the list holds exactly these lines.
 bool Shows(const QListWidget* list, const std::vector<MaterialLine>& lines) {
   if (list->count() != int(lines.size())) return false;
@@ -38,6 +28,22 @@ bool Shows(const QListWidget* list, const std::vector<MaterialLine>& lines) {
         list->item(i)->text() != QString::fromLatin1(lines[i].text.c_str()))
       return false;
   return true;
+}
+
+// The list shows these lines with the chosen one (-1: none). Lines it shows
+// already are kept: a click that applies to the selection writes the page
+// again, and a new line under the mouse would lose that click's double
+// click (which opens the material library).
+void Fill(QListWidget* list, const std::vector<MaterialLine>& lines, int chosen) {
+  if (!Shows(list, lines)) {
+    list->clear();
+    for (const MaterialLine& l : lines) {
+      auto* item = new QListWidgetItem(QString::fromLatin1(l.text.c_str()), list);
+      item->setData(kElementRole, l.element);
+    }
+  }
+  list->setCurrentRow(chosen);
+  if (chosen < 0) list->clearSelection();
 }
 
 // The element of the list's chosen line; -1 when no line is chosen.

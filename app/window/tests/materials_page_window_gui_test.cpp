@@ -71,6 +71,15 @@ struct MaterialsPageWindow : test_support::MainWindowTest {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
     QApplication::processEvents();
   }
+  // When the material library opens: it was seen, on which element, and is
+  // closed again.
+  void CloseLibraryWhenShown(bool& seen, int& openedOn) {
+    test_support::WhenShown<TFormMaterials>([this, s = &seen, o = &openedOn](TFormMaterials* form) {
+      *s = true;
+      *o = program.Library().CurrentIndex();
+      QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
+    });
+  }
   // The rows of the menu, separators left out.
   static std::vector<std::string> Rows(QMenu* menu) {
     std::vector<std::string> out;
@@ -266,13 +275,43 @@ TEST_F(MaterialsPageWindow, ADoubleClickOnAChosenLineOpensTheMaterialLibraryOnIt
   ClickLine(Page().Alternate(), line);
   bool seen = false;
   int openedOn = -2;
-  test_support::WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-    seen = true;
-    openedOn = program.Library().CurrentIndex();
-    QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
-  });
+  CloseLibraryWhenShown(seen, openedOn);
   QListWidget* list = Page().Alternate();
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line)).center());
+  QApplication::processEvents();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(openedOn, element);
+}
+
+// With "Automatically Apply Changes" ticked and an object selected, the
+// first click of a double click applies the material and the page is
+// written again; the second click must still find its line and open the
+// library on it.
+TEST_F(MaterialsPageWindow, ADoubleClickOpensTheLibraryWhileTheFirstClickAppliesToTheSelection) {
+  ASSERT_TRUE(Page().AutoApply()->isChecked());
+  // An object of the sample whose type lists another material than its own.
+  QListWidget* list = Page().Primary();
+  int object = -1, line = -1;
+  for (int o = 0; o < M().objects.Count() && line < 0; ++o) {
+    SelectOnly({o});
+    M().UpdateInterface(kEventSelectionChanged);
+    QApplication::processEvents();
+    for (int i = 0; i < list->count() && line < 0; ++i)
+      if (list->item(i)->data(Qt::UserRole + 1).toInt() != M().objects[o].material) line = i, object = o;
+  }
+  ASSERT_GE(line, 0);
+  const int element = list->item(line)->data(Qt::UserRole + 1).toInt();
+  bool seen = false;
+  int openedOn = -2;
+  CloseLibraryWhenShown(seen, openedOn);
+  // A user's double click: press and release, then the double click and
+  // its release, at one place.
+  const QPoint at = list->visualItemRect(list->item(line)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects[object].material, element) << "the first click applies the material";
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
   QApplication::processEvents();
   EXPECT_TRUE(seen);
   EXPECT_EQ(openedOn, element);
@@ -286,11 +325,7 @@ TEST_F(MaterialsPageWindow, MaterialPropertiesFromTheMenuOpensTheLibraryOnThePri
   program.Library().SetCurrentIndex(0);
   bool seen = false;
   int openedOn = -2;
-  test_support::WhenShown<TFormMaterials>([&](TFormMaterials* form) {
-    seen = true;
-    openedOn = program.Library().CurrentIndex();
-    QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
-  });
+  CloseLibraryWhenShown(seen, openedOn);
   QTest::mouseClick(Page().MenuButton(), Qt::LeftButton);
   Row("MenuMaterialProperties")->trigger();
   QApplication::processEvents();
