@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -248,6 +251,64 @@ TEST_F(ZoneManagementWindowTest, PeopleBandAndNameAsTypedAndTheMemoOfTwoZones) {
   EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
   std::snprintf(line, sizeof line, "Total Area: %0.2f", area);
   EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+}
+
+// A zone added in the dialog comes with its name from its index and the
+// defaults of a new zone, no volume yet; its HVAC choice retitles the
+// comfort group; with nothing chosen the delete button undeletes; the
+// outside is never marked for deletion; the highlight box left grey over
+// two zones that differ writes nothing to either; a double click makes a
+// zone the model's current one.
+TEST_F(ZoneManagementWindowTest, ANewZoneItsDefaultsAndTheOutsideKeptFromDeletion) {
+  ASSERT_GE(M().GetZoneCount(), 3);
+  const int zones = M().GetZoneCount();
+  const std::string outside = M().zones[0].name;
+  M().zones[1].flags |= kZoneHighlighted;
+  M().zones[2].flags &= ~kZoneHighlighted;
+  WithZones([&](TDlgZones& d) {
+    d.ButtonNew->click();
+    ASSERT_EQ(d.ListBoxZones->count(), zones + 1);
+    EXPECT_TRUE(d.ListBoxZones->item(zones)->isSelected());
+    EXPECT_EQ(d.EditName->text().toStdString(), "Zone " + std::to_string(zones));
+    EXPECT_EQ(d.EditSensible->text(), "5.0");
+    EXPECT_EQ(d.EditLatent->text(), "7.0");
+    EXPECT_EQ(d.EditInfiltration->text(), "0.50");
+    EXPECT_EQ(d.EditVentilation->text(), "0.25");
+    EXPECT_EQ(d.EditEfficiency->text(), "95.0");
+    EXPECT_EQ(d.EditUpperBand->text(), "26.0");
+    EXPECT_EQ(d.EditLowerBand->text(), "18.0");
+    EXPECT_EQ(d.EditWeekdayOn->text(), "0");
+    EXPECT_EQ(d.EditWeekdayOff->text(), "24");
+    EXPECT_EQ(d.EditPeople->text(), "0");
+    EXPECT_EQ(d.ComboBoxHVAC->currentText(), "None");
+    EXPECT_EQ(d.ComboBoxVolume->currentText(), "Low precision");
+    EXPECT_EQ(d.LabelSchedule->text(), "[No Schedule]");
+    EXPECT_EQ(d.GroupComfort->title().trimmed(), "Comfort Band");
+    EXPECT_NE(d.MemoZone->toPlainText().indexOf("Status: No Volume"), -1) << d.MemoZone->toPlainText().toStdString();
+    d.ComboBoxHVAC->setCurrentIndex(5);  // "Heating Only"
+    EXPECT_EQ(d.GroupComfort->title().trimmed(), "Thermostat Range");
+    d.EditEfficiency->setText("0");
+    d.ListBoxZones->clearSelection();
+    EXPECT_EQ(d.ButtonDelete->text(), "&Undelete");
+    d.ListBoxZones->item(0)->setSelected(true);
+    d.ButtonDelete->click();
+    d.ListBoxZones->item(0)->setSelected(false);
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.ListBoxZones->item(2)->setSelected(true);
+    EXPECT_EQ(d.CheckBoxShadow->checkState(), Qt::PartiallyChecked);
+    d.EditLatent->setText("9");
+    d.DoubleClicked(2);
+    d.ButtonOK->click();
+  });
+  ASSERT_EQ(M().GetZoneCount(), zones + 1);  // the outside is still there, and the new zone
+  EXPECT_EQ(std::string(M().zones[0].name), outside);
+  EXPECT_EQ(M().zones[zones].systemType, 4);
+  EXPECT_FLOAT_EQ(M().zones[zones].values[3], 0.01f);
+  EXPECT_TRUE(M().zones[1].flags & kZoneHighlighted);
+  EXPECT_FALSE(M().zones[2].flags & kZoneHighlighted);
+  EXPECT_FLOAT_EQ(M().zones[1].values[11], 9.0f);
+  EXPECT_FLOAT_EQ(M().zones[2].values[11], 9.0f);
+  EXPECT_EQ(M().currentZone, 2);
 }
 
 }  // namespace
