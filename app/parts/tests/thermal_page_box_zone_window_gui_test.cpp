@@ -12,6 +12,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -246,6 +250,73 @@ TEST_F(ThermalPageBoxZone, TheFloorTakesTheColourOfTheTemperatureBetweenTheHours
       near += std::abs(qRed(p) - red) <= 3 && std::abs(qGreen(p) - green) <= 3 && std::abs(qBlue(p) - (255 - red)) <= 3;
     }
   EXPECT_GT(filled, 2000) << "T " << T << " rgb " << red << "," << green << " near " << near;
+}
+
+}  // namespace
+
+namespace {
+
+// A cooling-only box on a site south of the equator: the hourly table's
+// summary names the north windows (the equator-facing ones there, of which
+// the box has none: its only window faces south) and gives the response
+// factor; the monthly table says there is no heating and gives the
+// operating hours and thermostat band; an efficiency of 0 found when the
+// table is shown becomes 1 %.
+TEST_F(ThermalPageBoxZone, ACoolingOnlyBoxSouthOfTheEquator) {
+  SunPosition.latitude = -34.0f;
+  ZoneData& z = M().zones[zone];
+  z.systemType = 5;  // cooling only
+  z.systemWeekdayStart = 8, z.systemWeekdayStop = 18, z.systemWeekendStart = 10, z.systemWeekendStop = 16;
+  Run(0, zone);
+  EXPECT_TRUE(Has("Total North Window:\t0.000 m\u00b2\t(0.0% flr area).")) << Memo();
+  EXPECT_TRUE(Has("Total Window Area:\t4.500 m\u00b2\t(15.0% flr area).")) << Memo();
+  bool response = false;
+  for (const std::string& l : Lines()) response |= l.rfind("Response Factor:\t", 0) == 0;
+  EXPECT_TRUE(response) << Memo();
+  Run(2, zone);
+  EXPECT_TRUE(Has("Max Heating: 0.00 kW - No Heating.")) << Memo();
+  EXPECT_TRUE(Has("Operation: Weekdays 08-18, Weekends 10-16.")) << Memo();
+  EXPECT_TRUE(Has("Thermostat Settings: 18.0 - 26.0 \u00b0C")) << Memo();
+  M().zones[zone].values[3] = 0.0f;
+  Page().ZoneChanged(false);
+  EXPECT_FLOAT_EQ(M().zones[zone].values[3], 0.01f);
+}
+
+// "Zone Settings..." opens Zone Management on the zone the page shows, or
+// on every shown thermal zone when it shows them all.
+TEST_F(ThermalPageBoxZone, ZoneSettingsOpensOnThePagesZone) {
+  std::string other = "Second";
+  const int second = M().AddZone(other);
+  M().zones[second].flags |= kZoneThermal;
+  Page().ListZones();
+  for (int shown : {zone, 0}) {
+    const int item = Page().ComboBoxZone->findData(shown);
+    ASSERT_GE(item, 0);
+    Page().ComboBoxZone->setCurrentIndex(item);
+    Page().ZoneChanged(true);
+    std::vector<int> chosen;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = dynamic_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      auto* list = d->findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      for (int r = 0; r < list->count(); ++r)
+        if (list->item(r)->isSelected()) chosen.push_back(r);
+      d->reject();
+    });
+    Page().ButtonThermalZone->click();
+    ASSERT_TRUE(seen);
+    if (shown > 0) {
+      EXPECT_EQ(chosen, std::vector<int>{zone});
+    } else {
+      std::vector<int> thermal;
+      for (int k = 1; k < M().GetZoneCount(); ++k)
+        if (M().IsActiveThermalZone(k)) thermal.push_back(k);
+      EXPECT_EQ(chosen, thermal);
+    }
+  }
 }
 
 }  // namespace
