@@ -320,3 +320,46 @@ TEST_F(ThermalPageBoxZone, ZoneSettingsOpensOnThePagesZone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The type chosen again while its results are current shows them at once:
+// the monthly table comes back with a scale rounded up from the largest
+// month (j = the whole part of log10 of it; the top is 10^j + that month,
+// rounded to a multiple of 10^j); moving the date with the track bar
+// drops the hourly results, with Ctrl it recalculates for that day.
+TEST_F(ThermalPageBoxZone, CurrentResultsComeBackWithTheTypeAndTheDateDropsOrRedoesThem) {
+  Run(2, zone);
+  double largest = 0.0;  // Wh, from the table's kWh
+  for (const std::string& line : Lines()) {
+    double heat = -1, cool = -1;
+    char month[8] = {};
+    if (std::sscanf(line.c_str(), "%3s %lf %lf", month, &heat, &cool) == 3 && std::string(month) != "TOT" &&
+        std::string(month) != "PER")
+      largest = std::max({largest, heat * 1000.0, cool * 1000.0});
+  }
+  ASSERT_GT(largest, 1000.0) << Memo();
+  const double step = std::pow(10.0, std::floor(std::log10(largest)));
+  const double top = std::round((step + largest) / step) * step;
+  Page().ComboBoxType->setCurrentIndex(3);
+  Engine().graphMaximum = 1.0f;
+  Engine().resultState = 0;
+  Page().ComboBoxType->setCurrentIndex(2);
+  EXPECT_EQ(Memo().rfind("MONTHLY HEATING/COOLING LOADS", 0), 0u) << Memo();
+  EXPECT_NE(Engine().resultState, 0);
+  EXPECT_NEAR(Engine().graphMaximum, top, 0.5) << largest;
+
+  ASSERT_EQ(Results().Window().ActivePage(), kPageThermal);
+  Run(0, zone);
+  ASSERT_NE(Engine().resultState, 0);
+  Results().modifiers = [] { return Qt::KeyboardModifiers(); };
+  Page().DateMoved(40);
+  EXPECT_EQ(Engine().resultState, 0);
+  Results().modifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+  Page().DateMoved(41);
+  Results().modifiers = nullptr;
+  EXPECT_NE(Engine().resultState, 0);
+  EXPECT_NE(Memo().find(" (42)\n"), std::string::npos) << Memo();
+}
+
+}  // namespace
