@@ -311,5 +311,26 @@ TEST_F(ZoneManagementWindowTest, ANewZoneItsDefaultsAndTheOutsideKeptFromDeletio
   EXPECT_EQ(M().currentZone, 2);
 }
 
+// "&Undo Changes" puts the zone's own values back in the controls and
+// writes nothing; a zone whose volume and adjacencies are done reads
+// "Status: OK".
+TEST_F(ZoneManagementWindowTest, UndoChangesRefillsTheControlsAndTheStatusLine) {
+  ASSERT_GE(M().GetZoneCount(), 2);
+  M().zones[1].flags |= kZoneVolumeDone | kZoneCalcDone;
+  M().zones[1].occupants = 3;
+  WithZones([](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(1)->setSelected(true);
+    EXPECT_NE(d.MemoZone->toPlainText().indexOf("Status: OK"), -1) << d.MemoZone->toPlainText().toStdString();
+    d.EditPeople->setText("9");
+    EXPECT_TRUE(d.ButtonUndo->isEnabled());
+    d.ButtonUndo->click();
+    EXPECT_FALSE(d.ButtonUndo->isEnabled());
+    EXPECT_EQ(d.EditPeople->text(), "3");
+    d.ButtonOK->click();
+  });
+  EXPECT_EQ(M().zones[1].occupants, 3);
+}
+
 }  // namespace
 }  // namespace olx::app::test_support
