@@ -348,6 +348,10 @@ TEST_F(ThermalPageBoxZone, CurrentResultsComeBackWithTheTypeAndTheDateDropsOrRed
   EXPECT_EQ(Memo().rfind("MONTHLY HEATING/COOLING LOADS", 0), 0u) << Memo();
   EXPECT_NE(Engine().resultState, 0);
   EXPECT_NEAR(Engine().graphMaximum, top, 0.5) << largest;
+  // For all the zones the summary names the comfort model chosen.
+  Page().ComboBoxComfort->setCurrentText("Adaptive: Average");
+  Run(2, 0);
+  EXPECT_TRUE(Has("Comfort: Adaptive - Average (\u00b1 1.75)")) << Memo();
 
   ASSERT_EQ(Results().Window().ActivePage(), kPageThermal);
   Run(0, zone);
