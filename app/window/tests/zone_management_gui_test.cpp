@@ -332,5 +332,27 @@ TEST_F(ZoneManagementWindowTest, UndoChangesRefillsTheControlsAndTheStatusLine) 
   EXPECT_EQ(M().zones[1].occupants, 3);
 }
 
+// A zone added, marked and deleted by OK is the remembered start of the
+// next showing: that showing opens on a zone that exists.
+TEST_F(ZoneManagementWindowTest, TheNextShowingAfterItsNewZoneWasDeletedOpensOnAZoneThatExists) {
+  const int zones = M().GetZoneCount();
+  WithZones([](TDlgZones& d) {
+    d.ButtonNew->click();
+    d.ButtonDelete->click();
+    d.ButtonOK->click();
+  });
+  ASSERT_EQ(M().GetZoneCount(), zones);
+  std::vector<int> chosen;
+  std::string name;
+  WithZones([&](TDlgZones& d) {
+    for (int r = 0; r < d.ListBoxZones->count(); ++r)
+      if (d.ListBoxZones->item(r)->isSelected()) chosen.push_back(r);
+    name = d.EditName->text().toStdString();
+  });
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_LT(chosen[0], zones);
+  EXPECT_EQ(name, M().zones[chosen[0]].name);
+}
+
 }  // namespace
 }  // namespace olx::app::test_support
