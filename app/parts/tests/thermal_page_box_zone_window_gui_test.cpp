@@ -367,3 +367,27 @@ TEST_F(ThermalPageBoxZone, CurrentResultsComeBackWithTheTypeAndTheDateDropsOrRed
 }
 
 }  // namespace
+
+namespace {
+
+// A zone whose plant never runs (on and off at the same hour every day)
+// has no hours counted in its temperature distribution: the table divides
+// by 1, so every share is 0.0 %.
+TEST_F(ThermalPageBoxZone, ADistributionWithNoCountedHoursShowsNoShares) {
+  ZoneData& z = M().zones[zone];
+  z.systemWeekdayStart = z.systemWeekdayStop = z.systemWeekendStart = z.systemWeekendStop = 9;
+  Run(3, zone);
+  ASSERT_EQ(Memo().rfind("ANNUAL TEMPERATURE DISTRIBUTION", 0), 0u) << Memo();
+  EXPECT_TRUE(Has("Operation: Weekdays 09-09, Weekends 09-09.")) << Memo();
+  EXPECT_TRUE(Has("In Comfort: 0hrs (0.0%)")) << Memo();
+  EXPECT_TRUE(Has("COMFORT\t      0\t    0.0%")) << Memo();
+  int rows = 0;
+  for (int i = 0; i < 24; ++i) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%2d\u00b0C\t      0\t    0.0%%", 2 * i);
+    rows += Has(line);
+  }
+  EXPECT_EQ(rows, 24) << Memo();
+}
+
+}  // namespace
