@@ -354,5 +354,35 @@ TEST_F(ZoneManagementWindowTest, TheNextShowingAfterItsNewZoneWasDeletedOpensOnA
   EXPECT_EQ(name, M().zones[chosen[0]].name);
 }
 
+// The lists write their item less its offset: "[No Volume]" -1 ... "High
+// precision" 2, "Z-Axis" 0 ... "Y-Axis" 2, "Sedentary" 0 ... "Strenuous"
+// 3; the outside can be hidden, switched off and locked from the state
+// picture.
+TEST_F(ZoneManagementWindowTest, ListsWriteTheirValuesAndTheOutsideTakesItsStates) {
+  WithZones([](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(0)->setSelected(true);
+    d.StateClicked(2 + 1 * 20 + 5);  // hidden
+    d.StateClicked(2 + 2 * 20 + 5);  // off
+    d.StateClicked(2 + 4 * 20 + 5);  // locked
+    d.ListBoxZones->item(0)->setSelected(false);
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.ComboBoxVolume->setCurrentText("[No Volume]");
+    d.ComboBoxAxis->setCurrentText("Y-Axis");
+    d.ComboBoxActivity->setCurrentText("Strenuous");
+    d.ListBoxZones->item(1)->setSelected(false);
+    d.ListBoxZones->item(2)->setSelected(true);
+    d.ComboBoxVolume->setCurrentText("High precision");
+    d.ButtonOK->click();
+  });
+  EXPECT_TRUE(M().zones[0].flags & kZoneHidden);
+  EXPECT_TRUE(M().zones[0].flags & kZoneOff);
+  EXPECT_TRUE(M().zones[0].flags & kZoneLocked);
+  EXPECT_EQ(M().zones[1].volumePrecision, -1);
+  EXPECT_EQ(M().zones[1].volumeAxis, 2);
+  EXPECT_EQ(M().zones[1].occupantActivity, 3);
+  EXPECT_EQ(M().zones[2].volumePrecision, 2);
+}
+
 }  // namespace
 }  // namespace olx::app::test_support
