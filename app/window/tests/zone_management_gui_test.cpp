@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/command_ids.h"
@@ -270,16 +271,12 @@ TEST_F(ZoneManagementWindowTest, ANewZoneItsDefaultsAndTheOutsideKeptFromDeletio
     ASSERT_EQ(d.ListBoxZones->count(), zones + 1);
     EXPECT_TRUE(d.ListBoxZones->item(zones)->isSelected());
     EXPECT_EQ(d.EditName->text().toStdString(), "Zone " + std::to_string(zones));
-    EXPECT_EQ(d.EditSensible->text(), "5.0");
-    EXPECT_EQ(d.EditLatent->text(), "7.0");
-    EXPECT_EQ(d.EditInfiltration->text(), "0.50");
-    EXPECT_EQ(d.EditVentilation->text(), "0.25");
-    EXPECT_EQ(d.EditEfficiency->text(), "95.0");
-    EXPECT_EQ(d.EditUpperBand->text(), "26.0");
-    EXPECT_EQ(d.EditLowerBand->text(), "18.0");
-    EXPECT_EQ(d.EditWeekdayOn->text(), "0");
-    EXPECT_EQ(d.EditWeekdayOff->text(), "24");
-    EXPECT_EQ(d.EditPeople->text(), "0");
+    const std::pair<QLineEdit*, const char*> defaults[] = {
+        {d.EditSensible, "5.0"},  {d.EditLatent, "7.0"},    {d.EditInfiltration, "0.50"},
+        {d.EditVentilation, "0.25"}, {d.EditEfficiency, "95.0"}, {d.EditUpperBand, "26.0"},
+        {d.EditLowerBand, "18.0"}, {d.EditWeekdayOn, "0"},  {d.EditWeekdayOff, "24"},
+        {d.EditWeekendOn, "0"},   {d.EditWeekendOff, "24"}, {d.EditPeople, "0"}};
+    for (const auto& [edit, text] : defaults) EXPECT_EQ(edit->text().toStdString(), text);
     EXPECT_EQ(d.ComboBoxHVAC->currentText(), "None");
     EXPECT_EQ(d.ComboBoxVolume->currentText(), "Low precision");
     EXPECT_EQ(d.LabelSchedule->text(), "[No Schedule]");
