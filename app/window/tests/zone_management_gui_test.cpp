@@ -21,6 +21,8 @@
 
 #include "commands/command_ids.h"
 #include "app/window/command_entry_box.h"
+#include "app/window/side_panel_parts.h"
+#include "panels/widgets/zone_page.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "testing/eventually.h"
 #include "thermal/widgets/zone_dialog.h"
@@ -379,6 +381,30 @@ TEST_F(ZoneManagementWindowTest, ListsWriteTheirValuesAndTheOutsideTakesItsState
   EXPECT_EQ(M().zones[1].volumeAxis, 2);
   EXPECT_EQ(M().zones[1].occupantActivity, 3);
   EXPECT_EQ(M().zones[2].volumePrecision, 2);
+}
+
+// "&Zone Properties Dialog..." under the side panel's zone list opens the
+// dialog on the zones chosen in that list.
+TEST_F(ZoneManagementWindowTest, TheZoneListsButtonOpensOnTheZonesChosenThere) {
+  ASSERT_GE(M().GetZoneCount(), 4);
+  M().currentZone = 1;
+  window->SidePanel().Zones().SelectZones({2, 3});
+  ASSERT_EQ(window->SidePanel().Zones().SelectedZones(), (std::vector<int>{2, 3}));
+  auto* button = window->findChild<QPushButton*>("ButtonZoneProperties");
+  ASSERT_NE(button, nullptr);
+  std::vector<int> chosen;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<TDlgZones*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    for (int r = 0; r < d->ListBoxZones->count(); ++r)
+      if (d->ListBoxZones->item(r)->isSelected()) chosen.push_back(r);
+    d->reject();
+  });
+  button->click();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(chosen, (std::vector<int>{2, 3}));
 }
 
 }  // namespace
