@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 
+#include "analysis/solar/object_shading.h"
 #include "analysis/solar/overshadowing.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/ui/shading_dialogs.h"
@@ -274,11 +276,17 @@ TEST_F(SunPathWindowTest, TheSkyGridStepsAndAccuracyAsTypedAndCancelKeepsThem) {
   EXPECT_EQ(ShadingMaskAccuracy(), -1.0f);
 
   ShadingMaskAccuracy() = 1.0f;
+  M().options2 &= ~kOption2BothSides;
+  M().options &= ~kOptionShowTestPoints;
   WithDialog<AdjacencyDialog>(cmd::kInterZonalAdjacencies, 0, [](AdjacencyDialog& a) {
     a.findChild<QComboBox*>("ComboBoxOvershadowing")->setCurrentText("Low (1pt)");
     a.findChild<QLineEdit*>("EditTolerance")->setText("0.5");
+    a.findChild<QCheckBox*>("CheckBoxBothSides")->setChecked(true);
+    a.findChild<QCheckBox*>("CheckBoxShowRays")->setChecked(true);
     a.accept();
   });
+  EXPECT_TRUE(M().options2 & kOption2BothSides);
+  EXPECT_TRUE(M().options & kOptionShowTestPoints);
   EXPECT_EQ(ShadingMaskAccuracy(), -1.0f);
   EXPECT_TRUE(M().options2 & kOpt2Overshadowing);
   std::string shown;
