@@ -12,14 +12,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTimer>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -388,6 +390,38 @@ TEST_F(ThermalPageBoxZone, ADistributionWithNoCountedHoursShowsNoShares) {
     rows += Has(line);
   }
   EXPECT_EQ(rows, 24) << Memo();
+}
+
+}  // namespace
+
+namespace {
+
+// What each type shows: the date controls for the two hourly types, the
+// comfort lists and the file box for the monthly one, the loads/factors
+// list for the gain profiles; the date group's caption by type.
+TEST_F(ThermalPageBoxZone, EachTypeShowsItsOwnControls) {
+  ThermalPage& p = Page();
+  struct Case {
+    int type;
+    bool date, monthly, gains;
+    const char* caption;
+  } cases[] = {{0, true, false, false, " Select Date "},  {1, true, false, false, " Select Date "},
+               {2, false, true, false, " Comfort Data "}, {3, false, false, false, " Entire Year "},
+               {4, false, false, true, " Entire Year "},  {9, false, false, true, " Entire Year "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    p.ComboBoxType->setCurrentIndex(c.type);
+    EXPECT_EQ(p.TrackBarDate->isVisibleTo(&p), c.date);
+    EXPECT_EQ(p.ButtonSearch->isVisibleTo(&p), c.date);
+    EXPECT_EQ(p.ComboBoxComfort->isVisibleTo(&p), c.monthly);
+    EXPECT_EQ(p.ComboBoxComfortValue->isVisibleTo(&p), c.monthly);
+    EXPECT_EQ(p.CheckBoxSaveLoads->isVisibleTo(&p), c.monthly);
+    EXPECT_EQ(p.ComboBoxGains->isVisibleTo(&p), c.gains);
+    auto* group = p.findChild<QGroupBox*>("GroupBoxDate");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title().toStdString(), c.caption);
+    EXPECT_EQ(p.LabelDate->isVisibleTo(&p), c.date);
+  }
 }
 
 }  // namespace
