@@ -33,6 +33,7 @@
 #include "panels/model_names.h"
 #include "panels/selection_panels.h"
 #include "panels/widgets/drag_scroller.h"
+#include "thermal/widgets/zone_commands.h"
 #include "panels/widgets/materials_page.h"
 #include "panels/widgets/selection_page.h"
 #include "panels/widgets/transform_page.h"
@@ -92,7 +93,9 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     Refresh();
   };
   z.chooseColour = [this](int32_t& colour) { return ChooseColour(colour); };
-  z.zoneProperties = [this] { program_.Dispatcher().DoCommand(cmd::kZoneManagement, 0); };
+  z.zoneProperties = [this] {
+    program_.Dispatcher().DoCommand(cmd::kZoneManagement, olx::thermal::kZoneDialogFromList);
+  };
   z.lastUndoKind = [this] {
     UndoClass& u = program_.Undo();
     return u.canUndo ? u.levels[u.PreviousSlot()].kind : 0;

@@ -49,7 +49,10 @@ std::unique_ptr<ZoneCommands> InstallZoneParts(olx::app::ProgramInterface& progr
   };
   auto parts = std::make_unique<ZoneCommands>(std::move(h));
   ZoneCommands* z = parts.get();
-  set.Bind(olx::app::cmd::kZoneManagement, [z](int) { return olx::app::Recorded(z->ZoneManagement()); });
+  set.Bind(olx::app::cmd::kZoneManagement, [z](int from) {
+    if (from == kZoneDialogFromList) z->startSelection = kZoneDialogFromList;
+    return olx::app::Recorded(z->ZoneManagement());
+  });
   return parts;
 }
 

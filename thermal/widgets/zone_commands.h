@@ -13,6 +13,10 @@ class WindowInterface;
 
 namespace olx::thermal {
 
+// The command's argument from the zone list's own button: the dialog then
+// opens on the zones chosen in that list.
+inline constexpr int kZoneDialogFromList = -7000;
+
 class ZoneCommands : public olx::app::InstalledPart {
  public:
   explicit ZoneCommands(ZoneDialogHost host) : host_(std::move(host)) {}

@@ -335,8 +335,16 @@ TDlgZones::TDlgZones(const ZoneDialogHost& host, int& startSelection)
     const int zone = logic_.AddZone();
     if (zone < 0) return;
     start_ = zone;
-    FillList();
+    // Chosen before the list is filled, so the list shows the new zone
+    // chosen, the one the controls now edit.
     logic_.Select({zone});
+    FillList();
+    if (QListWidgetItem* item = ListBoxZones->item(zone)) {
+      filling_ = true;
+      ListBoxZones->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+      ListBoxZones->scrollToItem(item);
+      filling_ = false;
+    }
     FillControls();
   });
   // Marking for deletion only repaints the list and the button: edits not

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
@@ -193,6 +194,25 @@ TEST_F(AcousticsWindow, LinkedAcousticRaysDrawTheSpeakersFans) {
   EXPECT_EQ(A().LastFans().speakers, 1);
   EXPECT_EQ(A().LastFans().paths.size(), 360u);
   EXPECT_GT(Count(fans, qRgb(255, 255, 0)), 300);  // the highlight colour
+}
+
+// "Linked Acoustic Rays" as typed: 2.9 reflections are kept as 2, the tag
+// box as 512, the lists as their items; the view shows the fans.
+TEST_F(AcousticsWindow, TheLinkedRaySettingsAsTyped) {
+  WithDialog<SprayRaysDialog>(cmd::kSprayRays, 0, [](SprayRaysDialog& d) {
+    d.findChild<QLineEdit*>("EditReflections")->setText("2.9");
+    d.findChild<QCheckBox*>("CheckBoxTagged")->setChecked(true);
+    d.findChild<QComboBox*>("ComboBoxFreq")->setCurrentText("4000Hz");
+    d.findChild<QComboBox*>("ComboBoxDisplay")->setCurrentText("Delay (ms)");
+    d.findChild<QLineEdit*>("EditStopAngle")->setText("180");
+    d.accept();
+  });
+  EXPECT_EQ(A().Fans().reflections, 2);
+  EXPECT_EQ(A().Fans().taggedOnly, 512);
+  EXPECT_EQ(A().Fans().frequencyBand, 3);
+  EXPECT_EQ(A().Fans().display, 1);
+  EXPECT_FLOAT_EQ(A().Fans().stopAngle, 180.0f);
+  EXPECT_EQ(M().displayMode, kDisplaySpeakerFans);
 }
 
 // A peer's "menu.calculate.sprayrays" traces the fans with the stored

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +16,11 @@
 
 #include <filesystem>
 
+#include "analysis/solar/object_shading.h"
 #include "analysis/solar/overshadowing.h"
 #include "analysis/solar/shading_settings.h"
+#include "analysis/solar/ui/shading_dialogs.h"
+#include "commands/command_ids.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
 #include "analysis/solar/ui/overshadowing_window.h"
@@ -23,7 +28,9 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/project_files.h"
+#include "app/window/file_drop.h"
 #include "app/window/main_window.h"
+#include "commands/file_types.h"
 #include "app/window/message_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "analysis/solar/ui/overshadowing_parts.h"
@@ -223,4 +230,69 @@ TEST_F(SunPathWindowTest, TheWindowKeepsItsPlaceForTheNextRun) {
   ASSERT_NE(next.Window(), nullptr);
   EXPECT_EQ(QRect(next.Window()->pos(), next.Window()->size()), QRect(left, top, width, height));
   next.Window()->close();
+}
+
+// The surface shading dialog as the user fills it: 1.5 degrees of azimuth
+// counts as 2 (360 / 2 = 180 columns), 25 of altitude gives trunc(90 / 25)
+// = 3 rows, shown again as 90 / 3 = 30.0 degrees; "Low (1pt)" and the
+// direct-only stress are kept; Cancel then changes none of it. In the
+// adjacency dialog "Low (1pt)" is stored as -1 and shown again.
+TEST_F(SunPathWindowTest, TheSkyGridStepsAndAccuracyAsTypedAndCancelKeepsThem) {
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  AcceptDialogSoon("DlgShading", [](QDialog* d) {
+    d->findChild<QLineEdit*>("EditAzimuth")->setText("1.5");
+    d->findChild<QLineEdit*>("EditAltitude")->setText("25");
+    d->findChild<QComboBox*>("ComboBoxShadingAccuracy")->setCurrentText("Low (1pt)");
+    d->findChild<QComboBox*>("ComboBoxDisplayedData")->setCurrentText("Solar Stress - Direct Only");
+  });
+  w->findChild<QToolButton*>("SpeedButtonShading")->click();
+  const SunPathDiagram& d = TheSunPathDiagram();
+  EXPECT_EQ(d.columns, 180);
+  EXPECT_EQ(d.rows, 3);
+  EXPECT_EQ(d.stressMode, 3);
+  EXPECT_EQ(ShadingMaskAccuracy(), -1.0f);
+  std::string azimuth, altitude, accuracy;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dlg = qobject_cast<QDialog*>(top); dlg && dlg->objectName() == "DlgShading" && dlg->isVisible()) {
+        azimuth = dlg->findChild<QLineEdit*>("EditAzimuth")->text().toStdString();
+        altitude = dlg->findChild<QLineEdit*>("EditAltitude")->text().toStdString();
+        accuracy = dlg->findChild<QComboBox*>("ComboBoxShadingAccuracy")->currentText().toStdString();
+        dlg->findChild<QLineEdit*>("EditAzimuth")->setText("10");
+        dlg->findChild<QComboBox*>("ComboBoxShadingAccuracy")->setCurrentIndex(0);
+        dlg->reject();
+      }
+  });
+  w->findChild<QToolButton*>("SpeedButtonShading")->click();
+  EXPECT_EQ(azimuth, "2.0\u00b0");
+  EXPECT_EQ(altitude, "30.0\u00b0");
+  EXPECT_EQ(accuracy, "Low (1pt)");
+  EXPECT_EQ(d.columns, 180);
+  EXPECT_EQ(ShadingMaskAccuracy(), -1.0f);
+
+  ShadingMaskAccuracy() = 1.0f;
+  M().options2 &= ~kOption2BothSides;
+  M().options &= ~kOptionShowTestPoints;
+  WithDialog<AdjacencyDialog>(cmd::kInterZonalAdjacencies, 0, [](AdjacencyDialog& a) {
+    a.findChild<QComboBox*>("ComboBoxOvershadowing")->setCurrentText("Low (1pt)");
+    a.findChild<QLineEdit*>("EditTolerance")->setText("0.5");
+    a.findChild<QCheckBox*>("CheckBoxBothSides")->setChecked(true);
+    a.findChild<QCheckBox*>("CheckBoxShowRays")->setChecked(true);
+    a.accept();
+  });
+  EXPECT_TRUE(M().options2 & kOption2BothSides);
+  EXPECT_TRUE(M().options & kOptionShowTestPoints);
+  EXPECT_EQ(ShadingMaskAccuracy(), -1.0f);
+  EXPECT_TRUE(M().options2 & kOpt2Overshadowing);
+  std::string shown;
+  WithDialog<AdjacencyDialog>(cmd::kInterZonalAdjacencies, 0, [&shown](AdjacencyDialog& a) {
+    shown = a.findChild<QComboBox*>("ComboBoxOvershadowing")->currentText().toStdString();
+    a.reject();
+  });
+  EXPECT_EQ(shown, "Low (1pt)");
 }

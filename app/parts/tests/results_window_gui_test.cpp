@@ -393,6 +393,21 @@ TEST_F(ResultsWindowTest, ANewModelTakesTheUsersCurrency) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("// ELEMENT, (EUR), "), std::string::npos) << text;
   EXPECT_NE(text.find("\nTOTAL, EUR"), std::string::npos) << text;
+  // "Energy Costs & Schedules..." prices in it: OK takes a typed price,
+  // Cancel leaves it.
+  for (const char* typed : {"0.8", "0.3"}) {
+    std::string label;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<CostsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      label = d->findChild<QLabel*>("LabelFuelOil")->text().toStdString();
+      d->findChild<QLineEdit*>("EditFuelOil")->setText(typed);
+      if (std::string(typed) == "0.8") d->accept(); else d->reject();
+    });
+    Results().Resources().ButtonCosts->click();
+    EXPECT_EQ(label, "Fuel Oil (EUR per lt):");
+    EXPECT_FLOAT_EQ(Engine().fuelPrices[0], 0.8f) << typed;
+  }
   // The shipped house names its own.
   OpenCopyOf("small_house");
   EXPECT_EQ(Engine().currency, "$");

@@ -227,6 +227,8 @@ TEST_F(SunPathSelectionWindow, AProfileOverTheNewYearFoldsOntoTheSolsticeAndKeep
   const ObjectData w = M().objects[south];
   window->Cursor().cursorPoint = w.center - w.normal * 1500.0f - Vector3D(0.0f, 0.0f, 600.0f);
   const int before = M().GetObjectCount();
+  AnalysisSettings& period = program.Analysis().settings;
+  period.startDay = 20, period.stopDay = 200, period.startHour = 7.0f, period.stopHour = 19.0f;
   bool seen = false;
   AnswerSolarProfile(seen, 304, 30, 9, 15);  // 1st November to 31st January
   ASSERT_EQ(Do(cmd::kSolarProfile), 1);
@@ -237,6 +239,11 @@ TEST_F(SunPathSelectionWindow, AProfileOverTheNewYearFoldsOntoTheSolsticeAndKeep
   EXPECT_EQ(SunPosition.dayOfYear, 355);
   EXPECT_FLOAT_EQ(ReadSettingFloat(orielux_settings::kShadeStart), 304.0f);
   EXPECT_FLOAT_EQ(ReadSettingFloat(orielux_settings::kShadeStop), 30.0f);
+  // The analysis period keeps its own days and takes the dialog's hours.
+  EXPECT_EQ(period.startDay, 20);
+  EXPECT_EQ(period.stopDay, 200);
+  EXPECT_FLOAT_EQ(period.startHour, 9.0f);
+  EXPECT_FLOAT_EQ(period.stopHour, 15.0f);
 }
 
 }  // namespace

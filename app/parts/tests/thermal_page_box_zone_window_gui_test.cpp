@@ -13,9 +13,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -246,6 +252,176 @@ TEST_F(ThermalPageBoxZone, TheFloorTakesTheColourOfTheTemperatureBetweenTheHours
       near += std::abs(qRed(p) - red) <= 3 && std::abs(qGreen(p) - green) <= 3 && std::abs(qBlue(p) - (255 - red)) <= 3;
     }
   EXPECT_GT(filled, 2000) << "T " << T << " rgb " << red << "," << green << " near " << near;
+}
+
+}  // namespace
+
+namespace {
+
+// A cooling-only box on a site south of the equator: the hourly table's
+// summary names the north windows (the equator-facing ones there, of which
+// the box has none: its only window faces south) and gives the response
+// factor; the monthly table says there is no heating and gives the
+// operating hours and thermostat band; an efficiency of 0 found when the
+// table is shown becomes 1 %.
+TEST_F(ThermalPageBoxZone, ACoolingOnlyBoxSouthOfTheEquator) {
+  SunPosition.latitude = -34.0f;
+  ZoneData& z = M().zones[zone];
+  z.systemType = 5;  // cooling only
+  z.systemWeekdayStart = 8, z.systemWeekdayStop = 18, z.systemWeekendStart = 10, z.systemWeekendStop = 16;
+  Run(0, zone);
+  EXPECT_TRUE(Has("Total North Window:\t0.000 m\u00b2\t(0.0% flr area).")) << Memo();
+  EXPECT_TRUE(Has("Total Window Area:\t4.500 m\u00b2\t(15.0% flr area).")) << Memo();
+  bool response = false;
+  for (const std::string& l : Lines()) response |= l.rfind("Response Factor:\t", 0) == 0;
+  EXPECT_TRUE(response) << Memo();
+  Run(2, zone);
+  EXPECT_TRUE(Has("Max Heating: 0.00 kW - No Heating.")) << Memo();
+  EXPECT_TRUE(Has("Operation: Weekdays 08-18, Weekends 10-16.")) << Memo();
+  EXPECT_TRUE(Has("Thermostat Settings: 18.0 - 26.0 \u00b0C")) << Memo();
+  M().zones[zone].values[3] = 0.0f;
+  Page().ZoneChanged(false);
+  EXPECT_FLOAT_EQ(M().zones[zone].values[3], 0.01f);
+}
+
+// "Zone Settings..." opens Zone Management on the zone the page shows, or
+// on every shown thermal zone when it shows them all.
+TEST_F(ThermalPageBoxZone, ZoneSettingsOpensOnThePagesZone) {
+  std::string other = "Second";
+  const int second = M().AddZone(other);
+  M().zones[second].flags |= kZoneThermal;
+  Page().ListZones();
+  for (int shown : {zone, 0}) {
+    const int item = Page().ComboBoxZone->findData(shown);
+    ASSERT_GE(item, 0);
+    Page().ComboBoxZone->setCurrentIndex(item);
+    Page().ZoneChanged(true);
+    std::vector<int> chosen;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = dynamic_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      auto* list = d->findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      for (int r = 0; r < list->count(); ++r)
+        if (list->item(r)->isSelected()) chosen.push_back(r);
+      d->reject();
+    });
+    Page().ButtonThermalZone->click();
+    ASSERT_TRUE(seen);
+    if (shown > 0) {
+      EXPECT_EQ(chosen, std::vector<int>{zone});
+    } else {
+      std::vector<int> thermal;
+      for (int k = 1; k < M().GetZoneCount(); ++k)
+        if (M().IsActiveThermalZone(k)) thermal.push_back(k);
+      EXPECT_EQ(chosen, thermal);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The type chosen again while its results are current shows them at once:
+// the monthly table comes back with a scale rounded up from the largest
+// month (j = the whole part of log10 of it; the top is 10^j + that month,
+// rounded to a multiple of 10^j); moving the date with the track bar
+// drops the hourly results, with Ctrl it recalculates for that day.
+TEST_F(ThermalPageBoxZone, CurrentResultsComeBackWithTheTypeAndTheDateDropsOrRedoesThem) {
+  Run(2, zone);
+  double largest = 0.0;  // Wh, from the table's kWh
+  for (const std::string& line : Lines()) {
+    double heat = -1, cool = -1;
+    char month[8] = {};
+    if (std::sscanf(line.c_str(), "%3s %lf %lf", month, &heat, &cool) == 3 && std::string(month) != "TOT" &&
+        std::string(month) != "PER")
+      largest = std::max({largest, heat * 1000.0, cool * 1000.0});
+  }
+  ASSERT_GT(largest, 1000.0) << Memo();
+  const double step = std::pow(10.0, std::floor(std::log10(largest)));
+  const double top = std::round((step + largest) / step) * step;
+  Page().ComboBoxType->setCurrentIndex(3);
+  Engine().graphMaximum = 1.0f;
+  Engine().resultState = 0;
+  Page().ComboBoxType->setCurrentIndex(2);
+  EXPECT_EQ(Memo().rfind("MONTHLY HEATING/COOLING LOADS", 0), 0u) << Memo();
+  EXPECT_NE(Engine().resultState, 0);
+  EXPECT_NEAR(Engine().graphMaximum, top, 0.5) << largest;
+  // For all the zones the summary names the comfort model chosen.
+  Page().ComboBoxComfort->setCurrentText("Adaptive: Average");
+  Run(2, 0);
+  EXPECT_TRUE(Has("Comfort: Adaptive - Average (\u00b1 1.75)")) << Memo();
+
+  ASSERT_EQ(Results().Window().ActivePage(), kPageThermal);
+  Run(0, zone);
+  ASSERT_NE(Engine().resultState, 0);
+  Results().modifiers = [] { return Qt::KeyboardModifiers(); };
+  Page().DateMoved(40);
+  EXPECT_EQ(Engine().resultState, 0);
+  Results().modifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+  Page().DateMoved(41);
+  Results().modifiers = nullptr;
+  EXPECT_NE(Engine().resultState, 0);
+  EXPECT_NE(Memo().find(" (42)\n"), std::string::npos) << Memo();
+}
+
+}  // namespace
+
+namespace {
+
+// A zone whose plant never runs (on and off at the same hour every day)
+// has no hours counted in its temperature distribution: the table divides
+// by 1, so every share is 0.0 %.
+TEST_F(ThermalPageBoxZone, ADistributionWithNoCountedHoursShowsNoShares) {
+  ZoneData& z = M().zones[zone];
+  z.systemWeekdayStart = z.systemWeekdayStop = z.systemWeekendStart = z.systemWeekendStop = 9;
+  Run(3, zone);
+  ASSERT_EQ(Memo().rfind("ANNUAL TEMPERATURE DISTRIBUTION", 0), 0u) << Memo();
+  EXPECT_TRUE(Has("Operation: Weekdays 09-09, Weekends 09-09.")) << Memo();
+  EXPECT_TRUE(Has("In Comfort: 0hrs (0.0%)")) << Memo();
+  EXPECT_TRUE(Has("COMFORT\t      0\t    0.0%")) << Memo();
+  int rows = 0;
+  for (int i = 0; i < 24; ++i) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%2d\u00b0C\t      0\t    0.0%%", 2 * i);
+    rows += Has(line);
+  }
+  EXPECT_EQ(rows, 24) << Memo();
+}
+
+}  // namespace
+
+namespace {
+
+// What each type shows: the date controls for the two hourly types, the
+// comfort lists and the file box for the monthly one, the loads/factors
+// list for the gain profiles; the date group's caption by type.
+TEST_F(ThermalPageBoxZone, EachTypeShowsItsOwnControls) {
+  ThermalPage& p = Page();
+  struct Case {
+    int type;
+    bool date, monthly, gains;
+    const char* caption;
+  } cases[] = {{0, true, false, false, " Select Date "},  {1, true, false, false, " Select Date "},
+               {2, false, true, false, " Comfort Data "}, {3, false, false, false, " Entire Year "},
+               {4, false, false, true, " Entire Year "},  {9, false, false, true, " Entire Year "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    p.ComboBoxType->setCurrentIndex(c.type);
+    EXPECT_EQ(p.TrackBarDate->isVisibleTo(&p), c.date);
+    EXPECT_EQ(p.ButtonSearch->isVisibleTo(&p), c.date);
+    EXPECT_EQ(p.ComboBoxComfort->isVisibleTo(&p), c.monthly);
+    EXPECT_EQ(p.ComboBoxComfortValue->isVisibleTo(&p), c.monthly);
+    EXPECT_EQ(p.CheckBoxSaveLoads->isVisibleTo(&p), c.monthly);
+    EXPECT_EQ(p.ComboBoxGains->isVisibleTo(&p), c.gains);
+    auto* group = p.findChild<QGroupBox*>("GroupBoxDate");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title().toStdString(), c.caption);
+    EXPECT_EQ(p.LabelDate->isVisibleTo(&p), c.date);
+  }
 }
 
 }  // namespace

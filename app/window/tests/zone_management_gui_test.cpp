@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -13,10 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/command_ids.h"
 #include "app/window/command_entry_box.h"
+#include "app/window/side_panel_parts.h"
+#include "panels/widgets/zone_page.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "testing/eventually.h"
 #include "thermal/widgets/zone_dialog.h"
@@ -248,6 +254,157 @@ TEST_F(ZoneManagementWindowTest, PeopleBandAndNameAsTypedAndTheMemoOfTwoZones) {
   EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
   std::snprintf(line, sizeof line, "Total Area: %0.2f", area);
   EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+}
+
+// A zone added in the dialog comes with its name from its index and the
+// defaults of a new zone, no volume yet; its HVAC choice retitles the
+// comfort group; with nothing chosen the delete button undeletes; the
+// outside is never marked for deletion; the highlight box left grey over
+// two zones that differ writes nothing to either; a double click makes a
+// zone the model's current one.
+TEST_F(ZoneManagementWindowTest, ANewZoneItsDefaultsAndTheOutsideKeptFromDeletion) {
+  ASSERT_GE(M().GetZoneCount(), 3);
+  const int zones = M().GetZoneCount();
+  const std::string outside = M().zones[0].name;
+  M().zones[1].flags |= kZoneHighlighted;
+  M().zones[2].flags &= ~kZoneHighlighted;
+  WithZones([&](TDlgZones& d) {
+    d.ButtonNew->click();
+    ASSERT_EQ(d.ListBoxZones->count(), zones + 1);
+    EXPECT_TRUE(d.ListBoxZones->item(zones)->isSelected());
+    EXPECT_EQ(d.EditName->text().toStdString(), "Zone " + std::to_string(zones));
+    const std::pair<QLineEdit*, const char*> defaults[] = {
+        {d.EditSensible, "5.0"},  {d.EditLatent, "7.0"},    {d.EditInfiltration, "0.50"},
+        {d.EditVentilation, "0.25"}, {d.EditEfficiency, "95.0"}, {d.EditUpperBand, "26.0"},
+        {d.EditLowerBand, "18.0"}, {d.EditWeekdayOn, "0"},  {d.EditWeekdayOff, "24"},
+        {d.EditWeekendOn, "0"},   {d.EditWeekendOff, "24"}, {d.EditPeople, "0"}};
+    for (const auto& [edit, text] : defaults) EXPECT_EQ(edit->text().toStdString(), text);
+    EXPECT_EQ(d.ComboBoxHVAC->currentText(), "None");
+    EXPECT_EQ(d.ComboBoxVolume->currentText(), "Low precision");
+    EXPECT_EQ(d.LabelSchedule->text(), "[No Schedule]");
+    EXPECT_EQ(d.GroupComfort->title().trimmed(), "Comfort Band");
+    EXPECT_NE(d.MemoZone->toPlainText().indexOf("Status: No Volume"), -1) << d.MemoZone->toPlainText().toStdString();
+    d.ComboBoxHVAC->setCurrentIndex(5);  // "Heating Only"
+    EXPECT_EQ(d.GroupComfort->title().trimmed(), "Thermostat Range");
+    d.EditEfficiency->setText("0");
+    d.ListBoxZones->clearSelection();
+    EXPECT_EQ(d.ButtonDelete->text(), "&Undelete");
+    d.ListBoxZones->item(0)->setSelected(true);
+    d.ButtonDelete->click();
+    d.ListBoxZones->item(0)->setSelected(false);
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.ListBoxZones->item(2)->setSelected(true);
+    EXPECT_EQ(d.CheckBoxShadow->checkState(), Qt::PartiallyChecked);
+    d.EditLatent->setText("9");
+    d.DoubleClicked(2);
+    d.ButtonOK->click();
+  });
+  ASSERT_EQ(M().GetZoneCount(), zones + 1);  // the outside is still there, and the new zone
+  EXPECT_EQ(std::string(M().zones[0].name), outside);
+  EXPECT_EQ(M().zones[zones].systemType, 4);
+  EXPECT_FLOAT_EQ(M().zones[zones].values[3], 0.01f);
+  EXPECT_TRUE(M().zones[1].flags & kZoneHighlighted);
+  EXPECT_FALSE(M().zones[2].flags & kZoneHighlighted);
+  EXPECT_FLOAT_EQ(M().zones[1].values[11], 9.0f);
+  EXPECT_FLOAT_EQ(M().zones[2].values[11], 9.0f);
+  EXPECT_EQ(M().currentZone, 2);
+}
+
+// "&Undo Changes" puts the zone's own values back in the controls and
+// writes nothing; a zone whose volume and adjacencies are done reads
+// "Status: OK".
+TEST_F(ZoneManagementWindowTest, UndoChangesRefillsTheControlsAndTheStatusLine) {
+  ASSERT_GE(M().GetZoneCount(), 2);
+  M().zones[1].flags |= kZoneVolumeDone | kZoneCalcDone;
+  M().zones[1].occupants = 3;
+  WithZones([](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(1)->setSelected(true);
+    EXPECT_NE(d.MemoZone->toPlainText().indexOf("Status: OK"), -1) << d.MemoZone->toPlainText().toStdString();
+    d.EditPeople->setText("9");
+    EXPECT_TRUE(d.ButtonUndo->isEnabled());
+    d.ButtonUndo->click();
+    EXPECT_FALSE(d.ButtonUndo->isEnabled());
+    EXPECT_EQ(d.EditPeople->text(), "3");
+    d.ButtonOK->click();
+  });
+  EXPECT_EQ(M().zones[1].occupants, 3);
+}
+
+// A zone added, marked and deleted by OK is the remembered start of the
+// next showing: that showing opens on a zone that exists.
+TEST_F(ZoneManagementWindowTest, TheNextShowingAfterItsNewZoneWasDeletedOpensOnAZoneThatExists) {
+  const int zones = M().GetZoneCount();
+  WithZones([](TDlgZones& d) {
+    d.ButtonNew->click();
+    d.ButtonDelete->click();
+    d.ButtonOK->click();
+  });
+  ASSERT_EQ(M().GetZoneCount(), zones);
+  std::vector<int> chosen;
+  std::string name;
+  WithZones([&](TDlgZones& d) {
+    for (int r = 0; r < d.ListBoxZones->count(); ++r)
+      if (d.ListBoxZones->item(r)->isSelected()) chosen.push_back(r);
+    name = d.EditName->text().toStdString();
+  });
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_LT(chosen[0], zones);
+  EXPECT_EQ(name, M().zones[chosen[0]].name);
+}
+
+// The lists write their item less its offset: "[No Volume]" -1 ... "High
+// precision" 2, "Z-Axis" 0 ... "Y-Axis" 2, "Sedentary" 0 ... "Strenuous"
+// 3; the outside can be hidden, switched off and locked from the state
+// picture.
+TEST_F(ZoneManagementWindowTest, ListsWriteTheirValuesAndTheOutsideTakesItsStates) {
+  WithZones([](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(0)->setSelected(true);
+    d.StateClicked(2 + 1 * 20 + 5);  // hidden
+    d.StateClicked(2 + 2 * 20 + 5);  // off
+    d.StateClicked(2 + 4 * 20 + 5);  // locked
+    d.ListBoxZones->item(0)->setSelected(false);
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.ComboBoxVolume->setCurrentText("[No Volume]");
+    d.ComboBoxAxis->setCurrentText("Y-Axis");
+    d.ComboBoxActivity->setCurrentText("Strenuous");
+    d.ListBoxZones->item(1)->setSelected(false);
+    d.ListBoxZones->item(2)->setSelected(true);
+    d.ComboBoxVolume->setCurrentText("High precision");
+    d.ButtonOK->click();
+  });
+  EXPECT_TRUE(M().zones[0].flags & kZoneHidden);
+  EXPECT_TRUE(M().zones[0].flags & kZoneOff);
+  EXPECT_TRUE(M().zones[0].flags & kZoneLocked);
+  EXPECT_EQ(M().zones[1].volumePrecision, -1);
+  EXPECT_EQ(M().zones[1].volumeAxis, 2);
+  EXPECT_EQ(M().zones[1].occupantActivity, 3);
+  EXPECT_EQ(M().zones[2].volumePrecision, 2);
+}
+
+// "&Zone Properties Dialog..." under the side panel's zone list opens the
+// dialog on the zones chosen in that list.
+TEST_F(ZoneManagementWindowTest, TheZoneListsButtonOpensOnTheZonesChosenThere) {
+  ASSERT_GE(M().GetZoneCount(), 4);
+  M().currentZone = 1;
+  window->SidePanel().Zones().SelectZones({2, 3});
+  ASSERT_EQ(window->SidePanel().Zones().SelectedZones(), (std::vector<int>{2, 3}));
+  auto* button = window->findChild<QPushButton*>("ButtonZoneProperties");
+  ASSERT_NE(button, nullptr);
+  std::vector<int> chosen;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<TDlgZones*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    for (int r = 0; r < d->ListBoxZones->count(); ++r)
+      if (d->ListBoxZones->item(r)->isSelected()) chosen.push_back(r);
+    d->reject();
+  });
+  button->click();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(chosen, (std::vector<int>{2, 3}));
 }
 
 }  // namespace
