@@ -20,6 +20,7 @@
 #include "analysis/solar/overshadowing.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/ui/shading_dialogs.h"
+#include "analysis/thermal/thermal_records.h"
 #include "commands/command_ids.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
