@@ -2,6 +2,7 @@
 // The real main window over a new model with one zone ("Room", current),
 // shown in plan, and mouse events sent to its canvas at model points.
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPoint>
 
@@ -31,6 +32,17 @@ struct PlanCanvasTest : MainWindowTest {
   }
   ModelCanvasWidget* View() { return window->View(); }
   EditCursorClass& Cursor() { return window->Editing(); }
+  // The canvas picture as it stands, with no redraw.
+  QImage Picture() {
+    window->Canvas().canvas.Canvas()->Flush();
+    return window->Canvas().canvas.Canvas()->Image()->copy();
+  }
+  // The canvas picture after a full redraw.
+  QImage RedrawnPicture() {
+    M().View()->Redraw(1);
+    QApplication::processEvents();
+    return Picture();
+  }
   void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
             Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, mods);

@@ -39,11 +39,6 @@ using namespace olx::app::test_support;
 namespace {
 
 struct PlanEditingTest : PlanCanvasTest {
-  // The canvas picture as it stands, with no redraw.
-  QImage Picture() {
-    window->Canvas().canvas.Canvas()->Flush();
-    return window->Canvas().canvas.Canvas()->Image()->copy();
-  }
   // Esc to the focused control, as the keyboard sends it, until the
   // transform tool is off.
   void EscapeTool() {
@@ -418,10 +413,7 @@ TEST_F(PlanEditingTest, ASpeakersPlotReachesItsScaledProfilePlusOneMetre) {
   Cursor().UpdateSelection(-1, 0);
   auto picture = [this](int detail) {
     M().elementDetail = detail;
-    M().View()->Redraw(1);
-    QApplication::processEvents();
-    window->Canvas().canvas.Canvas()->Flush();
-    return window->Canvas().canvas.Canvas()->Image()->copy();
+    return RedrawnPicture();
   };
   const QImage plain = picture(0), plot = picture(2);
   const QPoint centre = Pixel(at);

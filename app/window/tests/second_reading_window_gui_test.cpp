@@ -712,10 +712,7 @@ TEST_F(SecondReadingTest, EscAfterMovePreviewsOfACurveLeavesThePictureAsItWas) {
   SrFit();
   SelectOnly(line);
   M().View()->Redraw(1);
-  auto picture = [this] {
-    window->Canvas().canvas.Canvas()->Flush();
-    return window->Canvas().canvas.Canvas()->Image()->copy();
-  };
+  auto picture = [this] { return Picture(); };
   Hover(QPoint(5, 5));
   const QImage before = picture();
   const std::vector<Vector3D> kept = [&] {
@@ -769,10 +766,7 @@ TEST_F(SecondReadingTest, ValueVectorsAreTheMarkerSizeTimesTenTimesTheFractionLo
   M().displayMode = kDisplayValues;
   auto picture = [this](int options) {
     M().calcOptions = options;
-    M().View()->Redraw(1);
-    QApplication::processEvents();
-    window->Canvas().canvas.Canvas()->Flush();
-    return window->Canvas().canvas.Canvas()->Image()->copy();
+    return RedrawnPicture();
   };
   const QImage without = picture(0), with = picture(kValueVectors);
   struct Case {
@@ -821,10 +815,7 @@ TEST_F(SecondReadingTest, ALightsWebReachesTheDesignIlluminanceDistance) {
   Cursor().UpdateSelection(-1, 0);
   auto picture = [this](int detail) {
     M().elementDetail = detail;
-    M().View()->Redraw(1);
-    QApplication::processEvents();
-    window->Canvas().canvas.Canvas()->Flush();
-    return window->Canvas().canvas.Canvas()->Image()->copy();
+    return RedrawnPicture();
   };
   const QImage plain = picture(0), web = picture(2);
   const QPoint centre = Pixel(at);
