@@ -48,6 +48,20 @@ constexpr float kLower = 18.0f, kUpper = 26.0f;
 double BandDifference(double t) { return t < kLower ? t - kLower : t > kUpper ? t - kUpper : 0.0; }
 
 struct BoxZoneHeatTest : MainWindowTest {
+  // A library element of the box's fabric (U kU, admittance 3, no decrement
+  // or lag) of this type and solar absorption; its index, -1 when full.
+  int AddFabric(int type, float absorption) {
+    LibraryClass& library = program.Library();
+    const int e = library.AddElementSlot();
+    if (e < 0) return e;
+    library.GetElement(e)->type = type;
+    library.SetElementProperty(e, ElementProp::kUValue, kU);
+    library.SetElementProperty(e, ElementProp::kAdmittance, 3.0f);
+    library.SetElementProperty(e, ElementProp::kDecrementFactor, 1.0f);
+    library.SetElementProperty(e, ElementProp::kThermalLag, 0.0f);
+    library.SetElementProperty(e, ElementProp::kSolarAbsorption, absorption);
+    return e;
+  }
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
@@ -55,15 +69,8 @@ struct BoxZoneHeatTest : MainWindowTest {
     boxes.answers = {kResultYes};   // the site moves to the weather file's place
     const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
     ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
-    LibraryClass& library = program.Library();
-    const int fabric = library.AddElementSlot();
+    const int fabric = AddFabric(kElementWall, 0.0f);
     ASSERT_GE(fabric, 0);
-    library.GetElement(fabric)->type = kElementWall;
-    library.SetElementProperty(fabric, ElementProp::kUValue, kU);
-    library.SetElementProperty(fabric, ElementProp::kAdmittance, 3.0f);
-    library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 1.0f);
-    library.SetElementProperty(fabric, ElementProp::kThermalLag, 0.0f);
-    library.SetElementProperty(fabric, ElementProp::kSolarAbsorption, 0.0f);
     std::string name = "Box";
     zone = M().AddZone(name);
     M().currentZone = zone;
@@ -402,15 +409,8 @@ namespace {
 // words of the hour, the sun of the hour's middle placed by hand at 45 N,
 // 8 E, clock of 15 E), nothing by night; overshadowing off.
 TEST_F(BoxZoneHeatTest, TheIndirectSolarProfileIsTheRoofsSolAirGainByHand) {
-  LibraryClass& library = program.Library();
-  const int roofing = library.AddElementSlot();
+  const int roofing = AddFabric(kElementRoof, 0.6f);
   ASSERT_GE(roofing, 0);
-  library.GetElement(roofing)->type = kElementRoof;
-  library.SetElementProperty(roofing, ElementProp::kUValue, kU);
-  library.SetElementProperty(roofing, ElementProp::kAdmittance, 3.0f);
-  library.SetElementProperty(roofing, ElementProp::kDecrementFactor, 1.0f);
-  library.SetElementProperty(roofing, ElementProp::kThermalLag, 0.0f);
-  library.SetElementProperty(roofing, ElementProp::kSolarAbsorption, 0.6f);
   int roofs = 0;
   for (int k = 0; k < M().GetObjectCount(); ++k)
     if (M().objects[k].zone == zone && M().objects[k].type == kRoof) {
