@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_settings.h"
@@ -76,6 +77,28 @@ struct CfdWindInflow : MainWindowTest {
     program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
     return olx::testing::ReadText(base + ".geo");
   }
+  // One row of the solver file's inflow section, and its text.
+  struct InflowRow {
+    int i1, i2, j1, j2, k1, k2;
+    double flow, u, v, w, t;
+    std::string line;
+  };
+  // The rows of the inflow section of `geo`, up to its closing row of
+  // zeros; a row that is not eleven numbers fails the test.
+  void ReadInflowRows(const std::string& geo, std::vector<InflowRow>& rows) {
+    std::istringstream in(geo.substr(geo.find("-------------------- inflow")));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("0, 0, 0", 0) != 0) {
+      InflowRow r;
+      r.line = line;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%d, %d, %d, %d, %d, %d, %lf, %lf, %lf, %lf, %lf", &r.i1, &r.i2, &r.j1, &r.j2,
+                            &r.k1, &r.k2, &r.flow, &r.u, &r.v, &r.w, &r.t),
+                11)
+          << line;
+      rows.push_back(r);
+    }
+  }
   QString Status() {
     auto* label = window->findChild<QLabel*>("StatusPanel2");
     return label ? label->text() : QString("?");
@@ -96,18 +119,15 @@ TEST_F(CfdWindInflow, TheWindsInflowFollowsItsHeightProfileAndTheFlowsBalance) {
   const double H = terrain == 2 ? 400000.0 : terrain == 3 ? 500000.0 : 275000.0;
   const double p = terrain == 2 ? 0.28 : terrain == 3 ? 0.40 : 0.16;
   const auto& z = TheGrid.Lines(2);
-  std::istringstream in(geo.substr(geo.find("-------------------- inflow")));
+  std::vector<InflowRow> inflows;
+  ASSERT_NO_FATAL_FAILURE(ReadInflowRows(geo, inflows));
   std::string line;
-  std::getline(in, line);
   int rows = 0;
   double inflow = 0.0;
-  while (std::getline(in, line) && line.rfind("0, 0, 0", 0) != 0) {
-    int i1, i2, j1, j2, k1, k2;
-    double flow, u, v, w, t;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%d, %d, %d, %d, %d, %d, %lf, %lf, %lf, %lf, %lf", &i1, &i2, &j1, &j2, &k1,
-                          &k2, &flow, &u, &v, &w, &t),
-              11)
-        << line;
+  for (const InflowRow& r : inflows) {
+    const int j1 = r.j1, k1 = r.k1;
+    const double flow = r.flow, u = r.u, v = r.v, t = r.t;
+    line = r.line;
     EXPECT_EQ(j1, 1) << line;  // the first row: the wind comes from -y
     const int k = k1 - 1;
     const double h = std::fabs((z[size_t(k)].position + z[size_t(k + 1)].position) / 2.0);
@@ -159,18 +179,15 @@ TEST_F(CfdWindInflow, AWindFromTwoHundredDegreesEntersTheLastRowAndColumnAndLeav
   const double pi = std::acos(-1.0);
   const double wx = 4.0 * std::cos(250.0 * pi / 180.0), wy = 4.0 * std::sin(250.0 * pi / 180.0);
   const double rowShare = std::sin(70.0 * pi / 180.0), columnShare = std::cos(70.0 * pi / 180.0);
-  std::istringstream in(geo.substr(geo.find("-------------------- inflow")));
+  std::vector<InflowRow> inflows;
+  ASSERT_NO_FATAL_FAILURE(ReadInflowRows(geo, inflows));
   std::string line;
-  std::getline(in, line);
   int rowCells = 0, columnCells = 0;
   double inflow = 0.0;
-  while (std::getline(in, line) && line.rfind("0, 0, 0", 0) != 0) {
-    int i1, i2, j1, j2, k1, k2;
-    double flow, u, v, w, t;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%d, %d, %d, %d, %d, %d, %lf, %lf, %lf, %lf, %lf", &i1, &i2, &j1, &j2, &k1,
-                          &k2, &flow, &u, &v, &w, &t),
-              11)
-        << line;
+  for (const InflowRow& r : inflows) {
+    const int i1 = r.i1, j1 = r.j1, k1 = r.k1;
+    const double flow = r.flow, u = r.u, v = r.v, w = r.w;
+    line = r.line;
     const int i = i1 - 1, j = j1 - 1, k = k1 - 1;
     const double h = std::fabs((z[size_t(k)].position + z[size_t(k + 1)].position) / 2.0);
     const double f = std::pow(h / H, p);
