@@ -386,17 +386,21 @@ void ResultsGraph::DrawMonthlyBars(bool discomfort) {
   else if (discomfort) unit = scaled("MDHr", "kDHr", "DHr");
   else unit = scaled("MWh", "kWh", "Wh");
   ValueGrid(E, true, number, unit, true);
+  // Bars end at the frame: a snapshot of another graph (hours behind watt-hours)
+  // or a typed extent below the table's own would otherwise paint over the
+  // month letters, the legend and the title.
+  const auto inFrame = [E](float v) { return std::clamp(v, -E, E); };
   if (r_.storedGraphCode == kMonthlyDiscomfort || r_.storedGraphCode == kMonthlyLoads)
     for (int m = 0; m < 12; ++m) {
-      FillBox(float(m) + 0.1f, 0, float(m) + 0.9f, r_.snapshot[0][std::size_t(m)], kRed, true, kRed);
-      FillBox(float(m) + 0.1f, 0, float(m) + 0.9f, -r_.snapshot[0][std::size_t(12 + m)], kBlue, true, kBlue);
+      FillBox(float(m) + 0.1f, 0, float(m) + 0.9f, inFrame(r_.snapshot[0][std::size_t(m)]), kRed, true, kRed);
+      FillBox(float(m) + 0.1f, 0, float(m) + 0.9f, inFrame(-r_.snapshot[0][std::size_t(12 + m)]), kBlue, true, kBlue);
     }
   if (r_.resultsReady && r_.spaceCount > 1) {
     const int row = (r_.selectedSpace > 0 && r_.selectedSpace < kDays) ? r_.selectedSpace : 0;
     const auto& values = r_.series[std::size_t(row)];
     for (int m = 0; m < 12; ++m) {
-      const float up = std::clamp(values[std::size_t(m)], -E * 2, E * 2);
-      const float down = std::clamp(-values[std::size_t(12 + m)], -E * 2, E * 2);
+      const float up = inFrame(values[std::size_t(m)]);
+      const float down = inFrame(-values[std::size_t(12 + m)]);
       FillBox(float(m) + 0.25f, 0, float(m) + 0.75f, up, discomfort ? kMaroon : kRed, true, kRed);
       FillBox(float(m) + 0.25f, 0, float(m) + 0.75f, down, discomfort ? kNavy : kBlue, true, kBlue);
     }

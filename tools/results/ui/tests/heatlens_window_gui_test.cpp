@@ -739,6 +739,56 @@ TEST(HeatlensGraphs, TheComfortBandTheBlackOnWhiteCopyAndTheSnapshot) {
   EXPECT_EQ(Render(r, 640, 360, [](ResultsGraph&) {}), oneDay);
 }
 
+// The frame's top and bottom rows: the ends of the longest white upright run
+// in the left quarter (the frame's left side, which no bar covers).
+std::pair<int, int> FrameRows(const QImage& image) {
+  int top = -1, bottom = -1;
+  for (int x = 0; x < image.width() / 4; ++x)
+    for (int y = 0, start = 0; y <= image.height(); ++y) {
+      const bool white = y < image.height() && (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+      if (white) continue;
+      if (y - 1 - start > bottom - top) top = start, bottom = y - 1;
+      start = y + 1;
+    }
+  return {top, bottom};
+}
+
+// Discomfort hours stored for comparison and then the loads of a table that
+// has none (an EnergyPlus load: extent 10 Wh), and a typed extent below the
+// table's own: the bars stop at the frame instead of covering the title, the
+// month letters and the legend.
+TEST(HeatlensGraphs, MonthlyBarsBeyondTheScaleStopAtTheFrame) {
+  ThermalResultsClass r;
+  LoadSample(r, 2);
+  r.CalcDiscomfort();
+  ASSERT_EQ(r.StoreSnapshot(), 1);
+  for (auto& row : r.series) row.fill(0.0f);
+  r.graphCode = kMonthlyLoads;
+  r.graphExtent = 10;
+  r.graphMinimum = -10;
+  const auto outside = [](const QImage& image) {
+    const auto [top, bottom] = FrameRows(image);
+    EXPECT_GT(bottom - top, 100);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = image.width() / 2; x < image.width(); ++x) {  // right of the legend
+        const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+        n += (y < top || y > bottom) && (c == (ToQRgb(kRed) & 0xFFFFFF) || c == (ToQRgb(kBlue) & 0xFFFFFF));
+      }
+    return n;
+  };
+  const QImage snapshot = Render(r, 640, 360, [](ResultsGraph&) {});
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) snapshot.save(QString(dir) + "/heatlens-snapshot-beyond.png");
+  EXPECT_GT(CountColour(snapshot, ToQRgb(kRed)), 1000);
+  EXPECT_EQ(outside(snapshot), 0);
+  ASSERT_EQ(r.StoreSnapshot(), 1);  // dropped
+  r.CalcDiscomfort();
+  r.extentFixed = 1;
+  r.graphExtent = 50;  // typed
+  r.graphMinimum = -50;
+  EXPECT_EQ(outside(Render(r, 640, 360, [](ResultsGraph&) {})), 0);
+}
+
 // "Store current graph for comparison" on a 3-day temperature view keeps all
 // three days, and (as a comparison is meant to) stays drawn over the next
 // file loaded, with every space it holds though the new file has fewer.
