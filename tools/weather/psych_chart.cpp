@@ -177,6 +177,9 @@ void PsychChartClass::UpdateCursorState() {
 }
 
 int PsychChartClass::SelectOverlay(int code) {
+  // The hours of operation filter the frequency grid only under the
+  // multiple-techniques overlay: entering or leaving it makes the grid stale.
+  const bool filtered = currentOverlay == kOverlayMultiple;
   selectedOverlay = code;
   if (code == kOverlayWetBulb && enthalpyLines) enthalpyLines = 0;
   if (code == kOverlayMoisture && vapourPressureAxis) vapourPressureAxis = 0;
@@ -184,6 +187,7 @@ int PsychChartClass::SelectOverlay(int code) {
   if (code == kOverlayEnthalpy && !enthalpyLines) enthalpyLines = 1;
   if (code == currentOverlay) selectedOverlay = kOverlayNone;
   currentOverlay = selectedOverlay;
+  if (filtered != (currentOverlay == kOverlayMultiple)) frequencyColumns = 0;
   if (requestRedraw) requestRedraw();
   return 1;
 }

@@ -106,7 +106,11 @@ void PsychrometryPart::BuildPanel(SidePanel& panel) {
   data_->setCurrentIndex(chart_.dataMode);
   QObject::connect(data_, &QComboBox::activated, body, [this](int item) {
     chart_.dataMode = item;
-    if (item == 0) chart_.selectedOverlay = chart_.currentOverlay = 0;
+    if (item == 0) {
+      // Leaving the multiple-techniques overlay lifts the hours' filter from the grid.
+      if (chart_.currentOverlay == kOverlayMultiple) chart_.frequencyColumns = 0;
+      chart_.selectedOverlay = chart_.currentOverlay = 0;
+    }
     date_->setEnabled(item < 3);
     RedrawHere();
   });
