@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -133,4 +134,44 @@ TEST_F(SunPathMarkerTest, TheDateAndTimeStepsRedrawTheOpenDiagram) {
     ASSERT_NE(before, redrawn) << "the new date or time draws another diagram";
     EXPECT_EQ(stepped, redrawn);
   }
+}
+
+// On a chart the information block stands at the top right and is drawn
+// over itself while the sun is dragged: dragged from a long date (25th
+// September) to a short one (10th May), the band above the chart reads as
+// a full redraw of the new date draws it, with nothing of the longer lines
+// left beside the new ones.
+TEST_F(SunPathMarkerTest, TheChartsInformationBlockKeepsItsPlaceWhileTheSunIsDragged) {
+  diagram->SetKind(4);
+  ASSERT_EQ(TheSunPathDiagram().kind, 4);
+  SunPosition.SetDayAndHour(268, 10.0f);
+  diagram->RedrawDiagram();
+  SunPathDiagram& d = TheSunPathDiagram();
+  Draw2DClass& g = diagram->Drawing();
+  auto chartPixel = [&](int day, float hour) {
+    SunPositionClass s = SunPosition;
+    s.SetDayAndHour(day, hour);
+    float p[2], q[2];
+    d.MapToChart(p, s.azimuth, std::max(s.altitude, 0.0f), s.latitude);
+    g.ToScreen(q, p[0], p[1]);
+    return QPoint(int(std::lround(q[0])), int(std::lround(q[1])));
+  };
+  QWidget* image = diagram->Image();
+  QTest::mousePress(image, Qt::LeftButton, Qt::ShiftModifier, chartPixel(268, 10.0f));
+  const QPoint to = chartPixel(130, 10.0f);
+  QMouseEvent move(QEvent::MouseMove, to, image->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(image, &move);
+  QTest::mouseRelease(image, Qt::LeftButton, Qt::ShiftModifier, to);
+  QApplication::processEvents();
+  ASSERT_EQ(SunPosition.dayOfYear, 130);
+  // The band from the top down to just above the chart's 90 degree line.
+  float top[2];
+  g.ToScreen(top, 0.0f, 90.0f);
+  const int band = int(top[1]) - 3;
+  ASSERT_GT(band, 20);
+  const QImage dragged = image->grab().toImage().copy(0, 0, image->width(), band);
+  diagram->RedrawDiagram();
+  QApplication::processEvents();
+  const QImage redrawn = image->grab().toImage().copy(0, 0, image->width(), band);
+  EXPECT_EQ(dragged, redrawn);
 }
