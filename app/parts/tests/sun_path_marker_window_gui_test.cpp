@@ -46,6 +46,7 @@ struct SunPathMarkerTest : MainWindowTest {
   }
   void TearDown() override {
     TheSunPathDiagram().highlight = 1;
+    TheSunPathDiagram().kind = 0;
     if (diagram) diagram->close();
     MainWindowTest::TearDown();
     SunPosition = keptSun;
