@@ -576,9 +576,12 @@ void SunPathPainter::DrawSunMarker() {
         DrawChartLine(p[0], p[1], q[0], q[1]);
         p[0] = q[0], p[1] = q[1];
       }
+      // The last piece, to the sunset point, is split at the chart's edge
+      // as the others are: under the midnight sun the day ends just past
+      // north, on the chart's other side.
       s.SetHour(sun_.sunset);
       plot(q);
-      g_.DrawLine(p[0], p[1], q[0], q[1]);
+      DrawChartLine(p[0], p[1], q[0], q[1]);
     }
     g_.SetRasterOp(R2_COPYPEN);
   }

@@ -20,6 +20,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include <QMenu>
+#include "common/angles.h"
 #include "common/sun_position.h"
 #include "common/widgets/drawing_panel.h"
 
@@ -175,4 +176,43 @@ TEST_F(SunPathMarkerTest, TheChartsInformationBlockKeepsItsPlaceWhileTheSunIsDra
   QApplication::processEvents();
   const QImage redrawn = image->grab().toImage().copy(0, 0, image->width(), band);
   EXPECT_EQ(dragged, redrawn);
+}
+
+// Under the midnight sun (80 N, 21st June) the day on a chart runs from
+// just east of north round to just west of it. The marker's day path ends
+// at the chart's edge like the year's paths: no line crosses the chart
+// from the last half hour back to the sunset point. Seen as the pixels
+// the marker adds: in the column of due south only those of the marker at
+// the noon sun (33.4 degrees high), none down at the midnight sun's 13.4.
+TEST_F(SunPathMarkerTest, TheMidnightSunsDayPathOnAChartDoesNotCrossIt) {
+  SunPosition.SetLocation(80.0f * kRadiansPerDegreeF, 15.0f * kRadiansPerDegreeF, 15.0f * kRadiansPerDegreeF);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  ASSERT_GT(SunPosition.sunset - SunPosition.sunrise, 23.5f) << "a day without night";
+  diagram->SetKind(4);
+  QWidget* image = diagram->Image();
+  diagram->RedrawDiagram();
+  QApplication::processEvents();
+  ASSERT_EQ(TheSunPathDiagram().highlight, 1);
+  const QImage marked = image->grab().toImage();
+  diagram->SetHighlight(1);  // off: no marker
+  ASSERT_EQ(TheSunPathDiagram().highlight, 0);
+  QApplication::processEvents();
+  const QImage plain = image->grab().toImage();
+  Draw2DClass& g = diagram->Drawing();
+  auto pixel = [&](float azimuthDegrees, float altitudeDegrees) {
+    float q[2];
+    g.ToScreen(q, azimuthDegrees, altitudeDegrees);
+    return QPoint(int(std::lround(q[0])), int(std::lround(q[1])));
+  };
+  const int x = pixel(180.0f, 0.0f).x();
+  int nearNoon = 0, low = 0;
+  for (int y = pixel(180.0f, 45.0f).y(); y <= pixel(180.0f, 5.0f).y(); ++y) {
+    bool changed = false;
+    for (int dx = -2; dx <= 2; ++dx) changed = changed || marked.pixel(x + dx, y) != plain.pixel(x + dx, y);
+    if (!changed) continue;
+    if (y <= pixel(180.0f, 27.0f).y()) ++nearNoon;
+    else ++low;
+  }
+  EXPECT_GT(nearNoon, 0) << "the marker is drawn at the noon sun";
+  EXPECT_EQ(low, 0) << "nothing of the marker below 27 degrees due south";
 }
