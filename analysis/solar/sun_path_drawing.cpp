@@ -576,9 +576,12 @@ void SunPathPainter::DrawSunMarker() {
         DrawChartLine(p[0], p[1], q[0], q[1]);
         p[0] = q[0], p[1] = q[1];
       }
+      // The last piece, to the sunset point, is split at the chart's edge
+      // as the others are: under the midnight sun the day ends just past
+      // north, on the chart's other side.
       s.SetHour(sun_.sunset);
       plot(q);
-      g_.DrawLine(p[0], p[1], q[0], q[1]);
+      DrawChartLine(p[0], p[1], q[0], q[1]);
     }
     g_.SetRasterOp(R2_COPYPEN);
   }
@@ -704,10 +707,16 @@ void SunPathPainter::DrawInfoBlock(int opaque) {
       line("Date: " + date + QString::asprintf(" (%d)        ", sun_.dayOfYear));
       line(shading);
     } else {
-      // Twenty widths of "X" from the right edge, moved left when the
-      // line would not fit.
+      // Twenty widths of "X" from the right edge, moved left as far as the
+      // longest date of the year needs to fit. The place does not follow
+      // the date shown: while the sun is dragged the block is drawn over
+      // itself, and only lines that start where the last ones started have
+      // their trailing blanks cover what a longer line left there.
       const QString when = "Date/Time: " + time.trimmed() + ", " + date;
-      x = std::min(float(g_.width) - 20.0f * xw, float(g_.width) - g_.GetTextWidth(when) - xw);
+      float widest = 0.0f;
+      for (int day = 1; day <= 365; ++day)
+        widest = std::max(widest, g_.GetTextWidth("Date/Time: 00:00, " + QString::fromLatin1(s.GetDateText(day, 0, 0, 0))));
+      x = std::min(float(g_.width) - 20.0f * xw, float(g_.width) - widest - xw);
       y = th / 2.0f + 2.0f;
       line(when + QString(13, QChar(' ')));
       line(shading);

@@ -430,7 +430,9 @@ int OvershadowingWindow::ExportShadingData(const std::string& given, int kind, b
   const int shown = d.GetShownObject(m);
   const bool calculated = (d.flags & kSunPathCalculated) != 0;
   const bool table = shown >= 0 && host_.tables->IsValidTable(m.GetObjectShadingMask(shown));
-  if (!calculated && !table) {
+  // The ASCII table is the calculated sky grid: a surface with only its
+  // 9 x 36 table has none to write.
+  if (!calculated && (!table || kind == 1)) {
     const std::string text = "Calculate the shading of the surface first (Calculate Shading...).";
     if (host_.message) host_.message(text);
     else QMessageBox::information(this, windowTitle(), QString::fromStdString(text));

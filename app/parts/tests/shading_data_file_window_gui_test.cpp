@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
+#include "analysis/solar/shading_tables.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
 #include "app/parts/tests/peer_commands.h"
@@ -181,4 +183,22 @@ TEST_F(ShadingDataFileTest, AStressTableHasNoSkyPercentages) {
   EXPECT_EQ(lines[14], "");
   EXPECT_EQ(lines[15], "shading: 12  9");
   d.stressMode = 0;
+}
+
+// A surface that holds only its 9 x 36 shading table, its sky grid never
+// calculated, has no table of percentages to write: the peer is told to
+// calculate first, as with no shading at all, and no file is made.
+TEST_F(ShadingDataFileTest, ASurfaceWithOnlyItsShadingTableIsToldToCalculateFirst) {
+  SunPathDiagram& d = TheSunPathDiagram();
+  d.flags &= ~kSunPathCalculated;
+  d.gridObject = -1;
+  ShadingTableSet& tables = TheShadingTables();
+  tables.CreateTables();
+  M().objects[south].shadingMask = tables.AddTable(south);
+  ASSERT_TRUE(tables.IsValidTable(M().GetObjectShadingMask(south)));
+  const std::string name = olx::testing::TestFolder() + "/table_only";
+  EXPECT_NE(PeerExecute(program, ("sunpath.save.shading " + name).c_str()), olx::dde::kAcknowledged);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(name + ".txt")));
+  EXPECT_TRUE(ErrorLogHolds(*window, "Calculate the shading of the surface first (Calculate Shading...)."));
+  tables.FreeTables();
 }
