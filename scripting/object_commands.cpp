@@ -116,6 +116,9 @@ int ScriptInterpreter::Object(const Command& c) {
     for (int i = 0; i < 3; ++i) t.values[i] = v[i];
     if (kind != kTransformRevolve) m.StoreUndo(UndoStepOf(kind), 0);  // a revolve records its own
     TransformWithChildren(m, t, object);
+    // A second extrusion only changes the vector: its sides reach it
+    // through their node links, as after the selection's extrude.
+    if (kind == kTransformExtrude || kind == kTransformExtrudeNormal) m.UpdateLinks(0);
     // The new sides take the base's record, its selected state with it:
     // the counts follow the states again.
     if (kind == kTransformExtrude || kind == kTransformExtrudeNormal || kind == kTransformRevolve) RecountSelection(m);

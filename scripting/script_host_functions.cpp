@@ -417,7 +417,11 @@ int Script(lua_State* L) {
     } else if (!value.empty()) {
       const std::string path = ResolveScriptPath(s, value);
       OnMainThread(L, [&](ScriptHost& h) {
-        if (h.links.playSound && h.links.playSound(path))
+        // The program is built without a sound library: say so, so that a
+        // script's author does not look for a fault in the file.
+        if (!h.links.playSound)
+          h.Output().AddLine("warning: the sound '" + value + "' cannot be played: this program has no sound output.");
+        else if (h.links.playSound(path))
           h.soundPlaying = true;
         else
           h.Output().AddLine("warning: the sound '" + value + "' cannot be played.");

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -122,6 +123,48 @@ TEST_F(ObjectAndSetWordsTest, AnObjectNudgesByTheSnapStepAsTheSelectionDoes) {
   ASSERT_EQ(Send("select.ind 12"), kDone);
   ASSERT_EQ(Send("selection.nudge -3"), kDone);
   EXPECT_FLOAT_EQ(M().objects[12].center.z, moved.z - step);
+}
+
+// small_house's object 6 faces -y. Extruded once by 1000 along its normal
+// it gets its sides; extruded again by (0, 0, 2500) its sides stand on it
+// and reach the new vector at once, as after the selection's extrude: each
+// side's second and third nodes are its first and fourth plus the vector.
+TEST_F(ObjectAndSetWordsTest, ExtrudingAnExtrudedObjectAgainTakesItsSidesAlong) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("small_house");
+  const int objects = M().objects.Count();
+  ASSERT_EQ(Send("object.extrude 6 1000"), kDone);
+  const int made = M().objects.Count() - objects;
+  ASSERT_GT(made, 0);
+  struct Step {
+    std::string word;
+    Vector3D vector;
+  };
+  for (const Step& step : {Step{"object.extrude 6 0 0 2500", {0.0f, 0.0f, 2500.0f}},
+                           Step{"object.extrude 6 300", {0.0f, -300.0f, 0.0f}}}) {
+    SCOPED_TRACE(step.word);
+    ASSERT_EQ(Send(step.word), kDone);
+    EXPECT_EQ(M().objects.Count(), objects + made) << "a second extrusion moves the sides, it makes none";
+    int sides = 0;
+    for (int i = 0; i < M().objects.Count(); ++i) {
+      if (M().objects[i].link != 6 || !(M().objects[i].flags & 64)) continue;
+      ++sides;
+      const std::string n = "get.object.node.p " + std::to_string(i) + " ";
+      auto at = [&](int k) {
+        float x = 0, y = 0, z = 0;
+        EXPECT_EQ(std::sscanf(Ask(n + std::to_string(k)).c_str(), "%f, %f, %f", &x, &y, &z), 3);
+        return Vector3D{x, y, z};
+      };
+      const Vector3D p0 = at(0), p1 = at(1), p2 = at(2), p3 = at(3);
+      EXPECT_NEAR(p1.x - p0.x, step.vector.x, 0.01) << i;
+      EXPECT_NEAR(p1.y - p0.y, step.vector.y, 0.01) << i;
+      EXPECT_NEAR(p1.z - p0.z, step.vector.z, 0.01) << i;
+      EXPECT_NEAR(p2.x - p3.x, step.vector.x, 0.01) << i;
+      EXPECT_NEAR(p2.y - p3.y, step.vector.y, 0.01) << i;
+      EXPECT_NEAR(p2.z - p3.z, step.vector.z, 0.01) << i;
+    }
+    EXPECT_EQ(sides, 4);
+  }
 }
 
 // community_hall has the thermal zones Hall (1) and Foyer (2). A peer's

@@ -284,3 +284,30 @@ TEST_F(ScriptSafetyWindowTest, AFileNameOfMegabytesIsRefusedAtOnce) {
                     "long.scr:3: could not initialise report generator.");
   EXPECT_TRUE(PeerAnswers());
 }
+
+// The program has no sound output: a script's "play" option says so for a
+// sound file as it comes (a PCM WAV beside the script) and for a missing
+// one, "stop" has nothing to stop, and the script goes on to its end.
+TEST_F(ScriptSafetyWindowTest, PlayingASoundSaysTheProgramHasNoSoundOutput) {
+  const std::string folder = olx::testing::TestFolder();
+  // 8 kHz, mono, 8 bits: a RIFF header of 44 bytes and 800 samples of silence.
+  std::string wav = "RIFF";
+  auto le = [&wav](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) wav += char((v >> (8 * i)) & 0xFF);
+  };
+  le(36 + 800, 4);
+  wav += "WAVEfmt ";
+  le(16, 4), le(1, 2), le(1, 2), le(8000, 4), le(8000, 4), le(1, 2), le(8, 2);
+  wav += "data";
+  le(800, 4);
+  wav += std::string(800, char(0x80));
+  olx::testing::WriteText(folder + "/chime.wav", wav);
+  const Run run = RunFromToolsMenu(Script("sound.scr", "script('play', 'chime.wav')\nscript('stop', '')\n"
+                                                       "script('play', 'missing.wav')\nprint('went on')"),
+                                   60000);
+  EXPECT_EQ(run.sincePress, -1);
+  EXPECT_EQ(Memo(), "warning: the sound 'chime.wav' cannot be played: this program has no sound output.\n"
+                    "warning: the sound 'missing.wav' cannot be played: this program has no sound output.\n"
+                    "went on");
+  EXPECT_TRUE(PeerAnswers());
+}
