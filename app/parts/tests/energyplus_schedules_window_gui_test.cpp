@@ -124,3 +124,34 @@ TEST_F(EnergyPlusSchedulesTest, ASchedulesProfilesWeekAndYearAndTheUsersOwnFiles
   EXPECT_EQ(text.find("SingleGlazed_TimberFrame-0"), std::string::npos);
   EXPECT_EQ(text.find("\n !- SingleGlazed_TimberFrame.\n"), std::string::npos);
 }
+
+// A user's file is copied as written: only the carriage return of a CR LF
+// pair goes (the export writes its lines with LF alone); a carriage return
+// standing alone, as in a file whose lines end in CR only, stays, so its
+// comment lines do not run into the objects after them.
+TEST_F(EnergyPlusSchedulesTest, AUsersFileKeepsItsLoneCarriageReturns) {
+  const std::string folder = fs::path(model).parent_path().string();
+  {
+    std::ofstream(folder + "/DefaultSchedule.idf", std::ios::binary)
+        << "! old tool's lines\r SCHEDULE:COMPACT, Mine;\r! a mixed one\r\n SCHEDULE:COMPACT, Too;\n";
+  }
+  const std::string path = olx::testing::TestFolder() + "/lines.idf";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  WhenShown<EnergyPlusOptionsDialog>([&](EnergyPlusOptionsDialog* d) {
+    d->Box(kIdfAutoRun)->setChecked(false);
+    for (int bit : {kIdfUserFiles, kIdfSchedules}) d->Box(bit)->setChecked(true);
+    d->ApplyControls();
+    d->accept();
+  });
+  Do(cmd::kExport);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty()) << path;
+  const std::string own = " !- <== [" + folder +
+                          "/DefaultSchedule.idf]\n! old tool's lines\r SCHEDULE:COMPACT, Mine;\r! a mixed one\n "
+                          "SCHEDULE:COMPACT, Too;\n\n !- ==>\n";
+  EXPECT_NE(text.find(own), std::string::npos) << text.substr(text.find("DefaultSchedule.idf"), 200);
+}
