@@ -237,14 +237,14 @@ void EsprWriter::SplitShared() {
         bool overlapping = false;
         const std::vector<SurfaceAdjacencyTest::Part> found =
             test.Partition(o, facing[std::size_t(o)], 0.02f, overlapping);
-        int shared = 0;
-        bool sound = !overlapping;
-        for (const SurfaceAdjacencyTest::Part& p : found) {
-          if (p.kind != SurfaceAdjacencyTest::Part::kOtherZone) continue;
-          ++shared;
-          sound = sound && listed(p.other);
-        }
-        if (sound && shared > 1) {
+        // A neighbour in a zone that is not exported (not thermal) leaves
+        // its share in the exterior rest: it faces the outside, as that
+        // zone's other walls are written. A wall touching one exported room
+        // and such a zone is still split, so that the room is answered.
+        int sharedListed = 0;
+        for (const SurfaceAdjacencyTest::Part& p : found)
+          if (p.kind == SurfaceAdjacencyTest::Part::kOtherZone && listed(p.other)) ++sharedListed;
+        if (!overlapping && sharedListed > 0) {
           // The parts face the way the object's own corners do.
           auto newell = [](const std::vector<Vector3D>& polygon) {
             Vector3D sum(0.0f, 0.0f, 0.0f);
@@ -258,10 +258,11 @@ void EsprWriter::SplitShared() {
               if (polygon.size() < 3) continue;
               EsprSurface s;
               s.object = o;
-              s.kind = p.kind == SurfaceAdjacencyTest::Part::kOtherZone ? EsprSurface::kOtherZone
-                       : p.kind == SurfaceAdjacencyTest::Part::kGround  ? EsprSurface::kGround
-                                                                        : EsprSurface::kExterior;
-              s.other = p.other;
+              const bool facesListed = p.kind == SurfaceAdjacencyTest::Part::kOtherZone && listed(p.other);
+              s.kind = facesListed                                      ? EsprSurface::kOtherZone
+                       : p.kind == SurfaceAdjacencyTest::Part::kGround ? EsprSurface::kGround
+                                                                       : EsprSurface::kExterior;
+              s.other = facesListed ? p.other : -1;
               s.polygon = polygon;
               if (Dot(newell(polygon), facingWay) < 0.0) std::reverse(s.polygon.begin(), s.polygon.end());
               const std::size_t index = parts.size();

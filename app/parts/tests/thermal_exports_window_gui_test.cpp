@@ -522,6 +522,23 @@ double PolygonArea(const std::vector<Vector3D>& p) {
   return 0.5 * std::sqrt(x * x + y * y + z * z);
 }
 
+// The lines of an ESP-r connections file: zone number, surface number,
+// kind, other zone, other surface.
+struct EsprLink {
+  int zone, surface, kind, otherZone, otherSurface;
+};
+std::vector<EsprLink> EsprLinks(const std::string& cnn) {
+  std::vector<EsprLink> links;
+  std::istringstream lines(cnn);
+  for (std::string line; std::getline(lines, line);) {
+    EsprLink l{};
+    if (line.find('#') != std::string::npos &&
+        std::sscanf(line.c_str(), "%d %d %d %d %d", &l.zone, &l.surface, &l.kind, &l.otherZone, &l.otherSurface) == 5)
+      links.push_back(l);
+  }
+  return links;
+}
+
 // The shipped house through the quick ESP-r export: every connection to
 // another zone is answered by the surface it names, naming it back. The
 // bedroom's wall that the living room (6 m of it) and the kitchen (4 m)
@@ -536,18 +553,7 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
   program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
   const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
   ASSERT_FALSE(cnn.empty());
-  // Each line: zone number, surface number, kind, other zone, other surface.
-  struct Link {
-    int zone, surface, kind, otherZone, otherSurface;
-  };
-  std::vector<Link> links;
-  std::istringstream lines(cnn);
-  for (std::string line; std::getline(lines, line);) {
-    Link l{};
-    if (line.find('#') != std::string::npos &&
-        std::sscanf(line.c_str(), "%d %d %d %d %d", &l.zone, &l.surface, &l.kind, &l.otherZone, &l.otherSurface) == 5)
-      links.push_back(l);
-  }
+  const std::vector<EsprLink> links = EsprLinks(cnn);
   char count[48];
   std::snprintf(count, sizeof count, "\n %3d  # number of connections\n", int(links.size()));
   EXPECT_NE(cnn.find(count), std::string::npos) << cnn;
@@ -555,11 +561,11 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
   std::vector<std::vector<std::vector<Vector3D>>> geometry;
   for (const char* z : zones) geometry.push_back(EsprSurfaceCorners(olx::testing::ReadText(folder + "/" + z + ".geo")));
   int answered = 0, bedroomShares = 0;
-  for (const Link& a : links) {
+  for (const EsprLink& a : links) {
     if (a.kind != 3) continue;
     SCOPED_TRACE(::testing::Message() << "zone " << a.zone << " surface " << a.surface);
-    const Link* back = nullptr;
-    for (const Link& b : links)
+    const EsprLink* back = nullptr;
+    for (const EsprLink& b : links)
       if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
     ASSERT_NE(back, nullptr) << cnn;
     EXPECT_EQ(back->kind, 3) << cnn;
@@ -585,6 +591,44 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
   EXPECT_EQ(answered, 6) << cnn;  // living-kitchen, living-bedroom and kitchen-bedroom, from both sides
   EXPECT_EQ(bedroomShares, 2) << cnn;
   for (const std::string& l : LogLines()) EXPECT_EQ(l.rfind("2035:", 0), std::string::npos) << l;
+}
+
+// The house with the kitchen left out of the thermal zones: the bedroom's
+// wall that the living room (6 m) and the kitchen (4 m) both touch is
+// written as two surfaces, the one the living room's wall names naming it
+// back (6 x 2.7 = 16.2 m2) and the kitchen's share facing the outside
+// (4 x 2.7 = 10.8 m2), as the living room's own wall to the kitchen does.
+TEST_F(ThermalExportsWindowTest, EsprWallSharedWithARoomAndAZoneNotThermalAnswersTheRoom) {
+  M().zones[ZoneNamed("Kitchen")].flags &= ~kZoneThermal;
+  const std::string folder = olx::testing::TestFolder() + "/espr-two";
+  std::filesystem::create_directories(folder);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
+  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
+  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
+  ASSERT_FALSE(cnn.empty());
+  const std::vector<EsprLink> links = EsprLinks(cnn);
+  const auto bedroom = EsprSurfaceCorners(olx::testing::ReadText(folder + "/bedroom.geo"));
+  int answered = 0;
+  for (const EsprLink& a : links) {
+    if (a.kind != 3) continue;
+    const EsprLink* back = nullptr;
+    for (const EsprLink& b : links)
+      if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
+    ASSERT_NE(back, nullptr) << cnn;
+    EXPECT_EQ(back->kind, 3) << cnn;
+    EXPECT_EQ(back->otherZone, a.zone) << cnn;
+    EXPECT_EQ(back->otherSurface, a.surface) << cnn;
+    ++answered;
+  }
+  EXPECT_EQ(answered, 2) << cnn;  // living-bedroom from both sides
+  // The bedroom is the second zone listed: its wall to the kitchen faces
+  // the outside.
+  bool kitchenShare = false;
+  for (const EsprLink& a : links)
+    if (a.zone == 2 && a.kind == 0 && std::fabs(PolygonArea(bedroom.at(std::size_t(a.surface - 1))) - 10.8) < 0.01)
+      kitchenShare = true;
+  EXPECT_TRUE(kitchenShare) << cnn;
 }
 
 }  // namespace
