@@ -111,6 +111,16 @@ struct ThermalExportsWindowTest : MainWindowTest {
     Do(cmd::kExport);
     return olx::testing::ReadText(path);
   }
+  // The quick ESP-r export into a new folder of that name, as "House.cfg":
+  // the folder.
+  std::string QuickEspr(const std::string& name) {
+    const std::string folder = olx::testing::TestFolder() + "/" + name;
+    std::filesystem::create_directories(folder);
+    SetFileDialogFunction([folder](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
+    window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
+    program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+    return folder;
+  }
   const std::vector<std::string>& LogLines() { return window->ErrorLogView()->Log().Lines(); }
   // The first wall whose element has at least `layers` layers; -1 when none.
   int WallWithLayers(int layers) {
@@ -539,6 +549,26 @@ std::vector<EsprLink> EsprLinks(const std::string& cnn) {
   return links;
 }
 
+// Checks that every connection to another zone is answered by the surface
+// it names, naming it back; the number of such connections.
+int ExpectEsprLinksAnswered(const std::vector<EsprLink>& links, const std::string& cnn) {
+  int answered = 0;
+  for (const EsprLink& a : links) {
+    if (a.kind != 3) continue;
+    SCOPED_TRACE(::testing::Message() << "zone " << a.zone << " surface " << a.surface);
+    const EsprLink* back = nullptr;
+    for (const EsprLink& b : links)
+      if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
+    EXPECT_NE(back, nullptr) << cnn;
+    if (!back) continue;
+    EXPECT_EQ(back->kind, 3) << cnn;
+    EXPECT_EQ(back->otherZone, a.zone) << cnn;
+    EXPECT_EQ(back->otherSurface, a.surface) << cnn;
+    ++answered;
+  }
+  return answered;
+}
+
 // The shipped house through the quick ESP-r export: every connection to
 // another zone is answered by the surface it names, naming it back. The
 // bedroom's wall that the living room (6 m of it) and the kitchen (4 m)
@@ -546,11 +576,7 @@ std::vector<EsprLink> EsprLinks(const std::string& cnn) {
 // corners and area (6 x 2.7 = 16.2 m2 and 4 x 2.7 = 10.8 m2) of the room's
 // wall that it faces; nothing is left for the error log to ask to split.
 TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther) {
-  const std::string folder = olx::testing::TestFolder() + "/espr-house";
-  std::filesystem::create_directories(folder);
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
-  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
-  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  const std::string folder = QuickEspr("espr-house");
   const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
   ASSERT_FALSE(cnn.empty());
   const std::vector<EsprLink> links = EsprLinks(cnn);
@@ -560,18 +586,12 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
   const char* zones[3] = {"living", "kitchen", "bedroom"};
   std::vector<std::vector<std::vector<Vector3D>>> geometry;
   for (const char* z : zones) geometry.push_back(EsprSurfaceCorners(olx::testing::ReadText(folder + "/" + z + ".geo")));
-  int answered = 0, bedroomShares = 0;
+  // living-kitchen, living-bedroom and kitchen-bedroom, from both sides
+  EXPECT_EQ(ExpectEsprLinksAnswered(links, cnn), 6) << cnn;
+  int bedroomShares = 0;
   for (const EsprLink& a : links) {
     if (a.kind != 3) continue;
     SCOPED_TRACE(::testing::Message() << "zone " << a.zone << " surface " << a.surface);
-    const EsprLink* back = nullptr;
-    for (const EsprLink& b : links)
-      if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
-    ASSERT_NE(back, nullptr) << cnn;
-    EXPECT_EQ(back->kind, 3) << cnn;
-    EXPECT_EQ(back->otherZone, a.zone) << cnn;
-    EXPECT_EQ(back->otherSurface, a.surface) << cnn;
-    ++answered;
     ASSERT_LE(a.zone, 3);
     ASSERT_LE(a.otherZone, 3);
     const std::vector<Vector3D>& mine = geometry[std::size_t(a.zone - 1)].at(std::size_t(a.surface - 1));
@@ -588,7 +608,6 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
       EXPECT_NEAR(PolygonArea(mine), a.otherZone == 1 ? 16.2 : 10.8, 0.01);
     }
   }
-  EXPECT_EQ(answered, 6) << cnn;  // living-kitchen, living-bedroom and kitchen-bedroom, from both sides
   EXPECT_EQ(bedroomShares, 2) << cnn;
   for (const std::string& l : LogLines()) EXPECT_EQ(l.rfind("2035:", 0), std::string::npos) << l;
 }
@@ -600,28 +619,12 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
 // (4 x 2.7 = 10.8 m2), as the living room's own wall to the kitchen does.
 TEST_F(ThermalExportsWindowTest, EsprWallSharedWithARoomAndAZoneNotThermalAnswersTheRoom) {
   M().zones[ZoneNamed("Kitchen")].flags &= ~kZoneThermal;
-  const std::string folder = olx::testing::TestFolder() + "/espr-two";
-  std::filesystem::create_directories(folder);
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
-  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
-  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  const std::string folder = QuickEspr("espr-two");
   const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
   ASSERT_FALSE(cnn.empty());
   const std::vector<EsprLink> links = EsprLinks(cnn);
   const auto bedroom = EsprSurfaceCorners(olx::testing::ReadText(folder + "/bedroom.geo"));
-  int answered = 0;
-  for (const EsprLink& a : links) {
-    if (a.kind != 3) continue;
-    const EsprLink* back = nullptr;
-    for (const EsprLink& b : links)
-      if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
-    ASSERT_NE(back, nullptr) << cnn;
-    EXPECT_EQ(back->kind, 3) << cnn;
-    EXPECT_EQ(back->otherZone, a.zone) << cnn;
-    EXPECT_EQ(back->otherSurface, a.surface) << cnn;
-    ++answered;
-  }
-  EXPECT_EQ(answered, 2) << cnn;  // living-bedroom from both sides
+  EXPECT_EQ(ExpectEsprLinksAnswered(links, cnn), 2) << cnn;  // living-bedroom from both sides
   // The bedroom is the second zone listed: its wall to the kitchen faces
   // the outside.
   bool kitchenShare = false;
