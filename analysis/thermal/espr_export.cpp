@@ -217,11 +217,15 @@ void EsprWriter::SplitShared() {
     return false;
   };
   // Only walls, floors, ceilings and roofs without openings of their own
-  // that touch more than one other surface are split.
+  // are split: those that touch more than one other surface, and those
+  // that touch one but stand out beyond it (a hall's wall rising above a
+  // lower room), so that each connection joins surfaces of one size.
   auto splittable = [&](int o) {
     const ObjectData& d = m_.objects[o];
-    return listed(o) && link_[std::size_t(o)].adjacentCount > 1 && d.type >= kElementRoof && d.type <= kElementWall &&
-           !(d.flags & kObjHasChildren) && !m_.IsChildOpening(o, -1);
+    const EsprLink& s = link_[std::size_t(o)];
+    const bool partlyOutside = s.adjacentCount == 1 && s.adjacentArea > 0.1f && m_.GetObjectExposedArea(o) > 0.1f;
+    return listed(o) && (s.adjacentCount > 1 || partlyOutside) && d.type >= kElementRoof &&
+           d.type <= kElementWall && !(d.flags & kObjHasChildren) && !m_.IsChildOpening(o, -1);
   };
   bool any = false;
   for (int o = 0; o < n && !any; ++o) any = splittable(o);

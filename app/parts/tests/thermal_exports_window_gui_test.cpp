@@ -612,6 +612,39 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
   for (const std::string& l : LogLines()) EXPECT_EQ(l.rfind("2035:", 0), std::string::npos) << l;
 }
 
+// The shipped community hall: the hall's east wall (8 x 4.5 = 36 m2) rises
+// above the foyer's (8 x 3 = 24 m2). It is written as two surfaces: the
+// 24 m2 the foyer's wall names, naming it back with the same corners, and
+// the 12 m2 above it facing the outside.
+TEST_F(ThermalExportsWindowTest, EsprWallRisingAboveItsNeighbourIsConnectedOnlyWhereItTouches) {
+  StartWithSampleCopy("community_hall", "hall.olx");
+  ASSERT_EQ(M().GetZoneCount(), 3);
+  for (int z = 1; z <= 2; ++z) M().zones[z].flags |= kZoneThermal;
+  const std::string folder = QuickEspr("espr-hall");
+  const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
+  ASSERT_FALSE(cnn.empty());
+  const std::vector<EsprLink> links = EsprLinks(cnn);
+  EXPECT_EQ(ExpectEsprLinksAnswered(links, cnn), 2) << cnn;  // hall-foyer from both sides
+  const std::vector<std::vector<std::vector<Vector3D>>> geometry = {
+      EsprSurfaceCorners(olx::testing::ReadText(folder + "/hall.geo")),
+      EsprSurfaceCorners(olx::testing::ReadText(folder + "/foyer.geo"))};
+  int shared = 0, above = 0;
+  for (const EsprLink& a : links) {
+    ASSERT_GE(a.zone, 1);
+    ASSERT_LE(a.zone, 2);
+    const std::vector<Vector3D>& mine = geometry[std::size_t(a.zone - 1)].at(std::size_t(a.surface - 1));
+    if (a.kind == 3) {
+      EXPECT_NEAR(PolygonArea(mine), 24.0, 0.01) << cnn;
+      ++shared;
+    } else if (a.zone == 1 && a.kind == 0 && std::fabs(mine.empty() ? 0.0 : mine[0].x - 12.0) < 1e-3 &&
+               std::fabs(PolygonArea(mine) - 12.0) < 0.01) {
+      ++above;
+    }
+  }
+  EXPECT_EQ(shared, 2) << cnn;
+  EXPECT_EQ(above, 1) << cnn;
+}
+
 // The house with the kitchen left out of the thermal zones: the bedroom's
 // wall that the living room (6 m) and the kitchen (4 m) both touch is
 // written as two surfaces, the one the living room's wall names naming it
