@@ -217,11 +217,15 @@ void EsprWriter::SplitShared() {
     return false;
   };
   // Only walls, floors, ceilings and roofs without openings of their own
-  // that touch more than one other surface are split.
+  // are split: those that touch more than one other surface, and those
+  // that touch one but stand out beyond it (a hall's wall rising above a
+  // lower room), so that each connection joins surfaces of one size.
   auto splittable = [&](int o) {
     const ObjectData& d = m_.objects[o];
-    return listed(o) && link_[std::size_t(o)].adjacentCount > 1 && d.type >= kElementRoof && d.type <= kElementWall &&
-           !(d.flags & kObjHasChildren) && !m_.IsChildOpening(o, -1);
+    const EsprLink& s = link_[std::size_t(o)];
+    const bool partlyOutside = s.adjacentCount == 1 && s.adjacentArea > 0.1f && m_.GetObjectExposedArea(o) > 0.1f;
+    return listed(o) && (s.adjacentCount > 1 || partlyOutside) && d.type >= kElementRoof &&
+           d.type <= kElementWall && !(d.flags & kObjHasChildren) && !m_.IsChildOpening(o, -1);
   };
   bool any = false;
   for (int o = 0; o < n && !any; ++o) any = splittable(o);
@@ -237,14 +241,14 @@ void EsprWriter::SplitShared() {
         bool overlapping = false;
         const std::vector<SurfaceAdjacencyTest::Part> found =
             test.Partition(o, facing[std::size_t(o)], 0.02f, overlapping);
-        int shared = 0;
-        bool sound = !overlapping;
-        for (const SurfaceAdjacencyTest::Part& p : found) {
-          if (p.kind != SurfaceAdjacencyTest::Part::kOtherZone) continue;
-          ++shared;
-          sound = sound && listed(p.other);
-        }
-        if (sound && shared > 1) {
+        // A neighbour in a zone that is not exported (not thermal) leaves
+        // its share in the exterior rest: it faces the outside, as that
+        // zone's other walls are written. A wall touching one exported room
+        // and such a zone is still split, so that the room is answered.
+        int sharedListed = 0;
+        for (const SurfaceAdjacencyTest::Part& p : found)
+          if (p.kind == SurfaceAdjacencyTest::Part::kOtherZone && listed(p.other)) ++sharedListed;
+        if (!overlapping && sharedListed > 0) {
           // The parts face the way the object's own corners do.
           auto newell = [](const std::vector<Vector3D>& polygon) {
             Vector3D sum(0.0f, 0.0f, 0.0f);
@@ -258,10 +262,11 @@ void EsprWriter::SplitShared() {
               if (polygon.size() < 3) continue;
               EsprSurface s;
               s.object = o;
-              s.kind = p.kind == SurfaceAdjacencyTest::Part::kOtherZone ? EsprSurface::kOtherZone
-                       : p.kind == SurfaceAdjacencyTest::Part::kGround  ? EsprSurface::kGround
-                                                                        : EsprSurface::kExterior;
-              s.other = p.other;
+              const bool facesListed = p.kind == SurfaceAdjacencyTest::Part::kOtherZone && listed(p.other);
+              s.kind = facesListed                                      ? EsprSurface::kOtherZone
+                       : p.kind == SurfaceAdjacencyTest::Part::kGround ? EsprSurface::kGround
+                                                                       : EsprSurface::kExterior;
+              s.other = facesListed ? p.other : -1;
               s.polygon = polygon;
               if (Dot(newell(polygon), facingWay) < 0.0) std::reverse(s.polygon.begin(), s.polygon.end());
               const std::size_t index = parts.size();

@@ -171,6 +171,9 @@ void ResultsParts::ModelLoaded(bool newModel) {
   // the file's own (or the user's for a file without one).
   if (newModel && program_.CurrentFile().empty())
     thermalParts_.Engine().currency = program_.Settings().currency.substr(0, 4);
+  // The gains table belonged to the model before: the model just read has
+  // none until it is calculated.
+  if (newModel) thermalParts_.Engine().FreeResultBuffer();
   if (newModel && window_) {
     // What the shown page works out afresh for the model just read (the
     // reverberation page calculates its adjacencies) is no change of the

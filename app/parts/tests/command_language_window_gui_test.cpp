@@ -492,3 +492,39 @@ TEST_F(CommandLanguageWindowTest, TheBoxRoomsJanuaryVentilationGainsFollowTheHou
     EXPECT_NEAR(std::atof(answers[i]->constData()), hours[i].gain, 0.05) << "hour " << hours[i].h;
   }
 }
+
+// A model opened over the one whose gains were calculated has no gains of
+// its own yet: the words answer nil for it, as for a model never
+// calculated, and not the table of the model before.
+TEST_F(CommandLanguageWindowTest, TheGainsWordsAnswerNilForAModelOpenedAfterACalculation) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("box_room", "box.olx");
+  boxes.answer = kResultOk;
+  boxes.answers = {kResultYes};
+  M().zones[1].flags |= kZoneThermal;
+  const std::string weather = "weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(SendOverSocket({weather}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  ASSERT_EQ(SendOverSocket({"calc.thermal.gains 1"}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  auto ask = [](const char* item) {
+    std::optional<QByteArray> answer;
+    olx::testing::RunClientWhileServing([&] {
+      DDEClient c;
+      if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+      answer = c.Request(item, 5000);
+      c.Disconnect(2000);
+    });
+    return answer;
+  };
+  const std::optional<QByteArray> calculated = ask("get.results.gains.ven 1 12");
+  ASSERT_TRUE(calculated.has_value());
+  ASSERT_STRNE(calculated->constData(), "nil");
+
+  const std::string other = "model.load " + olx::testing::SourceDir() + "/data/samples/small_house.olx";
+  ASSERT_EQ(SendOverSocket({other}), std::vector<int32_t>{olx::dde::kAcknowledged});
+  ASSERT_GT(M().GetZoneCount(), 1);
+  for (const char* item : {"get.results.gains.ven 1 12", "get.results.gains.con 1 12", "get.results.gains.int 0 3"}) {
+    const std::optional<QByteArray> answer = ask(item);
+    ASSERT_TRUE(answer.has_value()) << item;
+    EXPECT_STREQ(answer->constData(), "nil") << item;
+  }
+}

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "analysis/solar/climate.h"
@@ -52,6 +53,23 @@ struct EnergyPlusSchedulesTest : MainWindowTest {
     TheCurrentClimate() = CurrentClimate();
     SunPosition = kept;
   }
+  // File > Export as EnergyPlus into `path` with the launcher off and the
+  // given options ticked: the file's text.
+  std::string Export(const std::string& path, std::initializer_list<int> bits) {
+    SetFileDialogFunction([&](const FileDialogRequest& r) {
+      for (std::size_t i = 0; i < r.filters.size(); ++i)
+        if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+      return FileDialogAnswer{};
+    });
+    WhenShown<EnergyPlusOptionsDialog>([bits](EnergyPlusOptionsDialog* d) {
+      d->Box(kIdfAutoRun)->setChecked(false);
+      for (int bit : bits) d->Box(bit)->setChecked(true);
+      d->ApplyControls();
+      d->accept();
+    });
+    Do(cmd::kExport);
+    return olx::testing::ReadText(path);
+  }
 };
 
 // One field line: the value, its separator and the comment from column 42.
@@ -82,19 +100,7 @@ TEST_F(EnergyPlusSchedulesTest, ASchedulesProfilesWeekAndYearAndTheUsersOwnFiles
   { std::ofstream(folder + "/SingleGlazed_TimberFrame.idf") << " CONSTRUCTION, SingleGlazed_TimberFrame, Mine;"; }
 
   const std::string path = olx::testing::TestFolder() + "/schedules.idf";
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
-    for (std::size_t i = 0; i < r.filters.size(); ++i)
-      if (r.filters[i].second.find("idf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
-    return FileDialogAnswer{};
-  });
-  WhenShown<EnergyPlusOptionsDialog>([&](EnergyPlusOptionsDialog* d) {
-    d->Box(kIdfAutoRun)->setChecked(false);
-    for (int bit : {kIdfUserFiles, kIdfSchedules, kIdfMaterials}) d->Box(bit)->setChecked(true);
-    d->ApplyControls();
-    d->accept();
-  });
-  Do(cmd::kExport);
-  const std::string text = olx::testing::ReadText(path);
+  const std::string text = Export(path, {kIdfUserFiles, kIdfSchedules, kIdfMaterials});
   ASSERT_FALSE(text.empty()) << path;
 
   std::string profile = "\n !- Office Hours.\n\n DAYSCHEDULE,\n" + Line("Office Hours-Standard Weekday", "Profile Name") +
@@ -123,4 +129,23 @@ TEST_F(EnergyPlusSchedulesTest, ASchedulesProfilesWeekAndYearAndTheUsersOwnFiles
             std::string::npos);
   EXPECT_EQ(text.find("SingleGlazed_TimberFrame-0"), std::string::npos);
   EXPECT_EQ(text.find("\n !- SingleGlazed_TimberFrame.\n"), std::string::npos);
+}
+
+// A user's file is copied as written: only the carriage return of a CR LF
+// pair goes (the export writes its lines with LF alone); a carriage return
+// standing alone, as in a file whose lines end in CR only, stays, so its
+// comment lines do not run into the objects after them.
+TEST_F(EnergyPlusSchedulesTest, AUsersFileKeepsItsLoneCarriageReturns) {
+  const std::string folder = fs::path(model).parent_path().string();
+  {
+    std::ofstream(folder + "/DefaultSchedule.idf", std::ios::binary)
+        << "! old tool's lines\r SCHEDULE:COMPACT, Mine;\r! a mixed one\r\n SCHEDULE:COMPACT, Too;\n";
+  }
+  const std::string path = olx::testing::TestFolder() + "/lines.idf";
+  const std::string text = Export(path, {kIdfUserFiles, kIdfSchedules});
+  ASSERT_FALSE(text.empty()) << path;
+  const std::string own = " !- <== [" + folder +
+                          "/DefaultSchedule.idf]\n! old tool's lines\r SCHEDULE:COMPACT, Mine;\r! a mixed one\n "
+                          "SCHEDULE:COMPACT, Too;\n\n !- ==>\n";
+  EXPECT_NE(text.find(own), std::string::npos) << text.substr(text.find("DefaultSchedule.idf"), 200);
 }

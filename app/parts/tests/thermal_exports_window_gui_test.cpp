@@ -111,6 +111,16 @@ struct ThermalExportsWindowTest : MainWindowTest {
     Do(cmd::kExport);
     return olx::testing::ReadText(path);
   }
+  // The quick ESP-r export into a new folder of that name, as "House.cfg":
+  // the folder.
+  std::string QuickEspr(const std::string& name) {
+    const std::string folder = olx::testing::TestFolder() + "/" + name;
+    std::filesystem::create_directories(folder);
+    SetFileDialogFunction([folder](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
+    window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
+    program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+    return folder;
+  }
   const std::vector<std::string>& LogLines() { return window->ErrorLogView()->Log().Lines(); }
   // The first wall whose element has at least `layers` layers; -1 when none.
   int WallWithLayers(int layers) {
@@ -522,6 +532,43 @@ double PolygonArea(const std::vector<Vector3D>& p) {
   return 0.5 * std::sqrt(x * x + y * y + z * z);
 }
 
+// The lines of an ESP-r connections file: zone number, surface number,
+// kind, other zone, other surface.
+struct EsprLink {
+  int zone, surface, kind, otherZone, otherSurface;
+};
+std::vector<EsprLink> EsprLinks(const std::string& cnn) {
+  std::vector<EsprLink> links;
+  std::istringstream lines(cnn);
+  for (std::string line; std::getline(lines, line);) {
+    EsprLink l{};
+    if (line.find('#') != std::string::npos &&
+        std::sscanf(line.c_str(), "%d %d %d %d %d", &l.zone, &l.surface, &l.kind, &l.otherZone, &l.otherSurface) == 5)
+      links.push_back(l);
+  }
+  return links;
+}
+
+// Checks that every connection to another zone is answered by the surface
+// it names, naming it back; the number of such connections.
+int ExpectEsprLinksAnswered(const std::vector<EsprLink>& links, const std::string& cnn) {
+  int answered = 0;
+  for (const EsprLink& a : links) {
+    if (a.kind != 3) continue;
+    SCOPED_TRACE(::testing::Message() << "zone " << a.zone << " surface " << a.surface);
+    const EsprLink* back = nullptr;
+    for (const EsprLink& b : links)
+      if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
+    EXPECT_NE(back, nullptr) << cnn;
+    if (!back) continue;
+    EXPECT_EQ(back->kind, 3) << cnn;
+    EXPECT_EQ(back->otherZone, a.zone) << cnn;
+    EXPECT_EQ(back->otherSurface, a.surface) << cnn;
+    ++answered;
+  }
+  return answered;
+}
+
 // The shipped house through the quick ESP-r export: every connection to
 // another zone is answered by the surface it names, naming it back. The
 // bedroom's wall that the living room (6 m of it) and the kitchen (4 m)
@@ -529,43 +576,22 @@ double PolygonArea(const std::vector<Vector3D>& p) {
 // corners and area (6 x 2.7 = 16.2 m2 and 4 x 2.7 = 10.8 m2) of the room's
 // wall that it faces; nothing is left for the error log to ask to split.
 TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther) {
-  const std::string folder = olx::testing::TestFolder() + "/espr-house";
-  std::filesystem::create_directories(folder);
-  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/House.cfg"}; });
-  window->Part<ThermalExportParts>()->showDocument = [](const std::string&) { return 1; };
-  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  const std::string folder = QuickEspr("espr-house");
   const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
   ASSERT_FALSE(cnn.empty());
-  // Each line: zone number, surface number, kind, other zone, other surface.
-  struct Link {
-    int zone, surface, kind, otherZone, otherSurface;
-  };
-  std::vector<Link> links;
-  std::istringstream lines(cnn);
-  for (std::string line; std::getline(lines, line);) {
-    Link l{};
-    if (line.find('#') != std::string::npos &&
-        std::sscanf(line.c_str(), "%d %d %d %d %d", &l.zone, &l.surface, &l.kind, &l.otherZone, &l.otherSurface) == 5)
-      links.push_back(l);
-  }
+  const std::vector<EsprLink> links = EsprLinks(cnn);
   char count[48];
   std::snprintf(count, sizeof count, "\n %3d  # number of connections\n", int(links.size()));
   EXPECT_NE(cnn.find(count), std::string::npos) << cnn;
   const char* zones[3] = {"living", "kitchen", "bedroom"};
   std::vector<std::vector<std::vector<Vector3D>>> geometry;
   for (const char* z : zones) geometry.push_back(EsprSurfaceCorners(olx::testing::ReadText(folder + "/" + z + ".geo")));
-  int answered = 0, bedroomShares = 0;
-  for (const Link& a : links) {
+  // living-kitchen, living-bedroom and kitchen-bedroom, from both sides
+  EXPECT_EQ(ExpectEsprLinksAnswered(links, cnn), 6) << cnn;
+  int bedroomShares = 0;
+  for (const EsprLink& a : links) {
     if (a.kind != 3) continue;
     SCOPED_TRACE(::testing::Message() << "zone " << a.zone << " surface " << a.surface);
-    const Link* back = nullptr;
-    for (const Link& b : links)
-      if (b.zone == a.otherZone && b.surface == a.otherSurface) back = &b;
-    ASSERT_NE(back, nullptr) << cnn;
-    EXPECT_EQ(back->kind, 3) << cnn;
-    EXPECT_EQ(back->otherZone, a.zone) << cnn;
-    EXPECT_EQ(back->otherSurface, a.surface) << cnn;
-    ++answered;
     ASSERT_LE(a.zone, 3);
     ASSERT_LE(a.otherZone, 3);
     const std::vector<Vector3D>& mine = geometry[std::size_t(a.zone - 1)].at(std::size_t(a.surface - 1));
@@ -582,9 +608,63 @@ TEST_F(ThermalExportsWindowTest, EsprConnectionsOfTheShippedHouseAnswerEachOther
       EXPECT_NEAR(PolygonArea(mine), a.otherZone == 1 ? 16.2 : 10.8, 0.01);
     }
   }
-  EXPECT_EQ(answered, 6) << cnn;  // living-kitchen, living-bedroom and kitchen-bedroom, from both sides
   EXPECT_EQ(bedroomShares, 2) << cnn;
   for (const std::string& l : LogLines()) EXPECT_EQ(l.rfind("2035:", 0), std::string::npos) << l;
+}
+
+// The shipped community hall: the hall's east wall (8 x 4.5 = 36 m2) rises
+// above the foyer's (8 x 3 = 24 m2). It is written as two surfaces: the
+// 24 m2 the foyer's wall names, naming it back with the same corners, and
+// the 12 m2 above it facing the outside.
+TEST_F(ThermalExportsWindowTest, EsprWallRisingAboveItsNeighbourIsConnectedOnlyWhereItTouches) {
+  StartWithSampleCopy("community_hall", "hall.olx");
+  ASSERT_EQ(M().GetZoneCount(), 3);
+  for (int z = 1; z <= 2; ++z) M().zones[z].flags |= kZoneThermal;
+  const std::string folder = QuickEspr("espr-hall");
+  const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
+  ASSERT_FALSE(cnn.empty());
+  const std::vector<EsprLink> links = EsprLinks(cnn);
+  EXPECT_EQ(ExpectEsprLinksAnswered(links, cnn), 2) << cnn;  // hall-foyer from both sides
+  const std::vector<std::vector<std::vector<Vector3D>>> geometry = {
+      EsprSurfaceCorners(olx::testing::ReadText(folder + "/hall.geo")),
+      EsprSurfaceCorners(olx::testing::ReadText(folder + "/foyer.geo"))};
+  int shared = 0, above = 0;
+  for (const EsprLink& a : links) {
+    ASSERT_GE(a.zone, 1);
+    ASSERT_LE(a.zone, 2);
+    const std::vector<Vector3D>& mine = geometry[std::size_t(a.zone - 1)].at(std::size_t(a.surface - 1));
+    if (a.kind == 3) {
+      EXPECT_NEAR(PolygonArea(mine), 24.0, 0.01) << cnn;
+      ++shared;
+    } else if (a.zone == 1 && a.kind == 0 && std::fabs(mine.empty() ? 0.0 : mine[0].x - 12.0) < 1e-3 &&
+               std::fabs(PolygonArea(mine) - 12.0) < 0.01) {
+      ++above;
+    }
+  }
+  EXPECT_EQ(shared, 2) << cnn;
+  EXPECT_EQ(above, 1) << cnn;
+}
+
+// The house with the kitchen left out of the thermal zones: the bedroom's
+// wall that the living room (6 m) and the kitchen (4 m) both touch is
+// written as two surfaces, the one the living room's wall names naming it
+// back (6 x 2.7 = 16.2 m2) and the kitchen's share facing the outside
+// (4 x 2.7 = 10.8 m2), as the living room's own wall to the kitchen does.
+TEST_F(ThermalExportsWindowTest, EsprWallSharedWithARoomAndAZoneNotThermalAnswersTheRoom) {
+  M().zones[ZoneNamed("Kitchen")].flags &= ~kZoneThermal;
+  const std::string folder = QuickEspr("espr-two");
+  const std::string cnn = olx::testing::ReadText(folder + "/house.cnn");
+  ASSERT_FALSE(cnn.empty());
+  const std::vector<EsprLink> links = EsprLinks(cnn);
+  const auto bedroom = EsprSurfaceCorners(olx::testing::ReadText(folder + "/bedroom.geo"));
+  EXPECT_EQ(ExpectEsprLinksAnswered(links, cnn), 2) << cnn;  // living-bedroom from both sides
+  // The bedroom is the second zone listed: its wall to the kitchen faces
+  // the outside.
+  bool kitchenShare = false;
+  for (const EsprLink& a : links)
+    if (a.zone == 2 && a.kind == 0 && std::fabs(PolygonArea(bedroom.at(std::size_t(a.surface - 1))) - 10.8) < 0.01)
+      kitchenShare = true;
+  EXPECT_TRUE(kitchenShare) << cnn;
 }
 
 }  // namespace
