@@ -309,9 +309,19 @@ int ImportExportClass::IncludeUserFile(const std::string& modelFile, const std::
   }
   if (!in) return 0;
   std::fprintf(output_, "\n\n%s <== [%s]\n", commentPrefix.c_str(), found.c_str());
+  // Line ends become LF: the CR of a CR LF pair is dropped, and a CR alone
+  // (a file whose lines end in CR only) ends its line, so that a comment in
+  // it does not run on over everything after it.
   int c;
-  while ((c = std::getc(in)) != EOF)
-    if (c < 128 && c != '\r') std::putc(c, output_);
+  while ((c = std::getc(in)) != EOF) {
+    if (c == '\r') {
+      const int next = std::getc(in);
+      if (next != '\n') std::putc('\n', output_);
+      if (next == EOF) break;
+      c = next;
+    }
+    if (c < 128) std::putc(c, output_);
+  }
   std::fclose(in);
   std::fprintf(output_, "\n%s ==>\n", commentPrefix.c_str());
   return 1;

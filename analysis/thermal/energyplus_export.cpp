@@ -131,13 +131,17 @@ bool IdfExporter::UserFile(const std::string& item) {
     std::string bytes;
     if (!ReadUserFile(path, 16u << 20, bytes, nullptr)) continue;
     out_.text.Print("\n\n !- <== [%s]\n", path.c_str());
-    // Bytes from 128 up are dropped. The CR of a CR LF pair goes (the file's
-    // lines end in LF); a CR standing alone ends a line of the user's own.
+    // Bytes from 128 up are dropped. Line ends become LF, as the file's own:
+    // the CR of a CR LF pair goes, and a CR standing alone (a file whose lines
+    // end in CR only) becomes LF, so a comment line ends where the user's did.
     std::string kept;
     kept.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const char c = bytes[i];
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+      if (c == '\r') {
+        if (i + 1 >= bytes.size() || bytes[i + 1] != '\n') kept += '\n';
+        continue;
+      }
       if (static_cast<unsigned char>(c) < 128) kept += c;
     }
     out_.text.Put(kept);

@@ -66,18 +66,22 @@ TEST_F(ImportExportContextTest, OutputFilesEndLinesInLfAndCopyUserFilesOnlyByPla
   const std::string modelFile = folder + "/house.olx";
   File("Wall.rad", "# user's wall\r\nvoid plastic w\xE9\r\n");
   File("secret.rad", "not to be read");
+  File("Lamp.rad", "# lines ending in CR alone\rvoid light lamp\r0\r0\r3 1 1 1\r");
   const std::string out = folder + "/scene.rad";
   ASSERT_EQ(io.OpenOutputFile(out, "# header 100%\n"), 1);
   EXPECT_EQ(io.IncludeUserFile(modelFile, "", "Wall", "rad", "#"), 1);
   for (const char* bad : {"../secret", "a/../secret", "/tmp/secret", "sub\\secret", ".."})
     EXPECT_EQ(io.IncludeUserFile(modelFile, folder, bad, "rad", "#"), 0) << bad;
   EXPECT_EQ(io.IncludeUserFile(modelFile, "", "Missing", "rad", "#"), 0);
+  EXPECT_EQ(io.IncludeUserFile(modelFile, "", "Lamp", "rad", "#"), 1);
   ASSERT_EQ(io.CloseOutputFile("\n"), 1);
   const std::string text = olx::testing::ReadText(out);
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_NE(text.find("# <== [" + folder + "/Wall.rad]\n# user's wall\nvoid plastic w\n\n# ==>\n"), std::string::npos)
       << text;
   EXPECT_EQ(text.find("not to be read"), std::string::npos);
+  EXPECT_NE(text.find("# lines ending in CR alone\nvoid light lamp\n0\n0\n3 1 1 1\n\n# ==>\n"), std::string::npos)
+      << text;
   // The DXF writer's numbers take the point whatever the locale.
   const int point = model.AddObject(kPointType, kObjPoint);
   model.AddObjectNode(point, 0, 1.5f, 0, 0);

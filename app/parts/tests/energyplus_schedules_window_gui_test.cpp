@@ -131,11 +131,11 @@ TEST_F(EnergyPlusSchedulesTest, ASchedulesProfilesWeekAndYearAndTheUsersOwnFiles
   EXPECT_EQ(text.find("\n !- SingleGlazed_TimberFrame.\n"), std::string::npos);
 }
 
-// A user's file is copied as written: only the carriage return of a CR LF
-// pair goes (the export writes its lines with LF alone); a carriage return
-// standing alone, as in a file whose lines end in CR only, stays, so its
+// A user's file is copied as written but for its line ends, which become
+// LF as the export's own: the carriage return of a CR LF pair goes, and one
+// standing alone, as in a file whose lines end in CR only, becomes LF, so its
 // comment lines do not run into the objects after them.
-TEST_F(EnergyPlusSchedulesTest, AUsersFileKeepsItsLoneCarriageReturns) {
+TEST_F(EnergyPlusSchedulesTest, AUsersFileKeepsTheLinesOfItsLoneCarriageReturns) {
   const std::string folder = fs::path(model).parent_path().string();
   {
     std::ofstream(folder + "/DefaultSchedule.idf", std::ios::binary)
@@ -145,7 +145,7 @@ TEST_F(EnergyPlusSchedulesTest, AUsersFileKeepsItsLoneCarriageReturns) {
   const std::string text = Export(path, {kIdfUserFiles, kIdfSchedules});
   ASSERT_FALSE(text.empty()) << path;
   const std::string own = " !- <== [" + folder +
-                          "/DefaultSchedule.idf]\n! old tool's lines\r SCHEDULE:COMPACT, Mine;\r! a mixed one\n "
+                          "/DefaultSchedule.idf]\n! old tool's lines\n SCHEDULE:COMPACT, Mine;\n! a mixed one\n "
                           "SCHEDULE:COMPACT, Too;\n\n !- ==>\n";
   EXPECT_NE(text.find(own), std::string::npos) << text.substr(text.find("DefaultSchedule.idf"), 200);
 }
