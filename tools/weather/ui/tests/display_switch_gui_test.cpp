@@ -547,6 +547,56 @@ TEST_F(DisplaySwitchTest, TheChartsOverlayMenuDrawsEachOverlayAndSaysWhatItShows
   }
 }
 
+// An overlay's status text belongs to the chart: another display shown
+// after it says "Idle", and the chart shown again says it once more.
+TEST_F(DisplaySwitchTest, AnotherDisplayDropsTheChartOverlaysStatusText) {
+  Header("PanelPsychrometry");
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_NE(part, nullptr);
+  part->ChooseOverlay(14);  // passive solar heating
+  const QString comfort = "COMFORT: Passive Solar Heating - Shows potential for increasing comfort zone.";
+  ASSERT_EQ(Status(), comfort);
+  for (const char* panel : {"PanelSolar", "PanelHourly", "PanelWeekly"}) {
+    Header("PanelPsychrometry");
+    EXPECT_EQ(Status(), comfort);
+    Header(panel);
+    EXPECT_EQ(Status(), "Idle") << panel;
+  }
+}
+
+// The chart's date list takes whole seasons and months: at 45 degrees north
+// winter is 1 December to 28 February (days 334 = 31+28+31+30+31+30+31+31+30+31+30
+// to 58 = 31+28-1, counted from 0), as its title says.
+TEST_F(DisplaySwitchTest, TheChartsSeasonsRunFromTheFirstToTheLastDayOfTheirMonths) {
+  Header("PanelPsychrometry");
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_NE(part, nullptr);
+  auto* date = window->findChild<QComboBox*>("ComboPsychroDate");
+  ASSERT_NE(date, nullptr);
+  const struct {
+    int item;
+    int start, end;
+    const char* title;
+  } cases[] = {{0, 0, 364, "1st January to 31st December"},
+               {1, 151, 242, "1st June to 31st August"},
+               {2, 243, 333, "1st September to 30th November"},
+               {3, 334, 58, "1st December to 28th February"},
+               {4, 59, 150, "1st March to 31st May"},
+               {6, 31, 58, "1st February to 28th February"}};
+  const QString svg = testing::TempDir().c_str() + QString("seasons.svg");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    date->setCurrentIndex(c.item);
+    Q_EMIT date->activated(c.item);
+    EXPECT_EQ(part->Chart().startDay, c.start);
+    EXPECT_EQ(part->Chart().endDay, c.end);
+    ASSERT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(c.title));
+  }
+}
+
 // The passive display's site report as the saved vector picture holds its
 // texts: the hours of each kind of day only when they differ, the position,
 // and the chosen techniques numbered in lower case once they are combined.
