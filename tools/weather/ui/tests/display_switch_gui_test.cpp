@@ -403,6 +403,27 @@ TEST_F(DisplaySwitchTest, HourlyDateFollowsThePointerAndTheRangeWrapsWithoutChan
   EXPECT_EQ(weather.lastDay, 9);
 }
 
+// Another day on the date track bar redraws the daily-conditions inset over
+// the old one: the picture is the same as a whole redraw of that day, with
+// nothing of the earlier day's title left above the inset.
+TEST_F(DisplaySwitchTest, TheInsetRedrawnForAnotherDayLeavesNothingOfTheOldTitle) {
+  Header("PanelHourly");
+  auto* date = window->findChild<QSlider*>("TrackBarHourlyDate");
+  ASSERT_NE(date, nullptr);
+  date->setValue(0);
+  Displays().Redraw();
+  date->setValue(9);  // "1st January (1)" becomes "10th January (10)"
+  const QImage stepped = window->SummaryImage();
+  Displays().Redraw();
+  const QImage whole = window->SummaryImage();
+  ASSERT_EQ(stepped.size(), whole.size());
+  int differing = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      if (stepped.pixel(x, y) != whole.pixel(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(DisplaySwitchTest, WindAndChartReadoutsFollowThePointer) {
   Header("PanelWind");
   const Draw3DClass& d = Displays().Drawing();
