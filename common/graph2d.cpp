@@ -461,6 +461,7 @@ void Graph2DClass::DrawWeatherDayGraph(const QString* title) {
   const TColor grid = printing ? clGray : gridColour;
   DrawLabel(0.0f, 1.0f, "\u00b0C ", 2, 6, 0, 0);
   DrawLabel(24.0f, 1.0f, " W/m\u00b2", 0, 6, 0, 0);
+  DrawLabel(24.0f, 1.0f, "% ", 2, 6, 0, 0);  // the percent scale inside the right edge
   SetPen(grid, psDot, 1);
   const float step = 1.0f / 7.0f;  // -20 to 40 degrees in tens
   for (int k = 0; k < kMaxScaleLines; ++k) {

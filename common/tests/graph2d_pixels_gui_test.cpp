@@ -314,6 +314,19 @@ TEST_F(GraphPixels, PolarAndHourlyLabels) {
   EXPECT_FALSE(texts.contains("100"));
 }
 
+// The weather program's day profile names the units of its three scales at
+// the top corners: degrees on the left, radiation and percent on the right.
+TEST_F(GraphPixels, WeatherDayProfileNamesTheUnitsOfItsThreeScales) {
+  Set(kGraphWeatherDay, std::vector<float>(24, 0.5f));
+  const QStringList texts = Texts();
+  EXPECT_TRUE(texts.contains("Hourly Operational Profile"));
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("\u00b0C")));
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("W/m\u00b2")));
+  EXPECT_TRUE(texts.contains("%"));
+  // (y - 2/7) x 70 at y = 0 and 6/7; y x 1.4 at 6/7; y x 100 at 0.2 and 0.8.
+  for (const char* label : {"-20", "40", "1.2k", "20", "80"}) EXPECT_TRUE(texts.contains(label)) << label;
+}
+
 TEST_F(GraphPixels, EditingInXorLeavesTheSamePictureAsARedraw) {
   std::vector<float> hours(24, 0.4f);
   Set(kGraphHourly, hours);

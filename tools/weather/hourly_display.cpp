@@ -556,7 +556,13 @@ void DrawDailyConditionsFrame(const WeatherDataClass& weather, Draw3DClass& d, i
     d.ModelToScreen(b, x0 + 24 * L.U, L.y0 + 7 * L.V, 0.0f);
     const CanvasBrush brush = canvas->brush;
     canvas->brush = CanvasBrush{d.IsPrinting() ? clWhite : clBlack, bsSolid};
-    canvas->FillRect(int(a[0]) - 1, int(b[1]) - canvas->TextHeight("X"), int(b[0]) + 2, int(a[1]) + 2);
+    // Up to the top of the 8-point title as well, taller than a 7-point line,
+    // so that nothing of the previous day's title stays behind.
+    canvas->font.pointSize = 8;
+    const int titleHeight = canvas->TextHeight("X");
+    canvas->font.pointSize = 7;
+    const int above = std::max(canvas->TextHeight("X"), titleHeight);
+    canvas->FillRect(int(a[0]) - 1, int(b[1]) - above, int(b[0]) + 2, int(a[1]) + 2);
     canvas->brush = brush;
   }
   d.SetPen(clGray, psSolid, 1);

@@ -213,6 +213,9 @@ void DisplaySwitch::OpenPanel(const QString& name) {
 void DisplaySwitch::MakeCurrent(int code) {
   SkyvaneDisplayPart* part = PartOf(code);
   if (!part) return;
+  // A display's status text (a chart overlay's, a highlight's) goes with it;
+  // the new display's drawing writes its own.
+  if (code != weather_.displayCode) ShowStatus("Idle");
   weather_.displayCode = code;
   drawing_.view.fillFactor = 0.95f;  // the usual fill; a display may keep its own
   part->SetupView(code);

@@ -83,8 +83,10 @@ void PsychrometryPart::MakeChartCurrent() {
 }
 
 void PsychrometryPart::DayRange(int item, bool northern, int& start, int& end) {
-  static const int kNorth[5][2] = {{0, 364}, {152, 243}, {244, 334}, {335, 59}, {60, 151}};
-  static const int kSouth[5][2] = {{0, 364}, {335, 59}, {60, 151}, {152, 243}, {244, 334}};
+  // Days counted from 0, as the month items below: whole months, so winter in
+  // the north runs from 1 December (334) to 28 February (58).
+  static const int kNorth[5][2] = {{0, 364}, {151, 242}, {243, 333}, {334, 58}, {59, 150}};
+  static const int kSouth[5][2] = {{0, 364}, {334, 58}, {59, 150}, {151, 242}, {243, 333}};
   static const int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (item >= 0 && item < 5) {
     start = northern ? kNorth[item][0] : kSouth[item][0];

@@ -403,6 +403,27 @@ TEST_F(DisplaySwitchTest, HourlyDateFollowsThePointerAndTheRangeWrapsWithoutChan
   EXPECT_EQ(weather.lastDay, 9);
 }
 
+// Another day on the date track bar redraws the daily-conditions inset over
+// the old one: the picture is the same as a whole redraw of that day, with
+// nothing of the earlier day's title left above the inset.
+TEST_F(DisplaySwitchTest, TheInsetRedrawnForAnotherDayLeavesNothingOfTheOldTitle) {
+  Header("PanelHourly");
+  auto* date = window->findChild<QSlider*>("TrackBarHourlyDate");
+  ASSERT_NE(date, nullptr);
+  date->setValue(0);
+  Displays().Redraw();
+  date->setValue(9);  // "1st January (1)" becomes "10th January (10)"
+  const QImage stepped = window->SummaryImage();
+  Displays().Redraw();
+  const QImage whole = window->SummaryImage();
+  ASSERT_EQ(stepped.size(), whole.size());
+  int differing = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      if (stepped.pixel(x, y) != whole.pixel(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(DisplaySwitchTest, WindAndChartReadoutsFollowThePointer) {
   Header("PanelWind");
   const Draw3DClass& d = Displays().Drawing();
@@ -544,6 +565,56 @@ TEST_F(DisplaySwitchTest, TheChartsOverlayMenuDrawsEachOverlayAndSaysWhatItShows
     EXPECT_NE(window->SummaryImage(), before);
     a->trigger();  // the same again: no overlay
     EXPECT_EQ(part->Chart().currentOverlay, 0);
+  }
+}
+
+// An overlay's status text belongs to the chart: another display shown
+// after it says "Idle", and the chart shown again says it once more.
+TEST_F(DisplaySwitchTest, AnotherDisplayDropsTheChartOverlaysStatusText) {
+  Header("PanelPsychrometry");
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_NE(part, nullptr);
+  part->ChooseOverlay(14);  // passive solar heating
+  const QString comfort = "COMFORT: Passive Solar Heating - Shows potential for increasing comfort zone.";
+  ASSERT_EQ(Status(), comfort);
+  for (const char* panel : {"PanelSolar", "PanelHourly", "PanelWeekly"}) {
+    Header("PanelPsychrometry");
+    EXPECT_EQ(Status(), comfort);
+    Header(panel);
+    EXPECT_EQ(Status(), "Idle") << panel;
+  }
+}
+
+// The chart's date list takes whole seasons and months: at 45 degrees north
+// winter is 1 December to 28 February (days 334 = 31+28+31+30+31+30+31+31+30+31+30
+// to 58 = 31+28-1, counted from 0), as its title says.
+TEST_F(DisplaySwitchTest, TheChartsSeasonsRunFromTheFirstToTheLastDayOfTheirMonths) {
+  Header("PanelPsychrometry");
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_NE(part, nullptr);
+  auto* date = window->findChild<QComboBox*>("ComboPsychroDate");
+  ASSERT_NE(date, nullptr);
+  const struct {
+    int item;
+    int start, end;
+    const char* title;
+  } cases[] = {{0, 0, 364, "1st January to 31st December"},
+               {1, 151, 242, "1st June to 31st August"},
+               {2, 243, 333, "1st September to 30th November"},
+               {3, 334, 58, "1st December to 28th February"},
+               {4, 59, 150, "1st March to 31st May"},
+               {6, 31, 58, "1st February to 28th February"}};
+  const QString svg = testing::TempDir().c_str() + QString("seasons.svg");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    date->setCurrentIndex(c.item);
+    Q_EMIT date->activated(c.item);
+    EXPECT_EQ(part->Chart().startDay, c.start);
+    EXPECT_EQ(part->Chart().endDay, c.end);
+    ASSERT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(c.title));
   }
 }
 
