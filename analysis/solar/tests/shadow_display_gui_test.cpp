@@ -104,6 +104,18 @@ double HullArea(std::vector<QPointF> p) {
   return std::fabs(area) / 2.0;
 }
 
+// At noon: a terrace that receives shadows, a canopy with an opening over
+// its edge, and a glass sheet.
+void TerraceUnderAPiercedCanopyAndGlass(Scene& s) {
+  s.sun.SetDayAndHour(172, 12.0f);
+  const int terrace = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 0.0f, 2000, 2000, 10000, 18000);
+  s.model.SetObjectState(terrace, kTagShaded);
+  const int canopy = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 6000, 6000, 14000, 14000);
+  const int hole = raytest::AddRectangle(s.model, s.zone, kVoid, 0, 10.0f, 7000, 9000, 9000, 11000);
+  raytest::LinkOpening(s.model, canopy, hole);
+  raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 3000, 3000, 5000, 5000, raytest::kGlass);
+}
+
 TEST(ShadowDisplay, ABoxShadowOnTheGroundHasTheAreaOfItsPlainProjection) {
   for (float hour : {9.0f, 12.0f, 15.0f}) {
     Scene s;
@@ -134,15 +146,7 @@ TEST(ShadowDisplay, ABoxShadowOnTheGroundHasTheAreaOfItsPlainProjection) {
 
 TEST(ShadowDisplay, OpeningsAreHolesAndTheReceiverClipsWhatFallsOnIt) {
   Scene s;
-  s.sun.SetDayAndHour(172, 12.0f);
-  // A terrace that receives shadows, a canopy with an opening over its
-  // edge, and a glass sheet.
-  const int terrace = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 0.0f, 2000, 2000, 10000, 18000);
-  s.model.SetObjectState(terrace, kTagShaded);
-  const int canopy = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 6000, 6000, 14000, 14000);
-  const int hole = raytest::AddRectangle(s.model, s.zone, kVoid, 0, 10.0f, 7000, 9000, 9000, 11000);
-  raytest::LinkOpening(s.model, canopy, hole);
-  raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 3000, 3000, 5000, 5000, raytest::kGlass);
+  TerraceUnderAPiercedCanopyAndGlass(s);
   ASSERT_EQ(s.display.DrawShadows(0), 1);
   EXPECT_EQ(s.display.receiversCounted, 1);
   // The canopy is only 10 mm up: its shadow lies under it.
@@ -173,13 +177,7 @@ TEST(ShadowDisplay, OpeningsAreHolesAndTheReceiverClipsWhatFallsOnIt) {
 // as on the screen; they shade towards white, not the sun-patch colour.
 TEST(ShadowDisplay, PrintedShadowsKeepTheirHolesAndStayOnTheirReceiver) {
   Scene s;
-  s.sun.SetDayAndHour(172, 12.0f);
-  const int terrace = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 0.0f, 2000, 2000, 10000, 18000);
-  s.model.SetObjectState(terrace, kTagShaded);
-  const int canopy = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 6000, 6000, 14000, 14000);
-  const int hole = raytest::AddRectangle(s.model, s.zone, kVoid, 0, 10.0f, 7000, 9000, 9000, 11000);
-  raytest::LinkOpening(s.model, canopy, hole);
-  raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 3000, 3000, 5000, 5000, raytest::kGlass);
+  TerraceUnderAPiercedCanopyAndGlass(s);
   QPicture picture;
   picture.setBoundingRect(QRect(0, 0, kSize, kSize));
   {
