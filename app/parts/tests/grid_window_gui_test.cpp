@@ -462,6 +462,7 @@ TEST_F(GridWindowTest, TestPointsOfTheLightingRunAreLime) {
   } watch;
   int most = 0;
   watch.onPaint = [&] {
+    if (most > 50) return;  // seen: the rest of the run need not be searched
     const QImage* image = window->Canvas().canvas.canvas->Image();
     int n = 0;
     for (int y = 0; y < image->height(); ++y)
