@@ -30,6 +30,7 @@ void CanvasViewHooks::SetModelExtents(const Vector3D& min, const Vector3D& max) 
     canvas_.ExtendExtents({x, y, 0.0f});
     canvas_.ExtendExtents({x + model_.backgroundSize[0], y + model_.backgroundSize[1], 0.0f});
   }
+  if (extentsExtra) extentsExtra(canvas_.view.modelMin, canvas_.view.modelMax);
   canvas_.SnapExtentsToGrid();
   canvas_.view.modelMin.z = 0.0f;
   canvas_.ExtentsChanged();

@@ -21,9 +21,10 @@ class CanvasViewHooks : public ViewHooks {
 
   void Redraw(int full) override;
   void GetModelExtents(Vector3D& min, Vector3D& max) override;
-  // Widened by the shown background image, snapped to the grid step, the
-  // minimum z at 0.
+  // Widened by the shown background image and `extentsExtra`, snapped to
+  // the grid step, the minimum z at 0.
   void SetModelExtents(const Vector3D& min, const Vector3D& max) override;
+  std::function<void(Vector3D& min, Vector3D& max)> extentsExtra;
   void ViewKey(int code) override;
   Point2D ModelToScreen(const Vector3D& p) override;
   bool GetEyePosition(const Vector3D& p, Vector3D& eye) override;

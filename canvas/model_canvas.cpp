@@ -31,6 +31,6 @@ ModelCanvas::~ModelCanvas() {
 }
 
 void ModelCanvas::FitToModel() {
-  UpdateCanvasExtents(model, canvas, &background);
+  UpdateCanvasExtents(model, canvas, &background, extentsExtra);
   canvas.ViewKey(-99, 0);
 }

@@ -25,6 +25,9 @@ struct ModelCanvas {
 
   // Recomputes the extents from the model and fits the current view.
   void FitToModel();
+  // Widens freshly recomputed extents by what else the view shows (the
+  // analysis grid, whose parts build after the canvas and set it).
+  std::function<void(Vector3D& min, Vector3D& max)> extentsExtra;
 
   Model3DClass& model;
   Canvas3DClass canvas;

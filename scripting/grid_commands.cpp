@@ -78,8 +78,16 @@ int ScriptInterpreter::Grid(const Command& c) {
     if (path.empty()) return 0;
     const int channel = g.header.shownChannel < 5 ? g.header.shownChannel : 0;
     const std::string name = g.ChannelName(channel);
+    const int logged = program_.Messages().LoggedCount();
     const int done = g.ImportText(path, name.c_str(), mode);
     if (window_.gridChanged) window_.gridChanged();
+    // The reader logs its own failures; the one it leaves silent is the
+    // question to resize the grid to the table, which a peer or a script
+    // cannot answer (resizing clears every value).
+    if (!done && program_.Messages().LoggedCount() == logged)
+      Log("The grid data in " + path +
+          " was not imported: its columns and rows differ from the grid's, and only a user at the window can agree "
+          "to resize the grid to them.");
     return done ? 1 : -1;
   }
   if (MatchesWord(v, "show", 4)) {

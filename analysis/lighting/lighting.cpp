@@ -81,13 +81,23 @@ bool ShowsTestPoints(const LightingContext& c) {
 }
 
 // The test points waiting to be drawn, node by node in order, with the
-// canvas shown after every 51 of them and at the end; then let go.
+// canvas shown after every 51 of them and at the end; then let go. A fine
+// run leaves millions of them: Esc, polled as the canvas is shown, stops the
+// drawing and the run.
 void DrawTestPoints(LightingContext& c, std::vector<std::vector<Vector3D>>& pending) {
+  WorkFeedback& fb = FeedbackOf(c);
   int drawn = 0;
-  for (const std::vector<Vector3D>& marks : pending)
-    for (const Vector3D& p : marks) {
+  bool stopped = fb.StopRequested();
+  for (std::size_t n = 0; n < pending.size() && !stopped; ++n)
+    for (const Vector3D& p : pending[n]) {
       c.markPoint(p);
-      if (++drawn % 51 == 0 && c.showCanvas) c.showCanvas();
+      if (++drawn % 51 != 0) continue;
+      if (c.showCanvas) c.showCanvas();
+      if (fb.Cancelled()) {
+        fb.RequestStop();
+        stopped = true;
+        break;
+      }
     }
   if (drawn % 51 != 0 && c.showCanvas) c.showCanvas();
   pending.clear();

@@ -222,6 +222,13 @@ bool ShadowDisplay::Begin() {
     painter_ = new QPainter(image);
     painter_->setRenderHint(QPainter::Antialiasing, false);
     ownPainter_ = true;
+  } else if (c->Device()) {
+    // A printer or vector file takes one painter at a time: the canvas's
+    // own, kept as it was around the shadows, so that they are clipped to
+    // their receivers and openings cut holes in them as on the screen.
+    painter_ = &c->Painter();
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
   }
   return true;
 }
@@ -230,6 +237,8 @@ void ShadowDisplay::End() {
   if (painter_ && ownPainter_) {
     painter_->end();
     delete painter_;
+  } else if (painter_) {
+    painter_->restore();
   }
   painter_ = nullptr;
   ownPainter_ = false;

@@ -1302,7 +1302,7 @@ void MainWindow::ModelLoaded(bool newModel) {
     // own), and the grid the user stored as default lies over that.
     newModelGrid_ = false;
     canvas_->canvas.SetGridSpacing(1000.0f);
-    UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background);
+    UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background, canvas_->extentsExtra);
     if (modelSettings_) modelSettings_->ApplyStoredGridDefaults();
     canvas_->canvas.ViewKey(-99, 0);
   } else {
@@ -1319,6 +1319,22 @@ void MainWindow::RedrawView() { RedrawCanvas(); }
 
 void MainWindow::BuildCanvas() {
   canvas_ = std::make_unique<ModelCanvas>(program_.Model(), &program_.Library(), &program_.Analysis());
+  // The shown analysis grid is part of what the view is fitted to, also
+  // where it lies beyond the objects (a grid over the site or in a wall's
+  // plane outside the building).
+  canvas_->extentsExtra = [](Vector3D& min, Vector3D& max) {
+    const GridHeader& h = TheGrid.header;
+    if (!h.shownInViews || !TheGrid.HasNodes()) return;
+    const float lo[3] = {std::fmin(h.minExtent[0], h.maxExtent[0]), std::fmin(h.minExtent[1], h.maxExtent[1]),
+                         std::fmin(h.minExtent[2], h.maxExtent[2])};
+    const float hi[3] = {std::fmax(h.minExtent[0], h.maxExtent[0]), std::fmax(h.minExtent[1], h.maxExtent[1]),
+                         std::fmax(h.minExtent[2], h.maxExtent[2])};
+    for (int a = 0; a < 3; ++a)
+      if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) return;
+    min = {std::fmin(min.x, lo[0]), std::fmin(min.y, lo[1]), std::fmin(min.z, lo[2])};
+    max = {std::fmax(max.x, hi[0]), std::fmax(max.y, hi[1]), std::fmax(max.z, hi[2])};
+  };
+  canvas_->hooks.extentsExtra = canvas_->extentsExtra;
   view_ = new ModelCanvasWidget(canvas_->canvas, this);
   view_->setObjectName("ModelCanvas");
   view_->installEventFilter(this);
@@ -1732,7 +1748,7 @@ void MainWindow::InstallModelViewParts() {
   // file, recent list and libraries in step.
   h.modelFileCommands = false;
   h.redraw = redraw;
-  h.updateExtents = [this] { UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background); };
+  h.updateExtents = [this] { UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background, canvas_->extentsExtra); };
   h.ctrlHeld = [] { return IsKeyDown(kKeyControl, QGuiApplication::queryKeyboardModifiers()) != 0; };
   h.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
   h.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };

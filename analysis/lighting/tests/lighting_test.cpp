@@ -477,6 +477,22 @@ TEST(LightingGrid, AnAbortedRunIsMarkedPartial) {
   EXPECT_EQ(g.t.grid.Title(), "Daylight Analysis");
 }
 
+// Esc while the test points are drawn (millions in a fine run) stops the
+// drawing at the next showing of the canvas and the run with it.
+TEST(LightingGrid, EscWhileTestPointsAreDrawnStopsTheDrawingAndTheRun) {
+  GridRun g(0);
+  g.model.SetOption(kOptionShowTestPoints, 1);
+  std::size_t marks = 0;
+  int shows = 0;
+  g.c.markPoint = [&](const Vector3D&) { ++marks; };
+  g.c.showCanvas = [&] { ++shows; };
+  g.feedback.escape = [&shows] { return shows >= 3; };
+  EXPECT_EQ(CalcLightLevels(g.c, 0, 0), 0);
+  EXPECT_EQ(marks, 3u * 51u);
+  EXPECT_EQ(shows, 3);
+  EXPECT_EQ(g.t.grid.Title(), "Daylight Analysis (partial)");
+}
+
 TEST(LightingGrid, FullThreeDFillsEverySlice) {
   GridRun g(0);
   g.engine.settings.lightPrecision = 4;

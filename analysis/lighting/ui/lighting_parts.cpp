@@ -89,8 +89,14 @@ int LightingParts::Lighting() {
     told = true;
     program_.Messages().Show(text, kSetOk, kKindMessage);
   };
-  // "Display Test Points": a small cross where each ray stopped.
-  c.markPoint = [this](const Vector3D& p) { window_.Canvas().canvas.DrawAxisCross(p.x, p.y, p.z, -2.0f); };
+  // "Display Test Points": a small lime cross where each ray stopped.
+  c.markPoint = [this](const Vector3D& p) {
+    Canvas3DClass& canvas = window_.Canvas().canvas;
+    canvas.SavePen();
+    canvas.SetPen(RGBColour(0, 255, 0), psSolid, 1);
+    canvas.DrawAxisCross(p.x, p.y, p.z, -2.0f);
+    canvas.RestorePen();
+  };
   c.showCanvas = [this] { window_.Canvas().canvas.UpdateControl(); };
   // One bar over the whole run, shown for a script or a peer too (the
   // model's own progress keeps quiet while their commands run); Esc, the

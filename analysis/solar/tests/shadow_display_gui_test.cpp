@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +104,18 @@ double HullArea(std::vector<QPointF> p) {
   return std::fabs(area) / 2.0;
 }
 
+// At noon: a terrace that receives shadows, a canopy with an opening over
+// its edge, and a glass sheet.
+void TerraceUnderAPiercedCanopyAndGlass(Scene& s) {
+  s.sun.SetDayAndHour(172, 12.0f);
+  const int terrace = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 0.0f, 2000, 2000, 10000, 18000);
+  s.model.SetObjectState(terrace, kTagShaded);
+  const int canopy = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 6000, 6000, 14000, 14000);
+  const int hole = raytest::AddRectangle(s.model, s.zone, kVoid, 0, 10.0f, 7000, 9000, 9000, 11000);
+  raytest::LinkOpening(s.model, canopy, hole);
+  raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 3000, 3000, 5000, 5000, raytest::kGlass);
+}
+
 TEST(ShadowDisplay, ABoxShadowOnTheGroundHasTheAreaOfItsPlainProjection) {
   for (float hour : {9.0f, 12.0f, 15.0f}) {
     Scene s;
@@ -132,15 +146,7 @@ TEST(ShadowDisplay, ABoxShadowOnTheGroundHasTheAreaOfItsPlainProjection) {
 
 TEST(ShadowDisplay, OpeningsAreHolesAndTheReceiverClipsWhatFallsOnIt) {
   Scene s;
-  s.sun.SetDayAndHour(172, 12.0f);
-  // A terrace that receives shadows, a canopy with an opening over its
-  // edge, and a glass sheet.
-  const int terrace = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 0.0f, 2000, 2000, 10000, 18000);
-  s.model.SetObjectState(terrace, kTagShaded);
-  const int canopy = raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 6000, 6000, 14000, 14000);
-  const int hole = raytest::AddRectangle(s.model, s.zone, kVoid, 0, 10.0f, 7000, 9000, 9000, 11000);
-  raytest::LinkOpening(s.model, canopy, hole);
-  raytest::AddRectangle(s.model, s.zone, kRoof, 0, 10.0f, 3000, 3000, 5000, 5000, raytest::kGlass);
+  TerraceUnderAPiercedCanopyAndGlass(s);
   ASSERT_EQ(s.display.DrawShadows(0), 1);
   EXPECT_EQ(s.display.receiversCounted, 1);
   // The canopy is only 10 mm up: its shadow lies under it.
@@ -164,6 +170,40 @@ TEST(ShadowDisplay, OpeningsAreHolesAndTheReceiverClipsWhatFallsOnIt) {
   ASSERT_EQ(t.display.DrawShadows(0), 1);
   EXPECT_EQ(t.At(Vector3D(8000, 10000, 0)), kBackground);
   EXPECT_GT(t.Count(opaque), 20);
+}
+
+// Printed (onto a device that is not an image, as a printer or a vector
+// file is) the shadows are clipped to their receiver and openings are holes
+// as on the screen; they shade towards white, not the sun-patch colour.
+TEST(ShadowDisplay, PrintedShadowsKeepTheirHolesAndStayOnTheirReceiver) {
+  Scene s;
+  TerraceUnderAPiercedCanopyAndGlass(s);
+  QPicture picture;
+  picture.setBoundingRect(QRect(0, 0, kSize, kSize));
+  {
+    DrawCanvas page(&picture);
+    s.d.AttachImage(&page, nullptr);
+    s.d.printing = 1;
+    ASSERT_EQ(s.display.DrawShadows(0), 1);
+    EXPECT_EQ(s.display.receiversCounted, 1);
+    page.Flush();
+    s.d.AttachImage(&s.canvas, nullptr);
+  }
+  QImage printed(kSize, kSize, QImage::Format_RGB32);
+  printed.fill(Qt::white);
+  {
+    QPainter p(&printed);
+    picture.play(&p);
+  }
+  auto at = [&](const Vector3D& m) {
+    float px[2];
+    s.d.ModelToScreen(px, m.x, m.y, m.z);
+    return FromQRgb(printed.pixel(int(px[0]), int(px[1])));
+  };
+  EXPECT_EQ(at(Vector3D(6500, 12000, 0)), TColor(0x202020));
+  EXPECT_EQ(at(Vector3D(8000, 10000, 0)), TColor(0xFFFFFF)) << "the opening is a hole";
+  EXPECT_EQ(at(Vector3D(4000, 4000, 0)), TColor(BlendColour(0x202020, 0xFFFFFF, 0.7f)));
+  EXPECT_EQ(at(Vector3D(12000, 12000, 0)), TColor(0xFFFFFF)) << "nothing beyond the receiver";
 }
 
 TEST(ShadowDisplay, NothingIsDrawnForALowSunOrAnEdgeOnReceiver) {

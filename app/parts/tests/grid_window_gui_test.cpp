@@ -447,6 +447,39 @@ TEST_F(GridWindowTest, TestPointsAreDrawnDuringTheLightingRun) {
   }
 }
 
+// The test points are lime crosses on the canvas, seen each time the canvas
+// is shown during the run, whatever colour the pen had before.
+TEST_F(GridWindowTest, TestPointsOfTheLightingRunAreLime) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  window->Canvas().canvas.SetPen(RGBColour(255, 0, 0), psSolid, 1);
+  struct PaintWatch : QObject {
+    std::function<void()> onPaint;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) onPaint();
+      return false;
+    }
+  } watch;
+  int most = 0;
+  watch.onPaint = [&] {
+    if (most > 50) return;  // seen: the rest of the run need not be searched
+    const QImage* image = window->Canvas().canvas.canvas->Image();
+    int n = 0;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = 0; x < image->width(); ++x) n += (image->pixel(x, y) & 0xFFFFFF) == 0x00FF00 ? 1 : 0;
+    most = std::max(most, n);
+  };
+  window->View()->installEventFilter(&watch);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);  // Low
+    d.showRays->setChecked(true);
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 1);
+  window->View()->removeEventFilter(&watch);
+  EXPECT_GT(most, 50);
+}
+
 // The spatial analysis set-up opens from its command, offers the grid once
 // it holds nodes, and hands on the chosen period's days.
 TEST_F(GridWindowTest, TheSpatialAnalysisSetUpStoresThePeriod) {

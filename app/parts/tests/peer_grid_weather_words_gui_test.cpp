@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/parts/tests/peer_texts.h"
+#include "analysis/grid/base_grid.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/parts/tests/peer_commands.h"
@@ -125,6 +126,27 @@ TEST_F(PeerGridWeatherWordsTest, ImportWordsCombineDataOfAnotherName) {
   EXPECT_EQ(AskWord("get.grid.desc"), "\"Sky Factor [/]\"");
   EXPECT_EQ(SendWord("grid.import.add " + folder + "/lux.csv"), kGridWeatherAck);
   EXPECT_EQ(AskWord("get.grid.cell 1 1"), "15, 0");
+}
+
+// A table of another size is not imported by a peer (the grid would be
+// resized, which clears it, and only a user at the window is asked): the
+// peer hears a refusal, the error log says why and the grid stays as it was.
+TEST_F(PeerGridWeatherWordsTest, ATableOfAnotherSizeIsRefusedWithTheReason) {
+  const std::string folder = olx::testing::TestFolder();
+  {
+    std::ofstream out(folder + "/small.csv");
+    out << "// ORIELUX ANALYSIS GRID DATA\r\n// DATA, Illuminance\r\n// COLS, 3\r\n// ROWS, 2\r\n"
+        << "1, 2, 3, \r\n4, 5, 6, \r\n";
+  }
+  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
+  ASSERT_NE(cols, 3);
+  window->ErrorLogView()->Reset();
+  EXPECT_NE(SendWord("grid.impo " + folder + "/small.csv"), kGridWeatherAck);
+  const std::string log = window->ErrorLogView()->Text().toStdString();
+  EXPECT_NE(log.find("small.csv was not imported: its columns and rows differ from the grid's"), std::string::npos)
+      << log;
+  EXPECT_EQ(TheGrid.header.cols, cols);
+  EXPECT_EQ(TheGrid.header.rows, rows);
 }
 
 // A weather file named by a path of another machine, as a script written on

@@ -18,6 +18,8 @@
 
 #include "analysis/solar/shadow_projection.h"
 #include "analysis/solar/ui/shadow_settings_page.h"
+#include "analysis/grid/base_grid.h"
+#include "app/parts/tests/peer_commands.h"
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -138,6 +140,37 @@ TEST_F(CommandFamiliesWindow, FitGridToModelLeavesRoomForTheSunPathOfTheShadows)
   Key(Qt::Key_F9);
   Key(Qt::Key_F, Qt::ControlModifier);
   EXPECT_FLOAT_EQ(v.fillFactor, 0.95f);
+}
+
+// View > Fit Grid to Model (Ctrl+F) fits the view to the objects and the
+// shown analysis grid, also a grid standing in a YZ plane 40 m west of the
+// house; hidden, the grid no longer widens the view. Zoom To Grid (Ctrl+G)
+// then frames what was fitted, after the view was zoomed in by hand.
+TEST_F(CommandFamiliesWindow, FitGridToModelTakesInTheShownAnalysisGrid) {
+  ASSERT_TRUE(ConnectPeer(program));
+  for (const char* word : {"set.grid.axis 1", "set.grid.min -40000 -30000 0", "set.grid.max -40000 9000 3000",
+                           "set.grid.base -40000", "grid.show 1"})
+    ASSERT_GT(PeerExecute(program, word), 0) << word;
+  ASSERT_TRUE(TheGrid.header.shownInViews);
+  Key(Qt::Key_F5);  // View > Plan
+  const ViewRecord& v = window->Canvas().canvas.view;
+  ASSERT_GT(v.modelMin.x, -40000.0f) << "the house alone lies east of the grid";
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_LE(v.modelMin.x, -40000.0f);
+  EXPECT_LE(v.modelMin.y, -30000.0f);
+  EXPECT_GE(v.modelMax.z, 3000.0f);
+  const ViewRecord fitted = v;
+  window->Canvas().canvas.ViewKey(10, 0);  // zoom in
+  ASSERT_NE(v.scale.x, fitted.scale.x);
+  Key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_FLOAT_EQ(v.scale.x, fitted.scale.x);
+  EXPECT_FLOAT_EQ(v.origin.x, fitted.origin.x);
+  EXPECT_FLOAT_EQ(v.origin.y, fitted.origin.y);
+
+  ASSERT_GT(PeerExecute(program, "grid.show 0"), 0);
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_GT(v.modelMin.x, -40000.0f);
+  EXPECT_GT(v.modelMin.y, -30000.0f);
 }
 
 // What the delete and the cutting plane say stays in the status bar after
