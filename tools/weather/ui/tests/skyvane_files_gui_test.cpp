@@ -8,15 +8,19 @@
 #include <QMessageBox>
 #include <QDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "testing/file_contents.h"
@@ -280,6 +284,96 @@ TEST(SkyvaneFiles, SaveAsSeparatedValuesAsksForTheColumnsFirst) {
   EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8761);
   EXPECT_EQ(SeparatedExportList().Count(), 21);  // kept for the next export
+}
+
+// "Custom..." units of an export column: the answer to "Enter multiplier to
+// convert from custom units:" is what one custom unit is worth in the
+// column's own units (3.6 km/h in a metre a second), so the column is
+// written in metres a second, as the EnergyPlus file gave them.
+TEST(SkyvaneFiles, AnExportColumnInCustomUnitsIsWrittenInThoseUnits) {
+  SeparatedExportList().Reset();
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window.OpenFile(Epw()));
+  }
+  const QString csv = Folder() + "/custom_units.csv";
+  QFile::remove(csv);
+  QString label, question;
+  weather_test::ModalAnswers answers([&](QWidget* modal) {
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      files->selectNameFilter(files->nameFilters().value(1));
+      if (QWidget* focused = files->focusWidget()) focused->clearFocus();
+      files->selectFile(csv);
+      static_cast<QDialog*>(files)->accept();
+    } else if (auto* columns = qobject_cast<ExportDialog*>(modal)) {
+      while (columns->Grid()->rowCount() > 0) {
+        columns->Grid()->selectRow(0);
+        columns->DeleteSelected();
+      }
+      for (int item : {11, 1, 6}) {  // wind speed, the separator, the temperature
+        columns->SourceList()->setCurrentRow(item);
+        columns->AddSelected();
+      }
+      // The units menu of the cell: its last item, "Custom...", then the
+      // multiplier's question (answered from a timer of its own: the one
+      // answering this dialog does not run again while it is busy here).
+      QTimer menuAnswer;
+      menuAnswer.setInterval(20);
+      QObject::connect(&menuAnswer, &QTimer::timeout, [&] {
+        if (auto* multiplier = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+          menuAnswer.stop();
+          question = multiplier->labelText();
+          multiplier->setTextValue("3.6");
+          multiplier->accept();
+          return;
+        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu->actions().isEmpty()) return;
+        menu->setActiveAction(menu->actions().last());
+        QTest::keyClick(menu, Qt::Key_Return);
+      });
+      menuAnswer.start();
+      Q_EMIT columns->Grid()->cellDoubleClicked(0, 2);
+      label = columns->Grid()->item(0, 2)->text();
+      for (QPushButton* b : columns->findChildren<QPushButton*>())
+        if (b->text() == "&Export File") b->click();
+    } else {
+      weather_test::Accept(modal);
+    }
+  });
+  window.SaveWithDialog();
+  EXPECT_EQ(question, "Enter multiplier to convert from custom units:");
+  EXPECT_EQ(label.toStdString(), "-> [x3.6]");
+  // The file's lines against the wind speeds of the EnergyPlus file (field
+  // 22, metres a second): stored in whole tenths of a km/h, so each is
+  // written within 1/36 m/s, plus the rounding of one decimal.
+  const std::string epw = ReadAll(Epw());
+  std::vector<double> given;
+  std::size_t at = 0;
+  for (int line = 0; at < epw.size(); ++line) {
+    const std::size_t end = epw.find('\n', at);
+    const std::string text = epw.substr(at, end - at);
+    at = end == std::string::npos ? epw.size() : end + 1;
+    if (line < 8) continue;
+    std::size_t field = 0;
+    for (int comma = 0; comma < 21; ++comma) field = text.find(',', field) + 1;
+    given.push_back(std::stod(text.substr(field)));
+  }
+  ASSERT_EQ(given.size(), 8760u);
+  const std::string written = ReadAll(csv);
+  std::size_t line = written.find('\n') + 1;  // after the heading
+  double worst = 0.0;
+  std::size_t worstHour = 0;
+  for (std::size_t hour = 0; hour < given.size(); ++hour) {
+    ASSERT_LT(line, written.size());
+    const double off = std::fabs(std::stod(written.substr(line)) - given[hour]);
+    if (off > worst) worst = off, worstHour = hour;
+    line = written.find('\n', line) + 1;
+  }
+  EXPECT_LE(worst, 1.0 / 36 + 0.05 + 1e-9) << "hour " << worstHour << ": " << given[worstHour] << " m/s given";
 }
 
 // A dropped ".csv" file goes to the separated-values dialog at once: no
