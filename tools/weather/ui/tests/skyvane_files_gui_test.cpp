@@ -374,6 +374,52 @@ TEST(SkyvaneFiles, AnExportColumnInCustomUnitsIsWrittenInThoseUnits) {
     line = written.find('\n', line) + 1;
   }
   EXPECT_LE(worst, 1.0 / 36 + 0.05 + 1e-9) << "hour " << worstHour << ": " << given[worstHour] << " m/s given";
+
+  // Opened again, the heading's "[x3.6]" reads the metres a second back as
+  // the same speeds (one decimal of a m/s is within 0.18 km/h).
+  const LocationData saved = weather.record;
+  SeparatedImportList().Reset();
+  weather_test::ModalAnswers reopen(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(csv));
+  int far = 0;
+  for (int d = 0; d < kClimateDays; ++d)
+    for (int h = 0; h < kClimateHours; ++h)
+      far += std::abs(weather.record.hourly[d][h].slot[kSlotWindSpeed] - saved.hourly[d][h].slot[kSlotWindSpeed]) > 2;
+  EXPECT_EQ(far, 0);
+}
+
+// A file of a user's own with a heading line ("Temp,RH") and no date
+// columns: the heading is no hour, so the first line of numbers is 1 January
+// 00:00 and the last one 31 December 23:00.
+TEST(SkyvaneFiles, AHeadingLineOfAFileWithoutDatesTakesNoHour) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  std::string text = "Temp,RH\n";
+  for (int line = 0; line < 8760; ++line)
+    text += std::to_string(line % 24) + ".0," + std::to_string(40 + (line / 24) % 50) + "\n";
+  const QString csv = Folder() + "/temp_rh.csv";
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.data(), qint64(text.size()));
+  file.close();
+  SeparatedClass& list = SeparatedImportList();
+  list.Reset();
+  list.SetSeparators(",");
+  list.Add({kTokenTemperature, 10, 1.0, ""});
+  list.Add({kTokenRelativeHumidity, 20, 1.0, ""});
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(csv));
+  int wrong = 0;
+  for (int d = 0; d < kClimateDays; ++d)
+    for (int h = 0; h < kClimateHours; ++h) {
+      // Line d * 24 + h after the heading: h degrees, 40 + d % 50 per cent.
+      wrong += weather.record.hourly[d][h].slot[kSlotTemperature] != 10 * h;
+      wrong += weather.record.hourly[d][h].slot[kSlotHumidity] != 40 + d % 50;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(weather.record.hourly[0][0].slot[kSlotHumidity], 40);
+  EXPECT_EQ(weather.record.hourly[364][23].slot[kSlotTemperature], 230);
 }
 
 // A dropped ".csv" file goes to the separated-values dialog at once: no
