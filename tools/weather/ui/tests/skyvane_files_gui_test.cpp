@@ -422,6 +422,59 @@ TEST(SkyvaneFiles, AHeadingLineOfAFileWithoutDatesTakesNoHour) {
   EXPECT_EQ(weather.record.hourly[364][23].slot[kSlotTemperature], 230);
 }
 
+// A year with a dew-point column (the TMY3 file's dry bulb and dew point
+// read as separated values): every hour's humidity against the ASHRAE
+// (Hyland-Wexler) saturation pressure over water, the meteorological
+// convention, written out here: cut toward zero, and with the program's own
+// saturation curve, each within 2.5 points below and half a point above.
+TEST(SkyvaneFiles, HumidityFromADewPointColumnHoldsOnColdDryDays) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  SeparatedClass& list = SeparatedImportList();
+  list.Reset();
+  list.SetSeparators(",");
+  for (int column = 0; column < 35; ++column)
+    list.Add({column == 31 ? kTokenTemperature : column == 34 ? kTokenDewPoint : kTokenIgnore,
+              column == 31 || column == 34 ? 10 : 0, 1.0, ""});
+  const QString path = QString::fromStdString(weather_test::DataPath("723170TYA.CSV"));
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(path, 3));  // "Separated Value Files"
+  auto saturation = [](double c) {  // Pa over water
+    const double t = c + 273.15;
+    return std::exp(-5.8002206e3 / t + 1.3914993 - 4.8640239e-2 * t + 4.1764768e-5 * t * t -
+                    1.4452093e-8 * t * t * t + 6.5459673 * std::log(t));
+  };
+  const std::string text = ReadAll(path);
+  std::size_t at = 0;
+  int hour = -3, far = 0;
+  std::string worst;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (++hour < 0) continue;  // the site and the column names
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t comma = line.find(',', from);
+      fields.push_back(line.substr(from, comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    ASSERT_GT(fields.size(), 34u) << line;
+    const double t = std::stod(fields[31]), dew = std::stod(fields[34]);
+    const double expected = std::min(100.0, 100.0 * saturation(dew) / saturation(t));
+    const int got = weather.record.hourly[hour / 24][hour % 24].slot[kSlotHumidity];
+    if (got < expected - 2.5 || got > expected + 0.5) {
+      if (far++ == 0)
+        worst = std::to_string(t) + " C, dew " + std::to_string(dew) + " C: " + std::to_string(got) + " % for " +
+                std::to_string(expected);
+    }
+  }
+  EXPECT_EQ(hour, 8759);
+  EXPECT_EQ(far, 0) << "first: " << worst;
+}
+
 // A dropped ".csv" file goes to the separated-values dialog at once: no
 // format question first.
 TEST(SkyvaneFiles, ADroppedCsvIsReadAsSeparatedValuesWithoutDetection) {
