@@ -228,6 +228,24 @@ TEST(SkyvaneFiles, OpenAndSaveAsDialogsOfferTheTypesAndSayWhatWasSaved) {
     for (const char* other : {".epw", ".bmp", ".svg", ".png"}) EXPECT_FALSE(entry.ends_with(other)) << entry;
 }
 
+// The EnergyPlus year, opened in the window.
+void OpenEpw(SkyvaneWindow& window) {
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(Epw()));
+}
+
+// Answers the save dialog with the comma-separated type and the path; false
+// for any other window.
+bool SaveAsCsv(QWidget* modal, const QString& csv) {
+  auto* files = qobject_cast<QFileDialog*>(modal);
+  if (!files) return false;
+  files->selectNameFilter(files->nameFilters().value(1));
+  if (QWidget* focused = files->focusWidget()) focused->clearFocus();
+  files->selectFile(csv);
+  static_cast<QDialog*>(files)->accept();
+  return true;
+}
+
 // Save As comma-separated values shows the export dialog with the columns
 // first: Cancel writes nothing; "&Export File" writes the columns as the
 // user left them (here without the rainfall and its separator).
@@ -236,20 +254,13 @@ TEST(SkyvaneFiles, SaveAsSeparatedValuesAsksForTheColumnsFirst) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
   window.show();
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(Epw()));
-  }
+  OpenEpw(window);
   const QString csv = Folder() + "/columns.csv";
   QFile::remove(csv);
   int rowsShown = 0;
   auto saveAs = [&](bool exportFile) {
     weather_test::ModalAnswers answers([&](QWidget* modal) {
-      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-        files->selectNameFilter(files->nameFilters().value(1));
-        if (QWidget* focused = files->focusWidget()) focused->clearFocus();
-        files->selectFile(csv);
-        static_cast<QDialog*>(files)->accept();
+      if (SaveAsCsv(modal, csv)) {
       } else if (auto* columns = qobject_cast<ExportDialog*>(modal)) {
         rowsShown = columns->Grid()->rowCount();
         if (!exportFile) return columns->reject();
@@ -295,19 +306,12 @@ TEST(SkyvaneFiles, AnExportColumnInCustomUnitsIsWrittenInThoseUnits) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
   window.show();
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(Epw()));
-  }
+  OpenEpw(window);
   const QString csv = Folder() + "/custom_units.csv";
   QFile::remove(csv);
   QString label, question;
   weather_test::ModalAnswers answers([&](QWidget* modal) {
-    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      files->selectNameFilter(files->nameFilters().value(1));
-      if (QWidget* focused = files->focusWidget()) focused->clearFocus();
-      files->selectFile(csv);
-      static_cast<QDialog*>(files)->accept();
+    if (SaveAsCsv(modal, csv)) {
     } else if (auto* columns = qobject_cast<ExportDialog*>(modal)) {
       while (columns->Grid()->rowCount() > 0) {
         columns->Grid()->selectRow(0);
