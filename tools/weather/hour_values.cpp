@@ -8,7 +8,11 @@
 double HumidityFromKind(int humidityKind, double t, double value) {
   switch (humidityKind) {
     case 1: return CalcRelativeHumidity(PsychStateFrom, t, value);
-    case 2: return CalcRelativeHumidity(PsychStateFrom, t, CalcMoistureFromDewPoint(PsychStateFrom, value));
+    // Air whose dew point is the value holds the saturation moisture at the
+    // value. (The chart's search in steps of 0.1 g/kg finds no content for a
+    // dew point below about -19 degrees, which read as 0 %, and on cold days
+    // a step is a tenth of what the air can hold.)
+    case 2: return CalcRelativeHumidity(PsychStateFrom, t, CalcSaturationMoisture(PsychStateFrom, value));
     case 3: return CalcRelativeHumidity(PsychStateFrom, t, CalcMoistureFromWetBulb(PsychStateFrom, t, value));
     default: return value;
   }

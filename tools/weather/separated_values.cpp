@@ -441,6 +441,10 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
       present[std::size_t(i)] = 1;
       if (!IsDate(code) && code != kTokenWetBulb) ++lineValues;
     }
+    // A line without a number in any column (a heading, a note) is no hour:
+    // in a file without date columns it would take one and put every later
+    // line an hour late.
+    if (std::find(present.begin(), present.end(), char(1)) == present.end()) continue;
     // The line's values, each from its token (the last of a code wins).
     for (int i = 0; i < count; ++i) {
       const int code = list.GetComponent(i);

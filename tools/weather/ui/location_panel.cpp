@@ -131,6 +131,8 @@ bool LocationPanel::ShowTimeZoneMap() {
   return true;
 }
 
+// The time-zone combo always shows the zone of the record's meridian, so a
+// new record (meridian 0) shows "GMT London".
 void LocationPanel::Load() {
   const SiteTexts t = SiteTextsOf(weather_);
   loading_ = true;

@@ -246,6 +246,9 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   help->addSeparator();
   help->addAction("&About Skyvane...", this, &SkyvaneWindow::ShowAbout);
 
+  // A sent name or place is shown at once, whatever the sender's redraw
+  // flag says: a display left drawn for the old site beside a panel and
+  // status bar that show the new one would mislead.
   service_.namesChanged = [this] { Refresh(); };
   service_.positionChanged = [this](bool) {
     // The sun and the orientation results belong to the old position.

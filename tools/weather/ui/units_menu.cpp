@@ -6,14 +6,18 @@
 #include "common/evaluator.h"
 #include "tools/weather/units_catalogue.h"
 
-UnitsChoice CustomUnits(const QString& text, bool exportForm) {
+UnitsChoice CustomUnits(const QString& text) {
   ExpressionEvaluator evaluator;
   const double value = evaluator.EvaluateText(text.toLatin1().toStdString());
   UnitsChoice choice;
   if (evaluator.GetError() != 0 || value == 0.0) return choice;
   choice.chosen = true;
   choice.units = -1;
-  choice.multiplier = exportForm ? 1.0 / value : value;
+  // Both forms keep what one custom unit is worth in the column's own units:
+  // a file value is multiplied by it on import and divided by it on export,
+  // so an export list and an import list with the same custom column write
+  // and read the same numbers (keeping its inverse for export divided twice).
+  choice.multiplier = value;
   return choice;
 }
 
@@ -28,7 +32,7 @@ UnitsChoice ChooseUnits(QWidget* parent, const QPoint& at, int family, double cu
   const QString text = QInputDialog::getText(
       parent, "Custom Units Conversion",
       exportForm ? "Enter multiplier to convert from custom units:" : "Enter multiplier to convert to custom units:",
-      QLineEdit::Normal, QString::number(exportForm && currentMultiplier != 0 ? 1.0 / currentMultiplier : currentMultiplier), &ok);
+      QLineEdit::Normal, QString::number(currentMultiplier), &ok);
   if (!ok) return {};
-  return CustomUnits(text, exportForm);
+  return CustomUnits(text);
 }

@@ -8,15 +8,19 @@
 #include <QMessageBox>
 #include <QDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "testing/file_contents.h"
@@ -224,6 +228,24 @@ TEST(SkyvaneFiles, OpenAndSaveAsDialogsOfferTheTypesAndSayWhatWasSaved) {
     for (const char* other : {".epw", ".bmp", ".svg", ".png"}) EXPECT_FALSE(entry.ends_with(other)) << entry;
 }
 
+// The EnergyPlus year, opened in the window.
+void OpenEpw(SkyvaneWindow& window) {
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(Epw()));
+}
+
+// Answers the save dialog with the comma-separated type and the path; false
+// for any other window.
+bool SaveAsCsv(QWidget* modal, const QString& csv) {
+  auto* files = qobject_cast<QFileDialog*>(modal);
+  if (!files) return false;
+  files->selectNameFilter(files->nameFilters().value(1));
+  if (QWidget* focused = files->focusWidget()) focused->clearFocus();
+  files->selectFile(csv);
+  static_cast<QDialog*>(files)->accept();
+  return true;
+}
+
 // Save As comma-separated values shows the export dialog with the columns
 // first: Cancel writes nothing; "&Export File" writes the columns as the
 // user left them (here without the rainfall and its separator).
@@ -232,20 +254,13 @@ TEST(SkyvaneFiles, SaveAsSeparatedValuesAsksForTheColumnsFirst) {
   WeatherDataClass weather;
   SkyvaneWindow window(weather);
   window.show();
-  {
-    weather_test::ModalAnswers answers(weather_test::Accept);
-    ASSERT_TRUE(window.OpenFile(Epw()));
-  }
+  OpenEpw(window);
   const QString csv = Folder() + "/columns.csv";
   QFile::remove(csv);
   int rowsShown = 0;
   auto saveAs = [&](bool exportFile) {
     weather_test::ModalAnswers answers([&](QWidget* modal) {
-      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-        files->selectNameFilter(files->nameFilters().value(1));
-        if (QWidget* focused = files->focusWidget()) focused->clearFocus();
-        files->selectFile(csv);
-        static_cast<QDialog*>(files)->accept();
+      if (SaveAsCsv(modal, csv)) {
       } else if (auto* columns = qobject_cast<ExportDialog*>(modal)) {
         rowsShown = columns->Grid()->rowCount();
         if (!exportFile) return columns->reject();
@@ -280,6 +295,188 @@ TEST(SkyvaneFiles, SaveAsSeparatedValuesAsksForTheColumnsFirst) {
   EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8761);
   EXPECT_EQ(SeparatedExportList().Count(), 21);  // kept for the next export
+}
+
+// "Custom..." units of an export column: the answer to "Enter multiplier to
+// convert from custom units:" is what one custom unit is worth in the
+// column's own units (3.6 km/h in a metre a second), so the column is
+// written in metres a second, as the EnergyPlus file gave them.
+TEST(SkyvaneFiles, AnExportColumnInCustomUnitsIsWrittenInThoseUnits) {
+  SeparatedExportList().Reset();
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  OpenEpw(window);
+  const QString csv = Folder() + "/custom_units.csv";
+  QFile::remove(csv);
+  QString label, question;
+  weather_test::ModalAnswers answers([&](QWidget* modal) {
+    if (SaveAsCsv(modal, csv)) {
+    } else if (auto* columns = qobject_cast<ExportDialog*>(modal)) {
+      while (columns->Grid()->rowCount() > 0) {
+        columns->Grid()->selectRow(0);
+        columns->DeleteSelected();
+      }
+      for (int item : {11, 1, 6}) {  // wind speed, the separator, the temperature
+        columns->SourceList()->setCurrentRow(item);
+        columns->AddSelected();
+      }
+      // The units menu of the cell: its last item, "Custom...", then the
+      // multiplier's question (answered from a timer of its own: the one
+      // answering this dialog does not run again while it is busy here).
+      QTimer menuAnswer;
+      menuAnswer.setInterval(20);
+      QObject::connect(&menuAnswer, &QTimer::timeout, [&] {
+        if (auto* multiplier = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+          menuAnswer.stop();
+          question = multiplier->labelText();
+          multiplier->setTextValue("3.6");
+          multiplier->accept();
+          return;
+        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu->actions().isEmpty()) return;
+        menu->setActiveAction(menu->actions().last());
+        QTest::keyClick(menu, Qt::Key_Return);
+      });
+      menuAnswer.start();
+      Q_EMIT columns->Grid()->cellDoubleClicked(0, 2);
+      label = columns->Grid()->item(0, 2)->text();
+      for (QPushButton* b : columns->findChildren<QPushButton*>())
+        if (b->text() == "&Export File") b->click();
+    } else {
+      weather_test::Accept(modal);
+    }
+  });
+  window.SaveWithDialog();
+  EXPECT_EQ(question, "Enter multiplier to convert from custom units:");
+  EXPECT_EQ(label.toStdString(), "-> [x3.6]");
+  // The file's lines against the wind speeds of the EnergyPlus file (field
+  // 22, metres a second): stored in whole tenths of a km/h, so each is
+  // written within 1/36 m/s, plus the rounding of one decimal.
+  const std::string epw = ReadAll(Epw());
+  std::vector<double> given;
+  std::size_t at = 0;
+  for (int line = 0; at < epw.size(); ++line) {
+    const std::size_t end = epw.find('\n', at);
+    const std::string text = epw.substr(at, end - at);
+    at = end == std::string::npos ? epw.size() : end + 1;
+    if (line < 8) continue;
+    std::size_t field = 0;
+    for (int comma = 0; comma < 21; ++comma) field = text.find(',', field) + 1;
+    given.push_back(std::stod(text.substr(field)));
+  }
+  ASSERT_EQ(given.size(), 8760u);
+  const std::string written = ReadAll(csv);
+  std::size_t line = written.find('\n') + 1;  // after the heading
+  double worst = 0.0;
+  std::size_t worstHour = 0;
+  for (std::size_t hour = 0; hour < given.size(); ++hour) {
+    ASSERT_LT(line, written.size());
+    const double off = std::fabs(std::stod(written.substr(line)) - given[hour]);
+    if (off > worst) worst = off, worstHour = hour;
+    line = written.find('\n', line) + 1;
+  }
+  EXPECT_LE(worst, 1.0 / 36 + 0.05 + 1e-9) << "hour " << worstHour << ": " << given[worstHour] << " m/s given";
+
+  // Opened again, the heading's "[x3.6]" reads the metres a second back as
+  // the same speeds (one decimal of a m/s is within 0.18 km/h).
+  const LocationData saved = weather.record;
+  SeparatedImportList().Reset();
+  weather_test::ModalAnswers reopen(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(csv));
+  int far = 0;
+  for (int d = 0; d < kClimateDays; ++d)
+    for (int h = 0; h < kClimateHours; ++h)
+      far += std::abs(weather.record.hourly[d][h].slot[kSlotWindSpeed] - saved.hourly[d][h].slot[kSlotWindSpeed]) > 2;
+  EXPECT_EQ(far, 0);
+}
+
+// A file of a user's own with a heading line ("Temp,RH") and no date
+// columns: the heading is no hour, so the first line of numbers is 1 January
+// 00:00 and the last one 31 December 23:00.
+TEST(SkyvaneFiles, AHeadingLineOfAFileWithoutDatesTakesNoHour) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  std::string text = "Temp,RH\n";
+  for (int line = 0; line < 8760; ++line)
+    text += std::to_string(line % 24) + ".0," + std::to_string(40 + (line / 24) % 50) + "\n";
+  const QString csv = Folder() + "/temp_rh.csv";
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.data(), qint64(text.size()));
+  file.close();
+  SeparatedClass& list = SeparatedImportList();
+  list.Reset();
+  list.SetSeparators(",");
+  list.Add({kTokenTemperature, 10, 1.0, ""});
+  list.Add({kTokenRelativeHumidity, 20, 1.0, ""});
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(csv));
+  int wrong = 0;
+  for (int d = 0; d < kClimateDays; ++d)
+    for (int h = 0; h < kClimateHours; ++h) {
+      // Line d * 24 + h after the heading: h degrees, 40 + d % 50 per cent.
+      wrong += weather.record.hourly[d][h].slot[kSlotTemperature] != 10 * h;
+      wrong += weather.record.hourly[d][h].slot[kSlotHumidity] != 40 + d % 50;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(weather.record.hourly[0][0].slot[kSlotHumidity], 40);
+  EXPECT_EQ(weather.record.hourly[364][23].slot[kSlotTemperature], 230);
+}
+
+// A year with a dew-point column (the TMY3 file's dry bulb and dew point
+// read as separated values): every hour's humidity against the ASHRAE
+// (Hyland-Wexler) saturation pressure over water, the meteorological
+// convention, written out here: cut toward zero, and with the program's own
+// saturation curve, each within 2.5 points below and half a point above.
+TEST(SkyvaneFiles, HumidityFromADewPointColumnHoldsOnColdDryDays) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  SeparatedClass& list = SeparatedImportList();
+  list.Reset();
+  list.SetSeparators(",");
+  for (int column = 0; column < 35; ++column)
+    list.Add({column == 31 ? kTokenTemperature : column == 34 ? kTokenDewPoint : kTokenIgnore,
+              column == 31 || column == 34 ? 10 : 0, 1.0, ""});
+  const QString path = QString::fromStdString(weather_test::DataPath("723170TYA.CSV"));
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(path, 3));  // "Separated Value Files"
+  auto saturation = [](double c) {  // Pa over water
+    const double t = c + 273.15;
+    return std::exp(-5.8002206e3 / t + 1.3914993 - 4.8640239e-2 * t + 4.1764768e-5 * t * t -
+                    1.4452093e-8 * t * t * t + 6.5459673 * std::log(t));
+  };
+  const std::string text = ReadAll(path);
+  std::size_t at = 0;
+  int hour = -3, far = 0;
+  std::string worst;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (++hour < 0) continue;  // the site and the column names
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t comma = line.find(',', from);
+      fields.push_back(line.substr(from, comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    ASSERT_GT(fields.size(), 34u) << line;
+    const double t = std::stod(fields[31]), dew = std::stod(fields[34]);
+    const double expected = std::min(100.0, 100.0 * saturation(dew) / saturation(t));
+    const int got = weather.record.hourly[hour / 24][hour % 24].slot[kSlotHumidity];
+    if (got < expected - 2.5 || got > expected + 0.5) {
+      if (far++ == 0)
+        worst = std::to_string(t) + " C, dew " + std::to_string(dew) + " C: " + std::to_string(got) + " % for " +
+                std::to_string(expected);
+    }
+  }
+  EXPECT_EQ(hour, 8759);
+  EXPECT_EQ(far, 0) << "first: " << worst;
 }
 
 // A dropped ".csv" file goes to the separated-values dialog at once: no

@@ -119,14 +119,14 @@ TEST(ImportDialog, EditsTheTable) {
 }
 
 TEST(UnitsMenu, CustomMultiplierIsEvaluated) {
-  const UnitsChoice in = CustomUnits("1/3.6", false);
+  const UnitsChoice in = CustomUnits("1/3.6");
   EXPECT_TRUE(in.chosen);
   EXPECT_EQ(in.units, -1);
   EXPECT_NEAR(in.multiplier, 1 / 3.6, 1e-9);
-  const UnitsChoice out = CustomUnits("2*2", true);
-  EXPECT_NEAR(out.multiplier, 0.25, 1e-9);
-  EXPECT_FALSE(CustomUnits("2*", false).chosen);
-  EXPECT_FALSE(CustomUnits("0", false).chosen);
+  const UnitsChoice out = CustomUnits("2*2");
+  EXPECT_NEAR(out.multiplier, 4.0, 1e-9);
+  EXPECT_FALSE(CustomUnits("2*").chosen);
+  EXPECT_FALSE(CustomUnits("0").chosen);
 }
 
 TEST(SeparatedDialog, BuildsTheImportList) {
