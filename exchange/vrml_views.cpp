@@ -195,7 +195,9 @@ void VrmlWriter::SunPath() {
       towardsSun(p);
       // The sun object holds an hour outside the day at sunrise or sunset,
       // a point on the horizon: the sun is not up at that hour.
-      const bool up = p.z > 0.0f && float(hour) > sun.sunrise && float(hour) < sun.sunset;
+      const bool held =
+          (sun.sunrise > 0.0f && float(hour) < sun.sunrise) || (sun.sunset > 0.0f && float(hour) > sun.sunset);
+      const bool up = p.z > 0.0f && !held;
       if (day > 0 && up && lastUp && (day < 183 || (index % 2) == 1)) line(last, p, 0xFF0000);
       last = p;
       lastUp = up;

@@ -148,7 +148,8 @@ TEST_F(VrmlViewpointsWindowTest, WithTheShadowsSunPathShownTheWorldCarriesTheSun
   int segments = 0, onHorizon = 0;
   for (size_t at = v2.find("point [", hours); at != std::string::npos; at = v2.find("point [", at + 1)) {
     double a[3] = {}, b[3] = {};
-    if (std::sscanf(v2.c_str() + at, "point [ %lf %lf %lf, %lf %lf %lf", a, a + 1, a + 2, b, b + 1, b + 2) != 6) continue;
+    if (std::sscanf(v2.c_str() + at, "point [ %lf %lf %lf, %lf %lf %lf", a, a + 1, a + 2, b, b + 1, b + 2) != 6)
+      continue;
     ++segments;
     if (a[1] - horizon < 1e-4 || b[1] - horizon < 1e-4) ++onHorizon;
   }
