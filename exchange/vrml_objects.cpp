@@ -130,9 +130,9 @@ int VrmlWriter::WriteObject(int index) {
   if (o.type == kLight) {
     const bool spot = (o.flags & kObjLine) && n >= 2;
     if (s_.Has(kVrmlLights)) {
-      if (spot)
-        SpotLight(node(0), node(1), float((el ? el->properties[3] : 30.0f) * kPi / 180.0),
-                  float((el ? el->properties[2] : 30.0f) * kPi / 180.0));
+      if (spot)  // the hot-spot angle is the beam, the cut-off angle the field
+        SpotLight(node(0), node(1), float((el ? el->properties[2] : 30.0f) * kPi / 180.0),
+                  float((el ? el->properties[3] : 30.0f) * kPi / 180.0));
       else
         PointLight(node(0));
     }

@@ -187,13 +187,20 @@ void VrmlWriter::SunPath() {
   TextLine("\n\t\t# Hour Lines.\n");
   for (int hour = 0; hour < 24; ++hour) {
     Vector3D last;
+    bool lastUp = false;
     int index = 0;
     for (int day = 0; day < 365; day += 7, ++index) {
       sun.SetDayAndHour(day, float(hour));
       Vector3D p;
       towardsSun(p);
-      if (day > 0 && p.z > 0.0f && last.z > 0.0f && (day < 183 || (index % 2) == 1)) line(last, p, 0xFF0000);
+      // The sun object holds an hour outside the day at sunrise or sunset,
+      // a point on the horizon: the sun is not up at that hour.
+      const bool held =
+          (sun.sunrise > 0.0f && float(hour) < sun.sunrise) || (sun.sunset > 0.0f && float(hour) > sun.sunset);
+      const bool up = p.z > 0.0f && !held;
+      if (day > 0 && up && lastUp && (day < 183 || (index % 2) == 1)) line(last, p, 0xFF0000);
       last = p;
+      lastUp = up;
     }
   }
   s_.options = saved;

@@ -160,8 +160,8 @@ TEST_F(VrmlObjects, LongFacesWrapTheirIndices) {
 
 TEST_F(VrmlObjects, SpotAnglesAreKeptInOrder) {
   const int lamp = Element(kLight, 50.0f);
-  library.GetElement(lamp)->properties[3] = 80.0f;  // beam above field
-  library.GetElement(lamp)->properties[2] = 40.0f;
+  library.GetElement(lamp)->properties[2] = 80.0f;  // hot spot (beam) above cut-off (field)
+  library.GetElement(lamp)->properties[3] = 40.0f;
   const int o = Add(kLight, kObjLine, lamp, {{0, 0, 3000}, {0, 0, 0}});
   settings.options = kVrmlLights | kVrmlVersion1;
   EXPECT_NE(Written(o).find("\t\tcutOffAngle 1.4\n\t\tdropOffRate 0.0\n"), std::string::npos);
@@ -170,6 +170,25 @@ TEST_F(VrmlObjects, SpotAnglesAreKeptInOrder) {
   inputs.extentsMax = {3000, 4000, 0};
   // The reach in metres, as the coordinates: 2 x 5 m.
   EXPECT_NE(Written(o).find("\tradius 10.0\n"), std::string::npos);
+}
+
+// The shipped downlight: a 30 degree hot spot inside a 90 degree cut-off.
+// VRML 97 takes half-angles: beamWidth 15 deg = 0.262 rad, cutOffAngle 45
+// deg = 0.785 rad; VRML 1.0 the cut-off 90 deg = 1.571 rad and a drop-off
+// rate of (90 - 30) / 90 = 0.667. Before, the two angles were swapped and
+// the hot spot lost (beamWidth 0.8, drop-off 0.0).
+TEST_F(VrmlObjects, ASpotLightKeepsItsHotSpotInsideItsCutOff) {
+  const int lamp = library.FindElement("Downlight_100W");
+  ASSERT_GE(lamp, 0);
+  ASSERT_EQ(library.GetElement(lamp)->properties[2], 30.0f);
+  ASSERT_EQ(library.GetElement(lamp)->properties[3], 90.0f);
+  const int o = Add(kLight, kObjLine, lamp, {{1000, 1000, 3000}, {1000, 1000, 0}});
+  settings.options = kVrmlLights;
+  std::string text = Written(o);
+  EXPECT_NE(text.find("\tcutOffAngle 0.8\n\tbeamWidth 0.3\n"), std::string::npos) << text;
+  settings.options = kVrmlLights | kVrmlVersion1;
+  text = Written(o);
+  EXPECT_NE(text.find("\t\tcutOffAngle 1.6\n\t\tdropOffRate 0.7\n"), std::string::npos) << text;
 }
 
 TEST_F(VrmlObjects, SketchStyleFollowsTheOpenGLView) {

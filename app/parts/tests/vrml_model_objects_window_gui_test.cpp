@@ -118,8 +118,8 @@ struct VrmlModelObjectsTest : VrmlExportWindowFixture {
     const int e = library.AddElementSlot();
     library.GetElement(e)->internalColour = colour;
     library.SetElementProperty(e, 8, radius);
-    library.SetElementProperty(e, 3, beam);
-    library.SetElementProperty(e, 2, field);
+    library.SetElementProperty(e, 2, beam);   // hot spot
+    library.SetElementProperty(e, 3, field);  // cut-off
     return e;
   }
   int Add(int type, int32_t flags, int element, const std::vector<Vector3D>& points) {
@@ -211,6 +211,25 @@ TEST_F(VrmlModelObjectsTest, TubesRunNodeToNodeAndEachKindWritesWhatItShould) {
   }
 }
 
+// The shipped downlight aimed down, exported as a spot light: its 30 degree
+// hot spot is the beam inside its 90 degree cut-off. VRML 97 takes
+// half-angles (beamWidth 15 deg = 0.262 rad, cutOffAngle 45 deg = 0.785
+// rad); VRML 1.0 the cut-off 90 deg = 1.571 rad with a drop-off rate of
+// (90 - 30) / 90 = 0.667.
+TEST_F(VrmlModelObjectsTest, TheShippedDownlightKeepsItsHotSpot) {
+  const int lamp = program.Library().FindElement("Downlight_100W");
+  ASSERT_GE(lamp, 0);
+  Add(kLight, kObjLine, lamp, {{1000, 1000, 3000}, {1000, 1000, 0}});
+  for (const int version : {0, 1}) {
+    SCOPED_TRACE(version ? "VRML 1.0" : "VRML 2.0");
+    const std::string text = olx::testing::ReadText(Export(version ? "lamp1.wrl" : "lamp2.wrl", version));
+    ASSERT_FALSE(text.empty());
+    if (version == 1)
+      EXPECT_NE(text.find("\t\tcutOffAngle 1.6\n\t\tdropOffRate 0.7\n"), std::string::npos) << text;
+    else
+      EXPECT_NE(text.find("\tcutOffAngle 0.8\n\tbeamWidth 0.3\n"), std::string::npos) << text;
+  }
+}
 }  // namespace vrml_model_objects_window
 
 namespace vrml_model_objects_window {

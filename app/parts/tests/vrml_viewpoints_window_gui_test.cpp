@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -139,6 +140,21 @@ TEST_F(VrmlViewpointsWindowTest, WithTheShadowsSunPathShownTheWorldCarriesTheSun
   ASSERT_NE(hours, std::string::npos);
   EXPECT_LT(dates, hours);
   EXPECT_NE(v2.find("IndexedLineSet", hours), std::string::npos) << "hour lines are drawn";
+  // Every hour-line segment runs above the horizon (model z 0): none joins
+  // the sunrise or sunset points the sun is held at for an hour when it is
+  // not up (before, 109 of the 566 segments lay on the horizon).
+  const olx::exchange::VrmlExportSettings& used = olx::exchange::TheVrmlSettings();
+  const double horizon = (0.0 - double(used.origin.z)) * double(used.scale);
+  int segments = 0, onHorizon = 0;
+  for (size_t at = v2.find("point [", hours); at != std::string::npos; at = v2.find("point [", at + 1)) {
+    double a[3] = {}, b[3] = {};
+    if (std::sscanf(v2.c_str() + at, "point [ %lf %lf %lf, %lf %lf %lf", a, a + 1, a + 2, b, b + 1, b + 2) != 6)
+      continue;
+    ++segments;
+    if (a[1] - horizon < 1e-4 || b[1] - horizon < 1e-4) ++onHorizon;
+  }
+  EXPECT_GT(segments, 100);
+  EXPECT_EQ(onHorizon, 0) << "of " << segments << " hour-line segments";
   EXPECT_EQ(ReaderProblems(folder + "/house.wrl"), "");
 }
 
