@@ -1765,8 +1765,13 @@ void MainWindow::InstallModelViewParts() {
     top = y();
   };
   // A model read in place of the open one (not a model file) has no file
-  // name: the program forgets the old one, and the caption says so.
-  h.modelReplaced = [this] { program_.ForgetCurrentFile(); };
+  // name: the program forgets the old one, and the caption says so. It is a
+  // new model: the grid's results and the rays of the one before go.
+  h.modelReplaced = [this] {
+    program_.ForgetCurrentFile();
+    if (GridParts* grid = Part<GridParts>()) grid->ModelLoaded(true);
+    if (AcousticsParts* acoustics = Part<AcousticsParts>()) acoustics->ModelLoaded(true);
+  };
   h.loadedRedraw = [this](bool) {
     canvas_->FitToModel();
     RedrawCanvas();
