@@ -391,11 +391,13 @@ std::int32_t* OrieluxProgram::PartLOptions() { return &ThePartLChoices().options
 namespace {
 
 // A file named on the command line: a script runs, as a dropped one does;
-// any other file is a model.
+// a drawing, scene or text model named by its extension is read by its own
+// reader, as File > Open reads it; any other file is a model.
 bool OpenOrRunFile(OrieluxProgram& program, const std::string& path) {
   if (EqualsIgnoringCase(std::filesystem::path(path).extension().string(), ".scr") &&
       olx::scripting::DroppedScriptRunner())
     return olx::scripting::RunDroppedScript(path) > 0;
+  if (IsDrawingFile(path) && program.Hooks().openDrawing) return program.Hooks().openDrawing(path) > 0;
   return program.OpenModelFile(path);
 }
 

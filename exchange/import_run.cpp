@@ -191,8 +191,23 @@ int ImportForeignFile(ImportExportClass& io, Model3DClass& model, LibraryClass* 
   fresh.options = model.options;
   fresh.options2 = model.options2;
   if (!fresh.NewModel()) return 0;
-  if (!ReadInto(io, fresh, readLibrary, format, path, feedback)) return 0;
-  if (!model.NewModel()) return 0;  // the user kept the open model
+  // Elements the reader adds to the shared library mark the open model
+  // changed through the library's host; the open model is not changed by a
+  // read into the fresh one, and is asked about as it was.
+  const int modified = model.modified;
+  const int elementsBefore = library ? library->GetCount() : 0;
+  if (!ReadInto(io, fresh, readLibrary, format, path, feedback)) {
+    model.modified = modified;
+    return 0;
+  }
+  model.modified = modified;
+  if (!model.NewModel()) {
+    // The user kept the open model: its library loses what the read added.
+    if (library && !newLibrary)
+      for (int e = library->GetCount() - 1; e >= elementsBefore; --e) library->DeleteElement(e);
+    model.modified = modified;
+    return 0;
+  }
   model.zones = std::move(fresh.zones);
   model.objects = std::move(fresh.objects);
   model.nodes = std::move(fresh.nodes);

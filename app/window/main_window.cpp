@@ -216,6 +216,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
     return 1;
   };
   program_.Hooks().openDialog = [this] { return parts_->Files().Open(); };
+  program_.Hooks().openDrawing = [this](const std::string& path) { return parts_->Files().OpenDrawing(path); };
   InstallSelectionCommands();
   InstallEditingCommands();
   InstallModifyCommands();
@@ -273,6 +274,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 MainWindow::~MainWindow() {
   program_.Hooks().calculationEnded = nullptr;  // no analysis refreshes a window that is going
   program_.Hooks().openDialog = nullptr;
+  program_.Hooks().openDrawing = nullptr;
   program_.Hooks().settingsRestored = nullptr;
   program_.Hooks().newModelDefaults = nullptr;
   DisconnectComfortHost();

@@ -1,8 +1,11 @@
 // A model that File > Open replaces with a drawing of another kind (an HP-GL
-// plot, a segment file, a text model) is a new model: the
+// plot, a segment file, a text model, a Radiance scene) is a new model: the
 // analysis grid's results of the model before, with their "Daylight Factor"
 // legend, and its acoustic rays with their "Level" key leave the canvas, as
-// they do when a model file is opened.
+// they do when a model file is opened. A scene or text model named under the
+// model files' filter, or on the command line, is read by the text model
+// reader (not refused as a model file with a wrong header), and a scene read
+// in place of an unchanged model asks no save question.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -104,6 +107,8 @@ struct ReplacedModelResults : MainWindowTest {
 
 const char* const kPlot = "IN;SP1;PU0,0;PD4000,0,4000,3000,0,3000,0,0;PU;\n";
 const char* const kSegments = "segment outline 0 0 0 4\n0 0\n0 4000\n3000 4000\n3000 0\n";
+const char* const kScene = "void plastic grey\n0\n0\n5 .5 .5 .5 0 0\n\ngrey polygon floor\n0\n0\n12\n"
+                           "0 0 0\n4000 0 0\n4000 3000 0\n0 3000 0\n";
 const char* const kTextModel = "ZONE {\n\tname:    Porch\n\t}\nENTITY {\n\ttype:   13\n\tzone:   Porch\n"
                                "\tvertex: 0 0 0\n\tvertex: 4000 0 0\n\t}\n";
 
@@ -117,7 +122,10 @@ TEST_F(ReplacedModelResults, TheGridsResultsAndLegendGoWhenADrawingIsOpened) {
   };
   const Case cases[] = {{8, "plan.plt", kPlot},
                         {9, "outline.txt", kSegments},
-                        {3, "porch.mod", kTextModel}};
+                        {3, "porch.mod", kTextModel},
+                        {7, "floor.rad", kScene},
+                        {1, "typed.rad", kScene},
+                        {1, "typed.mod", kTextModel}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     M().modified = 0;  // the drawing before goes without a question
@@ -156,4 +164,36 @@ TEST_F(ReplacedModelResults, TheRaysAndTheirKeyGoWhenAnotherModelIsOpened) {
     EXPECT_EQ(rays.GetCount(), 0);
     EXPECT_EQ(LegendBoxRow(View()), -1) << "no key is left on the canvas";
   }
+}
+
+TEST_F(ReplacedModelResults, ASceneNamedOnTheCommandLineIsReadAsAScene) {
+  M().modified = 0;
+  StartWithSampleCopy("small_house");
+  boxes.shown.clear();
+  ASSERT_EQ(program.RunArguments({Write("floor.rad", kScene)}, [](int, int) {}), 1);
+  EXPECT_FALSE(boxes.Saw("Invalid file header"));
+  ASSERT_EQ(M().GetObjectCount(), 1);
+  EXPECT_EQ(std::string(M().GetZoneName(M().objects[0].zone, 0)), "floor.rad");
+}
+
+TEST_F(ReplacedModelResults, ASceneInPlaceOfTheModelAsksOnlyAboutRealChanges) {
+  M().modified = 0;
+  StartWithSampleCopy("small_house");
+  const int objects = M().GetObjectCount();
+  const int elements = program.Library().GetCount();
+  // Changed: the question comes, and Cancel keeps the model and its library.
+  M().modified = 1;
+  boxes.shown.clear();
+  OpenThrough(7, Write("floor.rad", kScene));
+  EXPECT_TRUE(boxes.Saw("Save changes"));
+  EXPECT_EQ(M().GetObjectCount(), objects);
+  EXPECT_EQ(program.Library().GetCount(), elements);
+  EXPECT_EQ(M().modified, 1);
+  // Unchanged: no question, the scene replaces the model.
+  M().modified = 0;
+  boxes.shown.clear();
+  boxes.asked.clear();
+  OpenThrough(7, Write("floor.rad", kScene));
+  EXPECT_FALSE(boxes.Saw("Save changes"));
+  EXPECT_EQ(M().GetObjectCount(), 1);
 }
