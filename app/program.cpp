@@ -440,6 +440,9 @@ int OrieluxProgram::NewModel() {
   LoadUserSettings(CurrentUserSettings(), installFolder_);
   CurrentUserSettings().materialLibrary = ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_);
   ApplyUserSettings(CurrentUserSettings(), model_);
+  // A new model faces true north (the model before may have been turned);
+  // the site stored for new models may turn it again below.
+  SunPosition.SetNorthAngle(0.0f, -1);
   if (hooks_.settingsRestored) hooks_.settingsRestored();
   if (hooks_.newModelDefaults) hooks_.newModelDefaults();
   library_.LoadLibraryFile(CurrentUserSettings().materialLibrary, 1);
