@@ -149,6 +149,7 @@ TEST_F(ReplacedModelResults, TheRaysAndTheirKeyGoWhenAnotherModelIsOpened) {
     SCOPED_TRACE(route == 0 ? "model file" : route == 1 ? "HP-GL plot" : "File > New");
     M().modified = 0;
     StartWithSampleCopy("community_hall", "hall.olx");
+    window->Part<AcousticsParts>()->seed = 7;  // the same rays every run
     RaysPage* page = window->Part<AcousticsParts>()->RaysPanel();
     page->Generation()->setCurrentIndex(kRaysRandom);
     page->AngleEdit()->setText("300");
