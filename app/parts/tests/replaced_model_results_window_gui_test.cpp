@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -31,6 +32,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
+#include "libraries/element_library.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
@@ -182,13 +184,20 @@ TEST_F(ReplacedModelResults, ASceneInPlaceOfTheModelAsksOnlyAboutRealChanges) {
   StartWithSampleCopy("small_house");
   const int objects = M().GetObjectCount();
   const int elements = program.Library().GetCount();
-  // Changed: the question comes, and Cancel keeps the model and its library.
+  ASSERT_GT(elements, 0);
+  const ElementRecord first = *program.Library().GetElement(0);
+  // Changed: the question comes, and Cancel keeps the model and its library,
+  // the element whose name the scene's material has included.
+  const std::string name = first.name;
+  const std::string scene = "void plastic " + name + "\n0\n0\n5 .9 .1 .1 0 0\n\n" + name +
+                            " polygon floor\n0\n0\n12\n0 0 0\n4000 0 0\n4000 3000 0\n0 3000 0\n";
   M().modified = 1;
   boxes.shown.clear();
-  OpenThrough(7, Write("floor.rad", kScene));
+  OpenThrough(7, Write("floor.rad", scene.c_str()));
   EXPECT_TRUE(boxes.Saw("Save changes"));
   EXPECT_EQ(M().GetObjectCount(), objects);
   EXPECT_EQ(program.Library().GetCount(), elements);
+  EXPECT_EQ(std::memcmp(program.Library().GetElement(0), &first, sizeof first), 0) << name << " was replaced";
   EXPECT_EQ(M().modified, 1);
   // Unchanged: no question, the scene replaces the model.
   M().modified = 0;
