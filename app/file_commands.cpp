@@ -120,7 +120,14 @@ DialogRoute OpenRoute(int filterIndex, const std::string& path) {
   // never model text: all go to their own readers.
   if (filterIndex > 0 && IsOwnReaderFile(path)) return OwnReaderRoute(path);
   switch (filterIndex) {
-    case 1: return {kFileModel, false};
+    case 1: {
+      // A scene, an STL file or a text model named under the model files is
+      // text: the text model reader takes it and hands it to its importer
+      // by its first word.
+      const int code = CodeForExtension(path);
+      if (code == kFileAsciiModel || code == kFileRadiance || code == kFileStl) return {code, true};
+      return {kFileModel, false};
+    }
     case 2: return {kFileOldModel, false};
     case 4: return {kFileDxf, false};
     case 3: case 5: case 6: case 7: case 8:
@@ -318,6 +325,28 @@ int FileCommands::Open() {
   }
   ImportAfterScale(r.code, r.askScale, name, 1);
   return 1;
+}
+
+bool IsDrawingFile(const std::string& path) {
+  switch (CodeForExtension(path)) {
+    case kFileOldModel:
+    case kFileAsciiModel:
+    case kFileDxf:
+    case kFile3ds:
+    case kFileStl:
+    case kFileRadiance:
+    case kFileHpgl: return true;
+    default: return false;
+  }
+}
+
+int FileCommands::OpenDrawing(const std::string& path) {
+  if (const std::string problem = UserFileMessage(path); !problem.empty()) {
+    h_.messages->Show(problem, kSetOk, kKindWarning);
+    return 0;
+  }
+  const DialogRoute r = OpenRoute(9, path);
+  return ImportAfterScale(r.code, r.askScale, path, 1) ? 1 : 0;
 }
 
 int FileCommands::ImportAfterScale(int code, bool askScale, const std::string& path, int mode) {

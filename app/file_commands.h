@@ -121,6 +121,10 @@ bool CopyModelSideFiles(const std::string& from, const std::string& to, SideFile
                         Model3DClass& model);
 void PutModelSideFilesInPlace(const std::string& to, SideFileCopies& copies, Model3DClass& model);
 
+// Whether the file's extension names a drawing, scene, text model or old
+// model: geometry the model-file reader cannot read.
+bool IsDrawingFile(const std::string& path);
+
 class FileCommands {
  public:
   explicit FileCommands(FileCommandHost host) : h_(std::move(host)) {}
@@ -148,6 +152,9 @@ class FileCommands {
 
   // The bookkeeping of an opened or saved model file.
   int OpenModelFile(const std::string& path);
+  // A file that IsDrawingFile names, read in place of the model as File >
+  // Open reads it under "All files"; 1 when read.
+  int OpenDrawing(const std::string& path);
   int SaveModelFileAs(const std::string& path);
 
   const std::string& CurrentPath() const { return path_; }

@@ -391,11 +391,13 @@ std::int32_t* OrieluxProgram::PartLOptions() { return &ThePartLChoices().options
 namespace {
 
 // A file named on the command line: a script runs, as a dropped one does;
-// any other file is a model.
+// a drawing, scene or text model named by its extension is read by its own
+// reader, as File > Open reads it; any other file is a model.
 bool OpenOrRunFile(OrieluxProgram& program, const std::string& path) {
   if (EqualsIgnoringCase(std::filesystem::path(path).extension().string(), ".scr") &&
       olx::scripting::DroppedScriptRunner())
     return olx::scripting::RunDroppedScript(path) > 0;
+  if (IsDrawingFile(path) && program.Hooks().openDrawing) return program.Hooks().openDrawing(path) > 0;
   return program.OpenModelFile(path);
 }
 
@@ -438,6 +440,9 @@ int OrieluxProgram::NewModel() {
   LoadUserSettings(CurrentUserSettings(), installFolder_);
   CurrentUserSettings().materialLibrary = ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_);
   ApplyUserSettings(CurrentUserSettings(), model_);
+  // A new model faces true north (the model before may have been turned);
+  // the site stored for new models may turn it again below.
+  SunPosition.SetNorthAngle(0.0f, -1);
   if (hooks_.settingsRestored) hooks_.settingsRestored();
   if (hooks_.newModelDefaults) hooks_.newModelDefaults();
   library_.LoadLibraryFile(CurrentUserSettings().materialLibrary, 1);

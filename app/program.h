@@ -44,6 +44,9 @@ struct ProgramHooks {
   // The window's open dialog (models, and geometry opened through the
   // importers); without it File > Open offers model files only.
   std::function<int()> openDialog;
+  // A drawing, scene, text model or old model named to be opened (on the
+  // command line): read in place of the model by its own reader; 1 when read.
+  std::function<int(const std::string& path)> openDrawing;
   std::function<void()> closeWindow;
   std::function<int()> showPreferences;
   std::function<void()> showAbout;

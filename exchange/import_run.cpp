@@ -191,8 +191,30 @@ int ImportForeignFile(ImportExportClass& io, Model3DClass& model, LibraryClass* 
   fresh.options = model.options;
   fresh.options2 = model.options2;
   if (!fresh.NewModel()) return 0;
-  if (!ReadInto(io, fresh, readLibrary, format, path, feedback)) return 0;
-  if (!model.NewModel()) return 0;  // the user kept the open model
+  // Elements the reader adds to the shared library mark the open model
+  // changed through the library's host; the open model is not changed by a
+  // read into the fresh one, and is asked about as it was.
+  // The reader adds to the open library, and replaces an element of the
+  // name of a material it reads: the library as it was is kept aside for a
+  // model that stays open.
+  const int modified = model.modified;
+  LibraryClass kept(library ? &library->Host() : nullptr);
+  const bool keepLibrary = library && !newLibrary;
+  if (keepLibrary)
+    for (int e = 0; e < library->GetCount(); ++e) {
+      const int slot = kept.AddElementSlot();
+      if (slot < 0) return 0;
+      *kept.GetElement(slot) = *library->GetElement(e);
+    }
+  if (keepLibrary) kept.SetCurrentIndex(library->CurrentIndex());
+  auto keepOpenModel = [&] {
+    if (keepLibrary) library->SwapElements(kept);
+    model.modified = modified;
+    return 0;
+  };
+  if (!ReadInto(io, fresh, readLibrary, format, path, feedback)) return keepOpenModel();
+  model.modified = modified;
+  if (!model.NewModel()) return keepOpenModel();  // the user kept the open model
   model.zones = std::move(fresh.zones);
   model.objects = std::move(fresh.objects);
   model.nodes = std::move(fresh.nodes);

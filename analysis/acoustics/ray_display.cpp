@@ -387,6 +387,8 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
       d.DrawDimensionLine(from.x, from.y, from.z, end.x, end.y, end.z, 0.25f);
     }
   }
+  // The key goes with its rays: a model opened since brought none.
+  if (s.GetCount() <= 0) return 1;
   const RayLegend legend = MakeRayLegend(s, selected);
   SimpleLegendClass key;
   key.textColour = c.labelColour;  // the title, like the labels, in the base colour: black is lost on the canvas

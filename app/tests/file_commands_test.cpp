@@ -347,7 +347,8 @@ TEST(DialogRoutes, OpenAndImportFiltersGiveTheirCodes) {
                             {7, "a.rad", 13, true},  {8, "a.plt", 36, true},  {9, "a.olx", 1, false},
                             {9, "a.xyz", 10, true},  {9, "a.STL", 19, true},  {0, "a.olx", 0, false},
                             {1, "plan.dxf", 11, false}, {3, "plan.DXF", 11, false}, {3, "scene.3DS", 12, true},
-                            {3, "pen.plt", 36, true}};
+                            {3, "pen.plt", 36, true}, {1, "scene.rad", 13, true}, {1, "part.STL", 19, true},
+                            {1, "walls.mod", 10, true}, {1, "house", 1, false}};
   for (const RouteCase& c : open) {
     const DialogRoute r = OpenRoute(c.index, c.file);
     EXPECT_EQ(r.code, c.code) << c.index << c.file;

@@ -216,6 +216,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
     return 1;
   };
   program_.Hooks().openDialog = [this] { return parts_->Files().Open(); };
+  program_.Hooks().openDrawing = [this](const std::string& path) { return parts_->Files().OpenDrawing(path); };
   InstallSelectionCommands();
   InstallEditingCommands();
   InstallModifyCommands();
@@ -273,6 +274,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 MainWindow::~MainWindow() {
   program_.Hooks().calculationEnded = nullptr;  // no analysis refreshes a window that is going
   program_.Hooks().openDialog = nullptr;
+  program_.Hooks().openDrawing = nullptr;
   program_.Hooks().settingsRestored = nullptr;
   program_.Hooks().newModelDefaults = nullptr;
   DisconnectComfortHost();
@@ -1781,8 +1783,13 @@ void MainWindow::InstallModelViewParts() {
     top = y();
   };
   // A model read in place of the open one (not a model file) has no file
-  // name: the program forgets the old one, and the caption says so.
-  h.modelReplaced = [this] { program_.ForgetCurrentFile(); };
+  // name: the program forgets the old one, and the caption says so. It is a
+  // new model: the grid's results and the rays of the one before go.
+  h.modelReplaced = [this] {
+    program_.ForgetCurrentFile();
+    if (GridParts* grid = Part<GridParts>()) grid->ModelLoaded(true);
+    if (AcousticsParts* acoustics = Part<AcousticsParts>()) acoustics->ModelLoaded(true);
+  };
   h.loadedRedraw = [this](bool) {
     canvas_->FitToModel();
     RedrawCanvas();

@@ -54,6 +54,7 @@ AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& windo
       pointLegend_(TheRayPointLegend()) {
   rays_ = RayManagementClass{};
   fans_ = LinkedRaySettings{};
+  program_.AddListener(this);
   RaysPageHost r;
   r.run = [&program](int command, int argument) { return program.Dispatcher().DoCommand(command, argument); };
   r.raysShown = [&program] { return program.Model().displayMode == kDisplayGeneratedRays; };
@@ -117,6 +118,7 @@ AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& windo
 }
 
 AcousticsParts::~AcousticsParts() {
+  program_.RemoveListener(this);
   ShadingRayNodeDisplay() = nullptr;
   SketchLayers& layers = window_.Canvas().sketch.layers;
   layers.generatedRays = nullptr;
@@ -127,6 +129,12 @@ AcousticsParts::~AcousticsParts() {
 
 void AcousticsParts::RefreshPages() {
   raysPage_->ShowSettings();
+  ShowCounts();
+}
+
+void AcousticsParts::ModelLoaded(bool newModel) {
+  if (!newModel || !program_.CurrentFile().empty() || rays_.GetCount() + rays_.GetNodeCount() <= 0) return;
+  rays_.Clear(false);  // its source was an object of the model before
   ShowCounts();
 }
 

@@ -13,6 +13,7 @@
 #include "analysis/acoustics/ray_model_chunks.h"
 #include "analysis/acoustics/speaker_fans.h"
 #include "analysis/grid/legend.h"
+#include "commands/interface_events.h"
 #include "commands/widgets/installed_part.h"
 
 class RaysPage;
@@ -27,12 +28,15 @@ class WindowInterface;
 inline constexpr int kDisplaySpeakerFans = 7;
 inline constexpr int kDisplayGeneratedRays = 10;
 
-class AcousticsParts : public InstalledPart {
+class AcousticsParts : public InstalledPart, public InterfaceListener {
  public:
   AcousticsParts(ProgramInterface& program, WindowInterface& window);
   ~AcousticsParts() override;
 
   void RefreshPages() override;
+  // A new model (not one read from a model file, whose own rays replace
+  // these) starts without the rays of the model before.
+  void ModelLoaded(bool newModel) override;
   // A sound source is one object.
   void FollowSelection(int selected) override;
 

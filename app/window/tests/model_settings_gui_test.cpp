@@ -203,6 +203,30 @@ TEST_F(ModelSettingsWindowTest, ANewModelStartsOnTheStandardGridThenTheStoredDef
   });
 }
 
+// File > New turns the site back to true north: the north offset of the model
+// open before stayed (and would be saved with the new model); a north offset
+// stored with the site for new models lies over that.
+TEST_F(ModelSettingsWindowTest, ANewModelFacesTrueNorthUnlessTheStoredSiteTurnsIt) {
+  WithDialog(cmd::kDateTimeLocation, [&](ModelSettingsDialog& d) {
+    Type(d, "EditNorth", "30");
+    Click(d, "ButtonOK");
+  });
+  ASSERT_NEAR(SunPosition.northAngle, 30.0 * M_PI / 180.0, 1e-6);
+  program.Model().modified = 0;
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kNew, 0), 1);
+  EXPECT_EQ(SunPosition.northAngle, 0.0f);
+  WithDialog(cmd::kDateTimeLocation, [](ModelSettingsDialog& d) {
+    EXPECT_TRUE(d.findChild<QLineEdit*>("EditNorth")->text().trimmed().startsWith("0.0")) << "shown as 0.0 degrees";
+    d.reject();
+  });
+
+  // Latitude, longitude, meridian and north offset (radians) stored for new models.
+  WriteSetting(orielux_settings::kLocation, "0.9 0.1 0 0.25");
+  program.Model().modified = 0;
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kNew, 0), 1);
+  EXPECT_FLOAT_EQ(SunPosition.northAngle, 0.25f);
+}
+
 TEST_F(ModelSettingsWindowTest, TheAnalysisPageStandsAloneAndSetAsDefaultWritesTheSite) {
   WithDialog(cmd::kAnalysisGridSettings, [](ModelSettingsDialog& d) {
     EXPECT_EQ(d.Pages()->currentIndex(), kPageAnalysis);
