@@ -862,7 +862,7 @@ TEST_F(PrefsWindowTest, AStoredDefaultGivenInPartSetsItsFieldsAndKeepsTheRest) {
   EXPECT_NEAR(SunPosition.latitude, -0.5934, 1e-6);
   EXPECT_NEAR(SunPosition.longitude, 2.6, 1e-6);
   EXPECT_NEAR(SunPosition.meridian, 2.618, 1e-6) << "no meridian given: the site's";
-  EXPECT_NEAR(SunPosition.northAngle, 0.3, 1e-6);
+  EXPECT_NEAR(SunPosition.northAngle, 0.0, 1e-6) << "a new model faces true north unless the stored site turns it";
   EXPECT_EQ(M().terrainClass, 3);
   EXPECT_FLOAT_EQ(SunPosition.hour, 14.5f);
   EXPECT_EQ(SunPosition.dayOfYear, 200) << "no day given: the day before";
