@@ -4,11 +4,10 @@
 // ray leaves the room, a ray stops short of its reflections only where its
 // next leg would be shorter than the model's snap radius (8 mm: a hit that
 // close to an edge, heading into the face beside it), and the counts, the
-// mean free path and the longest path a peer reads are those of the hand
-// trace.
+// mean free path and the longest path a peer reads over the socket are
+// those of the hand trace.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -25,7 +24,6 @@
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
-#include "common/dde_frame.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -66,15 +64,6 @@ struct BoxRoomRays : MainWindowTest {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
     StartWithSampleCopy("box_room", "rays-box.olx");
-    boxes.answer = kResultOk;
-    ASSERT_TRUE(ConnectPeer(program));
-  }
-  std::string Request(const char* item) {
-    const QByteArray frame = program.Service().DDEServerProc(olx::dde::Frame{'R', {"request", item}}, 7);
-    int32_t result = 0;
-    QByteArray data;
-    EXPECT_TRUE(olx::dde::ParseAnswer(olx::dde::DecodeFrame(frame).frame, &result, &data)) << item;
-    return result == 1 ? std::string(data.constData()) : std::string("?");
   }
 };
 
@@ -133,11 +122,11 @@ TEST_F(BoxRoomRays, StayInTheRoomAndEndOnlyAtItsEdges) {
   // The mean free path, over every leg from the speaker on, in mm; in a
   // box of mirrors each ray keeps its direction's chords, so it lies a
   // little above 4V/S = 4 x 60 / 94 = 2.553 m.
-  const double mean = std::atof(Request("get.rays.mean").c_str());
+  const double mean = std::atof(AskPeer("get.rays.mean").c_str());
   EXPECT_NEAR(mean, length / double(segments), 0.005 * length / double(segments));
   EXPECT_GT(mean, 2553.0);
-  EXPECT_NEAR(std::atof(Request("get.rays.maxd").c_str()), longest, 0.001 * longest);
-  EXPECT_EQ(Request("get.rays.nodes"), std::to_string(rays.GetNodeCount()));
+  EXPECT_NEAR(std::atof(AskPeer("get.rays.maxd").c_str()), longest, 0.001 * longest);
+  EXPECT_EQ(AskPeer("get.rays.nodes"), std::to_string(rays.GetNodeCount()));
 }
 
 }  // namespace
