@@ -748,7 +748,18 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
     if (k >= 1 && std::fabs(PlaneValue(m.objects[c].plane, h)) <= onPlane) {
       if (!leavesThrough(c)) return false;
     } else {
-      if (m.SameSideOfObjectPlane(c, h, x, 1.0f)) return false;
+      // The side test's tolerance lets x lie a rounding beyond c, as on the
+      // edge where c meets s. A way that runs nearly along c, though, may
+      // end that little beyond c's plane and still cross it well before x,
+      // inside c: a ray skimming a wall into its corner with the roof. c is
+      // then the nearer hit; passed over, the ray would go on from outside
+      // the room.
+      bool skimming = false;
+      if (m.SameSideOfObjectPlane(c, h, x, 1.0f)) {
+        const PlaneEquation& plane = m.objects[c].plane;
+        if (!(PlaneValue(plane, h) * PlaneValue(plane, x) < 0.0)) return false;
+        skimming = true;
+      }
       const Vector3D y = point ? *point : m.IntersectObjectPlane(c, h, x);
       if (point == nullptr && search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) return false;
       // A surface crossed however near the previous hit blocks: one nearer
@@ -756,6 +767,9 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
       // go on through it.
       const float e = Distance3D(h, y);
       if (!(e > 0.0f && e + 1.0f < length)) return false;
+      // Skimming, a crossing less than a shortest leg before x is taken for
+      // the rounding of x; one farther back is where c takes the hit.
+      if (skimming && !(double(length) - e >= m.snapRadius)) return false;
       if (!IsInsideForTrace(c, y, point != nullptr && inPolygon, crossing)) return false;
     }
     if (glazing && IsGlazing(c)) {

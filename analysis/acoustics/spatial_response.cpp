@@ -134,6 +134,12 @@ SpatialResult CalcSpatialResponse(const RayManagementClass& store, const std::ve
     out.stopped = ForEachIndexPolled(st.parallel, first, last, feedback, rate, [&](int done) {
       feedback.Progress(float(first + done) / float(std::max(n, 1)));
     });
+    // A batch may end before its own loop first polls for Esc: hear it
+    // here too, between batches.
+    if (!out.stopped && feedback.Cancelled()) {
+      feedback.RequestStop();
+      out.stopped = true;
+    }
     if (!st.pointDone) continue;
     for (int i = first; i < last; ++i)
       if (rated[size_t(i)]) st.pointDone(i, out.values[size_t(i)], sums[size_t(i)].bins);

@@ -190,4 +190,41 @@ TEST(TracedRaysInTheClosedHall, StayInsideItThroughItsSeamsAndCorners) {
   }
 }
 
+// A ray that creeps along the west wall of the shipped box room (5 x 4 x
+// 3 m), bouncing between floor and roof 7.5 mm nearer the wall each time,
+// from the speaker at (1200, 2900, 1400): after 167 hits its way to the
+// roof crosses the wall 46 mm below the roof's edge and would meet the
+// roof's plane 0.13 mm beyond the wall, which the side test's 1 mm took as
+// on the wall. The roof was the hit, the ray then went on from outside the
+// room and ended there. It meets the wall, then the roof, and goes on to
+// its 201 hits, each on the room's shell.
+TEST(TracedRaysInTheBoxRoom, MeetTheWallTheySkimBeforeTheRoofBeyondIt) {
+  SampleProject p;
+  ASSERT_EQ(p.Open("box_room.olx"), 1);
+  for (CandidateSearch search : {CandidateSearch::kIndexed, CandidateSearch::kBruteForce}) {
+    AnalysisClass analysis(&p.model);
+    analysis.SetCandidateSearch(search);
+    RayBuffer b(analysis);
+    b.SetMaxReflections(201);
+    const Vector3D s(1200, 2900, 1400);
+    const double d[3] = {-0.002503619, 0.063139644, -0.998001562};
+    b.SetRayOrigin(0, s.x, s.y, s.z);
+    b.SetRayDirection(0, float(s.x - 100 * d[0]), float(s.y - 100 * d[1]), float(s.z - 100 * d[2]));
+    b.SetRayObject(0, -1);
+    b.pathLength = 0;
+    b.TraceRay(0);
+    EXPECT_EQ(b.pathLength, 201);
+    int off = 0, west = 0;
+    for (int k = 1; k <= b.pathLength; ++k) {
+      const Vector3D q = b.GetHitPoint(k);
+      const bool inside =
+          q.x > -0.05f && q.x < 5000.05f && q.y > -0.05f && q.y < 4000.05f && q.z > -0.05f && q.z < 3000.05f;
+      off += !inside;
+      west += std::fabs(q.x) < 0.05f;
+    }
+    EXPECT_EQ(off, 0) << "hits outside the room";
+    EXPECT_GE(west, 1) << "the wall skimmed is met";
+  }
+}
+
 }  // namespace

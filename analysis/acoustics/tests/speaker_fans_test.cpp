@@ -111,6 +111,39 @@ TEST_F(SpeakerFans, OnlyTaggedReflectorsAndHiddenSpeakers) {
   EXPECT_EQ(r.speakers, 0);
 }
 
+// A speaker aimed straight up turns the fan's frame by a plan angle of 0
+// and an elevation of 90 degrees: ray 0 goes up, and in the vertical fan
+// (rotation 90) the ray at 90 degrees along -x, the one at 270 along +x. A
+// speaker whose two nodes coincide aims along +x: ray 0 to the wall at
+// x = 10 m, 90 degrees up. Each first hit worked out on the 10 m cube from
+// the speaker at its centre.
+TEST_F(SpeakerFans, AnUpwardSpeakerAndOneWithoutAnAim) {
+  struct Case {
+    Vector3D aim;
+    Vector3D at0, at90, at270;
+  } cases[] = {
+      {{5000, 5000, 6000}, {5000, 5000, 10000}, {0, 5000, 5000}, {10000, 5000, 5000}},
+      {{5000, 5000, 5000}, {10000, 5000, 5000}, {5000, 5000, 10000}, {5000, 5000, 0}},
+  };
+  for (const Case& c : cases) {
+    room.model.DeleteObject(line);
+    line = raytest::AddObjectWithNodes(room.model, room.zone, kSpeaker, kObjLine, {{5000, 5000, 5000}, c.aim});
+    LinkedRaySettings s;
+    s.increment = 90.0f;
+    FanResult r;
+    ASSERT_EQ(TraceSpeakerFans(room.model, room.analysis, s, quiet, r), 1);
+    ASSERT_EQ(r.paths.size(), 4u) << c.aim.z;
+    const Vector3D expected[3] = {c.at0, c.at90, c.at270};
+    const size_t ray[3] = {0, 1, 3};
+    for (int i = 0; i < 3; ++i) {
+      const Vector3D q = r.paths[ray[i]].points[1];
+      EXPECT_NEAR(q.x, expected[i].x, 1.0f) << "ray " << ray[i] << " aim z " << c.aim.z;
+      EXPECT_NEAR(q.y, expected[i].y, 1.0f) << "ray " << ray[i] << " aim z " << c.aim.z;
+      EXPECT_NEAR(q.z, expected[i].z, 1.0f) << "ray " << ray[i] << " aim z " << c.aim.z;
+    }
+  }
+}
+
 // The fans travel in the model file's general record: what is given back
 // is taken again (all but the tag mask); a record of a file saved before the
 // fans were kept (all zero) and values out of range or not numbers leave the

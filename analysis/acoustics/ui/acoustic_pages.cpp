@@ -787,6 +787,9 @@ bool AcousticResponsePage::DistributedResponse() {
   program_.Feedback().Status("Calculating Response...", "");
   const int done = CalcGridSpatialResponse(rays, TheGrid, st, program_.Feedback(), &r, columnDone);
   program_.Feedback().Status(nullptr, "");
+  // Esc has done its work: left standing, it would stop the redraws below
+  // (the grid's drawing reads it) and the next run.
+  program_.Feedback().ClearStop();
   if (done >= 0) {
     // The graph data: the last point's arrival energy per time bin, and over
     // all points the energy and the number of arrivals.

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/escape.h"
 #include "libraries/element_library.h"
 #include "model/model_records.h"
 
@@ -266,4 +269,51 @@ TEST_F(SpatialResponseWindow, OneRaysArrivalsAtAPointOnItsPath) {
     ASSERT_EQ(TheGrid.GetNodeValues(10, 7, v), 1);
     EXPECT_EQ(v[0] > -180.0f, radius > off) << radius;
   }
+}
+
+// Esc while the distributed response rates the grid (sent when the progress
+// bar first moves): the run stops with the points it rated, and its last
+// redraw shows the grid: the stop request is not left standing, which had
+// the grid's drawing end at once (the view showed only the rays until
+// something else redrew it).
+TEST_F(SpatialResponseWindow, EscLeavesTheGridShownWithThePointsRated) {
+  A().RaysPanel()->AngleEdit()->setText("3000");
+  A().RaysPanel()->BouncesEdit()->setText("40");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.ComboBoxResponseMethod->setCurrentIndex(2);
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  int sent = 0;
+  const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
+    if (v <= 0 || v >= bar->maximum() || sent++ > 0) return;
+    QCoreApplication::postEvent(window->View(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  });
+  page.Recalculate(true);
+  QObject::disconnect(watch);
+  ASSERT_GT(sent, 0) << "the progress bar did not move";
+  ASSERT_EQ(TheGrid.Title(), std::string(kSpatialTitle));
+  int rated = 0, left = 0;
+  for (int i = 0; i < TheGrid.header.cols; ++i)
+    for (int j = 0; j < TheGrid.header.rows; ++j) {
+      float v[5];
+      ASSERT_EQ(TheGrid.GetNodeValues(i, j, v), 1);
+      (v[0] != 0.0f || v[3] != 0.0f ? rated : left) += 1;
+    }
+  EXPECT_GT(rated, 0);
+  EXPECT_GT(left, 0) << "Esc was not heard";
+  EXPECT_EQ(AbortRequested.load(), 0);
+  // The view as the run left it: the unrated points in the grid's lowest
+  // colour, blue, which the rays' display does not use.
+  QApplication::processEvents();
+  const QImage image = window->View()->grab().toImage();
+  int blue = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      blue += qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) > 200;
+    }
+  EXPECT_GT(blue, 2000) << "the grid is not drawn";
 }
