@@ -328,5 +328,34 @@ TEST_F(OpenGLPeerWordsTest, SectionAndDisplaySwitchesFromAPeerShowAtOnce) {
   }
 }
 
+// A render pass while the sketch words hold the view draws the scene anew,
+// as any pass does: the sketch is gone from the screen at once, and a
+// display switch given then shows with it.
+TEST_F(OpenGLPeerWordsTest, ARedrawWhileASketchHoldsTheViewDrawsTheSceneAnew) {
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  ASSERT_EQ(Send({"set.opengl.colo FF00FF FF00FF", "opengl.red"}), (std::vector<int32_t>{kAck, kAck}));
+  const Vector3D lo = gl.view.extentsMin, hi = gl.view.extentsMax;
+  auto point = [](float x, float y, float z) {
+    return std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(int(z));
+  };
+  const std::vector<std::string> sketch = {
+      "opengl.draw.move " + point(lo.x, lo.y, hi.z),
+      "opengl.draw.line " + point(hi.x, hi.y, hi.z),
+      "opengl.draw.line " + point(hi.x, lo.y, hi.z),
+  };
+  for (const char* pass : {"opengl.red", "set.opengl.flag lig 1"}) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(Send(sketch), std::vector<int32_t>(sketch.size(), kAck));
+    ASSERT_EQ(gl.DrawingState(), kGLScene) << "the sketch holds the context";
+    ASSERT_GT(Magenta(OnScreen(w)), 200);
+    ASSERT_EQ(Send({pass}), (std::vector<int32_t>{kAck}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Magenta(OnScreen(w)) == 0; }, 20000)) << "the pass drew the scene anew";
+  }
+  EXPECT_TRUE(gl.HasDisplayFlag(kGLShade));
+  EXPECT_EQ(Send({"end"}), (std::vector<int32_t>{kAck}));
+  EXPECT_EQ(gl.DrawingState(), kGLIdle);
+}
+
 }  // namespace
 }  // namespace olx::app
