@@ -112,7 +112,10 @@ int DrawGLClass::UpdateAspect() {
 bool DrawGLClass::BeginFrame() {
   if (!target_ || !contextReady_) return false;
   UpdateAspect();
-  if (drawingState_ == kGLIdle && !target_->MakeCurrent()) return false;
+  // Current again also when the sketch words hold the context: the program
+  // painted other windows since and made another context current, and the
+  // pass would draw nowhere (the sketch staying on the screen).
+  if (!target_->MakeCurrent()) return false;
   glClearDepth(1.0);
   SetBackgroundColour(view.background, 1.0f);
   glColor4fv(overlayColour);

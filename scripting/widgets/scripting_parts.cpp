@@ -223,8 +223,14 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
       GrowBy(win, width > 0 ? width - now.width() : 0, height > 0 ? height - now.height() : 0);
       win->RedrawSoon();
     };
+    // A section plane, display switch or option set by a word shows at once,
+    // as the settings page's own slider and boxes show theirs: the page is
+    // filled and the view painted again.
     s.openGLControlsChanged = [view] {
-      if (OpenGLWindow* win = view->Window()) win->UpdateSettingsControls();
+      if (OpenGLWindow* win = view->Window()) {
+        win->UpdateSettingsControls();
+        win->PanelPaint();
+      }
     };
     s.openGLFontChanged = [view] {
       if (OpenGLWindow* win = view->Window()) win->ApplyGLFont();

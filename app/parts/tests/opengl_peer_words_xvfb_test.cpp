@@ -293,5 +293,69 @@ TEST_F(OpenGLPeerWordsTest, AMaterialGivenByAPeerMovesAClosedWallBetweenThePasse
   EXPECT_EQ(m.objects[wall].flags & kObjOpenGL, 0) << "its own material is opaque again";
 }
 
+// The section plane and the display switches a peer sets are seen at once,
+// as the settings page's own slider and boxes show them: the picture on the
+// screen changes without a redraw word, and it is the picture a redraw
+// word then gives.
+TEST_F(OpenGLPeerWordsTest, SectionAndDisplaySwitchesFromAPeerShowAtOnce) {
+  OpenGLWindow& w = OpenView();
+  ASSERT_EQ(Send({"opengl.persp 30 30", "opengl.res", "opengl.red"}), (std::vector<int32_t>{kAck, kAck, kAck}));
+  // Pixels that differ between two pictures of the view.
+  auto differing = [](const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+  };
+  const char* words[] = {"set.opengl.clip 2 0.5", "set.opengl.flag lig 1", "set.opengl.clip 0",
+                         "set.opengl.flag lig 0"};
+  for (const char* word : words) {
+    SCOPED_TRACE(word);
+    const QImage before = OnScreen(w);
+    ASSERT_EQ(Send({word}), (std::vector<int32_t>{kAck}));
+    QImage now;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          now = OnScreen(w);
+          return differing(before, now) > 500;
+        },
+        20000))
+        << "the word changed what the view shows";
+    ASSERT_EQ(Send({"opengl.red"}), (std::vector<int32_t>{kAck}));
+    const QImage redrawn = OnScreen(w);
+    EXPECT_LT(differing(now, redrawn), redrawn.width() * redrawn.height() / 100) << "the whole picture was drawn";
+  }
+}
+
+// A render pass while the sketch words hold the view draws the scene anew,
+// as any pass does: the sketch is gone from the screen at once, and a
+// display switch given then shows with it.
+TEST_F(OpenGLPeerWordsTest, ARedrawWhileASketchHoldsTheViewDrawsTheSceneAnew) {
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  ASSERT_EQ(Send({"set.opengl.colo FF00FF FF00FF", "opengl.red"}), (std::vector<int32_t>{kAck, kAck}));
+  const Vector3D lo = gl.view.extentsMin, hi = gl.view.extentsMax;
+  auto point = [](float x, float y, float z) {
+    return std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(int(z));
+  };
+  const std::vector<std::string> sketch = {
+      "opengl.draw.move " + point(lo.x, lo.y, hi.z),
+      "opengl.draw.line " + point(hi.x, hi.y, hi.z),
+      "opengl.draw.line " + point(hi.x, lo.y, hi.z),
+  };
+  for (const char* pass : {"opengl.red", "set.opengl.flag lig 1"}) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(Send(sketch), std::vector<int32_t>(sketch.size(), kAck));
+    ASSERT_EQ(gl.DrawingState(), kGLScene) << "the sketch holds the context";
+    ASSERT_GT(Magenta(OnScreen(w)), 200);
+    ASSERT_EQ(Send({pass}), (std::vector<int32_t>{kAck}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Magenta(OnScreen(w)) == 0; }, 20000)) << "the pass drew the scene anew";
+  }
+  EXPECT_TRUE(gl.HasDisplayFlag(kGLShade));
+  EXPECT_EQ(Send({"end"}), (std::vector<int32_t>{kAck}));
+  EXPECT_EQ(gl.DrawingState(), kGLIdle);
+}
+
 }  // namespace
 }  // namespace olx::app
