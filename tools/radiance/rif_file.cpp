@@ -220,8 +220,11 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
     const std::string_view name = TrimBlanks(body.substr(0, equals));
     const std::string value(TrimBlanks(body.substr(equals + 1)));
     const char* keyword = nullptr;
+    // A name that begins with a keyword counts as it; so does one cut to
+    // three letters or more, as rad reads "RES" or "QUAL".
     for (const char* k : kKeywords)
-      if (StartsWithIgnoringCase(name, k) && name.find_first_of(" \t") == std::string_view::npos) {
+      if ((StartsWithIgnoringCase(name, k) || (name.size() >= 3 && StartsWithIgnoringCase(k, name))) &&
+          name.find_first_of(" \t") == std::string_view::npos) {
         keyword = k;
         break;
       }
@@ -252,7 +255,8 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
     } else if (k == "resolution") {
       if (!words.empty()) {
         state.resolutionX = word(0);
-        state.resolutionY = word(1);
+        // One number is a square picture to rad.
+        state.resolutionY = words.size() > 1 ? word(1) : word(0);
       }
     } else if (k == "variability") {
       ReadLevel(word(0), state.variability);

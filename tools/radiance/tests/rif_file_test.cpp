@@ -64,6 +64,24 @@ TEST(LumoraRifFile, EachLineSetsItsSettingAndKeepsTheRest) {
       // A name joined to the "=" is kept (rad reads it so).
       {"scene=room.rad\n", [](const ToolState& s) { return Join(s.scenes); }, "room.rad"},
       {"RESOLUTION= 800 600\n", [](const ToolState& s) { return s.resolutionX + "x" + s.resolutionY; }, "800x600"},
+      // One number is a square picture to rad: the height is never left empty
+      // (it would be written back as 0, and rad would render no pixels).
+      {"RESOLUTION= 800\n", [](const ToolState& s) { return s.resolutionX + "x" + s.resolutionY; }, "800x800"},
+      // rad takes a name cut to its first three letters or more.
+      {"RES = 1024\nQUAL = Med\nIND = 1\nVAR = Hi\nDET = Low\nEXP = +1\n",
+       [](const ToolState& s) {
+         return s.resolutionX + "x" + s.resolutionY + " " + LevelWord(s.quality) + " " + std::to_string(s.indirect) +
+                " " + LevelWord(s.variability) + " " + LevelWord(s.detail) + " " + s.exposure;
+       },
+       "1024x1024 MEDIUM 1 HIGH LOW +1"},
+      {"sce= a.rad\nmat= m.rad\nZON= Exterior 0 10 0 8 0 3\nren= -ab 2\nvie= v1 -vp 1 2 3\n",
+       [](const ToolState& s) {
+         return Join(s.scenes) + " " + std::to_string(s.viewType) + " " + s.renderOptions + " " + Join(s.views);
+       },
+       "a.rad|m.rad 1 -ab 2 v1 -vp 1 2 3"},
+      // Two letters are too few for rad, and for the program.
+      {"RE= 300\nQU= High\n",
+       [](const ToolState& s) { return s.resolutionX + "x" + s.resolutionY + " " + LevelWord(s.quality); }, "1x2 LOW"},
       {"VARIABILITY= HIGH\n", [](const ToolState& s) { return std::string(LevelWord(s.variability)); }, "HIGH"},
       // rad reads the levels in any case, and so does the program.
       {"VARIABILITY= medium\n", [](const ToolState& s) { return std::string(LevelWord(s.variability)); }, "MEDIUM"},
@@ -357,4 +375,28 @@ TEST(LumoraRifFile, NumbersTooLargeToHoldAreRefusedAndNeverWrittenBack) {
   ToolState s = Before();
   ASSERT_TRUE(ReadRifText(s, "ZONE= Exterior 0 3e38 0 8 0 3\n").ok);
   EXPECT_FLOAT_EQ(s.zoneExtents[1], 3e38f);
+}
+
+// A run file as rad's own examples are written (short names, one number for
+// a square picture), read and saved again, keeps what it set.
+TEST(LumoraRifFile, ARunFileWithRadsShortNamesIsSavedWithItsSettings) {
+  ToolState s;
+  const RifReadResult r = ReadRifText(s,
+                                      "OCTREE = inst.oct\n"
+                                      "materials = basic.mat\n"
+                                      "scene = walls.rad\n"
+                                      "ZONE = I -8 0 0 5 0 3\n"
+                                      "EXP = +1\n"
+                                      "RES = 1024\n"
+                                      "QUAL = Med\n"
+                                      "IND = 1\n"
+                                      "VAR = Hi\n"
+                                      "DET = Low\n"
+                                      "view = def -vp 1 2 1.5\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  const std::string text = RifText(s, {});
+  for (const char* line : {"scene= basic.mat walls.rad\n", "RESOLUTION= 1024 1024\n", "VARIABILITY= HIGH\n",
+                           "QUALITY= MEDIUM\n", "DETAIL= LOW\n", "EXPOSURE= +1\n", "INDIRECT= 1\n",
+                           "view= def -vp 1 2 1.5\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
