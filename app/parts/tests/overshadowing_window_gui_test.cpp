@@ -297,3 +297,58 @@ TEST_F(SunPathWindowTest, TheSkyGridStepsAndAccuracyAsTypedAndCancelKeepsThem) {
   });
   EXPECT_EQ(shown, "Low (1pt)");
 }
+
+// The diagram locked to the south window, with the window's sky grid
+// calculated, while other objects are deleted with Edit > Delete: an object
+// before the window goes and the lock and the grid stay with the window (its
+// index one less); then the window itself goes and the diagram is locked to
+// nothing, shows no calculated grid, and follows the selection again.
+// Before, both kept the old number, which then named the next object.
+TEST_F(SunPathWindowTest, TheLockAndTheSkyGridFollowTheWindowWhenObjectsAreDeleted) {
+  ASSERT_EQ(Do(9028), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  ShadingMaskAccuracy() = -1.0f;
+  ASSERT_EQ(w->CalculateShading(false), 1);
+  auto* lock = w->findChild<QToolButton*>("SpeedButtonLock");
+  ASSERT_NE(lock, nullptr);
+  lock->click();
+  SunPathDiagram& d = TheSunPathDiagram();
+  ASSERT_EQ(d.lockedObject, southWindow);
+  ASSERT_TRUE(d.flags & kSunPathCalculated);
+  ASSERT_EQ(d.gridObject, southWindow);
+
+  Model3DClass& m = M();
+  const auto selectOnly = [&m](int object) {
+    for (int k = 0; k < m.GetObjectCount(); ++k) m.objects[k].state = kNotSelected;
+    m.SetObjectSelection(object, kSelected);
+    m.selectedCount = 1;
+    m.currentObject = object;
+    m.UpdateInterface(288);
+  };
+  // An object before the window that is neither its wall nor a parent.
+  int before = -1;
+  for (int k = 0; k < southWindow && before < 0; ++k)
+    if (k != m.objects[southWindow].link && !(m.objects[k].flags & kObjHasChildren)) before = k;
+  ASSERT_GE(before, 0);
+  const int objects = m.GetObjectCount();
+  selectOnly(before);
+  EXPECT_EQ(w->Pass().shownObject, southWindow) << "locked";
+  Do(2013);
+  ASSERT_EQ(m.GetObjectCount(), objects - 1) << (boxes.asked.empty() ? "" : boxes.asked.back());
+  const int window = southWindow - 1;
+  ASSERT_EQ(m.objects[window].type, kWindow);
+  EXPECT_EQ(d.lockedObject, window);
+  EXPECT_EQ(d.gridObject, window);
+  EXPECT_EQ(w->Pass().shownObject, window);
+  EXPECT_TRUE(lock->isChecked());
+
+  selectOnly(window);
+  Do(2013);
+  ASSERT_EQ(m.GetObjectCount(), objects - 2);
+  EXPECT_EQ(d.lockedObject, -1);
+  EXPECT_EQ(d.gridObject, -1);
+  selectOnly(0);
+  EXPECT_EQ(w->Pass().shownObject, 0) << "the selection again";
+  EXPECT_FALSE(lock->isChecked());
+}
