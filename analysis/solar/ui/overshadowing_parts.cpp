@@ -74,6 +74,8 @@ int OvershadowingParts::ShowWindow() {
     };
     h.colours = h.currentColours();
     h.skyModel = p.Analysis().settings.skyModel;
+    h.currentSkyModel = [&p] { return int(p.Analysis().settings.skyModel); };
+    h.shadowFlags = [] { return TheShadowSettings().displayFlags; };
     h.modelPath = [&p] { return p.CurrentFile(); };
     // The program's date and time follow (as from a peer: this window
     // redraws itself).
