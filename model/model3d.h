@@ -6,6 +6,7 @@
 // callbacks (ModelInterface) and the message, undo and view hooks.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/geometry.h"
 #include "common/vector3d.h"
@@ -203,6 +204,15 @@ class Model3DClass {
   bool ReserveForAdding(int objects, int nodes);
   int InsertObject(int position, int type, int32_t flags, int nodeCount);
   int DeleteObject(int object);
+  // Object numbers kept outside the model (a diagram locked to an object,
+  // say) follow insertions and deletions as the model's own links do; the
+  // number of a deleted object becomes -1. The holder must outlive its
+  // entry or stop following first.
+  void FollowObjectIndex(int32_t* index);
+  void StopFollowingObjectIndex(int32_t* index);
+  // Renumbers the followed numbers through `map` (old number -> new, -1
+  // for an object gone) after the tables were rebuilt in one pass.
+  void RemapFollowedObjects(const std::vector<int32_t>& map);
   int CopyObjectRecord(int from, int to, int whole);
   int SetObjectType(int object, int type, int withMaterials);
   int AddObjectNode(int object, int k, float x, float y, float z);
@@ -386,6 +396,7 @@ class Model3DClass {
   bool ReserveNode();
   // Re-points every index that names an object after object `a` was removed.
   void ReindexAfterObjectDelete(int a, int removedNodes, int firstNode, int lastNode);
+  std::vector<int32_t*> followedObjects_;
 
   friend class ChildListScope;
   mutable ChildLists childLists_;

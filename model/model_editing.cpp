@@ -419,6 +419,8 @@ int Model3DClass::InsertObject(int p, int type, int32_t flags, int n) {
     }
   }
   if (cuttingPlane >= p) ++cuttingPlane;
+  for (int32_t* followed : followedObjects_)
+    if (*followed >= p) ++*followed;
   objects[p].firstNode = f;
   objects[p].lastNode = f + n;
   currentObject = p;
@@ -521,6 +523,21 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
   objects.Shift(a + 1, count, -1);
   cuttingPlane = AfterRemoval(cuttingPlane, a);
   currentObject = AfterRemoval(currentObject, a);
+  for (int32_t* followed : followedObjects_) *followed = AfterRemoval(*followed, a);
+}
+
+void Model3DClass::FollowObjectIndex(int32_t* index) {
+  if (index && std::find(followedObjects_.begin(), followedObjects_.end(), index) == followedObjects_.end())
+    followedObjects_.push_back(index);
+}
+
+void Model3DClass::StopFollowingObjectIndex(int32_t* index) {
+  followedObjects_.erase(std::remove(followedObjects_.begin(), followedObjects_.end(), index), followedObjects_.end());
+}
+
+void Model3DClass::RemapFollowedObjects(const std::vector<int32_t>& map) {
+  for (int32_t* followed : followedObjects_)
+    if (*followed >= 0) *followed = std::size_t(*followed) < map.size() ? map[std::size_t(*followed)] : -1;
 }
 
 bool Model3DClass::ReserveNode() {

@@ -132,6 +132,7 @@ bool ApplyNodeTablePlan(Model3DClass& m, const NodeTablePlan& plan) {
   if (objectCapacity != m.objects.Capacity()) m.objects.Resize(objectCapacity);
   m.cuttingPlane = m.cuttingPlane >= 0 && m.cuttingPlane < objectCount ? objectMap[size_t(m.cuttingPlane)] : -1;
   m.currentObject = m.currentObject >= 0 && m.currentObject < objectCount ? objectMap[size_t(m.currentObject)] : -1;
+  m.RemapFollowedObjects(objectMap);
   for (int p : parentsToUpdate) {
     const int32_t now = objectMap[size_t(p)];
     if (m.IsValidObject(now)) m.UpdateObjectGeometry(now);

@@ -7,6 +7,7 @@
 
 #include "common/undo_step_codes.h"
 #include "model/model3d.h"
+#include "model/node_table_plan.h"
 #include "model/tests/support/model_doubles.h"
 
 namespace {
@@ -432,6 +433,44 @@ TEST_F(ModelEditing, DeleteObjectClearsEveryReferenceToIt) {
   model.cuttingPlane = 2;
   model.DeleteObject(0);
   EXPECT_EQ(model.cuttingPlane, 1);
+}
+
+// A number held outside the model (a diagram locked to an object) names the
+// same object after an insertion or a deletion before it, -1 once the object
+// itself goes, by one deletion or by a table rebuilt in one pass.
+TEST_F(ModelEditing, FollowedObjectNumbersKeepNamingTheirObject) {
+  for (int i = 0; i < 5; ++i) model.AddObject(kWall, 0);
+  int32_t held = 3, other = 1;
+  model.FollowObjectIndex(&held);
+  model.FollowObjectIndex(&held);  // once only
+  model.FollowObjectIndex(&other);
+  ASSERT_EQ(model.InsertObject(2, kWall, 0, 0), 1);
+  EXPECT_EQ(held, 4);
+  EXPECT_EQ(other, 1);
+  ASSERT_EQ(model.DeleteObject(0), 1);
+  EXPECT_EQ(held, 3);
+  EXPECT_EQ(other, 0);
+  ASSERT_EQ(model.DeleteObject(3), 1);
+  EXPECT_EQ(held, -1);
+  EXPECT_EQ(model.DeleteObject(0), 1);
+  EXPECT_EQ(held, -1);
+  EXPECT_EQ(other, -1);
+  // Four objects left; the plan removes the second.
+  held = 2;
+  NodeTablePlan plan(model);
+  plan.removed[1] = 1;
+  ASSERT_TRUE(ApplyNodeTablePlan(model, plan));
+  EXPECT_EQ(held, 1);
+  NodeTablePlan gone(model);
+  gone.removed[1] = 1;
+  ASSERT_TRUE(ApplyNodeTablePlan(model, gone));
+  EXPECT_EQ(held, -1);
+  // Not followed any more: left alone.
+  model.StopFollowingObjectIndex(&held);
+  held = 1;
+  model.DeleteObject(0);
+  EXPECT_EQ(held, 1);
+  model.StopFollowingObjectIndex(&other);
 }
 
 TEST_F(ModelEditing, DeletingAnOpeningGivesItsAreaBackToTheWall) {

@@ -35,7 +35,20 @@
 namespace olx::app {
 
 OvershadowingParts::OvershadowingParts(ProgramInterface& program, QWidget* mainWindow)
-    : program_(program), mainWindow_(mainWindow) {}
+    : program_(program), mainWindow_(mainWindow) {
+  // The diagram names its locked object and the object of its calculated sky
+  // grid by number: deleting an object before them would otherwise hand
+  // both to the next object, and deleting the object itself to another.
+  SunPathDiagram& d = TheSunPathDiagram();
+  program_.Model().FollowObjectIndex(&d.lockedObject);
+  program_.Model().FollowObjectIndex(&d.gridObject);
+}
+
+OvershadowingParts::~OvershadowingParts() {
+  SunPathDiagram& d = TheSunPathDiagram();
+  program_.Model().StopFollowingObjectIndex(&d.lockedObject);
+  program_.Model().StopFollowingObjectIndex(&d.gridObject);
+}
 
 OvershadowingWindow* OvershadowingParts::Window() const { return window_.data(); }
 
@@ -61,6 +74,8 @@ int OvershadowingParts::ShowWindow() {
     };
     h.colours = h.currentColours();
     h.skyModel = p.Analysis().settings.skyModel;
+    h.currentSkyModel = [&p] { return int(p.Analysis().settings.skyModel); };
+    h.shadowFlags = [] { return TheShadowSettings().displayFlags; };
     h.modelPath = [&p] { return p.CurrentFile(); };
     // The program's date and time follow (as from a peer: this window
     // redraws itself).

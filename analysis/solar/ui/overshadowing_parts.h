@@ -23,6 +23,9 @@ class ProgramInterface;
 class OvershadowingParts {
  public:
   OvershadowingParts(ProgramInterface& program, QWidget* mainWindow);
+  ~OvershadowingParts();
+  OvershadowingParts(const OvershadowingParts&) = delete;
+  OvershadowingParts& operator=(const OvershadowingParts&) = delete;
 
   int ShowWindow();
   // Null until first shown.

@@ -24,6 +24,7 @@
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/shading_tables.h"
+#include "analysis/solar/shadow_projection.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/surface_shading_file.h"
 #include "analysis/solar/ui/shading_dialogs.h"
@@ -76,7 +77,7 @@ OvershadowingWindow::OvershadowingWindow(OvershadowingHost host, QWidget* parent
   host_.legend->textColour = host_.colours.deflt;
   pass_ = std::make_unique<OvershadowingPass>(*host_.model, *host_.diagram, drawing_, *host_.sun, *painter_);
   pass_->tables = host_.tables;
-  pass_->options.skyModel = host_.skyModel;
+  pass_->options.skyModel = SkyModel();
   drawing_.redrawHandler = [this](int full) { DrawBody(full); };
   BuildControls();
   resize(640, 600);
@@ -266,7 +267,15 @@ void OvershadowingWindow::DrawBody(int) {
     host_.legend->textColour = host_.colours.deflt;
   }
   drawing_.ClearBackground(printing ? clWhite : host_.colours.canvas);
-  pass_->options.alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+  OvershadowingOptions& o = pass_->options;
+  o.alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+  o.skyModel = SkyModel();
+  if (host_.shadowFlags) {
+    const std::int32_t flags = host_.shadowFlags();
+    o.displayFlags = flags;
+    o.outlinesOnly = (flags & kShadeOutlines) != 0;
+    o.hiddenZonesCastShadows = (flags & kShadeHiddenCast) != 0;
+  }
   pass_->Run();
   // The diagram's approximation is told in its own window.
   status_->setText(pass_->warning ? QString::fromLatin1(kGeometricCentreWarning) : QString());
@@ -292,6 +301,8 @@ void OvershadowingWindow::RedrawDiagram() {
   lock_->setEnabled(locked || m.IsValidObject(m.currentObject));
   lock_->setChecked(locked);
 }
+
+int OvershadowingWindow::SkyModel() const { return host_.currentSkyModel ? host_.currentSkyModel() : host_.skyModel; }
 
 void OvershadowingWindow::SunMoved() {
   if (isVisible()) RedrawDiagram();
@@ -464,7 +475,7 @@ int OvershadowingWindow::ExportShadingData(const std::string& given, int kind, b
     SurfaceShadingSource source;
     source.applicationTitle = "ORIELUX";
     source.modelPath = host_.modelPath ? host_.modelPath() : std::string();
-    source.skyModel = host_.skyModel;
+    source.skyModel = SkyModel();
     if (!WriteSurfaceShadingData(d, path, m, source)) return 0;
   }
   if (openAfter && host_.openFile) host_.openFile(path);

@@ -40,6 +40,11 @@ struct OvershadowingHost {
   ShadingTableSet* tables = nullptr;
   SunPathColours colours;
   int skyModel = 0;
+  // The sky model and the shadow display flags as they are now (the
+  // lighting dialog and the Shadow Options menu change them while the
+  // window is open); without them, skyModel above and no flags.
+  std::function<int()> currentSkyModel;
+  std::function<std::int32_t()> shadowFlags;
   std::function<std::string()> modelPath;
   // The sun was moved here: the program's date and time controls follow.
   std::function<void()> sunChanged;
@@ -156,6 +161,8 @@ class OvershadowingWindow : public QWidget {
   void Status(const std::string& text);
   void UpdateMenus();
   void DrawBody(int full);
+  // The analysis settings' sky model as it is now.
+  int SkyModel() const;
 
   OvershadowingHost host_;
   Draw2DClass drawing_;

@@ -5,12 +5,14 @@
 // grid; "Sensor Points..." keeps the subdivision settings.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 
@@ -19,6 +21,7 @@
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/overshadowing.h"
 #include "analysis/solar/shading_settings.h"
+#include "analysis/solar/shadow_projection.h"
 #include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/thermal/thermal_records.h"
 #include "commands/command_ids.h"
@@ -296,4 +299,137 @@ TEST_F(SunPathWindowTest, TheSkyGridStepsAndAccuracyAsTypedAndCancelKeepsThem) {
     a.reject();
   });
   EXPECT_EQ(shown, "Low (1pt)");
+}
+
+// The diagram locked to the south window, with the window's sky grid
+// calculated, while other objects are deleted with Edit > Delete: an object
+// before the window goes and the lock and the grid stay with the window (its
+// index one less); then the window itself goes and the diagram is locked to
+// nothing, shows no calculated grid, and follows the selection again.
+// Before, both kept the old number, which then named the next object.
+TEST_F(SunPathWindowTest, TheLockAndTheSkyGridFollowTheWindowWhenObjectsAreDeleted) {
+  ASSERT_EQ(Do(9028), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  ShadingMaskAccuracy() = -1.0f;
+  ASSERT_EQ(w->CalculateShading(false), 1);
+  auto* lock = w->findChild<QToolButton*>("SpeedButtonLock");
+  ASSERT_NE(lock, nullptr);
+  lock->click();
+  SunPathDiagram& d = TheSunPathDiagram();
+  ASSERT_EQ(d.lockedObject, southWindow);
+  ASSERT_TRUE(d.flags & kSunPathCalculated);
+  ASSERT_EQ(d.gridObject, southWindow);
+
+  Model3DClass& m = M();
+  const auto selectOnly = [&m](int object) {
+    for (int k = 0; k < m.GetObjectCount(); ++k) m.objects[k].state = kNotSelected;
+    m.SetObjectSelection(object, kSelected);
+    m.selectedCount = 1;
+    m.currentObject = object;
+    m.UpdateInterface(288);
+  };
+  // An object before the window that is neither its wall nor a parent.
+  int before = -1;
+  for (int k = 0; k < southWindow && before < 0; ++k)
+    if (k != m.objects[southWindow].link && !(m.objects[k].flags & kObjHasChildren)) before = k;
+  ASSERT_GE(before, 0);
+  const int objects = m.GetObjectCount();
+  selectOnly(before);
+  EXPECT_EQ(w->Pass().shownObject, southWindow) << "locked";
+  Do(2013);
+  ASSERT_EQ(m.GetObjectCount(), objects - 1) << (boxes.asked.empty() ? "" : boxes.asked.back());
+  const int window = southWindow - 1;
+  ASSERT_EQ(m.objects[window].type, kWindow);
+  EXPECT_EQ(d.lockedObject, window);
+  EXPECT_EQ(d.gridObject, window);
+  EXPECT_EQ(w->Pass().shownObject, window);
+  EXPECT_TRUE(lock->isChecked());
+
+  selectOnly(window);
+  Do(2013);
+  ASSERT_EQ(m.GetObjectCount(), objects - 2);
+  EXPECT_EQ(d.lockedObject, -1);
+  EXPECT_EQ(d.gridObject, -1);
+  selectOnly(0);
+  EXPECT_EQ(w->Pass().shownObject, 0) << "the selection again";
+  EXPECT_FALSE(lock->isChecked());
+}
+
+// The main window's Shadow Options hold for the overshadowing diagram too.
+// The south window of the site between its neighbours: "Show Re&flections
+// Only" (no reflector tagged) leaves out every geometric obstruction, and
+// with the zone of a neighbour hidden, "&Hidden Zones Cast Shadows" brings
+// its outlines back. Before, the diagram drew the same outlines whatever
+// the options said.
+TEST_F(MainWindowTest, TheShadowOptionsHoldForTheOvershadowingDiagram) {
+  StartWithSampleCopy("site_with_neighbours");
+  TheShadowSettings().displayFlags = 0;
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  ASSERT_EQ(Do(9028), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  const int all = w->Pass().drawnOutlines;
+  ASSERT_GT(all, 0);
+  ASSERT_TRUE(w->Pass().warning);
+  QMenu* options = window->findChild<QMenu*>("MenuDisplayShadowOptions");
+  ASSERT_NE(options, nullptr);
+  const auto toggle = [options](const QString& text) {
+    int found = 0;
+    for (QAction* a : options->actions())
+      if (a->text() == text) a->trigger(), ++found;
+    ASSERT_EQ(found, 1) << text.toStdString();
+  };
+  toggle("Show Re&flections Only");
+  EXPECT_TRUE(boxes.Saw("no objects currently tagged as solar reflectors"));
+  EXPECT_EQ(w->Pass().drawnOutlines, 0);
+  EXPECT_FALSE(w->Pass().warning);
+  toggle("Show Re&flections Only");
+  EXPECT_EQ(w->Pass().drawnOutlines, all);
+
+  Model3DClass& m = M();
+  int neighbour = -1;
+  for (int k = 0; k < m.GetObjectCount() && neighbour < 0; ++k)
+    if (m.IsValidZone(m.objects[k].zone) && m.objects[k].zone > 0 && m.objects[k].zone != m.objects[south].zone)
+      neighbour = m.objects[k].zone;
+  ASSERT_GT(neighbour, 0);
+  m.zones[neighbour].flags |= kZoneHidden;
+  w->RedrawDiagram();
+  const int withoutIt = w->Pass().drawnOutlines;
+  EXPECT_LT(withoutIt, all);
+  toggle("&Hidden Zones Cast Shadows");
+  EXPECT_EQ(w->Pass().drawnOutlines, all);
+  toggle("&Hidden Zones Cast Shadows");
+  EXPECT_EQ(w->Pass().drawnOutlines, withoutIt);
+  m.zones[neighbour].flags &= ~kZoneHidden;
+  TheShadowSettings().displayFlags = 0;
+}
+
+// The sky model chosen in the lighting dialog after the diagram was first
+// shown weighs its visible sky: the weighted figure changes with it and comes
+// back with the model. Before, the diagram kept the model of the moment it
+// was first opened.
+TEST_F(SunPathWindowTest, TheSkyFactorsFollowTheSkyModelChosenSince) {
+  AnalysisSettings& settings = program.Analysis().settings;
+  const int before = settings.skyModel;
+  settings.skyModel = 0;
+  ASSERT_EQ(Do(9028), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  ShadingMaskAccuracy() = -1.0f;
+  ASSERT_EQ(w->CalculateShading(false), 1);
+  const SunPathDiagram& d = TheSunPathDiagram();
+  w->RedrawDiagram();
+  const float overcast = d.weightedVisible, plain = d.unweightedVisible;
+  ASSERT_GT(overcast, 0.0f);
+  settings.skyModel = 1;
+  w->RedrawDiagram();
+  const float uniform = d.weightedVisible;
+  EXPECT_GT(std::fabs(uniform - overcast), 0.01f) << "uniform " << uniform << ", overcast " << overcast;
+  EXPECT_FLOAT_EQ(d.unweightedVisible, plain);
+  settings.skyModel = 0;
+  w->RedrawDiagram();
+  EXPECT_FLOAT_EQ(d.weightedVisible, overcast);
+  settings.skyModel = before;
 }
