@@ -201,9 +201,11 @@ TEST_F(VrmlPartsWindowTest, SketchOutlinesWithNoJitterWriteTheUnjitteredWorld) {
       d.Box(olx::exchange::kVrmlSimulateOpenGL)->setChecked(true);
       d.List("ComboBoxWrlVersion")->setCurrentIndex(0);
     });
-    // The header's date line aside.
-    const std::regex date("\n#[^\n]*[0-9]{1,2}:[0-9]{2}[^\n]*");
-    return std::regex_replace(olx::testing::ReadText(folder + "/" + name), date, "\n#");
+    // The header's date line and the Info node's date aside: two exports
+    // may fall in different seconds.
+    const std::regex date("\n#[^\n]*[0-9]{1,2}:[0-9]{2}[^\n]*"), infoDate("Date: [^\"\n]*");
+    return std::regex_replace(std::regex_replace(olx::testing::ReadText(folder + "/" + name), date, "\n#"), infoDate,
+                              "Date:");
   };
   const std::string plain = world("plain.wrl", false, 0.0f);
   ASSERT_NE(plain.find("\nShape { # Outline "), std::string::npos);
