@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -196,6 +197,12 @@ TEST_F(ScheduleEditorMenusWindow, SavingALibraryOverAFolderSaysTheFileCouldNotBe
     ASSERT_TRUE(Choose(form->SpeedButtonSchedule, "&Save Schedule Library..."));
   });
   EXPECT_TRUE(boxes.Saw("Save failed! Could not create schedule file.\n" + path + ".slf"));
+  // As a disk error: the path, then what to check before trying again.
+  EXPECT_NE(std::find(boxes.asked.begin(), boxes.asked.end(),
+                      "ORIELUX: Aborting Command|Save failed! Could not create schedule file.\n" + path +
+                          ".slf\n\nPlease check disk space and access privileges before trying again."),
+            boxes.asked.end())
+      << (boxes.asked.empty() ? std::string() : boxes.asked.back());
   EXPECT_FALSE(boxes.Saw("Save aborted."));
   EXPECT_TRUE(std::filesystem::is_directory(path + ".slf/inside"));
 }

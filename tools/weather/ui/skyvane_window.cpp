@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -371,7 +372,11 @@ bool SkyvaneWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SkyvaneWindow::Refresh() {
-  const QString name = openedPath_.isEmpty() ? QString::fromLatin1(weather_.record.name) : QFileInfo(openedPath_).fileName();
+  // The weather file being worked on is named by its whole path, so that a
+  // year saved in one folder is not taken for its copy in another.
+  const QString name = !weatherPath_.isEmpty() ? QDir::toNativeSeparators(weatherPath_)
+                       : openedPath_.isEmpty() ? QString::fromLatin1(weather_.record.name)
+                                               : QFileInfo(openedPath_).fileName();
   setWindowTitle("Skyvane - " + name);
   site_->setText(SiteText());
   location_->Load();

@@ -71,15 +71,15 @@ TEST(CommandLineFiles, EachKindOfFileOpensAsWhatItIs) {
   const struct {
     const char* name;
     QStringList arguments;
-    const char* caption;
+    QString caption;
   } runs[] = {
-      {"wea", {folder + "/turin-year.wea"}, "Skyvane - turin-year.wea"},
+      {"wea", {folder + "/turin-year.wea"}, "Skyvane - " + folder + "/turin-year.wea"},
       // The place dialog taken as it stands: OK with no place picked loads
       // nothing, and says nothing.
       {"loc", {folder + "/turin-year.loc"}, "Skyvane - [NoName]"},
       {"csv", {folder + "/turin-year.csv"}, "Skyvane - turin-year.csv"},
       {"stn", {stn}, "Skyvane - perth-obs.txt"},
-      {"two", {folder + "/turin-year.csv", folder + "/turin-year.wea"}, "Skyvane - turin-year.wea"},
+      {"two", {folder + "/turin-year.csv", folder + "/turin-year.wea"}, "Skyvane - " + folder + "/turin-year.wea"},
       {"missing", {folder + "/no-such-file.wea"}, "Skyvane - [NoName]"},
   };
   for (const auto& run : runs) {

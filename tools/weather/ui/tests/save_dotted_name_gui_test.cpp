@@ -54,6 +54,10 @@ TEST(SaveDottedName, TheStartingNameWithDotsTakesTheFiltersExtension) {
     const QFileInfo saved(folder + "/tmy_45.000_8.000_2005_2023" + extension);
     EXPECT_TRUE(saved.exists());
     EXPECT_EQ(saved.size(), QString(extension) == ".wea" ? 141608 : 71554);
+    // The caption names the weather file saved by its whole path; the place
+    // exported to a library after it leaves the caption as it was.
+    EXPECT_EQ(window.windowTitle().toStdString(),
+              ("Skyvane - " + folder + "/tmy_45.000_8.000_2005_2023.wea").toStdString());
   }
   window.close();
 }
