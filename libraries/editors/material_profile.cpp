@@ -386,8 +386,18 @@ void TFormMaterials::MenuProfileExportClick() {
   // A name typed without an extension is given the one of the chosen kind,
   // so that the file shows under that kind when it is imported again.
   if (std::filesystem::path(path).extension().empty()) path += distribution && filter == 1 ? ".ies" : ".pfl";
-  if (distribution && filter == 1) WriteIESFile(ctx_.library->Host(), path, EditElement);
-  else ctx_.schedules->SaveProfileFile(profile, path);
+  if (distribution && filter == 1) {
+    // A light without a peak is written with 100 cd and takes that value:
+    // the properties page shows it, and it is applied like any other edit.
+    const float peak = EditElement.properties[ElementProp::kCandela];
+    WriteIESFile(ctx_.library->Host(), path, EditElement);
+    if (EditElement.properties[ElementProp::kCandela] != peak) {
+      ShowPropertyValues();
+      SetChanged(1, 0);
+    }
+  } else {
+    ctx_.schedules->SaveProfileFile(profile, path);
+  }
 }
 
 void TFormMaterials::MenuCopyClipSaveClick() {
