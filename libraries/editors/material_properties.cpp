@@ -246,11 +246,10 @@ void TFormMaterials::BuildPropertiesPage() {
       CellTyped(StringGridSurface, r, c);
   };
   StringGridCosts->onKey = [this](QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      StringGridCosts->CommitEdit();
-      ShowPropertyValues();
-    }
-    return false;
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+    StringGridCosts->CommitEdit();
+    ShowPropertyValues();
+    return true;  // spent here: not also the window's default button
   };
   connect(StringGridSurface, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (row != 1 || column < 1 || column > 2 || LibraryReadOnly) return;

@@ -384,4 +384,38 @@ TEST_F(ThermalPropertiesWindow, ExternalReflectanceScalesTheColourAndSetsTheAbso
   });
 }
 
+// Enter after a value typed into the cost grid shows the values in their
+// display form ("12.50" for a cost, "3" for a reference number) and is
+// spent there: it no longer also presses the window's default button,
+// which opened the library tree's menu over the page.
+TEST_F(ThermalPropertiesWindow, EnterInTheCostGridRewritesTheValuesAndNothingElse) {
+  QStringList popups;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popups << popup->metaObject()->className();
+      popup->close();
+    }
+  });
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageProperties);
+    QApplication::processEvents();
+    watch.start(10);
+    TypeInCell(form->StringGridCosts, 0, 1, "12.5");  // "Cost per Unit:"
+    TypeInCell(form->StringGridCosts, 6, 1, "3.7");   // "External Reference 1:"
+    // Time for a menu opened by the keys to show and be seen.
+    int ticks = 0;
+    QTimer count;
+    QObject::connect(&count, &QTimer::timeout, [&] { ++ticks; });
+    count.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 10; }, 60000));
+    watch.stop();
+    EXPECT_EQ(form->StringGridCosts->Cell(0, 1).toStdString(), "12.50");
+    EXPECT_EQ(form->StringGridCosts->Cell(6, 1).toStdString(), "3");
+    EXPECT_FLOAT_EQ(form->EditElement.properties[18], 12.5f);
+    EXPECT_FLOAT_EQ(form->EditElement.properties[24], 3.7f);
+    EXPECT_TRUE(popups.isEmpty()) << popups.join(", ").toStdString();
+  });
+}
+
 }  // namespace
