@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QListWidget>
 #include <QInputDialog>
@@ -415,6 +416,44 @@ TEST_F(ThermalPropertiesWindow, EnterInTheCostGridRewritesTheValuesAndNothingEls
     EXPECT_FLOAT_EQ(form->EditElement.properties[18], 12.5f);
     EXPECT_FLOAT_EQ(form->EditElement.properties[24], 3.7f);
     EXPECT_TRUE(popups.isEmpty()) << popups.join(", ").toStdString();
+  });
+}
+
+// A double click on the external colour of a wall, as it comes (the cell not
+// chosen before), opens the colour dialog: the chosen colour is the cell's
+// and the element's, no text editor is left open over the cell, and the
+// solar absorption question follows.
+TEST_F(ThermalPropertiesWindow, ADoubleClickOnAColourCellChoosesItWithTheDialog) {
+  bool dialogSeen = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    if (!chooser || !chooser->isVisible()) return;
+    answer.stop();
+    dialogSeen = true;
+    chooser->setCurrentColor(QColor(0x20, 0x40, 0x60));
+    chooser->accept();
+  });
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageProperties);
+    QApplication::processEvents();
+    EditGrid* grid = form->StringGridSurface;
+    grid->setCurrentCell(2, 1);  // another cell is the current one
+    QApplication::processEvents();
+    boxes.answers = {LibraryHost::kResultNo};  // keep the solar absorption
+    answer.start(10);
+    const QPoint cell = grid->visualRect(grid->model()->index(1, 2)).center();
+    // The press and release of the first click, then the double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogSeen; }, 60000));
+    answer.stop();
+    QApplication::processEvents();
+    EXPECT_EQ(form->EditElement.externalColour, 0x604020);  // 0x00BBGGRR
+    EXPECT_EQ(form->StringGridSurface->Cell(1, 2).toUpper().toStdString(), "604020");
+    EXPECT_EQ(grid->indexWidget(grid->model()->index(1, 2)), nullptr);  // no text editor over it
+    EXPECT_TRUE(boxes.Saw("You have changed the external colour of this material.  Update solar absorption to "
+                          "reflect changes?"));
   });
 }
 
