@@ -457,4 +457,20 @@ TEST_F(ThermalPropertiesWindow, ADoubleClickOnAColourCellChoosesItWithTheDialog)
   });
 }
 
+// A window's row 4 is its glass's refractive index, which the solar gains
+// through it use: the calculation on the shipped double glazing (4 mm glass,
+// k 1.05, a 12 mm gap counting 0.012, 4 mm glass) gives U = 1 / (0.12 +
+// 2 x 0.004 / 1.05 + 0.012 + 0.06) = 5.01 and leaves the index at 1.52.
+TEST_F(ThermalPropertiesWindow, AWindowsRefractiveIndexIsNotTakenForADecrementFactor) {
+  OnLayersPage("DoubleGlazed_AluminiumFrame", [&](TFormMaterials* form) {
+    ASSERT_EQ(form->EditElement.layerCount, 3);
+    form->ButtonUpdateProperties->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "5.01");
+    EXPECT_EQ(form->StringGridProperties->Cell(4, 0).toStdString(), "Refractive Index of Glass:");
+    EXPECT_EQ(form->StringGridProperties->Cell(4, 1).toStdString(), "1.52");
+    EXPECT_FLOAT_EQ(form->EditElement.properties[4], 1.52f);
+  });
+}
+
 }  // namespace
