@@ -78,7 +78,11 @@ void TFormMaterials::BuildProfilePage() {
   clip->addAction("Copy Graph as &Bitmap", this, [this] { ctx_.graph->SaveImage("ORIELUX - Material Data", 2); });
   clip->addAction("Send Graph to &Printer...", this, [this] { MenuCopyClipPrintClick(); });
   clip->addAction("&Save Graph to Disk...", this, [this] { MenuCopyClipSaveClick(); });
-  connect(output, &QPushButton::clicked, this, [this, clip, output] { clip->popup(output->mapToGlobal(output->rect().topRight())); });
+  // Right-aligned at the button's upper right corner: the menu stays over
+  // the page instead of hanging off the window's right edge.
+  connect(output, &QPushButton::clicked, this, [clip, output] {
+    clip->popup(output->mapToGlobal(output->rect().topRight()) - QPoint(clip->sizeHint().width() - 1, 0));
+  });
 
   GridProfile->onEdited = [this](int row, int column) { if (!Filling && row == 1) ProfileSetEditText(column); };
   GridProfile->onTyping = [this](int row, int column) {
