@@ -95,6 +95,11 @@ void RandomMarks(Draw2DClass& v, const Box& b, int count, std::uint32_t seed, bo
   Random15 random(seed);
   DrawCanvas* c = v.canvas;
   if (!c) return;
+  float corner1[2], corner2[2];
+  v.ToScreen(corner1, b.x1, b.y1);
+  v.ToScreen(corner2, b.x2, b.y2);
+  const Box pixels{float(TruncPixel(std::min(corner1[0], corner2[0]))), float(TruncPixel(std::min(corner1[1], corner2[1]))),
+                   float(TruncPixel(std::max(corner1[0], corner2[0]))), float(TruncPixel(std::max(corner1[1], corner2[1])))};
   for (int i = 0; i < count; ++i) {
     const float x = b.x1 + random.NextFraction() * (b.x2 - b.x1);
     const float y = b.y1 + random.NextFraction() * (b.y2 - b.y1);
@@ -102,14 +107,20 @@ void RandomMarks(Draw2DClass& v, const Box& b, int count, std::uint32_t seed, bo
     float p[2];
     v.ToScreen(p, x, y);
     const int px = TruncPixel(p[0]), py = TruncPixel(p[1]);
+    // A mark near an edge is cut at the layer's rectangle like the lines of
+    // the other hatches, so no triangle hangs over a face or the next layer.
+    auto stroke = [&](int ax, int ay, int bx, int by) {
+      float sx = float(ax), sy = float(ay), ex = float(bx), ey = float(by);
+      if (!pixels.Clip(sx, sy, ex, ey)) return;
+      c->MoveTo(int(std::lround(sx)), int(std::lround(sy)));
+      c->LineTo(int(std::lround(ex)), int(std::lround(ey)));
+    };
     if (triangle) {
-      c->MoveTo(px, py);
-      c->LineTo(px + 4, py + 8);
-      c->LineTo(px - 4, py + 8);
-      c->LineTo(px, py);
+      stroke(px, py, px + 4, py + 8);
+      stroke(px + 4, py + 8, px - 4, py + 8);
+      stroke(px - 4, py + 8, px, py);
     } else {
-      c->MoveTo(px, py);
-      c->LineTo(px + 2, py);
+      stroke(px, py, px + 2, py);
     }
   }
 }

@@ -90,7 +90,10 @@ int ApplyLayerThermal(ElementRecord& element, const LayerThermalResult& result) 
   if (p12 != Complex(0.0, 0.0)) {
     prop[ElementProp::kAdmittance] = RoundToDecimals(float(std::abs(result.p[1][1] / p12)), 2);
     const double u = prop[ElementProp::kUValue];
-    if (u > 0) prop[ElementProp::kDecrementFactor] = RoundToDecimals(float(std::abs(1.0 / (u * p12))), 2);
+    // A window keeps the refractive index of its glass in that place, which
+    // the solar gains through it read: it has no decrement factor to take.
+    if (u > 0 && element.type != kElementWindow)
+      prop[ElementProp::kDecrementFactor] = RoundToDecimals(float(std::abs(1.0 / (u * p12))), 2);
   }
   return 1;
 }

@@ -50,7 +50,7 @@ bool EditGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
   // The mouse opens no editor in a menu column, nor on a right press (the
   // editor's own Cut/Copy menu would stand in for the owner's).
   const bool byMouse = trigger == CurrentChanged || trigger == SelectedClicked || trigger == DoubleClicked;
-  if (byMouse && (rightPress_ || pressedRow_ >= 0 || (clickOpensMenu && clickOpensMenu(index.column())))) return false;
+  if (byMouse && (rightPress_ || pressedRow_ >= 0 || (clickOpensMenu && clickOpensMenu(index.row(), index.column())))) return false;
   if (!QTableWidget::edit(index, trigger, event)) return false;
   // An editor is told once (edit() also runs for an editor already open).
   auto* line = qobject_cast<QLineEdit*>(indexWidget(index));

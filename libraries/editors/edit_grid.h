@@ -26,9 +26,9 @@ class EditGrid : public QTableWidget {
   // under the drop point (-1 below the rows) and the modifiers are given.
   std::function<bool(QObject* source)> acceptDrop;
   std::function<void(int row, Qt::KeyboardModifiers mods)> onDrop;
-  // Columns whose cells open a menu on a click: the mouse never starts a
-  // cell editor there (typing still does).
-  std::function<bool(int column)> clickOpensMenu;
+  // Cells that open the owner's menu or dialog on a click or double click:
+  // the mouse never starts a cell editor there (typing still does).
+  std::function<bool(int row, int column)> clickOpensMenu;
   // Rows from `movableFrom` on are dragged by their first (number) cell to
   // a new place; the owner moves its data. Set to allow it.
   std::function<void(int from, int to)> onRowMoved;

@@ -202,7 +202,7 @@ void TFormMaterials::BuildLayersPage() {
   });
   // A click on a hatch cell opens the hatch menu, never a cell editor (the
   // number can still be typed); a layer is moved by dragging its number.
-  StringGridLayers->clickOpensMenu = [](int column) { return column == 6; };
+  StringGridLayers->clickOpensMenu = [](int, int column) { return column == 6; };
   StringGridLayers->onRowMoved = [this](int from, int to) { MoveLayerRow(from, to); };
   StringGridLayers->onKey = [this](QKeyEvent* e) {
     if (!(e->modifiers() & Qt::ControlModifier) || (e->key() != Qt::Key_Up && e->key() != Qt::Key_Down)) return false;

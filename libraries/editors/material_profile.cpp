@@ -78,7 +78,11 @@ void TFormMaterials::BuildProfilePage() {
   clip->addAction("Copy Graph as &Bitmap", this, [this] { ctx_.graph->SaveImage("ORIELUX - Material Data", 2); });
   clip->addAction("Send Graph to &Printer...", this, [this] { MenuCopyClipPrintClick(); });
   clip->addAction("&Save Graph to Disk...", this, [this] { MenuCopyClipSaveClick(); });
-  connect(output, &QPushButton::clicked, this, [this, clip, output] { clip->popup(output->mapToGlobal(output->rect().topRight())); });
+  // Right-aligned at the button's upper right corner: the menu stays over
+  // the page instead of hanging off the window's right edge.
+  connect(output, &QPushButton::clicked, this, [clip, output] {
+    clip->popup(output->mapToGlobal(output->rect().topRight()) - QPoint(clip->sizeHint().width() - 1, 0));
+  });
 
   GridProfile->onEdited = [this](int row, int column) { if (!Filling && row == 1) ProfileSetEditText(column); };
   GridProfile->onTyping = [this](int row, int column) {
@@ -386,8 +390,18 @@ void TFormMaterials::MenuProfileExportClick() {
   // A name typed without an extension is given the one of the chosen kind,
   // so that the file shows under that kind when it is imported again.
   if (std::filesystem::path(path).extension().empty()) path += distribution && filter == 1 ? ".ies" : ".pfl";
-  if (distribution && filter == 1) WriteIESFile(ctx_.library->Host(), path, EditElement);
-  else ctx_.schedules->SaveProfileFile(profile, path);
+  if (distribution && filter == 1) {
+    // A light without a peak is written with 100 cd and takes that value:
+    // the properties page shows it, and it is applied like any other edit.
+    const float peak = EditElement.properties[ElementProp::kCandela];
+    WriteIESFile(ctx_.library->Host(), path, EditElement);
+    if (EditElement.properties[ElementProp::kCandela] != peak) {
+      ShowPropertyValues();
+      SetChanged(1, 0);
+    }
+  } else {
+    ctx_.schedules->SaveProfileFile(profile, path);
+  }
 }
 
 void TFormMaterials::MenuCopyClipSaveClick() {

@@ -246,12 +246,14 @@ void TFormMaterials::BuildPropertiesPage() {
       CellTyped(StringGridSurface, r, c);
   };
   StringGridCosts->onKey = [this](QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      StringGridCosts->CommitEdit();
-      ShowPropertyValues();
-    }
-    return false;
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+    StringGridCosts->CommitEdit();
+    ShowPropertyValues();
+    return true;  // spent here: not also the window's default button
   };
+  // The colour cells are chosen with the colour dialog by a double click: a
+  // click there opens no text editor that would take the double click.
+  StringGridSurface->clickOpensMenu = [](int row, int column) { return row == 1 && column >= 1 && column <= 2; };
   connect(StringGridSurface, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (row != 1 || column < 1 || column > 2 || LibraryReadOnly) return;
     std::int32_t colour = StringGridSurface->Cell(1, column).toInt(nullptr, 16);

@@ -140,7 +140,7 @@ TEST_F(Section, EveryKindDrawsInsideItsRectangleAndRepeats) {
       for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
           outside += !inside.contains(x, y) && (a.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-      EXPECT_LE(outside, kind == HatchKind::kConcrete ? 60 : 0) << pattern << horizontal;
+      EXPECT_EQ(outside, 0) << pattern << horizontal;  // concrete triangles too
     }
   }
   EXPECT_EQ(Dark(Hatched(30, false)), Dark(Hatched(31, false)));  // density 0 counts as 1

@@ -93,6 +93,25 @@ TEST_F(IesProfileWindow, ExportWritesTheLightsPhotometricText) {
   EXPECT_NEAR(second, 0.98 * 140.0, 0.001);
 }
 
+// A light whose peak was typed as 0 is written with 100 cd (100 x 4 x pi =
+// 1256.64 lumens) and takes 100 as its peak, which the properties page shows.
+TEST_F(IesProfileWindow, ExportOfALightWithoutAPeakShowsTheHundredCandelaWritten) {
+  answer = olx::testing::TestFolder() + "/nopeak.ies";
+  std::remove(answer.c_str());
+  OnProfilePage([&](TFormMaterials* form) {
+    QTableWidgetItem* peak = form->StringGridProperties->item(0, 1);
+    ASSERT_NE(peak, nullptr);
+    peak->setText("0");  // typed into "Candella Output (cd):"
+    ASSERT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "0");
+    ASSERT_TRUE(TriggerProfileItem(form->PopupMenuProfile, "&Export Profile..."));
+    const std::vector<std::string> lines = FileLines(answer);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "  1 1256.64  1  19  1 1 1  0.1  0.1  0.025");
+    EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "100");
+    EXPECT_FLOAT_EQ(form->EditElement.properties[0], 100.0f);
+  });
+}
+
 // Vertical angles 0, 5, ... 90 with 200, 190, ... 20 cd: every 10 degrees up
 // to 90 lands on a given angle (1.00, 0.90, ... 0.10 of the 200 cd peak),
 // beyond 90 no angle reaches, so 0.

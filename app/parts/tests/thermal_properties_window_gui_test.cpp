@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QListWidget>
 #include <QInputDialog>
@@ -381,6 +382,94 @@ TEST_F(ThermalPropertiesWindow, ExternalReflectanceScalesTheColourAndSetsTheAbso
     EXPECT_EQ(form->StringGridProperties->Cell(2, 1).toStdString(), "0.548");
     EXPECT_TRUE(boxes.Saw("You have changed the external colour of this material.  Update solar absorption to "
                           "reflect changes?"));
+  });
+}
+
+// Enter after a value typed into the cost grid shows the values in their
+// display form ("12.50" for a cost, "3" for a reference number) and is
+// spent there: it no longer also presses the window's default button,
+// which opened the library tree's menu over the page.
+TEST_F(ThermalPropertiesWindow, EnterInTheCostGridRewritesTheValuesAndNothingElse) {
+  QStringList popups;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popups << popup->metaObject()->className();
+      popup->close();
+    }
+  });
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageProperties);
+    QApplication::processEvents();
+    watch.start(10);
+    TypeInCell(form->StringGridCosts, 0, 1, "12.5");  // "Cost per Unit:"
+    TypeInCell(form->StringGridCosts, 6, 1, "3.7");   // "External Reference 1:"
+    // Time for a menu opened by the keys to show and be seen.
+    int ticks = 0;
+    QTimer count;
+    QObject::connect(&count, &QTimer::timeout, [&] { ++ticks; });
+    count.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 10; }, 60000));
+    watch.stop();
+    EXPECT_EQ(form->StringGridCosts->Cell(0, 1).toStdString(), "12.50");
+    EXPECT_EQ(form->StringGridCosts->Cell(6, 1).toStdString(), "3");
+    EXPECT_FLOAT_EQ(form->EditElement.properties[18], 12.5f);
+    EXPECT_FLOAT_EQ(form->EditElement.properties[24], 3.7f);
+    EXPECT_TRUE(popups.isEmpty()) << popups.join(", ").toStdString();
+  });
+}
+
+// A double click on the external colour of a wall, as it comes (the cell not
+// chosen before), opens the colour dialog: the chosen colour is the cell's
+// and the element's, no text editor is left open over the cell, and the
+// solar absorption question follows.
+TEST_F(ThermalPropertiesWindow, ADoubleClickOnAColourCellChoosesItWithTheDialog) {
+  bool dialogSeen = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    if (!chooser || !chooser->isVisible()) return;
+    answer.stop();
+    dialogSeen = true;
+    chooser->setCurrentColor(QColor(0x20, 0x40, 0x60));
+    chooser->accept();
+  });
+  OnLayersPage("BrickCavity_Plastered", [&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageProperties);
+    QApplication::processEvents();
+    EditGrid* grid = form->StringGridSurface;
+    grid->setCurrentCell(2, 1);  // another cell is the current one
+    QApplication::processEvents();
+    boxes.answers = {LibraryHost::kResultNo};  // keep the solar absorption
+    answer.start(10);
+    const QPoint cell = grid->visualRect(grid->model()->index(1, 2)).center();
+    // The press and release of the first click, then the double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogSeen; }, 60000));
+    answer.stop();
+    QApplication::processEvents();
+    EXPECT_EQ(form->EditElement.externalColour, 0x604020);  // 0x00BBGGRR
+    EXPECT_EQ(form->StringGridSurface->Cell(1, 2).toUpper().toStdString(), "604020");
+    EXPECT_EQ(grid->indexWidget(grid->model()->index(1, 2)), nullptr);  // no text editor over it
+    EXPECT_TRUE(boxes.Saw("You have changed the external colour of this material.  Update solar absorption to "
+                          "reflect changes?"));
+  });
+}
+
+// A window's row 4 is its glass's refractive index, which the solar gains
+// through it use: the calculation on the shipped double glazing (4 mm glass,
+// k 1.05, a 12 mm gap counting 0.012, 4 mm glass) gives U = 1 / (0.12 +
+// 2 x 0.004 / 1.05 + 0.012 + 0.06) = 5.01 and leaves the index at 1.52.
+TEST_F(ThermalPropertiesWindow, AWindowsRefractiveIndexIsNotTakenForADecrementFactor) {
+  OnLayersPage("DoubleGlazed_AluminiumFrame", [&](TFormMaterials* form) {
+    ASSERT_EQ(form->EditElement.layerCount, 3);
+    form->ButtonUpdateProperties->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "5.01");
+    EXPECT_EQ(form->StringGridProperties->Cell(4, 0).toStdString(), "Refractive Index of Glass:");
+    EXPECT_EQ(form->StringGridProperties->Cell(4, 1).toStdString(), "1.52");
+    EXPECT_FLOAT_EQ(form->EditElement.properties[4], 1.52f);
   });
 }
 
