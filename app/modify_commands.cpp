@@ -128,6 +128,9 @@ int ModifyCommands::Trim() {
   const int r = CutByPlane(*h_.model, answer == kResultYes ? kCutTrim : kCutProfile, h_.cursor->canvas.view.kind,
                            &h_.cursor->transform.plane);
   Redraw();
+  // A profile puts its new lines in the place of the selection and a trim
+  // changes the objects' nodes: the status bar and the Selection page follow.
+  h_.model->UpdateInterface(kEvObjects);
   return r;
 }
 

@@ -90,8 +90,12 @@ void EditCursorClass::DrawToolOverlay(int mode) {
       if (rectangleHandle >= 1 && rectangleHandle <= 4 && !overlayStart) {
         const Vector3D corners[4] = {a, c2, c3, c4};
         const Vector3D& at = corners[rectangleHandle - 1];
-        if (kind == 1 || kind == 2) {
-          DrawDistanceLabel(a, b);
+        // Edge on, only one side shows: along x from the front, along y
+        // from the side. The corner-to-corner length is no side at all.
+        if (kind == kFrontElevation) {
+          DrawDistanceLabel(a, c2);
+        } else if (kind == kSideElevation) {
+          DrawDistanceLabel(c2, c3);
         } else {
           DrawDistanceLabel(at, corners[rectangleHandle % 4]);
           DrawDistanceLabel(at, corners[(rectangleHandle + 2) % 4]);

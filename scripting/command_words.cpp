@@ -39,7 +39,7 @@ constexpr CommandWord kFamilies[] = {
   {"menu.", 5, I(Family::kMenu), "", "Any menu command by its path or number.", ""},
   {"weather.", 8, I(Family::kWeather), "", "The climate: weather files and names.", ""},
   {"model.", 6, I(Family::kModel), "", "Model files: new, load, revert, save, export.", ""},
-  {"grid.", 5, I(Family::kGrid), "", "The analysis grid.", ""},
+  {"grid.", 5, I(Family::kGrid), "", "The analysis grid. grid.shade.set, grid.shade.run and grid.shade.end run the cellular shading method: shade.set once (clears the grid, names its channels, tags what can shade the selected surfaces), shade.run once per sun position with the script moving the sun between the runs, its number the weight given to the current sun (not an hour: none, or below 0.000001, adds nothing), and shade.end once (forms the means and shows the grid); result 1.", ""},
   {"grid3d.", 7, I(Family::kGrid3D), "", "The analysis grid's volume.", ""},
   {"ray.", 4, I(Family::kRay), "", "Single rays.", ""},
   {"rays.", 5, I(Family::kRays), "", "Acoustic rays.", ""},

@@ -102,14 +102,14 @@ void BaseGridClass::Draw() {
       }
     }
     if (ok && (f & (kGridShowContours | kGridShowShading)) && !hideLegend) {
-      lg.textColour = foregroundColour;
+      lg.textColour = LegibleTextColour(foregroundColour, backgroundColour);
       lg.backgroundColour = backgroundColour;
       lg.DrawLegend(*d, 0);
     }
   }
   d->SetPen(kBlue, psSolid, 1);
   if (ok && !hideLegendLabels) {
-    lg.textColour = foregroundColour;
+    lg.textColour = LegibleTextColour(foregroundColour, backgroundColour);
     lg.DrawLabels(*d, (f & kGridShowContours) ? 1 : 0);
     if (f & kGridShowAverage) {
       UpdateStatistics(shown);

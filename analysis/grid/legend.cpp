@@ -272,6 +272,14 @@ void SimpleLegendClass::DrawOnSunPath(Draw2DClass& d, int horizontal) {
   d.SetTextAlign(TA_LEFT | TA_TOP);
 }
 
+TColor LegibleTextColour(TColor text, TColor background) {
+  // The same least difference as the model's lines keep from the background.
+  constexpr int kLeast = 60;
+  const int a = ColourBrightness(ColourValue(text) & 0xFFFFFF), b = ColourBrightness(ColourValue(background) & 0xFFFFFF);
+  if (a - b >= kLeast || b - a >= kLeast) return text;
+  return TColor(GetContrastColour(ColourValue(background) & 0xFFFFFF, 0));
+}
+
 void LegendClass::SetTitleLine(int line, const std::string& text, int fontSize) {
   if (line < 0 || line > 1) return;
   CopyTextField(titleLine[line], sizeof titleLine[line], text);

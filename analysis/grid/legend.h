@@ -91,5 +91,11 @@ class LegendClass : public SimpleLegendClass {
   int32_t keyOf = kGridKey;
 };
 
+// The colour for a legend's text on the view's background: the text colour,
+// or, where the two are too near in brightness to read apart (the base
+// colour's white on a white background), black on a light background and
+// white on a dark one.
+TColor LegibleTextColour(TColor text, TColor background);
+
 // The model legend: colours the grid, object values and lighting results.
 extern LegendClass TheModelLegend;

@@ -133,4 +133,40 @@ TEST_F(Overlays, NoLabelForAZeroLengthSegment) {
   EXPECT_EQ(Picture(), before);
 }
 
+// Dragging a corner of the rectangle in an elevation, where it is seen edge
+// on, writes the length of the side seen: along x in the front view and along
+// y in the side view (2800 and 1800 here), not the corner-to-corner length.
+TEST_F(Overlays, InAnElevationTheDraggedRectangleShowsTheLengthOfTheSideSeen) {
+  struct Case {
+    int kind;
+    Vector3D from, to;
+  };
+  const Vector3D a{600, 600, 1500}, b{3400, 2400, 1500};
+  for (const Case& c : {Case{kFrontElevation, a, {b.x, a.y, a.z}}, Case{kSideElevation, {b.x, a.y, a.z}, b}}) {
+    SCOPED_TRACE(c.kind);
+    canvas.view.kind = c.kind;
+    cursor.rectangle[0] = a;
+    cursor.rectangle[1] = b;
+    cursor.rectangleHandle = 2;
+    const QImage clean = Picture();
+    cursor.overlayStart = 1;  // no lengths
+    cursor.DrawToolOverlay(kToolRectangle);
+    const QImage unlabelled = Picture();
+    cursor.DrawToolOverlay(kToolRectangle);
+    ASSERT_EQ(Picture(), clean);
+    cursor.overlayStart = 0;
+    cursor.DrawToolOverlay(kToolRectangle);
+    ASSERT_NE(Picture(), unlabelled) << "a length was written";
+    // The expected length written over it in XOR takes it off again.
+    canvas.SetPen(clWhite, psDot, 1);
+    canvas.SetPenMode(pmXor);
+    cursor.DrawDistanceLabel(c.from, c.to);
+    canvas.SetPenMode(pmCopy);
+    EXPECT_EQ(Picture(), unlabelled) << "the length written is not that of the side seen";
+    cursor.overlayStart = 1;
+    cursor.DrawToolOverlay(kToolRectangle);
+    EXPECT_EQ(Picture(), clean);
+  }
+}
+
 }  // namespace

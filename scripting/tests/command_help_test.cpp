@@ -57,5 +57,16 @@ TEST(CommandHelp, EveryWordIsOnAPage) {
     EXPECT_NE(all.find(w), std::string::npos) << w;
 }
 
+// The number after grid.shade.run weighs the sun the script has just set; a
+// reader of the help must not take it for an hour of the day.
+TEST(CommandHelp, TheShadingRunSaysItsNumberIsTheCurrentSunsWeight) {
+  const CommandWord* grid = FindCommandWord(words::Families(), "grid.shade.run");
+  ASSERT_NE(grid, nullptr);
+  const std::string does = grid->action;
+  EXPECT_NE(does.find("grid.shade.run"), std::string::npos) << does;
+  EXPECT_NE(does.find("weight given to the current sun"), std::string::npos) << does;
+  EXPECT_NE(does.find("not an hour"), std::string::npos) << does;
+}
+
 }  // namespace
 }  // namespace olx::scripting

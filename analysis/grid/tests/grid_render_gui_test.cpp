@@ -573,3 +573,36 @@ TEST(GridRender, ManyBandsShowTheStatusAndEscStopsTheShadingBetweenRows) {
   EXPECT_NE(FromQRgb(image.pixel(Screen(s.d, drawn))), clWhite);
   EXPECT_EQ(FromQRgb(image.pixel(Screen(s.d, left))), clWhite);
 }
+
+// A white background with the base drawing colour left at its white: the
+// title block and the legend's units row keep to the contrast colour (black
+// on white), as the printed picture shows them, not white on white.
+TEST(GridRender, TheTitleBlockAndUnitsShowOnABackgroundOfTheirOwnColour) {
+  Scene s;
+  BaseGridClass& g = s.t.grid;
+  s.FillHill();
+  g.foregroundColour = 0xFFFFFF;
+  g.backgroundColour = 0xFFFFFF;
+  g.header.displayFlags = kGridShowShading;
+  g.AutoRange(1.0f);
+  g.Draw();
+  const QImage picture = s.Picture();
+  auto darkIn = [&](const QRect& r) {
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if (c.red() < 100 && c.green() < 100 && c.blue() < 100) ++dark;
+      }
+    return dark;
+  };
+  // The title block's first lines, above and left of the grid's cells.
+  Vector3D corner;
+  g.GridToDisplayPoint(0.0f, float(g.header.rows - 1), &corner);
+  const QPoint cells = Screen(s.d, corner);
+  ASSERT_GT(cells.y(), 20);
+  EXPECT_GT(darkIn(QRect(0, 0, std::min(cells.x(), kWidth / 2), std::min(cells.y(), 40))), 20)
+      << "the title block is not drawn in a colour that shows";
+  // The units row: the few lines above the legend's first box, at the right.
+  EXPECT_GT(darkIn(QRect(kWidth - 80, 0, 78, 10)), 5) << "the units row does not show";
+}

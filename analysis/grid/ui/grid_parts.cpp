@@ -354,7 +354,7 @@ void GridParts::DrawValueLegend() {
     legend.SetRange(m.valueRangeMin, m.valueRangeMax, 1.0f, 10);
     legend.SetUnits("Units");
   }
-  legend.textColour = TColor(m.baseColour);
+  legend.textColour = LegibleTextColour(TColor(m.baseColour), TColor(m.backgroundColour));
   legend.backgroundColour = TColor(m.backgroundColour);
   DrawingClass& d = window_.Canvas().canvas;
   legend.DrawLegend(d, 0);

@@ -148,3 +148,27 @@ TEST_F(SelectionStatusWindowTest, AnAlternateOfMinusOneIsNoMaterialNotAVaryingOn
     EXPECT_EQ(Row("Alt Material:"), c.shown);
   }
 }
+
+// Modify > Cutting Plane > Trim Selection... > "&Profile" on a wall crossed
+// by a level cutting plane: the wall gives way to its new profile line as
+// the selection, and the status bar and the Selection page say so at once
+// (they went on showing the wall and the old number of objects).
+TEST_F(SelectionStatusWindowTest, AProfileShowsItsLineAsTheSelectionAtOnce) {
+  const int wall = Wall();
+  ASSERT_GE(wall, 0);
+  const int level = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{-50000, -50000, 1000}, {50000, -50000, 1000}, {50000, 50000, 1000}, {-50000, 50000, 1000}});
+  M().cuttingPlane = level;
+  SelectOnly(wall);
+  const int objects = M().GetObjectCount();
+  ASSERT_EQ(Count(), OrieluxInterface::ObjectCountText(1, objects));
+  ASSERT_EQ(Row("Element:"), "Wall");
+  boxes.answers = {MessageService::kResultNo};  // "&Profile"
+  Pick(cmd::kTrimSelection);
+  ASSERT_EQ(M().GetObjectCount(), objects + 1) << "one profile line for the one wall";
+  EXPECT_EQ(M().objects[objects].state, kSelected);
+  EXPECT_NE(M().objects[wall].state, kSelected);
+  EXPECT_EQ(Count(), OrieluxInterface::ObjectCountText(1, objects + 1));
+  EXPECT_EQ(Row("Element:"), "Line");
+  EXPECT_EQ(Row("OBJECT No."), std::to_string(objects));
+}
