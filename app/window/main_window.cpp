@@ -939,6 +939,9 @@ void MainWindow::BindWindowCommands() {
     GiveSettingsToWindow(this, program_.Settings());
     if (hooks_.settingsRestored) hooks_.settingsRestored();
     RedrawCanvas();
+    // The panels show lengths in the unit now in force: a row left in the
+    // old unit would be read back in the new one when committed.
+    UpdateInfoDisplay();
   };
   h.newModelDefaults = [this] {
     if (modelSettings_) modelSettings_->ApplyStoredDefaults();

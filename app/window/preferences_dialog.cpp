@@ -1,6 +1,7 @@
 #include "app/window/preferences_dialog.h"
 #include "common/angles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -99,6 +101,43 @@ const char* const kPreferencesHelpTopics[5] = {
     "technical/dialog-boxes/up-general-tab.htm", "technical/dialog-boxes/up-modelling-tab.htm",
     "technical/dialog-boxes/up-snaps-tab.htm", "technical/dialog-boxes/up-links-tab.htm",
     "technical/dialog-boxes/up-misc-tab.htm"};
+
+// The path of a folder-list entry starts this far in: 25 + 2 pixels beyond
+// the widest label, so that the paths line up in one column.
+int FolderPathColumn(const QFontMetrics& metrics) {
+  return metrics.horizontalAdvance("Material Export Directory") + 25 + 2;
+}
+
+// Draws a folder-list entry as its label, 2 pixels in, and its path in the
+// path column.
+class FolderEntryDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const QString text = o.text;
+    o.text.clear();
+    QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+    const QString label = text.section(':', 0, 0);
+    const QString path = index.data(Qt::UserRole + 1).toString();
+    const bool chosen = o.state & QStyle::State_Selected;
+    painter->save();
+    painter->setPen(o.palette.color(chosen ? QPalette::HighlightedText : QPalette::Text));
+    const QRect r = o.rect;
+    painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+    painter->drawText(r.adjusted(FolderPathColumn(o.fontMetrics), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      path);
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QString path = index.data(Qt::UserRole + 1).toString();
+    size.setWidth(FolderPathColumn(option.fontMetrics) + option.fontMetrics.horizontalAdvance(path) + 12);
+    return size;
+  }
+};
 
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.c_str()); }
 std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
@@ -272,9 +311,13 @@ QWidget* PreferencesDialog::BuildGeneral() {
   cursorShapes_ = new QCheckBox("&Display interactive cursor shapes");
   layout->addWidget(storePositions_);
   layout->addWidget(cursorShapes_);
-  layout->addWidget(new QLabel("Location:"));
+  auto* location = new QLabel("Location:");
+  layout->addWidget(location);
   folders_ = new QListWidget;
   folders_->setObjectName("ListBoxLocations");
+  folders_->setItemDelegate(new FolderEntryDelegate(folders_));
+  // "Location:" stands over the column of paths.
+  location->setIndent(folders_->frameWidth() + FolderPathColumn(QFontMetrics(folders_->font())));
   folders_->setToolTip("Double-click to edit.");
   layout->addWidget(folders_);
   modify_ = new QPushButton("&Modify...");
@@ -459,7 +502,8 @@ void PreferencesDialog::UpdateFolderList() {
   const QFontMetrics metrics(folders_->font());
   int widest = 0;
   for (int i = 0; i < folders_->count(); ++i)
-    widest = std::max(widest, metrics.horizontalAdvance(folders_->item(i)->text()));
+    widest = std::max(widest, FolderPathColumn(metrics) +
+                                  metrics.horizontalAdvance(folders_->item(i)->data(Qt::UserRole + 1).toString()) + 12);
   const QScreen* screen = folders_->screen() ? folders_->screen() : QGuiApplication::primaryScreen();
   const int most = screen ? screen->availableGeometry().width() * 4 / 5 : 1200;
   folders_->setMinimumWidth(std::min(most, widest + 16 + 2 * folders_->frameWidth() +

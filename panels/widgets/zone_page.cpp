@@ -501,5 +501,16 @@ bool ZonePage::eventFilter(QObject* watched, QEvent* event) {
     if (column != lastHint_) QToolTip::showText(m->globalPosition().toPoint(), ZoneIconHint(column), list_);
     lastHint_ = column;
   }
+  // The view's own hint, due once the mouse rests, would hide the icon's
+  // (its rows carry none): over the icons the icon's hint stays.
+  if (event->type() == QEvent::ToolTip) {
+    auto* h = static_cast<QHelpEvent*>(event);
+    int column = ZoneIconColumn(h->pos().x(), nameWidth);
+    if (!list_->itemAt(h->pos()) || column < 0) return false;
+    if (column > 4) column = 5;
+    QToolTip::showText(h->globalPos(), ZoneIconHint(column), list_);
+    lastHint_ = column;
+    return true;
+  }
   return false;
 }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/ui/grid_panel.h"
@@ -20,6 +21,7 @@
 #include "app/window/command_entry_box.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/date_time_panel.h"
+#include "app/window/preferences_dialog.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
@@ -175,3 +177,46 @@ TEST_F(EventsWindow, EveryEventUnchecksAGreyLockBox) {
 }
 
 }  // namespace
+
+namespace olx::app::test_support {
+namespace {
+
+// Preferences > Modelling: metres, OK; then Edit > Undo. The Selection page
+// shows the chosen node's distances in the units in force again, so that a
+// row committed as shown keeps its length (it read "4.000" in millimetres,
+// and Enter on it moved the node to 4 mm).
+TEST_F(EventsWindow, UndoingAChangeOfUnitsShowsTheSelectionInTheUnitsRestored) {
+  const int node = SelectFirstNode();
+  ASSERT_TRUE(M().nodeEditing);
+  const ObjectData& o = M().objects[wall];
+  ASSERT_GT(o.lastNode - o.firstNode, 1);
+  const Vector3D a = M().nodes[node].position, b = M().nodes[node + 1].position;
+  const double next = std::sqrt(double(b.x - a.x) * (b.x - a.x) + double(b.y - a.y) * (b.y - a.y) +
+                                double(b.z - a.z) * (b.z - a.z));
+  ASSERT_GT(next, 1000.0);  // a side of the 4 m by 3 m room
+  EXPECT_NEAR(Row("To Next:"), next, 0.5);
+
+  QAction* item = window->ActionFor(cmd::kPreferences);
+  ASSERT_NE(item, nullptr);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    d->findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(1);  // metres
+    for (QPushButton* p : d->findChildren<QPushButton*>())
+      if (p->text() == "&OK") p->click();
+    if (d->isVisible()) d->reject();
+  });
+  item->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_NEAR(Row("To Next:"), next, 0.5) << "shown in metres";
+
+  Do(cmd::kUndo);
+  EXPECT_NEAR(Row("To Next:"), next, 0.5) << "shown in millimetres again";
+  EXPECT_NEAR(Row("X Position:"), a.x, 0.5);
+  EXPECT_NEAR(Row("Y Position:"), a.y, 0.5);
+}
+
+}  // namespace
+}  // namespace olx::app::test_support

@@ -1002,3 +1002,50 @@ TEST_F(PrefsWindowTest, OkUntouchedKeepsTheOpenModelsOptionWords) {
   EXPECT_EQ(M().options2, options2);
   EXPECT_EQ(M().options & 64, 64) << "No Linking stays on";
 }
+
+namespace {
+
+// The folder list shows each label 2 pixels in and every path in one column,
+// 25 + 2 pixels beyond the widest label ("Material Export Directory"), with
+// "Location:" over that column: between a shorter label and the column the
+// line is blank, and each path's ink starts at the column.
+TEST_F(PrefsWindowTest, TheFolderListLinesItsPathsUpInOneColumn) {
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    auto* folders = d.findChild<QListWidget*>("ListBoxLocations");
+    ASSERT_NE(folders, nullptr);
+    auto* tabs = d.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    folders->clearSelection();
+    folders->setCurrentRow(-1);
+    const QFontMetrics metrics(folders->font());
+    const int column = metrics.horizontalAdvance("Material Export Directory") + 27;
+    const QImage image = folders->viewport()->grab().toImage();
+    const QRgb blank = image.pixel(image.width() - 2, image.height() - 2);
+    auto inkIn = [&](const QRect& r, int left, int right) {
+      for (int x = std::max(0, left); x < std::min(right, image.width()); ++x)
+        for (int y = r.top(); y <= r.bottom() && y < image.height(); ++y)
+          if (image.pixel(x, y) != blank) return true;
+      return false;
+    };
+    ASSERT_EQ(folders->count(), 5);
+    for (int i = 0; i < folders->count(); ++i) {
+      const QRect r = folders->visualItemRect(folders->item(i));
+      const QString label = folders->item(i)->text().section(':', 0, 0);
+      SCOPED_TRACE(label.toStdString());
+      ASSERT_FALSE(d.GetFolder(folders->item(i)->data(Qt::UserRole).toInt()).isEmpty());
+      EXPECT_TRUE(inkIn(r, 0, 2 + metrics.horizontalAdvance(label) + 2)) << "the label";
+      EXPECT_FALSE(inkIn(r, 2 + metrics.horizontalAdvance(label) + 4, column - 1)) << "blank up to the column";
+      EXPECT_TRUE(inkIn(r, column, column + metrics.horizontalAdvance("/") + 3)) << "the path at the column";
+    }
+    QLabel* location = nullptr;
+    for (QLabel* l : d.findChildren<QLabel*>())
+      if (l->text() == "Location:") location = l;
+    ASSERT_NE(location, nullptr);
+    const int labelInk = location->mapTo(&d, QPoint(location->indent(), 0)).x();
+    EXPECT_NEAR(labelInk, folders->viewport()->mapTo(&d, QPoint(column, 0)).x(), 3);
+  }));
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QListWidget>
+#include <QToolTip>
 
 #include <string>
 
@@ -243,6 +244,46 @@ TEST_F(ZonePageCounts, TheMenuButtonHangsTheZoneMenuFromItsTopRightCorner) {
   EXPECT_NEAR(menu->geometry().right(), corner.x(), 2);
   EXPECT_LT(menu->geometry().left(), button->mapToGlobal(QPoint(0, 0)).x());
   menu->hide();
+}
+
+}  // namespace
+
+namespace {
+
+// Moving the mouse, no button held, over a zone's icons names the icon in a
+// hint, and the hint stays while the mouse rests there (the list's own
+// resting hint, empty for its rows, used to hide it).
+TEST_F(ZonePageCounts, TheMouseOverAZonesIconsNamesThemInAHint) {
+  int living = -1, before = 0, inLiving = 0;
+  OpenHouse(living, before, inLiving);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  ZonePage& page = window->SidePanel().Zones();
+  QListWidget* list = page.List();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget* view = list->viewport();
+  const QRect row = list->visualItemRect(list->item(living));
+  ASSERT_FALSE(row.isEmpty());
+  const int iconsLeft = view->width() - 66;
+  struct Case {
+    int column;
+    const char* hint;
+  };
+  for (const Case& c : {Case{0, "Colour"}, Case{1, "Show/Hide"}, Case{2, "On/Off"}, Case{3, "Thermal"},
+                        Case{4, "Lock/Unlock"}}) {
+    const QPoint at(iconsLeft + 13 * c.column + 6, row.center().y());
+    QTest::mouseMove(view, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == c.hint; }, 10000))
+        << "column " << c.column << ": " << QToolTip::text().toStdString();
+    // The mouse rests: the view's own hint event follows.
+    QHelpEvent rest(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &rest);
+    // An empty hint hides the shown one after a short delay: it must not come.
+    EXPECT_FALSE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 1000))
+        << "column " << c.column << ": the hint went once the mouse rested";
+    EXPECT_EQ(QToolTip::text().toStdString(), c.hint);
+  }
+  QToolTip::hideText();
 }
 
 }  // namespace
