@@ -877,7 +877,13 @@ void TFormSchedule::Button3Click() { services_.ShowHelp(kHelpTopic); }
 
 int ShowScheduleEditor(QWidget* parent, ScheduleClass& library, ScheduleEditorServices* services, UndoSink* undo) {
   ScheduleEditorServices defaults;
+  // One editor serves the whole run: the way days are shown stays as the
+  // user last chose it when the editor is opened again.
+  static int dayDisplayMode = 0;
   TFormSchedule form(library, services ? *services : defaults, parent, undo);
+  form.dayDisplayMode = dayDisplayMode;
   if (parent) CentreControlOn(parent, &form);
-  return form.exec();
+  const int result = form.exec();
+  dayDisplayMode = form.dayDisplayMode;
+  return result;
 }

@@ -363,6 +363,22 @@ TEST_F(ScheduleEditorMenusWindow, EnergyPlusModeAndJulianDates) {
   EXPECT_TRUE(shop->flags & 1024);
 }
 
+// "Show &Julian Date" chosen and the editor closed: opened again in the same
+// run, the days are still shown by their day of the year, until "Show &Day
+// && Month" is chosen.
+TEST_F(ScheduleEditorMenusWindow, TheDayDisplayChosenStaysWhenTheEditorOpensAgain) {
+  InEditor([&](TFormSchedule* form) { ASSERT_TRUE(Choose(form->SpeedButtonDay, "Show &Julian Date")); });
+  InEditor([&](TFormSchedule* form) {
+    EXPECT_EQ(form->DayCellText(1, 1), "001");
+    EXPECT_EQ(form->DayCellText(1, 53), "365");
+    form->PopupMenuDayPopup();
+    EXPECT_TRUE(form->MenuDayShowJulian->isChecked());
+    EXPECT_FALSE(form->MenuDayShowDate->isChecked());
+    ASSERT_TRUE(Choose(form->SpeedButtonDay, "Show &Day && Month"));
+  });
+  InEditor([&](TFormSchedule* form) { EXPECT_EQ(form->DayCellText(1, 1), "Jan01"); });
+}
+
 // The "Mon" header clicked, "Fri" shift-clicked: the five weekday columns;
 // "<< A&ssign" gives them the chosen day type; a dragged point changes its
 // hour; both come back with the model saved and opened again.

@@ -980,12 +980,15 @@ bool HeatlensWindow::OpenModelFile(const QString& path) {
     Warn("Heatlens: Load File", Q(invalid));
     return false;
   }
+  // Ctrl is read as the button is pressed: the save question below may
+  // come between, and the user lets go of Ctrl to answer it.
+  const bool toEditor = modifiers() & Qt::ControlModifier;
   if (!QuerySaveFile()) return false;
   if (!FileExists(S(path))) {
     Warn("Heatlens: Load File", "ERROR: Specified file does not exist or could not be opened.\n" + path);
     return false;
   }
-  if (modifiers() & Qt::ControlModifier) {
+  if (toEditor) {
     if (!openInEditor(S(path))) {
       Warn("Heatlens: Load File", "ERROR: The text editor could not be started for:\n" + path);
       return false;

@@ -689,6 +689,37 @@ TEST(HeatlensWindow, TheDiaryIsAskedForInTheModelsFolder) {
   EXPECT_TRUE(f.said.empty()) << f.Messages().toStdString();
 }
 
+// Ctrl held on a file button asks for the desktop's text editor. When the
+// text view has unsaved changes the save question comes first, and the user
+// lets go of Ctrl to answer it: the file still goes to the editor, and the
+// text view keeps what it holds.
+TEST(HeatlensWindow, CtrlOnAFileButtonStillOpensTheEditorAfterTheSaveQuestion) {
+  const std::string top = WriteSample("ctrl/model/house.top",
+                                      std::string("BUILDING FILE 'house.bld'\nMETEOR FILE 'kew.met'\n"));
+  const std::string met = WriteSample("ctrl/model/kew.met", std::string("weather\n"));
+  Fixture f;
+  HeatlensWindow& w = *f.window;
+  w.show();
+  ASSERT_TRUE(w.OpenFileByType(Q(top)));
+  QTest::keyClicks(w.FileText(), "edited ");
+  ASSERT_TRUE(w.FileLabel()->font().italic());
+  f.said.clear();
+  w.box = [&f](QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons,
+               QMessageBox::StandardButton) {
+    f.said.push_back({icon, caption, text});
+    f.held = {};  // Ctrl is let go to answer
+    return QMessageBox::No;
+  };
+  f.held = Qt::ControlModifier;
+  QTest::mouseClick(w.ModelButton("MET"), Qt::LeftButton);
+  ASSERT_EQ(f.said.size(), 1u) << f.Messages().toStdString();
+  EXPECT_EQ(f.said[0].text, "The current file has been modified.\n\nSave changes?");
+  ASSERT_EQ(f.edited.size(), 1u);
+  EXPECT_EQ(f.edited[0], met);
+  EXPECT_TRUE(w.FileText()->toPlainText().startsWith("edited BUILDING FILE"));
+  EXPECT_EQ(w.FileLabel()->text(), Q(top));
+}
+
 TEST(HeatlensWindow, ResultsAreSavedAsCsvOrTheFailureIsReported) {
   Fixture f;
   HeatlensWindow& w = *f.window;
