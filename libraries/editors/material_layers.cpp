@@ -371,11 +371,16 @@ void TFormMaterials::ButtonUpdatePropertiesClick() {
   SetChanged(1, 0);
   if (!ctx_.services->CtrlHeld() && ReadSettingFloat(orielux_settings::kThermalValuesShown) >= 0.5f) return;
   bool dontShow = false;
-  ctx_.services->ShowMessageOnce(this,
-                                 "The U-Value, Admittance, Thermal Decrement, Width and Weight have been updated.  "
-                                 "However, the Thermal Lag value is not calculated so you will need to enter this "
-                                 "value manually.",
-                                 EditorServices::kIconWarning, dontShow);
+  // A window keeps its glass's refractive index where other elements hold the
+  // decrement, and has no thermal lag: its message says what it was given.
+  const char* text = EditElement.type == kElementWindow
+                         ? "The U-Value, Admittance, Width and Weight have been updated; the Refractive Index of "
+                           "Glass is kept as it was.  However, the Alt Solar Gain values are not calculated so you "
+                           "will need to enter these values manually."
+                         : "The U-Value, Admittance, Thermal Decrement, Width and Weight have been updated.  "
+                           "However, the Thermal Lag value is not calculated so you will need to enter this "
+                           "value manually.";
+  ctx_.services->ShowMessageOnce(this, text, EditorServices::kIconWarning, dontShow);
   if (dontShow) WriteSettingFloat(orielux_settings::kThermalValuesShown, 1.0f);
 }
 

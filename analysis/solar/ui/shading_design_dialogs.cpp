@@ -54,6 +54,13 @@ QLabel* Label(QWidget* parent, const char* name) {
   return l;
 }
 
+// A stepped time of day wraps as a clock does: 23:45 a quarter on is 00:00.
+double WrapSteppedHour(double h) {
+  if (h < 0.0) h += 24.0;
+  if (h >= 24.0) h -= 24.0;
+  return h;
+}
+
 float ReadTime(const QLineEdit* edit) {
   const double h = ParseTimeText(edit->text().toLatin1().constData());
   return std::isfinite(h) ? float(h) : 0.0f;
@@ -215,10 +222,7 @@ void ShadingDeviceDialog::ShowDates() {
 }
 
 void ShadingDeviceDialog::StepTime(QLineEdit* edit, int direction) {
-  double h = SpinHourStep(ReadTime(edit), direction, CurrentSpinKeys());
-  if (h < 0.0) h += 24.0;
-  if (h > 24.0) h -= 24.0;
-  edit->setText(TimeText(h));
+  edit->setText(TimeText(WrapSteppedHour(SpinHourStep(ReadTime(edit), direction, CurrentSpinKeys()))));
 }
 
 bool ShadingDeviceDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -227,10 +231,7 @@ bool ShadingDeviceDialog::eventFilter(QObject* watched, QEvent* event) {
   if (step == 0 || edit == nullptr) return QDialog::eventFilter(watched, event);
   const SpinKeys keys = KeysOf(event);
   if (edit == from_ || edit == to_) {
-    double h = SpinHourStep(ReadTime(edit), step, keys);
-    if (h < 0.0) h += 24.0;
-    if (h > 24.0) h -= 24.0;
-    edit->setText(TimeText(h));
+    edit->setText(TimeText(WrapSteppedHour(SpinHourStep(ReadTime(edit), step, keys))));
   } else if (edit == angle_ && kind_->currentIndex() != kSolarPergola) {
     SpinEditValue(edit, float(step), kDegreeFormat, kNoMinimum, -kNoMinimum, keys);
   } else {

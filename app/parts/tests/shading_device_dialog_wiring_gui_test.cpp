@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -126,3 +128,40 @@ TEST_F(ShadingDeviceDialogTest, APergolaSetsTheProgramsHourAndTheTimeBoxShowsIt)
   ASSERT_NE(time, nullptr);
   EXPECT_EQ(time->text().toStdString(), SunPosition.GetTimeText(hour, 0));
 }
+
+namespace {
+
+// The time edits step round the clock: a quarter hour on from 23:45 is
+// 00:00 (not 24:00), a minute on from 23:59 with Ctrl is 00:00, an hour on
+// from 23:00 with Shift is 00:00, a quarter back from 00:00 is 23:45; the
+// spin buttons step as Page Up and Page Down do.
+TEST_F(ShadingDeviceDialogTest, TheTimeEditsStepRoundTheClock) {
+  WithDialog<ShadingDeviceDialog>(cmd::kDesignShadingDevice, 0, [](ShadingDeviceDialog& d) {
+    auto* from = DeviceChild<QLineEdit>(&d, "EditTimeFrom");
+    auto* to = DeviceChild<QLineEdit>(&d, "EditTimeTo");
+    struct Step {
+      const char* before;
+      Qt::Key key;
+      Qt::KeyboardModifiers keys;
+      const char* after;
+    };
+    for (const Step& s : {Step{"23:45", Qt::Key_PageUp, Qt::NoModifier, "00:00"},
+                          Step{"23:59", Qt::Key_PageUp, Qt::ControlModifier, "00:00"},
+                          Step{"23:00", Qt::Key_PageUp, Qt::ShiftModifier, "00:00"},
+                          Step{"23:50", Qt::Key_PageUp, Qt::NoModifier, "00:00"},
+                          Step{"00:00", Qt::Key_PageDown, Qt::NoModifier, "23:45"},
+                          Step{"12:00", Qt::Key_PageUp, Qt::NoModifier, "12:15"}}) {
+      from->setText(s.before);
+      QTest::keyClick(from, s.key, s.keys);
+      EXPECT_EQ(from->text().toStdString(), s.after) << s.before;
+    }
+    auto* toSpin = DeviceChild<QWidget>(&d, "ToSpinButton");
+    QToolButton* up = toSpin->findChild<QToolButton*>("Up");
+    ASSERT_NE(up, nullptr);
+    to->setText("23:45");
+    up->click();
+    EXPECT_EQ(to->text().toStdString(), "00:00");
+  });
+}
+
+}  // namespace

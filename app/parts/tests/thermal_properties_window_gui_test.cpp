@@ -473,4 +473,30 @@ TEST_F(ThermalPropertiesWindow, AWindowsRefractiveIndexIsNotTakenForADecrementFa
   });
 }
 
+// The message after the calculation names what was stored: a wall's decrement
+// and its lag left to the user; a window's refractive index kept and its
+// alternative solar gains left to the user, no decrement or lag named.
+TEST_F(ThermalPropertiesWindow, TheMessageAfterTheCalculationSaysWhatWasStored) {
+  struct Expect {
+    const char* element;
+    const char* said;
+    const char* notSaid;
+  };
+  for (const Expect& e :
+       {Expect{"BrickCavity_Plastered", "Thermal Decrement, Width and Weight have been updated", "Refractive"},
+        Expect{"DoubleGlazed_AluminiumFrame", "the Refractive Index of Glass is kept as it was", "Thermal"}}) {
+    WriteSettingFloat(orielux_settings::kThermalValuesShown, 0.0f);
+    boxes.shown.clear();
+    boxes.answers = {LibraryHost::kResultOk};
+    OnLayersPage(e.element, [&](TFormMaterials* form) {
+      form->ButtonUpdateProperties->click();
+      QApplication::processEvents();
+    });
+    ASSERT_FALSE(boxes.shown.empty()) << e.element;
+    const std::string& text = boxes.shown.front();
+    EXPECT_NE(text.find(e.said), std::string::npos) << text;
+    EXPECT_EQ(text.find(e.notSaid), std::string::npos) << text;
+  }
+}
+
 }  // namespace
