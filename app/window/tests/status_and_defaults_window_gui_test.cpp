@@ -273,6 +273,38 @@ TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceTheRadianceScriptStar
   }
 }
 
+// A render whose script cannot be written (a folder holds its name), or that
+// cannot be started, says so in an error box, not a warning.
+TEST_F(StatusAndDefaultsWindow, ARadianceScriptNotWrittenOrNotStartedIsAnError) {
+  OpenSample("box_room");
+  const std::string radiance = olx::testing::TestFolder() + "/radiance";
+  std::filesystem::create_directories(radiance + "/bin");
+  std::ofstream(radiance + "/bin/rad") << "#!/bin/sh\n";
+  std::filesystem::permissions(radiance + "/bin/rad", std::filesystem::perms::owner_all);
+  WriteSetting(orielux_settings::kRadianceFolder, radiance);
+  olx::exchange::RadianceRunHooks hooks = olx::exchange::ProgramRadianceHooks(program, *window);
+  bool starts = true;
+  hooks.start = [&](const std::string&, const std::vector<std::string>&, const std::string&) { return starts; };
+  hooks.unattended = [] { return false; };
+  const std::string folder = olx::testing::TestFolder() + "/render";
+  std::filesystem::create_directories(folder + "/house.sh");  // in the script's way
+  RadianceExportSettings settings;
+  settings.flags |= kRadRunFile;
+  settings.action = kRadFinalRender;
+  ImportExportClass io;
+  boxes.asked.clear();
+  olx::exchange::RunRadianceExport(io, M(), settings, hooks, folder + "/house.rad", program.Feedback());
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0], "ORIELUX: Error|ERROR: Could not create BATCH control file:\n" + folder + "/house.sh");
+
+  std::filesystem::remove(folder + "/house.sh");
+  starts = false;
+  boxes.asked.clear();
+  olx::exchange::RunRadianceExport(io, M(), settings, hooks, folder + "/house.rad", program.Feedback());
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].rfind("ORIELUX: Error|ERROR: Could not execute batch file.", 0), 0u) << boxes.asked[0];
+}
+
 // A Radiance export to a folder with a blank in its name warns first:
 // Cancel writes nothing, OK with "Don't show me this again." ticked goes on
 // and keeps the choice, so the next export to such a folder asks nothing.
