@@ -191,7 +191,9 @@ class PovWriter {
         if (j == i || path.group != o.group || path.NodeCount() < 2) continue;
         Put("\n#declare Start = 1.0\n");
         Put(FormatInCLocale("#declare End = %d.0\n", path.NodeCount()));
-        Put("#declare Frame = Start+(End-Start)*clock\n\n#switch (Frame)\n");
+        // POV-Ray's clock is single precision: the frame is rounded to the
+        // node it stands for, or the middle frames match no case.
+        Put("#declare Frame = int(Start+(End-Start)*clock+0.5)\n\n#switch (Frame)\n");
         ++s_.viewCount;
         for (int k = 0; k < path.NodeCount(); ++k) {
           Put(FormatInCLocale("\t#case (%d)\n", k + 1));

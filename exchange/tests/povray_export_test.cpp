@@ -282,6 +282,37 @@ TEST_F(PovRayExportRealReader, EverySkyACameraPathOpeningsAndLightsRender) {
   EXPECT_FALSE(Render(scene, log).isNull()) << log;
 }
 
+// A camera path rendered as an animation, one frame per node: POV-Ray's clock
+// is single precision (1/3 comes back as 0.33333334), so a frame computed
+// from it misses its whole-number case unless it is rounded. Every frame,
+// the middle ones too, must find its camera and render.
+TEST_F(PovRayExportRealReader, EveryFrameOfACameraPathFindsItsCamera) {
+  Room();
+  const int camera = Element("Camera", kCamera);
+  library.GetElement(camera)->properties[3] = 50.0f;
+  const int c = Object(kCamera, kObjLine, camera, {{0, -6000, 1600}, {3000, 2500, 1200}});
+  const int path = Object(kLineType, 0, 0, {{0, -6000, 1600}, {2000, -6000, 1600}, {4000, -5000, 1600},
+                                           {6000, -4000, 1600}});
+  model.objects[c].group = model.objects[path].group = 3;
+  settings.flags = kPovGround | kPovMaterials | kPovCameraViews;
+  Write("walk.pov");
+  const fs::path folder = fs::path(scene).parent_path();
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.setWorkingDirectory(QString::fromStdString(folder.string()));
+  p.start(QString::fromStdString(PovRay()),
+          {QString::fromStdString("+I" + scene), "+W32", "+H24", "-D", "-V", "+FN", "+KFI1", "+KFF4",
+           QString::fromStdString("+O" + (folder / "walk.png").string())});
+  ASSERT_TRUE(p.waitForFinished(240000));
+  const std::string log = p.readAll().toStdString();
+  EXPECT_EQ(p.exitCode(), 0) << log;
+  EXPECT_EQ(log.find("Parse Error"), std::string::npos) << log;
+  for (int frame = 1; frame <= 4; ++frame) {
+    const QImage picture(QString::fromStdString((folder / ("walk" + std::to_string(frame) + ".png")).string()));
+    EXPECT_FALSE(picture.isNull()) << "frame " << frame << "\n" << log;
+  }
+}
+
 // The current view is framed in POV-Ray's picture as the model view frames
 // it: three coloured balls land where the view draws their centres, in each
 // kind of view (POV-Ray finds them, not our arithmetic).

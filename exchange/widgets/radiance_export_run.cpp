@@ -277,7 +277,9 @@ RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface
   };
   h.unattended = [&program] { return !program.Messages().MayAsk(); };
   h.ctrlHeld = [] { return IsKeyDown(kKeyControl, CurrentModifiers()) != 0; };
-  h.report = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); };
+  // Every report here is a failure: the script, the octree or the Radiance
+  // program could not be made or found.
+  h.report = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindError); };
   h.status = [&program](const std::string& text) {
     program.Model().ShowStatus(text.empty() ? nullptr : text.c_str(), "");
   };

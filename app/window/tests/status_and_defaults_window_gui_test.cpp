@@ -50,6 +50,18 @@ struct StatusAndDefaultsWindow : MainWindowTest {
     ShowWindow(1000, 700);
   }
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+  // The program's Radiance hooks over a Radiance folder whose bin/ holds an
+  // executable "rad"; nothing is ever asked for (the folder is known).
+  olx::exchange::RadianceRunHooks WithStandInRadiance() {
+    const std::string radiance = olx::testing::TestFolder() + "/radiance";
+    std::filesystem::create_directories(radiance + "/bin");
+    std::ofstream(radiance + "/bin/rad") << "#!/bin/sh\n";
+    std::filesystem::permissions(radiance + "/bin/rad", std::filesystem::perms::owner_all);
+    WriteSetting(orielux_settings::kRadianceFolder, radiance);
+    olx::exchange::RadianceRunHooks hooks = olx::exchange::ProgramRadianceHooks(program, *window);
+    hooks.unattended = [] { return false; };
+    return hooks;
+  }
 };
 
 // Draw > Zone: once the outline is done, the status bar counts the new
@@ -238,19 +250,12 @@ TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceLumoraStarted) {
 // RADIANCE..." for as long as the program stays open.
 TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceTheRadianceScriptStarted) {
   OpenSample("box_room");
-  // A Radiance folder whose bin/ holds an executable "rad".
-  const std::string radiance = olx::testing::TestFolder() + "/radiance";
-  std::filesystem::create_directories(radiance + "/bin");
-  std::ofstream(radiance + "/bin/rad") << "#!/bin/sh\n";
-  std::filesystem::permissions(radiance + "/bin/rad", std::filesystem::perms::owner_all);
-  WriteSetting(orielux_settings::kRadianceFolder, radiance);
-  olx::exchange::RadianceRunHooks hooks = olx::exchange::ProgramRadianceHooks(program, *window);
+  olx::exchange::RadianceRunHooks hooks = WithStandInRadiance();
   std::vector<std::string> whileStarting;
   hooks.start = [&](const std::string&, const std::vector<std::string>&, const std::string&) {
     whileStarting.push_back(Panel(2).toStdString());  // the script itself is not run here
     return true;
   };
-  hooks.unattended = [] { return false; };
   const std::string folder = olx::testing::TestFolder() + "/render";
   std::filesystem::create_directories(folder);
   for (int action : {int(kRadFinalRender), int(kRadGridPoints), -1}) {
@@ -271,6 +276,32 @@ TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceTheRadianceScriptStar
     ASSERT_EQ(whileStarting, std::vector<std::string>{"Running RADIANCE..."});
     EXPECT_EQ(Panel(2).toStdString(), "Idle");
   }
+}
+
+// A render whose script cannot be written (a folder holds its name), or that
+// cannot be started, says so in an error box, not a warning.
+TEST_F(StatusAndDefaultsWindow, ARadianceScriptNotWrittenOrNotStartedIsAnError) {
+  OpenSample("box_room");
+  olx::exchange::RadianceRunHooks hooks = WithStandInRadiance();
+  bool starts = true;
+  hooks.start = [&](const std::string&, const std::vector<std::string>&, const std::string&) { return starts; };
+  const std::string folder = olx::testing::TestFolder() + "/render";
+  std::filesystem::create_directories(folder + "/house.sh");  // in the script's way
+  RadianceExportSettings settings;
+  settings.flags |= kRadRunFile;
+  settings.action = kRadFinalRender;
+  ImportExportClass io;
+  boxes.asked.clear();
+  olx::exchange::RunRadianceExport(io, M(), settings, hooks, folder + "/house.rad", program.Feedback());
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0], "ORIELUX: Error|ERROR: Could not create BATCH control file:\n" + folder + "/house.sh");
+
+  std::filesystem::remove(folder + "/house.sh");
+  starts = false;
+  boxes.asked.clear();
+  olx::exchange::RunRadianceExport(io, M(), settings, hooks, folder + "/house.rad", program.Feedback());
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0].rfind("ORIELUX: Error|ERROR: Could not execute batch file.", 0), 0u) << boxes.asked[0];
 }
 
 // A Radiance export to a folder with a blank in its name warns first:
