@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_commands.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
