@@ -27,7 +27,7 @@ void RayModelChunks::CommitChunks() {
     store_ = std::move(*pending_);
     pending_.reset();
   } else {
-    store_.Clear();  // a model without rays leaves none
+    store_.Clear(false);  // a model without rays leaves none, nor a source of the model before
   }
 }
 

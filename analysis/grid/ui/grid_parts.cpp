@@ -464,20 +464,24 @@ int GridParts::ShowGrid(int argument) {
 }
 
 int GridParts::ColourScale() {
-  float max = TheGrid.header.displayMax, min = TheGrid.header.displayMin;
-  const int kind = RunColourScaleDialog(window_.Frame(), SimpleLegendClass::GetColourScale(), TheGrid.HasNodes(), &max,
-                                        &min, HelpTopicShower(program_));
-  if (kind < 0) return 0;
-  if (TheGrid.HasNodes()) {
+  // Display > Object Attribute Values > "Set Scale...": the scale kind of
+  // every legend and the range of the object values (the grid keeps its own
+  // range in its panel), after which the object values are shown.
+  Model3DClass& m = program_.Model();
+  const bool wasValues = m.displayMode == 8;
+  float max = m.valueRangeMax, min = m.valueRangeMin;
+  const int kind = RunColourScaleDialog(window_.Frame(), SimpleLegendClass::GetColourScale(), true, &max, &min,
+                                        HelpTopicShower(program_));
+  if (kind >= 0) {
     if (max < min + 0.000001f) max = min + 1.0f;  // never an empty range
-    TheGrid.header.displayMax = max;
-    TheGrid.header.displayMin = min;
-    TheGrid.StoreChannelRange();
+    m.valueRangeMax = max;
+    m.valueRangeMin = min;
+    SimpleLegendClass::SetColourScale(kind);
   }
-  SimpleLegendClass::SetColourScale(kind);
   TheModelLegend.Invalidate();
-  Refresh();
-  return 1;
+  program_.Dispatcher().DoCommand(cmd::kDisplayMode, 8);
+  if (wasValues) Refresh();
+  return kind >= 0 ? 1 : 0;
 }
 
 int GridParts::SaveGrid(int argument) {

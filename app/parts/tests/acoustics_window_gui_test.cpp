@@ -296,6 +296,38 @@ TEST_F(AcousticsWindow, NoSpeakerSaysSoAndLeavesTheRayDisplay) {
   EXPECT_EQ(M().displayMode, 0);
 }
 
+// Rays made in one model, then another model opened that holds no rays and
+// its speaker at another place in its list: the rays come from that
+// speaker, not from the object number the first model's speaker had.
+TEST_F(AcousticsWindow, AnotherModelOpenedGeneratesFromItsOwnSpeaker) {
+  const std::string first = olx::testing::TestFolder() + "/first.olx";
+  const std::string second = olx::testing::TestFolder() + "/second.olx";
+  ASSERT_TRUE(program.SaveModelFileAs(first));
+  // The second hall lacks its first wall, so its speaker is one place
+  // earlier in the list.
+  ASSERT_EQ(M().DeleteObject(0), 1);
+  ASSERT_TRUE(program.SaveModelFileAs(second));
+
+  ASSERT_TRUE(program.OpenModelFile(first));
+  A().RaysPanel()->AngleEdit()->setText("50");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(A().Rays().source, speaker);
+  M().modified = 0;  // nothing to ask about on opening the next
+
+  ASSERT_TRUE(program.OpenModelFile(second));
+  ASSERT_EQ(M().GetObjectCount(), speaker);
+  ASSERT_EQ(M().objects[speaker - 1].type, kSpeaker);
+  boxes.shown.clear();
+  A().RaysPanel()->AngleEdit()->setText("50");
+  EXPECT_EQ(Do(cmd::kGenerateRays), 1) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  EXPECT_EQ(A().Rays().source, speaker - 1);
+  EXPECT_GT(A().Rays().GetCount(), 0);  // those leaving through the missing wall are not kept
+  const Vector3D from = A().Rays().results.sourcePoint;
+  EXPECT_FLOAT_EQ(from.x, 2000.0f);  // the speaker's first point, as the fixture put it
+  EXPECT_FLOAT_EQ(from.y, 4000.0f);
+  EXPECT_FLOAT_EQ(from.z, 1500.0f);
+}
+
 }  // namespace
 
 namespace {

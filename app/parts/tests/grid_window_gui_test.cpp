@@ -361,12 +361,14 @@ TEST_F(GridWindowTest, BandedShadingShowsItsWorkOnTheStatusBar) {
 }
 
 // Display > "Set Scale..." takes the chosen scale kind and the range typed
-// into its value box; a maximum not above the minimum becomes the minimum
+// into its value box as the object values' range (the grid's own range is
+// left to its panel); a maximum not above the minimum becomes the minimum
 // + 1, and Cancel changes nothing.
 TEST_F(GridWindowTest, SetScaleTakesTheChosenKindAndTheTypedRange) {
   TheColourScale.kind = 0;
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   ASSERT_TRUE(TheGrid.HasNodes());
+  const float gridMax = TheGrid.header.displayMax, gridMin = TheGrid.header.displayMin;
   struct Case {
     int kind;
     const char *max, *min;
@@ -385,8 +387,10 @@ TEST_F(GridWindowTest, SetScaleTakesTheChosenKindAndTheTypedRange) {
                                             }),
               1);
     EXPECT_EQ(SimpleLegendClass::GetColourScale(), c.kind);
-    EXPECT_FLOAT_EQ(TheGrid.header.displayMax, c.shownMax);
-    EXPECT_FLOAT_EQ(TheGrid.header.displayMin, c.shownMin);
+    EXPECT_FLOAT_EQ(M().valueRangeMax, c.shownMax);
+    EXPECT_FLOAT_EQ(M().valueRangeMin, c.shownMin);
+    EXPECT_FLOAT_EQ(TheGrid.header.displayMax, gridMax);
+    EXPECT_FLOAT_EQ(TheGrid.header.displayMin, gridMin);
   }
   WithDialog<ColourScaleDialog>(cmd::kColourScale, 0, [](ColourScaleDialog& d) {
     d.SetScaleKind(3);
@@ -394,7 +398,7 @@ TEST_F(GridWindowTest, SetScaleTakesTheChosenKindAndTheTypedRange) {
     d.reject();
   });
   EXPECT_EQ(SimpleLegendClass::GetColourScale(), 2);
-  EXPECT_FLOAT_EQ(TheGrid.header.displayMax, 21.0f);
+  EXPECT_FLOAT_EQ(M().valueRangeMax, 21.0f);
 }
 
 TEST_F(GridWindowTest, TheLightingDialogRunsOnTheHouseAndTheGridShowsTheResult) {

@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +17,9 @@
 #include <cmath>
 
 #include "model/object_tags.h"
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/solar/ui/shadow_settings_page.h"
 #include "app/window/date_time_panel.h"
@@ -545,6 +551,51 @@ TEST_F(MenuItemsWindow, ValueColoursShowTheUpperSlabOverTheFloorInPerspectiveAnd
           << std::hex << "shown " << shown << ", slab " << slabColour << ", floor " << floorColour << std::dec;
     }
   }
+}
+
+
+// Display > Object Attribute Values > "Set Scale..." on a model without an
+// analysis grid: the dialog offers the object values' range, takes the range
+// typed into it (a maximum not above the minimum becomes the minimum + 1) and
+// the chosen scale kind, and the canvas shows the object values.
+TEST_F(MenuItemsWindow, SetScaleSetsTheObjectValuesRangeAndShowsThem) {
+  const int a = Room("Hall", 0);
+  M().SetObjectValue(a, 0, 12.0f);
+  M().objects[a].tags |= kTagValueSet;
+  M().UpdateInterface(kEvObjects);
+  ASSERT_FALSE(TheGrid.HasNodes());
+  M().valueRangeMin = 11.0f;
+  M().valueRangeMax = 13.0f;
+  ASSERT_EQ(M().displayMode, 0);
+  struct Case {
+    int kind;
+    const char *max, *min;
+    float rangeMax, rangeMin;
+  };
+  const Case cases[] = {{1, "40", "5", 40.0f, 5.0f}, {2, "3", "5", 6.0f, 5.0f}};
+  std::vector<std::string> offered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<ColourScaleDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      EXPECT_TRUE(d->values->isVisibleTo(d)) << "the range can be typed without a grid";
+      offered.push_back(d->editMin->text().toStdString() + " " + d->editMax->text().toStdString());
+      d->SetScaleKind(c.kind);
+      d->editMax->setText(c.max);
+      d->editMin->setText(c.min);
+      d->accept();
+    });
+    Pick("MenuDisplay", cmd::kColourScale);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(SimpleLegendClass::GetColourScale(), c.kind);
+    EXPECT_FLOAT_EQ(M().valueRangeMax, c.rangeMax);
+    EXPECT_FLOAT_EQ(M().valueRangeMin, c.rangeMin);
+    EXPECT_EQ(M().displayMode, 8) << "the object values are shown";
+  }
+  EXPECT_EQ(offered, (std::vector<std::string>{"11 13", "5 40"})) << "the dialog offers the range in use";
 }
 
 }  // namespace
