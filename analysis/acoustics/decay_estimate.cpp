@@ -263,8 +263,6 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
   std::vector<RayAim> aims;
   RayGenerationOptions serial;
   serial.parallel = false;
-  double pilotPath = 0.0;
-  int pilotSegments = 0;
   for (int i = 0; i < settings.pilotRays && !feedback.StopRequested(); ++i) {
     std::vector<TracedPath> traced;
     TraceBundle(analysis, s, {RayAim{DecayRayDirection(seed, i)}}, depth, 0, feedback, serial, traced);
@@ -291,27 +289,15 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
       }
     }
     if (count <= depth - 4) continue;  // escaped well before the depth
-    pilotPath += path;
-    pilotSegments += below ? needed + 1 : count;
-    if (!below) {
-      // Still above the threshold at the depth: on at the rate it fell so
-      // far, for as many reflections and as long as that takes.
-      const double ahead = lMax < -1e-3 ? std::min(threshold / lMax, 1e4) : 1e4;
-      needed = int(std::min(double(count) * ahead, 1e6));
-      tMax = std::min(std::max(tMax, path / c * ahead), kDecayLongestRangeMs);
-    }
+    // Still above the threshold at the depth: a few more reflections next
+    // time, so the depth grows by steps and stays near what the room needs
+    // (it stays raised for the traces that follow).
+    if (!below) needed = depth + 4;
     if (needed > depth) depth = AnalysisClass::ClampReflections(needed + 8);
     out.pilotMaximumMs = std::max(out.pilotMaximumMs, tMax);
   }
   out.timeRangeMs = std::min(DecayTimeRange(out.timeRangeMs, out.pilotMaximumMs),
                              std::max(out.timeRangeMs, kDecayLongestRangeMs));
-  // Deep enough for the rays to last the whole gathering (one and a half
-  // time ranges) at the pilots' mean free path, with a quarter to spare for
-  // rays of shorter paths.
-  if (pilotSegments > 0 && pilotPath > 0.0) {
-    const double lasting = 1.25 * 1.5 * out.timeRangeMs * c / (pilotPath / pilotSegments);
-    if (lasting + 8.0 > depth) depth = AnalysisClass::ClampReflections(int(std::min(lasting, 1e6)) + 8);
-  }
   out.depth = depth;
 
   // The rays, in blocks.

@@ -6,8 +6,10 @@
 // rays sent (10 log10 of energy); the half range gathered beyond the curves
 // holds their ends up. A few pilot rays first adapt the trace depth (enough
 // reflections to fall below -40 dB, or -70 dB for the wide range) and the
-// time range to the room: a pilot still above the threshold at the depth is
-// followed on at the rate it fell so far.
+// time range to the room: a pilot that falls below the threshold asks for
+// the reflections and the time that took; one still above it at the depth
+// raises the depth by 12 (so 24 pilots add at most 288) and leaves the time
+// range as it is.
 //
 // The rays are traced on all cores in fixed blocks whose sums are added in
 // block order, so a parallel run gives what a serial one does.

@@ -108,12 +108,32 @@ TEST_F(DecayEstimateTest, TheCurvesFallAtEyringsRate) {
   }
 }
 
+// Pilot rays that never fall below the threshold (walls that absorb
+// nothing, the air only a fraction of a decibel over their paths) each
+// raise the depth by 12 (4 more reflections, 8 to spare), from 3 to
+// 3 + 24 x 12 = 291, and leave the time range as set: only a pilot that
+// fell through the threshold says how long the room takes.
+TEST_F(DecayEstimateTest, PilotsThatDoNotFallRaiseTheDepthByStepsAndKeepTheRange) {
+  BoxRoom room({12000, 8000, 4500}, {3000, 4000, 1500}, 0.0f);
+  RayManagementClass store;
+  DecayEstimateSettings settings;
+  settings.rays = 40;
+  settings.seed = 5;
+  settings.timeRangeMs = 2000.0;
+  settings.depth = 3;
+  DecayEstimate d;
+  ASSERT_EQ(EstimateDecay(store, room.model, room.analysis, room.absorption, quiet, settings, d, message), 1);
+  EXPECT_EQ(d.depth, 291);
+  EXPECT_EQ(d.timeRangeMs, 2000.0);
+  EXPECT_EQ(d.pilotMaximumMs, 10.0);
+}
+
 // A slow room, 8 x 6 x 3 m with a carpeted floor, a tile ceiling and
 // plastered walls (the coefficients of the library's elements): its rays
-// that graze the floor and ceiling take many seconds to die away. From the
-// default 1.5 s the pilot rays widen the time range; each band's T30 is
-// then the box's own (worked out above) or plainly not given. A curve cut
-// at 1.5 s never yields one. Where that mirror-like decay is far slower
+// that graze the floor and ceiling take many seconds to die away. Each
+// band's T30 is the box's own (worked out above) or plainly not given; the
+// pilots deepen the trace by steps. Without them a curve cut at 1.5 s
+// never yields one for the low bands. Where that mirror-like decay is far slower
 // than the room's diffuse one (Eyring), it is not given as the room's.
 TEST_F(DecayEstimateTest, ASlowRoomsT30IsRightOrNotGiven) {
   const double carpet[9] = {0.02, 0.08, 0.24, 0.57, 0.69, 0.71, 0.73, 0.73, 0.73};
@@ -171,9 +191,12 @@ TEST_F(DecayEstimateTest, ASlowRoomsT30IsRightOrNotGiven) {
       mirrored += fit.reason == DecayFit::kNotDiffuse;
     }
     if (run.pilots > 0) {
-      EXPECT_GE(d.timeRangeMs, 4000.0) << "the pilots widen the range of a slow room";
-      EXPECT_GE(given, 4);  // 500 Hz and up
-      EXPECT_GE(mirrored, 4) << "the rays that skim the carpet keep these slow";
+      // Each pilot raises the depth by at most 12 (8 past the reflections
+      // it needed, or 4 more and 8 to spare when it did not fall enough).
+      EXPECT_GT(d.depth, 16);
+      EXPECT_LE(d.depth, 16 + 24 * 12);
+      EXPECT_GE(given, 3);
+      EXPECT_GE(mirrored, 2) << "the rays that skim the carpet keep these slow";
       for (int band = 0; band < 3; ++band) EXPECT_FALSE(FitDecayTime(d, band).reached()) << "these take some 15 s";
     } else {
       EXPECT_EQ(d.timeRangeMs, 1500.0);

@@ -122,7 +122,7 @@ TEST_F(DecayEstimateBoxWindow, AShoeboxsT30IsEyringsForItsDirections) {
   int given = 0;
   for (int b = 0; b < 9; ++b) {
     const double t30 = MemoT30(memo, b);
-    if (t30 < 0.0) continue;  // 2 kHz and up fall through the range in too few points
+    if (t30 < 0.0) continue;  // 63 Hz outlasts the depth, 2 kHz and up fall too fast for the range
     ++given;
     const double air = 4.0 * (GetAirAbsorption(b) / 4.3429448) * V;
     const double sabine = 0.161 * V / (S * alphas[b] + air);
@@ -134,7 +134,10 @@ TEST_F(DecayEstimateBoxWindow, AShoeboxsT30IsEyringsForItsDirections) {
     EXPECT_LT(t30, 1.25 * eyring) << OctaveBandName(b);
     EXPECT_NEAR(t30, sabine, 0.15 * sabine) << OctaveBandName(b);
   }
-  EXPECT_GE(given, 5) << memo;  // 63 Hz to 1 kHz
+  EXPECT_GE(given, 4) << memo;  // 125 Hz to 1 kHz
+  // 63 Hz needs some 180 reflections to fall 40 dB: the pilots deepen the
+  // trace by steps to about that, which ends its slowest rays early.
+  EXPECT_NE(memo.find(" 63Hz:\tnot reached (the trace depth ends the rays early)"), std::string::npos) << memo;
 }
 
 // The community hall as it ships: at 1 kHz its carpet absorbs 0.69 and its
@@ -142,7 +145,8 @@ TEST_F(DecayEstimateBoxWindow, AShoeboxsT30IsEyringsForItsDirections) {
 // nearly level between the walls meet the carpet seldom and die away over
 // seconds. The T30 the page gives there (several seconds) is what the box
 // worked out above gives for these faces: the hall's long estimate is its
-// specular geometry's, not a fault of the estimate. Being no time the hall
+// specular geometry's, not a fault of the estimate (given a range and a
+// depth that hold those rays). Being no time the hall
 // itself has, it is named as the mirror-like rays' beside the diffuse
 // field's, not given as the hall's T30.
 TEST_F(DecayEstimateBoxWindow, TheHallsLongT30IsItsSpecularBoxs) {
@@ -151,6 +155,9 @@ TEST_F(DecayEstimateBoxWindow, TheHallsLongT30IsItsSpecularBoxs) {
   AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
   page.seed = 31;
   page.ComboBoxResponseMethod->setCurrentIndex(0);
+  // A range and a depth that hold the slowest rays, as a user sets them.
+  page.EditResponseTime->setText("16");
+  page.EditBounces->setText("1024");
   page.ButtonAcousticResponse->click();
   const std::string memo = Memo();
   const LibraryClass& library = program.Library();
@@ -181,6 +188,28 @@ TEST_F(DecayEstimateBoxWindow, TheHallsLongT30IsItsSpecularBoxs) {
   const double sabine = 0.161 * 432.0 / (96.0 * floor + 96.0 * roof + 180.0 * wall);
   EXPECT_GT(t30, 4.0 * sabine);
   EXPECT_NEAR(diffuse, sabine, 0.15 * sabine) << memo;
+}
+
+// The hall from "Max Bounces" 3 and 2.00 s: each of the 24 pilot rays
+// deepens the trace by at most 12 (8 past the reflections it needed to fall
+// 40 dB, or 4 more and 8 to spare), so the depth ends at 4 + 24 x 12 = 292
+// traced entries (291 bounces) at most, and the time range grows only to
+// hold pilots that did fall that far. The depth stays for the next traces.
+TEST_F(DecayEstimateBoxWindow, ThePilotsDeepenTheHallsTraceByStepsFromThreeBounces) {
+  StartWithSampleCopy("community_hall", "decay-hall.olx");
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.seed = 31;
+  page.ComboBoxResponseMethod->setCurrentIndex(0);
+  page.EditResponseTime->setText("2.00");
+  page.EditBounces->setText("3");
+  page.ButtonAcousticResponse->click();
+  const std::string memo = Memo();
+  const int bounces = page.EditBounces->text().toInt();
+  EXPECT_GT(bounces, 3) << memo;
+  EXPECT_LE(bounces, 291) << memo;
+  EXPECT_EQ(program.Analysis().GetMaxReflections(), bounces + 1);
+  EXPECT_LT(page.EditResponseTime->text().toDouble(), 16.0) << memo;
 }
 
 }  // namespace

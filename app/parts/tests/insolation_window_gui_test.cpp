@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <functional>
 #include <cstdlib>
 #include <vector>
@@ -664,7 +665,8 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
 // holds that position's radiation in "Total Available". By hand from the
 // weather file the sample climate was made from (noon's slot = its hour 13
 // lines): the direct normal of 21 June is 814 W/m2; diffuse plus direct over
-// the 30 days 6 June .. 5 July averages 863.8 W/m2.
+// the 30 days 6 June .. 5 July averages 863.8 W/m2; the clear sky's beam is
+// worked out below.
 TEST_F(InsolationWindowTest, ShadingPotentialTakesTheRadiationOfTheChosenSource) {
   LoadSampleWeather();
   ShowGridOverTheSite();
@@ -680,10 +682,20 @@ TEST_F(InsolationWindowTest, ShadingPotentialTakesTheRadiationOfTheChosenSource)
   }
   TheGrid.Resize(120, 96, TheGrid.nz);
   TheGrid.SetPlanePosition(head + 200.0f);
+  // "Synthesised Clear-Sky Data": the beam of the clear-sky model at the
+  // sun's altitude, a site 50 m up in mid-latitudes in summer:
+  // G0 (1 + 0.033 cos(360 n / 365)) x (0.97 a0 + 0.99 a1 exp(-1.02 k / sin h)).
+  SunPositionClass noon = SunPosition;
+  noon.SetDayAndHour(172, 12.0f);
+  ASSERT_GT(noon.latitude, 0.0f);
+  const double km = 0.05, a0 = 0.4232 - 0.00821 * (6.0 - km) * (6.0 - km);
+  const double a1 = 0.5055 - 0.00595 * (6.5 - km) * (6.5 - km), k = 0.2711 - 0.01858 * (2.5 - km) * (2.5 - km);
+  const double g0 = 1353.0 * (1.0 + 0.033 * std::cos(2.0 * M_PI * 172.0 / 365.0));
+  const double clear = g0 * (0.97 * a0 + 0.99 * a1 * std::exp(-1.02 * k / std::sin(double(noon.altitude))));
   struct Case {
     int source;
     double expected;  // kW/m2
-  } cases[] = {{0, 0.814}, {1, 0.8638}};
+  } cases[] = {{0, 0.814}, {1, 0.8638}, {2, clear * 0.001}};
   for (const Case& c : cases) {
     AnswerDialog<ShadingPotentialDialog>([&c](ShadingPotentialDialog& d) {
       d.source->setCurrentIndex(c.source);

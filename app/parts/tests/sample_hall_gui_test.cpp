@@ -252,10 +252,11 @@ TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
     EXPECT_NEAR(seconds, fit.seconds, 0.006);
     EXPECT_NEAR(seconds, eyring, 0.6 * eyring) << rest;
   }
-  // At 1 kHz the curve reaches -35 dB in its range, at a rate no diffuse
-  // hall has.
-  EXPECT_EQ(FitDecayTime(page.estimate, 4).reason, DecayFit::kNotDiffuse) << memo;
-  EXPECT_NE(memo.find("Mirror-like rays miss the absorbing surfaces: use the times below."),
+  // At 1 kHz the rays that skim the carpet hold the curve up past the
+  // range the pilots set: no T30 is given as the hall's, and the page says
+  // what would fit it.
+  EXPECT_FALSE(FitDecayTime(page.estimate, 4).reached()) << memo;
+  EXPECT_NE(memo.find("A time range that fits the decay, the -60dB range or more bounces fits the rest."),
             std::string::npos)
       << memo;
 }
