@@ -178,7 +178,8 @@ TEST(Htb2Export, ClockLinesSplitAPeriodOverMidnight) {
             "!CLOCK START TIME #2 = 22:00:00 | -----ss\n!CLOCK STOP TIME  #2 = 24:00:00 | -----ss\n");
 }
 
-TEST(Htb2Export, WeatherLinesCountMonthsFromOneAndProjectTheBeamOnTheHorizontal) {
+// 1 January, hour 0: the stamp 000100 (hour, day of the month, month from 0).
+TEST(Htb2Export, WeatherLinesCountMonthsFromZeroAndProjectTheBeamOnTheHorizontal) {
   ExportScene scene;
   scene.BuildRoomModel();
   for (int d = 0; d < kDaysInYear; ++d)
