@@ -431,7 +431,9 @@ void Htb2Exporter::Weather(ExportText& t) {
       // counts by the sine of the sun's altitude.
       const float g = a + b > 0.0f ? a + b * std::max(0.0f, std::sin(sun.altitude)) : 0.0f;
       const int sector = c.GetWindDirection(d, h);
-      t.Print("%02d%02d%02d,%6.1f, , ,%6.1f,%5.1f,%4.0f,%5.0f,%5.0f,%5.0f,%5.2f\n", h, dayOfMonth, month + 1,
+      // The stamp is hour, day of the month and the month counted from 0 for
+      // January, as the simulator's weather reader takes it.
+      t.Print("%02d%02d%02d,%6.1f, , ,%6.1f,%5.1f,%4.0f,%5.0f,%5.0f,%5.0f,%5.2f\n", h, dayOfMonth, month,
               double(c.GetTemperature(d, h)), double(c.GetHumidity(d, h)), double(c.GetWindSpeed(d, h)) / 3.6,
               sector >= 0 && sector < 16 ? sector * 22.5 : 0.0, double(g), double(a), double(b),
               c.GetCloudCover(d, h) * 0.01);

@@ -178,7 +178,8 @@ TEST(Htb2Export, ClockLinesSplitAPeriodOverMidnight) {
             "!CLOCK START TIME #2 = 22:00:00 | -----ss\n!CLOCK STOP TIME  #2 = 24:00:00 | -----ss\n");
 }
 
-TEST(Htb2Export, WeatherLinesCountMonthsFromOneAndProjectTheBeamOnTheHorizontal) {
+// 1 January, hour 0: the stamp 000100 (hour, day of the month, month from 0).
+TEST(Htb2Export, WeatherLinesCountMonthsFromZeroAndProjectTheBeamOnTheHorizontal) {
   ExportScene scene;
   scene.BuildRoomModel();
   for (int d = 0; d < kDaysInYear; ++d)
@@ -198,13 +199,13 @@ TEST(Htb2Export, WeatherLinesCountMonthsFromOneAndProjectTheBeamOnTheHorizontal)
   HTB2ExportSettings s;
   s.stopDay = 0;
   const std::string met = olx::testing::ReadText(ExportSet(scene, "met", s) + ".met");
-  EXPECT_EQ(met.substr(0, met.find('\n')), "000101,   5.2, , ,  80.0, 10.0,  90,    0,    0,    0, 0.50");
+  EXPECT_EQ(met.substr(0, met.find('\n')), "000100,   5.2, , ,  80.0, 10.0,  90,    0,    0,    0, 0.50");
   // At noon on 1 January at 45 degrees north the sun stands near 22 degrees:
   // the global value is the diffuse plus the beam times sin(altitude).
   SunPositionClass sun = scene.sun;
   sun.SetDay(1);
   sun.SetHour(12.0f);
-  const std::size_t noon = met.find("120101,");
+  const std::size_t noon = met.find("120100,");
   ASSERT_NE(noon, std::string::npos);
   std::vector<std::string> fields;
   std::string line = met.substr(noon, met.find('\n', noon) - noon), f;

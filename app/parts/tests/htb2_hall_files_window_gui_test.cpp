@@ -104,7 +104,7 @@ TEST_F(Htb2HallFiles, ThePeersFilesHoldTheHallAsWorkedOutByHand) {
   while (std::getline(lines, line)) count += !line.empty();
   EXPECT_EQ(count, 365 * 24);
   char start[32];
-  std::snprintf(start, sizeof start, "000101,%6.1f, , ,", climate.GetTemperature(0, 0));
+  std::snprintf(start, sizeof start, "000100,%6.1f, , ,", climate.GetTemperature(0, 0));
   EXPECT_EQ(first.rfind(start, 0), 0u) << first;
 }
 

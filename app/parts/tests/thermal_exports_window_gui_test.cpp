@@ -779,7 +779,7 @@ namespace {
 
 // The HTB2 weather file of the quick export, for 21 June (day 171) at the
 // shipped file's site (45 N, 8 E, clock of 15 E): every hour's line gives the
-// hour, the day and the month (counted from 1), the file's temperature
+// hour, the day and the month (counted from 0 for January), the file's temperature
 // (0.1 degC words), humidity, wind speed in m/s (km/h / 3.6), the wind
 // sector x 22.5 degrees, the global horizontal radiation worked by hand as
 // diffuse + direct x sin(altitude) with the sun at the hour by Spencer's
@@ -814,7 +814,7 @@ TEST_F(ThermalExportsWindowTest, Htb2WeatherLinesAreTheFilesHoursWithTheirGlobal
   for (int h = 0; h < 24; ++h) {
     SCOPED_TRACE(h);
     char key[16];
-    std::snprintf(key, sizeof key, "\n%02d2106,", h);
+    std::snprintf(key, sizeof key, "\n%02d2105,", h);
     const std::size_t at = met.find(key);
     ASSERT_NE(at, std::string::npos) << key;
     double t = 0, rh = 0, wind = 0, dir = 0, global = 0, diffuse = 0, direct = 0, cloud = 0;
