@@ -161,6 +161,12 @@ bool ScriptInterpreter::NamesMenuPath(std::string_view text, const CommandWord* 
          path.find('.', std::size_t(family->significant)) != std::string_view::npos;
 }
 
+bool ScriptInterpreter::NamesWholeMenuPath(std::string_view text) {
+  const std::string_view word = FirstWord(text);
+  const MenuCommandEntry* row = MenuPathOfWord(word);
+  return row && std::string_view(row->name).size() == word.size();
+}
+
 int ScriptInterpreter::Menu(const Command& c) {
   // "menu.<path> <argument>": the path is the rest of the command word.
   return RunMenuPath(FirstWord(c.verb), FirstWord(NextWord(c.verb)));

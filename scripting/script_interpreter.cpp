@@ -181,9 +181,22 @@ int ScriptInterpreter::Families(const Command& c) {
   const CommandWord* w = FindCommandWord(words::Families(), c.text);
   if (NamesMenuPath(c.text, w)) return RunMenuPath(FirstWord(c.text), FirstWord(c.args));
   if (!w) return 0;
+  const int result = FamilyWord(*w, c);
+  // The view's, the model files' and the display's words refuse a word they
+  // do not have before they change anything, and none of their words is a
+  // menu path: a whole path of theirs ("view.edit", "model.settings",
+  // "display.attributes") runs its menu item.
+  const Family family = Family(w->id);
+  if (result == 0 && (family == Family::kView || family == Family::kModel || family == Family::kDisplay) &&
+      NamesWholeMenuPath(c.text))
+    return RunMenuPath(FirstWord(c.text), FirstWord(c.args));
+  return result;
+}
+
+int ScriptInterpreter::FamilyWord(const CommandWord& w, const Command& c) {
   Command f = c;
-  f.verb = c.text.substr(std::min<std::size_t>(std::size_t(w->significant), c.text.size()));
-  switch (Family(w->id)) {
+  f.verb = c.text.substr(std::min<std::size_t>(std::size_t(w.significant), c.text.size()));
+  switch (Family(w.id)) {
     case Family::kApp: return App(f);
     case Family::kMenu: return Menu(f);
     case Family::kWeather: return Weather(f);

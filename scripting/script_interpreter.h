@@ -198,6 +198,7 @@ class ScriptInterpreter {
 
   int Control(int word, const Command& c);
   int Families(const Command& c);
+  int FamilyWord(const CommandWord& family, const Command& c);
   // app., menu., weather. and model. (app_commands.cpp)
   int App(const Command& c);
   int Menu(const Command& c);
@@ -205,6 +206,8 @@ class ScriptInterpreter {
   // Whether the text is a path of the menu table typed without "menu." that
   // runs as menu.<path> (`family`: the family whose prefix it begins with).
   static bool NamesMenuPath(std::string_view text, const CommandWord* family);
+  // Whether the text's first word is a path of the menu table, whole.
+  static bool NamesWholeMenuPath(std::string_view text);
   int Weather(const Command& c);
   int ModelFiles(const Command& c);
   bool KeepUnsavedWork();

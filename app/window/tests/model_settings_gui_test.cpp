@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/model_settings_commands.h"
 #include "app/window/model_settings_dialog.h"
+#include "app/window/command_entry_box.h"
 #include "canvas/model_canvas.h"
 #include "common/program_paths.h"
 #include "common/settings_keys.h"
@@ -427,4 +430,50 @@ TEST_F(ModelSettingsWindowTest, TheDateAndTimeBoxesStepWithTheModifiersOfTheKey)
   SunPositionClass copy = site;
   EXPECT_EQ(sunriseSunset[0], copy.GetTimeText(site.sunset, 0));
   EXPECT_EQ(sunriseSunset[1], copy.GetTimeText(site.sunrise, 0));
+}
+
+// The dialog's command words typed as named in the command entry box open
+// it on their page, as the menu items do: "view.edit" and "model.settings"
+// begin as the view's and the model files' words do, which have no word of
+// that name.
+TEST_F(ModelSettingsWindowTest, ItsCommandWordsTypedInTheEntryBoxOpenItOnTheirPage) {
+  CommandEntryBox* box = window->Entry();
+  ASSERT_NE(box, nullptr);
+  const struct {
+    const char* shortcut;
+    const char* word;
+    int page;
+  } rows[] = {
+      {"ve", "view.edit", kPageView},
+      {"ms", "model.settings", kPageGrid},
+      {"cl", "calculate.location", kPageLocation},
+      {"ag", "calculate.analysis.grid", kPageAnalysis},
+  };
+  {
+    std::filesystem::create_directories(std::filesystem::path(box->UserShortcutFile()).parent_path());
+    std::ofstream file(box->UserShortcutFile());
+    for (const auto& r : rows) file << r.shortcut << " " << r.word << "\n";
+  }
+  box->SetEditMode(true);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.word);
+    // The page the dialog last closed on is the one "model.settings" keeps.
+    if (r.page == kPageGrid) WithDialog(cmd::kGridSettings, [](ModelSettingsDialog&) {});
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<ModelSettingsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      EXPECT_EQ(d->Pages()->currentIndex(), r.page);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(d->Pages()->isTabVisible(i), (i == kPageAnalysis) == (r.page == kPageAnalysis)) << i;
+      d->reject();
+    });
+    window->SetPanelText(2, "");
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, r.shortcut);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(window->PanelText(2).find("Command not recognised"), std::string::npos) << window->PanelText(2);
+  }
 }
