@@ -108,6 +108,14 @@ int ModelSettingsCommands::Show(int page) {
 int ModelSettingsCommands::DatePreset(int argument) {
   DatePresetSources sources;
   sources.graphDay = [] { return TheCurrentClimate().GetGraphDay(); };
+  // The shading design date is the start of the analysis period, which the
+  // shading-device dialog and the other period dialogs share.
+  sources.designDate = [this](int& day, float& hour) {
+    const AnalysisSettings& period = program_.Analysis().settings;
+    day = period.startDay;
+    hour = period.startHour;
+    return true;
+  };
   ApplyDatePreset(SunPosition, argument, sources);
   program_.Model().UpdateInterface(kEvSunDragged);
   window_->ShowTime();

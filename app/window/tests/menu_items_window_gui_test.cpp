@@ -255,6 +255,30 @@ TEST_F(MenuItemsWindow, TheDateBarsLocationMenu) {
   EXPECT_EQ(window->DateTime()->month->currentIndex(), 11);
 }
 
+// "Shading Design Date" moves the program's date and time to the start of the
+// analysis period that the shading-device dialog keeps.
+TEST_F(MenuItemsWindow, TheShadingDesignDateIsTheStartOfTheDesignPeriod) {
+  AnalysisSettings& period = program.Analysis().settings;
+  period.startDay = 40;  // the slider's position: 10 February is day 41
+  period.startHour = 14.5f;
+  SunPosition.SetDayAndHour(200, 9.0f);
+  QTest::mouseClick(window->DateTime()->location, Qt::LeftButton);
+  QMenu* menu = window->MenuNamed("MenuLocation");
+  ASSERT_NE(menu, nullptr);
+  QAction* design = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->property("command").toInt() == 9015 && a->property("argument").toInt() == 5) design = a;
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(design->text().toStdString(), "&Shading Design Date");
+  design->trigger();
+  menu->close();
+  EXPECT_EQ(SunPosition.dayOfYear, 41);
+  EXPECT_FLOAT_EQ(SunPosition.hour, 14.5f);
+  EXPECT_EQ(window->DateTime()->month->currentIndex(), 1) << "February";
+  EXPECT_EQ(window->DateTime()->date->text().toStdString(), "10th");
+  EXPECT_EQ(window->DateTime()->time->text().toStdString(), "14:30");
+}
+
 // The tag buttons of the side panel: the Shadow Settings page's "&Shaded"
 // and "&Reflector" (shaded surfaces 32, solar reflectors 256) and the Rays
 // page's "&Reflector" (acoustic reflectors 512) open the tag menu for their
