@@ -42,6 +42,7 @@ std::optional<CommandPair> CtrlKeyCommand(int key, Qt::KeyboardModifiers mods, c
   // Keypad keys never count as letters or digits.
   if (mods & Qt::KeypadModifier) return std::nullopt;
   const bool shift = mods & Qt::ShiftModifier;
+  const bool entry = f.entryHasFocus || f.editModeEntryHasFocus;
   if (key >= Qt::Key_1 && key <= Qt::Key_5) return CommandPair{cmd::kStoreView, key - Qt::Key_1};
   // Qt reports Ctrl+Shift+1 as '!' etc. on some layouts.
   static const int shifted[5] = {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent};
@@ -51,12 +52,12 @@ std::optional<CommandPair> CtrlKeyCommand(int key, Qt::KeyboardModifiers mods, c
   switch (key) {
     case Qt::Key_A:
       // In a text box Ctrl+A selects its text, not the model.
-      if (f.entryHasFocus) return CommandPair{cmd::kSelectByRule, -2};
+      if (entry) return CommandPair{cmd::kSelectByRule, -2};
       return std::nullopt;
     case Qt::Key_B: return CommandPair{cmd::kCopyViewPicture, -1};
     case Qt::Key_C:
       if (shift) return CommandPair{cmd::kMakeSelectedZoneCurrent, -1};
-      if (f.entryHasFocus) return CommandPair{cmd::kCopy, -1};
+      if (entry) return CommandPair{cmd::kCopy, -1};
       return std::nullopt;
     case Qt::Key_D: return CommandPair{cmd::kQuickDuplicate, -1};
     case Qt::Key_E: return CommandPair{cmd::kExtendSelection, -1};
@@ -78,18 +79,18 @@ std::optional<CommandPair> CtrlKeyCommand(int key, Qt::KeyboardModifiers mods, c
     case Qt::Key_T: return CommandPair{cmd::kNumericTransform, -1};
     case Qt::Key_U: return pick({cmd::kUnlinkObjects, -1}, {cmd::kUngroup, -1});
     case Qt::Key_V:
-      if (f.entryHasFocus) return CommandPair{cmd::kPaste, -1};
+      if (entry) return CommandPair{cmd::kPaste, -1};
       return std::nullopt;
     case Qt::Key_W: return CommandPair{cmd::kTrimSelection, -1};
     case Qt::Key_X:
-      if (f.entryHasFocus) return CommandPair{cmd::kCut, -1};
+      if (entry) return CommandPair{cmd::kCut, -1};
       return std::nullopt;
     case Qt::Key_Y: return CommandPair{cmd::kRepeatLast, -1};
     case Qt::Key_Z:
       // A text box's own undo, except in the cursor boxes: the program
       // rewrites their text, and a transform just typed into them and
       // applied with Enter is what the user takes back.
-      if (!f.entryHasFocus && !f.cursorBoxHasFocus) return std::nullopt;
+      if (!entry && !f.cursorBoxHasFocus) return std::nullopt;
       if (shift) return CommandPair{cmd::kUndoViewChange, -1};
       if (f.undoAvailable) return CommandPair{cmd::kUndo, -1};
       return std::nullopt;
@@ -203,6 +204,7 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
   const QWidget* focus = QApplication::focusWidget();
   const QString focusName = focus ? focus->objectName() : QString();
   facts_.cursorBoxHasFocus = focusName == "EditX" || focusName == "EditY" || focusName == "EditZ";
+  facts_.editModeEntryHasFocus = !facts_.entryHasFocus && focusName == "HiddenText";
   if (key == Qt::Key_Escape) {
     if (contextHelpOn) cancel_.contextHelp = contextHelpOn();
     if (rayAnimationOn) cancel_.rayAnimationPlaying = rayAnimationOn();

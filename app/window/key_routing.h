@@ -30,6 +30,9 @@ struct KeyFacts {
   bool entryHasFocus = true;  // the command entry box
   bool undoAvailable = true;
   bool cursorBoxHasFocus = false;  // EditX, EditY or EditZ
+  // The command entry box in its edit mode: an edit for typing, yet the
+  // model's Ctrl letters (A, C, V, X, Z) stay the model's there.
+  bool editModeEntryHasFocus = false;
 };
 
 // F1 to F12 (Qt key codes); Alt+F4 answers {-1, 0}: close the window.

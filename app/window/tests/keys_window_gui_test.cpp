@@ -227,6 +227,37 @@ TEST_F(KeysWindow, EscEndsWithThePanelsAsTheSelectButtonLeavesThem) {
   }
 }
 
+// The command entry box in its edit mode takes the keyboard back after
+// every click in the model view, so the Ctrl letters of the model are
+// still the model's there: Ctrl+A selects every object, Del in the box
+// stays the box's, and Ctrl+Z takes back a delete.
+TEST_F(KeysWindow, CtrlLettersInTheEditModeEntryBoxWorkOnTheModel) {
+  Do(cmd::kCommandEntry);
+  ASSERT_FALSE(window->Entry()->isReadOnly()) << "the entry box is in its edit mode";
+  QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(3, 3));
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), window->Entry());
+  const int objects = M().objects.Count();
+  ASSERT_GT(objects, 2);
+  ASSERT_EQ(M().selectedCount, 0);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(M().selectedCount, objects);
+  window->Entry()->setText("sg");
+  Key(Qt::Key_Delete);
+  QApplication::processEvents();
+  EXPECT_EQ(M().objects.Count(), objects) << "Del in the edit-mode box edits its text";
+  boxes.answers = {kResultNo};  // the zones stay
+  ASSERT_EQ(Do(cmd::kDelete, -1), 1);
+  ASSERT_LT(M().objects.Count(), objects);
+  QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(3, 3));
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), window->Entry());
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(M().objects.Count(), objects) << "Ctrl+Z took the delete back";
+}
+
 // In the shadow display with the daily sun path shown, Shift held draws the
 // annual sun path and its release takes it away again.
 TEST_F(KeysWindow, ShiftShowsTheAnnualSunPathInTheShadowDisplay) {
