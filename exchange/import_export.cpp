@@ -309,16 +309,17 @@ int ImportExportClass::IncludeUserFile(const std::string& modelFile, const std::
   }
   if (!in) return 0;
   std::fprintf(output_, "\n\n%s <== [%s]\n", commentPrefix.c_str(), found.c_str());
-  // Line ends become LF: the CR of a CR LF pair is dropped, and a CR alone
-  // (a file whose lines end in CR only) ends its line, so that a comment in
-  // it does not run on over everything after it.
+  // Line ends become LF: a CR LF pair is one line end, and a CR alone (a
+  // file whose lines end in CR only) ends its line too, so that a comment in
+  // it does not run on over everything after it. The character after a CR is
+  // read again as itself: a second CR is the end of a blank line.
   int c;
   while ((c = std::getc(in)) != EOF) {
     if (c == '\r') {
+      std::putc('\n', output_);
       const int next = std::getc(in);
-      if (next != '\n') std::putc('\n', output_);
-      if (next == EOF) break;
-      c = next;
+      if (next != '\n' && next != EOF) std::ungetc(next, in);
+      continue;
     }
     if (c < 128) std::putc(c, output_);
   }

@@ -90,6 +90,25 @@ TEST_F(ImportExportContextTest, OutputFilesEndLinesInLfAndCopyUserFilesOnlyByPla
   if (comma) std::setlocale(LC_NUMERIC, "C");
 }
 
+// Blank lines of a user file keep their place with LF ends, whichever line
+// ends it had: a CR alone right after another one is a blank line, not a CR
+// left in the scene.
+TEST_F(ImportExportContextTest, BlankLinesOfUserFilesEndInLfWhateverTheirLineEnds) {
+  const std::string folder = olx::testing::TestFolder();
+  File("Brick.rad", "# brick\r\rvoid plastic brick\r0\r0\r5 .6 .3 .2 0 0\r\r\r# end\r");
+  File("Stone.rad", "# stone\r\n\r\nvoid plastic stone\r\n");
+  const std::string out = folder + "/blank.rad";
+  ASSERT_EQ(io.OpenOutputFile(out, "# header\n"), 1);
+  EXPECT_EQ(io.IncludeUserFile(folder + "/house.olx", "", "Brick", "rad", "#"), 1);
+  EXPECT_EQ(io.IncludeUserFile(folder + "/house.olx", "", "Stone", "rad", "#"), 1);
+  ASSERT_EQ(io.CloseOutputFile("\n"), 1);
+  const std::string text = olx::testing::ReadText(out);
+  EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+  EXPECT_NE(text.find("]\n# brick\n\nvoid plastic brick\n0\n0\n5 .6 .3 .2 0 0\n\n\n# end\n\n# ==>\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("]\n# stone\n\nvoid plastic stone\n\n# ==>\n"), std::string::npos) << text;
+}
+
 TEST_F(ImportExportContextTest, TheEntryServesItsCodesAndExportsTheDxfFile) {
   EXPECT_TRUE(ServesFileCode(kDxfFileCode, true));
   EXPECT_TRUE(ServesFileCode(k3dsFileCode, true));
