@@ -148,6 +148,15 @@ void ReadPanoramaFields(ToolState& state, const std::vector<std::string>& fields
 
 constexpr const char* kKeywords[] = {"materials", "scene", "zone", "resolution", "variability", "quality",
                                      "detail", "indirect", "exposure", "render", "view"};
+// rad's settings that name the files of a run: the tool writes them from the
+// run name (or not at all), so that it finds the pictures rad makes.
+constexpr const char* kRunFileNames[] = {"ambfile", "octree", "optfile", "report", "picture", "rawfile", "zfile"};
+
+// Whether a setting's name is `k` as rad reads it: the name begins with it,
+// or is cut to three letters or more of it.
+bool NamesKeyword(std::string_view name, const char* k) {
+  return StartsWithIgnoringCase(name, k) || (name.size() >= 3 && StartsWithIgnoringCase(k, name));
+}
 
 }  // namespace
 
@@ -181,6 +190,7 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
   ToolState state = target;  // the target changes only when the whole text was read
   state.scenes.clear();
   state.views.clear();
+  state.otherSettings.clear();
   state.renderOptions.clear();
   const int imageTypeBefore = state.imageType;
   int understood = 0, skippedViews = 0, longViews = 0, junk = 0;
@@ -223,8 +233,7 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
     // A name that begins with a keyword counts as it; so does one cut to
     // three letters or more, as rad reads "RES" or "QUAL".
     for (const char* k : kKeywords)
-      if ((StartsWithIgnoringCase(name, k) || (name.size() >= 3 && StartsWithIgnoringCase(k, name))) &&
-          name.find_first_of(" \t") == std::string_view::npos) {
+      if (NamesKeyword(name, k) && name.find_first_of(" \t") == std::string_view::npos) {
         keyword = k;
         break;
       }
@@ -234,7 +243,14 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
       continue;
     }
     ++understood;
-    if (!keyword) continue;  // AMBFILE, OCTREE, REPORT, PICTURE ...: rad's own
+    if (!keyword) {
+      // The run's file names come from the run name; every other setting of
+      // rad's ("UP= Z", "OCONV= -f") is kept and written back as read.
+      if (std::none_of(std::begin(kRunFileNames), std::end(kRunFileNames),
+                       [&](const char* k) { return NamesKeyword(name, k); }))
+        state.otherSettings.push_back(std::string(name) + "= " + value);
+      continue;
+    }
     const std::string k = keyword;
     const std::vector<std::string> words = SplitWords(value);
     const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
@@ -380,6 +396,10 @@ std::string RifText(const ToolState& s, const RifWriteOptions& options) {
       t += (s.imageType == kIlluminance ? "\nrender= -i " : "\nrender= ") + squeezed + "\n";
     else if (s.imageType == kIlluminance)
       t += "\nrender= -i\n";
+  }
+  if (!s.otherSettings.empty()) {
+    t += "\n# Other settings.\n";
+    for (const std::string& line : s.otherSettings) t += line + "\n";
   }
   std::vector<int> chosen;
   if (options.selectedViewsOnly)

@@ -54,6 +54,9 @@ struct ToolState {
   float skyIlluminance = 0.0f;  // lux, for daylight factors
   std::vector<std::string> views;    // camera view definitions: name then rpict view options
   std::vector<std::string> scenes;   // scene and material files, in order
+  // rad settings the window does not hold (such as "UP= Z" or "objects= …"),
+  // written back as they were read so that saving loses none of them.
+  std::vector<std::string> otherSettings;
   int markerMode = 0;                // 1 while the view list shows light markers
   std::vector<std::string> markers;  // the listed light markers
   // The suffix rad gives pictures (learnt from the Radiance build).

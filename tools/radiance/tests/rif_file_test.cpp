@@ -379,6 +379,36 @@ TEST(LumoraRifFile, NumbersTooLargeToHoldAreRefusedAndNeverWrittenBack) {
 
 // A run file as rad's own examples are written (short names, one number for
 // a square picture), read and saved again, keeps what it set.
+// rad's settings the window does not hold ("UP= Z" turns a scene drawn with
+// z up into y up) are written back as read, so saving a user's run file
+// loses none of them; the run's file names (PICTURE, OCTREE, AMBFILE ...)
+// still come from the run name, where the tool looks for what rad makes.
+TEST(LumoraRifFile, SettingsTheWindowDoesNotHoldAreWrittenBackAsRead) {
+  ToolState s;
+  const char* const file = "scene = room.rad\n"
+                           "UP = Z\n"
+                           "OCONV= -f\n"
+                           "objects = lamp.rad lamp.dat\n"
+                           "PICT = room\n"
+                           "PICTURE= other\n"
+                           "ZFILE= room.zbf\n"
+                           "OCTREE = room.oct\n"
+                           "view = v1 -vp 1 2 1.5\n";
+  ASSERT_TRUE(ReadRifText(s, file).ok);
+  const std::string text = RifText(s, {});
+  for (const char* line : {"UP= Z\n", "OCONV= -f\n", "objects= lamp.rad lamp.dat\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  for (const char* gone : {"room.zbf", "PICT", "other", "room.oct"})
+    EXPECT_EQ(text.find(gone), std::string::npos) << gone << "\n" << text;
+  // Read again and written again: the same file, nothing doubled.
+  ToolState again;
+  ASSERT_TRUE(ReadRifText(again, text).ok);
+  EXPECT_EQ(RifText(again, {}), text);
+  // Another run file read after it keeps none of the first one's.
+  ASSERT_TRUE(ReadRifText(again, "scene = b.rad\n").ok);
+  EXPECT_EQ(RifText(again, {}).find("UP="), std::string::npos);
+}
+
 TEST(LumoraRifFile, ARunFileWithRadsShortNamesIsSavedWithItsSettings) {
   ToolState s;
   const RifReadResult r = ReadRifText(s,
