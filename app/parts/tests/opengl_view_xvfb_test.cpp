@@ -46,23 +46,6 @@ struct OpenGLViewInMainWindowTest : test_support::MainWindowTest {
     OpenSample("small_house");
   }
   OpenGLView& View() { return window->Part<OpenGLParts>()->View(); }
-  // File > Preferences as the user picks it: `choose` acts on the dialog,
-  // which is then closed with OK.
-  void ChangePreferences(const std::function<void(PreferencesDialog&)>& choose) {
-    QAction* item = window->ActionFor(cmd::kPreferences);
-    ASSERT_NE(item, nullptr);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(d, nullptr);
-      seen = true;
-      choose(*d);
-      for (QPushButton* b : d->findChildren<QPushButton*>())
-        if (b->text() == "&OK") b->click();
-    });
-    item->trigger();
-    ASSERT_TRUE(seen);
-  }
   // Display > OpenGL, and the window's first frame.
   OpenGLWindow& OpenView() {
     OpenGLWindow& w = test_support::OpenGLWindowShown(*this);

@@ -196,20 +196,9 @@ TEST_F(EventsWindow, UndoingAChangeOfUnitsShowsTheSelectionInTheUnitsRestored) {
   ASSERT_GT(next, 1000.0);  // a side of the 4 m by 3 m room
   EXPECT_NEAR(Row("To Next:"), next, 0.5);
 
-  QAction* item = window->ActionFor(cmd::kPreferences);
-  ASSERT_NE(item, nullptr);
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    seen = true;
-    d->findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(1);  // metres
-    for (QPushButton* p : d->findChildren<QPushButton*>())
-      if (p->text() == "&OK") p->click();
-    if (d->isVisible()) d->reject();
+  ChangePreferences([](PreferencesDialog& d) {
+    d.findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(1);  // metres
   });
-  item->trigger();
-  ASSERT_TRUE(seen);
   EXPECT_NEAR(Row("To Next:"), next, 0.5) << "shown in metres";
 
   Do(cmd::kUndo);

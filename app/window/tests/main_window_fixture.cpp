@@ -1,9 +1,13 @@
 #include "app/window/tests/main_window_fixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
@@ -24,6 +28,7 @@
 #include "analysis/thermal/thermal_engine.h"
 #include "app/command_line.h"
 #include "app/project_options.h"
+#include "app/window/preferences_dialog.h"
 #include "app/window_settings.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -174,6 +179,23 @@ void MainWindowTest::ShowWindow(int width, int height) {
 
 void MainWindowTest::OpenSample(const std::string& name) {
   ASSERT_TRUE(program.OpenModelFile(SamplePath(name))) << name;
+}
+
+void MainWindowTest::ChangePreferences(const std::function<void(PreferencesDialog&)>& choose) {
+  QAction* item = window->ActionFor(cmd::kPreferences);
+  ASSERT_NE(item, nullptr);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    choose(*d);
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == "&OK") b->click();
+    if (d->isVisible()) d->reject();
+  });
+  item->trigger();
+  ASSERT_TRUE(seen);
 }
 
 std::string MainWindowTest::StartWithSampleCopy(const std::string& name, const std::string& copy) {

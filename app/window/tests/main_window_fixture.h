@@ -130,6 +130,9 @@ struct MainWindowTest : ::testing::Test, AsAFreshProcess {
   void ShowWindow(int width, int height);
   // Opens data/samples/<name>.olx from the source tree.
   void OpenSample(const std::string& name);
+  // File > Preferences as the user picks it: `choose` acts on the dialog,
+  // which is then closed with OK.
+  void ChangePreferences(const std::function<void(PreferencesDialog&)>& choose);
   // Copies data/samples/<name>.olx into the test folder as `copy` and opens
   // it through the command line, as a start with that file does. The copy's
   // path.
